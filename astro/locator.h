@@ -1,0 +1,22 @@
+// Maidenhead locator to latitude and longitude, and the Earth-Moon-Earth path loss.
+#pragma once
+#include <string_view>
+
+namespace astro {
+
+struct LatLon {
+  double lat_deg = 0;
+  double lon_deg = 0;
+};
+
+// Centre of the locator's sub-square (6+ characters) or square (4 or 5).
+// Blanks around the text are ignored and letters may be lower case; letters
+// are not range-checked. Throws astro::Error("Grid locator invalido") for
+// fewer than 4 characters, and an astro::Error naming the character when the
+// 3rd or 4th character is not a decimal digit.
+LatLon grid_to_latlon(std::string_view locator);
+
+// Twice (92.45 + 20 log10 km + 20 log10 MHz); 0 when either input is <= 0.
+double path_loss_eme(double dist_km, double freq_mhz);
+
+}  // namespace astro

@@ -1,0 +1,56 @@
+// The Moon's position for an observer on the Earth at a whole UTC second.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "instant.h"
+#include "spk.h"
+
+namespace astro {
+
+// An observer on the WGS84 ellipsoid: geodetic latitude and longitude in
+// degrees (north and east positive) and height above the ellipsoid in metres.
+struct Observer {
+  double lat_deg = 0;
+  double lon_deg = 0;
+  double height_m = 0;
+};
+
+struct MoonPosition {
+  double az_deg = 0;      // apparent topocentric azimuth, 0..360 from north through east
+  double el_deg = 0;      // apparent topocentric elevation, no refraction
+  double dist_km = 0;     // observer to Moon
+  double sublat_deg = 0;  // sub-lunar point, WGS84 geodetic latitude
+  double sublon_deg = 0;  // sub-lunar point, longitude -180..180 east positive
+};
+
+// The Earth and Moon of one SPK kernel, checked to be present. Immutable and
+// safe to share between threads.
+class MoonEphemeris {
+ public:
+  // Throws astro::Error when the kernel lacks the Sun, Earth or Moon.
+  explicit MoonEphemeris(std::shared_ptr<const SpkFile> kernel);
+
+  const SpkFile& kernel() const { return *kernel_; }
+  // First and last whole UTC seconds for which moon_position can be evaluated.
+  Instant first_instant() const { return first_; }
+  Instant last_instant() const { return last_; }
+  // Throws the "outside the ephemeris" astro::Error when t is not covered.
+  void check_covered(Instant t) const;
+
+ private:
+  std::shared_ptr<const SpkFile> kernel_;
+  Instant first_, last_;
+};
+
+// Position of the Moon for the observer at the whole UTC second of t (the
+// fraction of a second is dropped). UT1 is taken equal to UTC. Throws
+// astro::Error when the instant lies outside the ephemeris.
+MoonPosition moon_position(const MoonEphemeris& eph, const Observer& obs, Instant t);
+
+// Loads the station kernel from a folder: "de440s.bsp" when present, else
+// "de405.bsp". Throws astro::Error saying what is missing, where it looked and
+// how to get a kernel. `chosen` receives the path of the file loaded.
+std::shared_ptr<const SpkFile> load_station_kernel(const std::string& folder, std::string* chosen = nullptr);
+
+}  // namespace astro

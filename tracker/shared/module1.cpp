@@ -1,0 +1,109 @@
+#include "module1.h"
+
+#include <QListWidget>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "seams.h"
+
+bool PassWindowClosing = false;
+bool EscapePressed = false;
+
+QDateTime UtcNow() {
+  QDateTime now = Seams::clock().toUTC();
+  QTime t = now.time();
+  // Drop the milliseconds, never round them.
+  now.setTime(QTime(t.hour(), t.minute(), t.second()));
+  return now;
+}
+
+QString FormatUtc(const QDateTime& utc) { return utc.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+void AddLog(QListWidget* list, const QString& text) {
+  if (!list) return;
+  list->addItem(text);
+  list->setCurrentRow(list->count() - 1);
+  list->scrollToItem(list->item(list->count() - 1));
+}
+
+QString LocatorFromLatLon(double lat_deg, double lon_deg) {
+  const double lon_shift = lon_deg + 180.0;
+  const double lat_shift = lat_deg + 90.0;
+  const double lon_field = std::floor(lon_shift / 20.0);
+  const double lat_field = std::floor(lat_shift / 10.0);
+  const double lon_rest = lon_shift - lon_field * 20.0;
+  const double lon_square = std::floor(lon_rest / 2.0);
+  const double lat_rest = lat_shift - lat_field * 10.0;
+  const double lat_square = std::floor(lat_rest);
+  const double lon_sub = std::floor(((lon_rest - lon_square * 2.0) * 60.0) / 5.0);
+  const double lat_sub = std::floor(((lat_rest - lat_square) * 60.0) / 2.5);
+  QString out;
+  out += QChar(static_cast<char16_t>(65 + static_cast<int>(lon_field)));
+  out += QChar(static_cast<char16_t>(65 + static_cast<int>(lat_field)));
+  out += QString::number(static_cast<long long>(lon_square));
+  out += QString::number(static_cast<long long>(lat_square));
+  out += QChar(static_cast<char16_t>(65 + static_cast<int>(lon_sub)));
+  out += QChar(static_cast<char16_t>(65 + static_cast<int>(lat_sub)));
+  return out;
+}
+
+double ReadLeadingNumber(const QString& text) {
+  // Blanks, tabs and line feeds are skipped wherever they stand; then an
+  // optional sign, digits with at most one point, an optional exponent (E or D).
+  std::string s;
+  s.reserve(text.size());
+  for (QChar c : text) {
+    if (c == u' ' || c == u'\t' || c == u'\n') continue;
+    s.push_back(c.unicode() < 128 ? static_cast<char>(c.unicode()) : '\x01');
+  }
+  std::string num;
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) num.push_back(s[i++]);
+  bool digits = false, point = false;
+  while (i < s.size()) {
+    char c = s[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+      num.push_back(c);
+    } else if (c == '.' && !point) {
+      point = true;
+      num.push_back(c);
+    } else {
+      break;
+    }
+    ++i;
+  }
+  if (!digits) return 0.0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+    std::string exp = "e";
+    size_t j = i + 1;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp.push_back(s[j++]);
+    bool exp_digits = false;
+    while (j < s.size() && s[j] >= '0' && s[j] <= '9') {
+      exp.push_back(s[j++]);
+      exp_digits = true;
+    }
+    if (exp_digits) num += exp;
+  }
+  const double v = std::strtod(num.c_str(), nullptr);
+  return std::isfinite(v) ? v : 0.0;
+}
+
+double ParseDecimal(const QString& text) {
+  QString t = text;
+  // Only space characters are trimmed here; tabs and line feeds are skipped
+  // by the number reader itself.
+  int b = 0, e = t.size();
+  while (b < e && t[b] == u' ') ++b;
+  while (e > b && t[e - 1] == u' ') --e;
+  t = t.mid(b, e - b);
+  if (t.isEmpty()) return 0.0;
+  t.replace(u',', u'.');
+  return ReadLeadingNumber(t);
+}
+
+double PathLossDb(double dist_km, double freq_mhz) {
+  if (!(dist_km > 0) || !(freq_mhz > 0)) return 0.0;
+  return 20.0 * (std::log(freq_mhz) / std::log(10.0)) + 20.0 * (std::log(dist_km) / std::log(10.0)) + 32.44;
+}
