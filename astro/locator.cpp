@@ -1,0 +1,53 @@
+#include "locator.h"
+
+#include <cmath>
+#include <string>
+
+#include "error.h"
+
+namespace astro {
+
+LatLon grid_to_latlon(std::string_view locator) {
+  // Trim white space and upper-case.
+  size_t b = 0, e = locator.size();
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  while (b < e && blank(locator[b])) ++b;
+  while (e > b && blank(locator[e - 1])) --e;
+  std::string g(locator.substr(b, e - b));
+  for (char& c : g) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  if (g.size() < 4) throw Error("Grid locator invalido");
+
+  // Letters are taken as their offset from "A" without a range test.
+  auto offset = [](char c) { return static_cast<int>(static_cast<unsigned char>(c)) - 'A'; };
+  auto digit = [](char c) {
+    if (c < '0' || c > '9') {
+      throw Error(std::string("invalid digit in grid locator: '") + c + "'");
+    }
+    return c - '0';
+  };
+  const int lon_field = offset(g[0]);
+  const int lat_field = offset(g[1]);
+  const int lon_square = digit(g[2]);
+  const int lat_square = digit(g[3]);
+  double lon = -180.0 + 20.0 * lon_field + 2.0 * lon_square;
+  double lat = -90.0 + 10.0 * lat_field + lat_square;
+  if (g.size() >= 6) {
+    const int lon_sub = offset(g[4]);
+    const int lat_sub = offset(g[5]);
+    lon += (lon_sub + 0.5) * (1.0 / 12.0);
+    lat += (lat_sub + 0.5) * (1.0 / 24.0);
+  } else {
+    lon += 1.0;
+    lat += 0.5;
+  }
+  return {lat, lon};
+}
+
+double path_loss_eme(double dist_km, double freq_mhz) {
+  if (!(dist_km > 0) || !(freq_mhz > 0)) return 0.0;
+  return 2.0 * (92.45 + 20.0 * std::log10(dist_km) + 20.0 * std::log10(freq_mhz));
+}
+
+}  // namespace astro
