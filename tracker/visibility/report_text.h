@@ -1,0 +1,88 @@
+// Texts of the common-visibility report and of its file: the rows, the
+// heading, duration and no-window lines, the locale's date-time form, the
+// file name and the 8-bit encoding of the saved file. Pure functions; the
+// window only puts them together.
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+// One station's sample at one step: azimuth and elevation already rounded to
+// one decimal, distance as the service gave it.
+struct StationSample {
+  double az_deg = 0;
+  double el_deg = 0;
+  double dist_km = 0;
+};
+
+namespace VisibilityReport {
+
+inline constexpr int kSteps = 575;
+inline constexpr int kStepMinutes = 5;
+inline constexpr int kProgressMaximum = 2880;
+
+// Rounds to one decimal with halves going to the even neighbour
+// (times 10, round half to even, divided by 10).
+double RoundTenthHalfEven(double value);
+
+// Visible at one station: the rounded elevation is above -1 (-1.0 is not).
+bool IsVisible(const StationSample& s);
+
+// Exactly one decimal in the given locale, halves away from zero, no group
+// separators; -0.0 is written 0.0.
+QString OneDecimal(double value, const QLocale& locale);
+
+// Pads on the left to width; keeps only the rightmost width characters of a
+// longer text.
+QString RightAligned(const QString& text, int width);
+
+// The instant column: padded with blanks and cut to 20 characters.
+QString InstantColumn(const QString& instant);
+
+QString HeadingLine1(const QString& myGrid, const QString& dxGrid, double band_mhz);
+QString HeadingLine2();
+
+// A row of 72 characters for one visible step.
+QString Row(const QString& instant, const StationSample& mine, const StationSample& dx, double band_mhz,
+            const QLocale& locale);
+
+// Whole minutes from start to end (instants as "yyyy-mm-dd hh:nn:ss").
+int MinutesBetween(const QString& startInstant, const QString& endInstant);
+
+// "Duración de la ventana: N minutos".
+QString ShortDurationLine(int minutes);
+// "Duración de la ventana: H h M min. de <start> a <end>", the instants in the
+// locale's general date-time form.
+QString LongDurationLine(int minutes, const QString& startInstant, const QString& endInstant,
+                         const QLocale& locale);
+
+QString SeparatorLine();
+
+// "Sin ventanas entre A y B" and, when a region is shown, " (region)".
+QString NoWindowLine(const QString& myGrid, const QString& dxGrid, const QString& region);
+
+// The step instant advanced by minutes; empty when the text is not an instant.
+QString AdvanceInstant(const QString& instant, int minutes);
+
+// The locale's general date-time form: short date, a blank, long time
+// (without a time-zone name).
+QString GeneralDateTime(const QDate& date, const QTime& time, const QLocale& locale);
+
+// File-name stamp: the general date-time with "/" turned into "_" and ":"
+// removed (a "\" also becomes "_" so the stamp can never name a folder).
+QString FileStamp(const QDateTime& local, const QLocale& locale);
+
+// A locator as it may stand inside a file name: path separators become "_".
+QString SafeNamePart(const QString& text);
+
+// "Ventana_" + mine + "_" + dx + " (" + region + ") " + stamp + ".txt".
+QString ReportFileName(const QString& myGrid, const QString& dxGrid, const QString& region,
+                       const QString& stamp);
+
+// The file's bytes: the report's text with CR LF line ends, one more CR LF,
+// in Windows-1252 (characters outside it become "?").
+QByteArray FileBytes(const QString& reportPlainText);
+QByteArray ToWindows1252(const QString& text);
+
+}  // namespace VisibilityReport
