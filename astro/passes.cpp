@@ -1,0 +1,162 @@
+#include "passes.h"
+
+#include <cmath>
+
+#include "locator.h"
+
+namespace astro {
+
+// Why 0.30 degrees per minute is a safe bound on |d(elevation)/dt|
+// ----------------------------------------------------------------
+// The elevation is the angle between the topocentric direction to the Moon and
+// the observer's horizon plane. Its rate is at most the angular rate of the
+// Moon's direction measured in the observer's rotating horizon frame, which is
+// at most the sum of
+//  (a) the rotation of the horizon frame with the Earth: 7.2921e-5 rad/s,
+//      0.25068 deg/min (the elevation part of it is this times cos(latitude)
+//      times cos(declination), never more);
+//  (b) the angular rate of the direction observer -> Moon in an inertial frame,
+//      |v_rel| / r, where v_rel is the Moon's velocity relative to the observer:
+//      the Moon's geocentric orbital speed (at most about 1.09 km/s, at
+//      perigee) plus the observer's speed about the Earth's axis (at most
+//      0.47 km/s at the equator, a little more at 10 km height), together under
+//      1.6 km/s; r, the observer-Moon distance, is never below 350,000 km
+//      (perigee at least 356,000 km less one Earth radius). So (b) is under
+//      4.6e-6 rad/s = 0.0157 deg/min;
+//  (c) the changes of aberration and light deflection, which vary over days
+//      (aberration by about 20 arcsec over half a year): under 1e-5 deg/min.
+// Together under 0.267 deg/min. Elevations are taken at whole seconds, and two
+// grid points k minutes apart are always exactly k minutes apart at those whole
+// seconds (both carry the same fraction of a second), so the bound applies
+// between grid points as it stands. 0.30 leaves more than 10 % margin.
+//
+// Use in the scan: with elevation e at a grid point and bound B per minute, the
+// elevation j minutes later lies within e +- j*B. When e >= 0 it stays >= 0 for
+// j <= e/B; when e < 0 it stays < 0 for j < |e|/B. Those grid points keep the
+// state of the current one, so no crossing can occur between any two of them
+// and the plain scan would walk through them without stopping: they can be
+// left out, and the scan goes on from the last of them, evaluated.
+
+namespace {
+
+enum class Edge { kRise, kSet };
+
+bool is_up(double el) { return el >= 0; }
+
+// Grid points after the current one that certainly keep its state.
+std::int64_t safe_minutes(double el) {
+  if (!std::isfinite(el)) return 0;
+  const double ratio = std::fabs(el) / kMaxElevationRateDegPerMin;
+  if (ratio > 1e6) return 1'000'000;
+  if (el >= 0) return static_cast<std::int64_t>(std::floor(ratio));
+  const auto n = static_cast<std::int64_t>(std::ceil(ratio)) - 1;
+  return n > 0 ? n : 0;
+}
+
+// Half of a positive span, rounded to the nearest microsecond, ties to even.
+std::int64_t half_span(std::int64_t span_us) {
+  std::int64_t q = span_us / 2;
+  if (span_us % 2 != 0 && q % 2 != 0) ++q;
+  return q;
+}
+
+Instant bisect(const PositionFn& pos, Instant low, Instant high, Edge edge) {
+  for (int i = 0; i < kBisections; ++i) {
+    const Instant mid{low.us + half_span(high.us - low.us)};
+    const bool up = is_up(pos(mid).el_deg);
+    // The upper end always keeps the new state: up after a rise, down after a set.
+    if (up == (edge == Edge::kRise))
+      high = mid;
+    else
+      low = mid;
+  }
+  return high;
+}
+
+std::optional<Instant> find_edge(const PositionFn& pos, Instant from, Instant end, Edge edge, Scan scan) {
+  if (from > end) return std::nullopt;
+  // Grid point k is from + k minutes. The plain walk steps while the previous
+  // point is <= end, so it examines k = 1 .. last, where point `last` is the
+  // first one after end.
+  const std::int64_t last = (end.us - from.us) / kScanStepUs + 1;
+  auto at = [&](std::int64_t k) { return Instant{from.us + k * kScanStepUs}; };
+
+  std::int64_t k = 0;
+  Instant prev = from;
+  double prev_el = pos(from).el_deg;
+  while (true) {
+    if (scan == Scan::kSkip) {
+      const std::int64_t n = safe_minutes(prev_el);
+      if (n > 0) {
+        if (k + n >= last) return std::nullopt;  // no sign change up to the last point
+        k += n;
+        prev = at(k);
+        prev_el = pos(prev).el_deg;
+        continue;
+      }
+    }
+    if (k >= last) return std::nullopt;
+    ++k;
+    const Instant cur = at(k);
+    const double el = pos(cur).el_deg;
+    const bool crossed = edge == Edge::kRise ? (!is_up(prev_el) && is_up(el)) : (is_up(prev_el) && !is_up(el));
+    if (crossed) return bisect(pos, prev, cur, edge);
+    prev = cur;
+    prev_el = el;
+  }
+}
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+}  // namespace
+
+PositionFn moon_at(const MoonEphemeris& eph, const Observer& obs) {
+  return [&eph, obs](Instant t) { return moon_position(eph, obs, t); };
+}
+
+std::optional<Instant> find_aos(const PositionFn& pos, Instant from, Instant end, Scan scan) {
+  return find_edge(pos, from, end, Edge::kRise, scan);
+}
+
+std::optional<Instant> find_los(const PositionFn& pos, Instant from, Instant end, Scan scan) {
+  return find_edge(pos, from, end, Edge::kSet, scan);
+}
+
+std::vector<PassSample> generate_points(const PositionFn& pos, Instant aos, Instant los, double freq_mhz) {
+  std::vector<PassSample> out;
+  auto sample = [&](Instant t) {
+    const MoonPosition p = pos(t);
+    out.push_back({t, p, path_loss_eme(p.dist_km, freq_mhz)});
+  };
+  sample(aos);
+  // Hours start on whole ten minutes of the epoch (no leap seconds), so the
+  // next whole ten minutes of the hour is the next multiple of ten minutes.
+  constexpr std::int64_t kTen = 10 * kMicrosPerMinute;
+  for (Instant next{(floor_div(aos.us, kTen) + 1) * kTen}; next < los; next.us += kTen) sample(next);
+  sample(los);
+  return out;
+}
+
+std::vector<Pass> find_passes(const PositionFn& pos, Instant start, Instant end, double freq_mhz, Scan scan) {
+  std::vector<Pass> passes;
+  Instant search = start;
+  while (search < end) {
+    const std::optional<Instant> aos = find_aos(pos, search, end, scan);
+    if (!aos || *aos > end) break;
+    const Instant los = find_los(pos, *aos, end, scan).value_or(end);
+    Pass p;
+    p.number = static_cast<int>(passes.size()) + 1;
+    p.aos = *aos;
+    p.los = los;
+    p.samples = generate_points(pos, *aos, los, freq_mhz);
+    passes.push_back(std::move(p));
+    search = Instant{los.us + kScanStepUs};
+  }
+  return passes;
+}
+
+}  // namespace astro

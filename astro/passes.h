@@ -1,0 +1,70 @@
+// Moon passes: rise and set search by minute scan and bisection, the samples
+// of a pass, and the pass loop over a window.
+//
+// The searches take the Moon's position as a function of the instant so that
+// they can run on the real ephemeris (moon_at) or on a made-up sky in tests.
+// Every position is that of the whole UTC second of the instant asked for.
+#pragma once
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "instant.h"
+#include "moon.h"
+
+namespace astro {
+
+// The Moon's position for one observer as a function of the instant.
+using PositionFn = std::function<MoonPosition(Instant)>;
+
+// The production position function: moon_position on eph for obs. eph must
+// outlive the returned function.
+PositionFn moon_at(const MoonEphemeris& eph, const Observer& obs);
+
+// How the minute grid is walked. kSkip leaves out grid points at which the
+// elevation cannot have changed sign (see kMaxElevationRateDegPerMin); it
+// examines a subset of the same grid points and so gives exactly the result of
+// kEveryMinute, with far fewer evaluations.
+enum class Scan { kEveryMinute, kSkip };
+
+// Upper bound on how fast the Moon's apparent topocentric elevation can change,
+// in degrees per minute of time. See passes.cpp for its derivation.
+inline constexpr double kMaxElevationRateDegPerMin = 0.30;
+
+// The scan step and the bisection.
+inline constexpr std::int64_t kScanStepUs = kMicrosPerMinute;
+inline constexpr int kBisections = 20;
+
+// First rise after `from`: the grid from + k minutes is walked while the
+// previous grid point is <= end (so the last point examined is the first one
+// after end); a grid point with elevation >= 0 following one with elevation < 0
+// brackets the rise, which is bisected 20 times. Returns the upper end of the
+// final bracket (the side where the Moon is up), or nothing.
+std::optional<Instant> find_aos(const PositionFn& pos, Instant from, Instant end, Scan scan = Scan::kSkip);
+// First set after `from`, the same way (elevation >= 0 followed by < 0);
+// returns the upper end of the bracket (the side where the Moon is down).
+std::optional<Instant> find_los(const PositionFn& pos, Instant from, Instant end, Scan scan = Scan::kSkip);
+
+struct PassSample {
+  Instant t;
+  MoonPosition pos;
+  double loss_db = 0;  // path_loss_eme(distance, frequency)
+};
+
+// Samples of a pass: one at aos, one at every whole ten minutes strictly between
+// aos and los, one at los.
+std::vector<PassSample> generate_points(const PositionFn& pos, Instant aos, Instant los, double freq_mhz);
+
+struct Pass {
+  int number = 0;  // 1, 2, ... in order of AOS
+  Instant aos, los;
+  std::vector<PassSample> samples;
+};
+
+// Every pass that begins inside [start, end]. A pass under way at start is not
+// reported; a pass still under way at end ends at end. The next rise is looked
+// for from one minute after each set.
+std::vector<Pass> find_passes(const PositionFn& pos, Instant start, Instant end, double freq_mhz,
+                              Scan scan = Scan::kSkip);
+
+}  // namespace astro

@@ -1,0 +1,36 @@
+// The pass service: its route, its start-up and its main loop.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "astro/moon.h"
+#include "astro/passes.h"
+#include "http_service.h"
+
+namespace orvane {
+
+inline constexpr int kPassdPort = 5555;
+
+// Content type of every reply of the routes.
+inline constexpr const char* kTextPlainUtf8 = "text/plain; charset=utf-8";
+
+// GET /moonpasses on the server, answered from eph (which must outlive the
+// server); other methods on that path are answered 405. `scan` is there for
+// tests that compare the two ways of walking the grid.
+void install_moonpasses_route(httplib::Server& svr, const astro::MoonEphemeris& eph,
+                              astro::Scan scan = astro::Scan::kSkip);
+
+// Answers the methods other than GET and HEAD on `path` with 405 and an Allow header.
+void install_method_not_allowed(httplib::Server& svr, const std::string& path);
+
+// The folder's kernel, as the services load it at start (load_station_kernel),
+// with the line each service logs about it: "<name> listening on ..., kernel
+// <file>, covering <first> to <last> UTC".
+std::shared_ptr<const astro::MoonEphemeris> load_ephemeris(const std::string& folder, std::string* chosen);
+std::string coverage_text(const astro::MoonEphemeris& eph);
+
+// The port a service listens on: its fixed port, or for tests the value of
+// the environment variable `env_name` when set (0 for any free port).
+int service_port(const char* env_name, int fixed_port);
+
+}  // namespace orvane

@@ -1,0 +1,56 @@
+#include "trackd_service.h"
+
+#include <exception>
+
+#include "astro/locator.h"
+#include "astro/records.h"
+#include "passd/passd_service.h"
+
+namespace orvane {
+
+namespace {
+
+std::string one_line(std::string_view message) {
+  std::string out;
+  for (char c : message) out += (c == '\n' || c == '\r') ? ' ' : c;
+  out += '\n';
+  return out;
+}
+
+}  // namespace
+
+MoonReply moon_reply(const astro::MoonEphemeris& eph, const astro::QueryLookup& query) {
+  try {
+    const auto grid = query("grid");
+    const auto utc = query("utc");
+    const auto alt = query("alt");
+    if (!grid || grid->empty()) return {400, "missing key grid\n"};
+    if (!utc || utc->empty()) return {400, "missing key utc\n"};
+    if (!alt || alt->empty()) return {400, "missing key alt\n"};
+    const astro::LatLon ll = astro::grid_to_latlon(*grid);
+    const double height_m = astro::read_decimal_number("alt", *alt);
+    const astro::Instant t = astro::parse_instant(*utc);
+    const astro::Observer obs{ll.lat_deg, ll.lon_deg, height_m};
+    return {200, astro::make_position_line(astro::moon_position(eph, obs, t))};
+  } catch (const std::exception& e) {
+    return {400, one_line(e.what())};
+  } catch (...) {
+    return {400, "internal error\n"};
+  }
+}
+
+void install_moon_route(httplib::Server& svr, const astro::MoonEphemeris& eph) {
+  svr.Get("/moon", [&eph](const httplib::Request& req, httplib::Response& res) {
+    const astro::QueryLookup query = [&req](std::string_view key) -> std::optional<std::string> {
+      const std::string k(key);
+      if (!req.has_param(k.c_str())) return std::nullopt;
+      return req.get_param_value(k.c_str(), 0);
+    };
+    const MoonReply r = moon_reply(eph, query);
+    res.status = r.status;
+    res.set_content(r.body, kTextPlainUtf8);
+  });
+  install_method_not_allowed(svr, "/moon");
+}
+
+}  // namespace orvane

@@ -1,0 +1,26 @@
+// The position service: the Moon's position for one locator and one instant.
+#pragma once
+#include <string>
+
+#include "astro/moon.h"
+#include "astro/moonpasses.h"
+#include "passd/http_service.h"
+
+namespace orvane {
+
+inline constexpr int kTrackdPort = 5002;
+
+struct MoonReply {
+  int status = 200;  // 200, or 400 for a request that cannot be answered
+  std::string body;  // the position line, or a one-line reason
+};
+
+// Answers keys grid (locator, 4 to 6 characters as grid_to_latlon reads it),
+// utc ("yyyy-mm-dd hh:nn:ss") and alt (metres): azimuth, elevation, distance,
+// sub-lunar latitude and longitude, comma-separated on one line.
+MoonReply moon_reply(const astro::MoonEphemeris& eph, const astro::QueryLookup& query);
+
+// GET /moon on the server; eph must outlive the server.
+void install_moon_route(httplib::Server& svr, const astro::MoonEphemeris& eph);
+
+}  // namespace orvane
