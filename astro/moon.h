@@ -47,6 +47,9 @@ class MoonEphemeris {
 // fraction of a second is dropped). UT1 is taken equal to UTC. Throws
 // astro::Error when the instant lies outside the ephemeris.
 MoonPosition moon_position(const MoonEphemeris& eph, const Observer& obs, Instant t);
+// The same with a known UT1 - UTC in seconds (|UT1 - UTC| < 0.9 s; used to
+// compare with reductions made on another Earth-rotation assumption).
+MoonPosition moon_position(const MoonEphemeris& eph, const Observer& obs, Instant t, double ut1_minus_utc_s);
 
 // Loads the station kernel from a folder: "de440s.bsp" when present, else
 // "de405.bsp". Throws astro::Error saying what is missing, where it looked and
