@@ -1,9 +1,472 @@
 #include "form2.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QUrl>
+#include <cmath>
+
+#include "shared/module1.h"
+#include "shared/seams.h"
+#include "shared/tracking_source.h"
 #include "ui_form2.h"
 
-Form2::Form2(TrackingSource* source, QWidget* parent) : QDialog(parent), ui(new Ui::Form2), source_(source) {
-  ui->setupUi(this);
+const QColor Form2::kHeadingColour = QColor(255, 255, 255);
+const QColor Form2::kAboveColour = QColor(0, 255, 0);
+const QColor Form2::kBelowColour = QColor(255, 0, 0);
+const QColor Form2::kBackground = QColor(0, 0, 0);
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kTitle = QStringLiteral("Orvane");
+constexpr int kBarSteps = 10000;
+constexpr int kLinesPerSlice = 40;  // rendered between two looks at the event loop
+
+const QString kHeadingLines =
+    QStringLiteral("Fecha/Hora") + QString(14, u' ') + QStringLiteral("Azimut") + QString(2, u' ') +
+    QStringLiteral("Elev.") + QString(1, u' ') + QStringLiteral("Distancia") + QString(2, u' ') +
+    QStringLiteral("Path Loss") + kCrLf + QStringLiteral("   UTC") + QString(20, u' ') + QChar(0x00BA) +
+    QString(6, u' ') + QChar(0x00BA) + QString(6, u' ') + QStringLiteral("km") + QString(10, u' ') +
+    QStringLiteral("dB") + kCrLf;
+
+// A query value as sent: letters, digits and "-._~/:" go as they are, a blank
+// becomes "%20" and anything else is percent-encoded, so that no value can add
+// keys to the query or cut it short. Locators, heights, bands and clock
+// captions are made of the plain characters only.
+QString QueryValue(const QString& text) {
+  QString out;
+  const QByteArray utf8 = text.toUtf8();
+  for (char c : utf8) {
+    const auto u = static_cast<unsigned char>(c);
+    const bool plain = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
+                       u == '-' || u == '.' || u == '_' || u == '~' || u == '/' || u == ':';
+    if (plain)
+      out += QChar(u);
+    else
+      out += QStringLiteral("%%1").arg(u, 2, 16, QChar(u'0')).toUpper();
+  }
+  return out;
 }
 
-Form2::~Form2() { delete ui; }
+// Right-aligns in a column of `width`; a longer text keeps its rightmost part.
+QString RightAligned(const QString& text, int width) {
+  if (text.size() >= width) return text.right(width);
+  return text.rightJustified(width, u' ');
+}
+
+// The locale's long time format without the time-zone name, so that the stamp
+// reads like a wall clock ("11:50:30", "11:50:30 AM").
+QString LongTimeWithoutZone(const QLocale& locale) {
+  const QString format = locale.timeFormat(QLocale::LongFormat);
+  QString out;
+  bool quoted = false;
+  for (QChar c : format) {
+    if (c == u'\'') quoted = !quoted;
+    if (!quoted && c == u't') continue;
+    out += c;
+  }
+  return out.simplified();
+}
+
+QFont ListingFont(double points, bool bold = false) {
+  QFont font;
+  font.setFamilies({QStringLiteral("Consolas"), QStringLiteral("Liberation Mono"),
+                    QStringLiteral("DejaVu Sans Mono")});
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  return font;
+}
+
+}  // namespace
+
+Form2::Form2(TrackingSource* source, QWidget* parent)
+    : QDialog(parent), ui(new Ui::Form2), source_(source), nam_(new QNetworkAccessManager(this)) {
+  ui->setupUi(this);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(620, 424);
+  nam_->setProxy(QNetworkProxy::NoProxy);
+  ApplyLook();
+
+  ui->Label3->hide();
+  ui->ProgressBar1->hide();
+
+  connect(ui->Command33, &QPushButton::clicked, this, &Form2::SearchPasses);
+  connect(ui->Command1, &QPushButton::clicked, this, &Form2::SavePassListing);
+
+  pollTimer_.setInterval(1);
+  pollTimer_.setTimerType(Qt::PreciseTimer);
+  connect(&pollTimer_, &QTimer::timeout, this, &Form2::pollOnce);
+  renderTimer_.setInterval(0);
+  connect(&renderTimer_, &QTimer::timeout, this, &Form2::RenderSome);
+
+  // Escape is seen by the window before any of its controls.
+  for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+
+  // Centred on the screen (the parent's screen when there is one).
+  QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  if (screen) move(screen->availableGeometry().center() - rect().center());
+}
+
+Form2::~Form2() {
+  pollTimer_.stop();
+  renderTimer_.stop();
+  if (reply_) {
+    reply_->disconnect(this);
+    reply_->abort();
+    reply_->deleteLater();
+  }
+  delete ui;
+}
+
+void Form2::ApplyLook() {
+  const QColor navy(0, 0, 128);
+  for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3, ui->Label4}) {
+    label->setFont(ListingFont(9.75));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, navy);
+    label->setPalette(pal);
+  }
+  ui->Command1->setFont(ListingFont(9.75));
+  ui->Combo1->setFont(ListingFont(12));
+  ui->Combo2->setFont(ListingFont(12));
+  ui->MiGri->setFont(ListingFont(12, true));
+  ui->Command33->setFont(ListingFont(12));
+
+  ui->RichTextBox1->setFont(ListingFont(12));
+  ui->RichTextBox1->setReadOnly(true);
+  ui->RichTextBox1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  QPalette pal = ui->RichTextBox1->palette();
+  pal.setColor(QPalette::Base, kBackground);
+  pal.setColor(QPalette::Text, kHeadingColour);
+  ui->RichTextBox1->setPalette(pal);
+}
+
+// Runs once per opening, when the window is first shown.
+void Form2::Activate() {
+  PassWindowClosing = false;
+  ui->MiGri->setText(source_ ? source_->miGrid() : QString());
+  ui->Combo1->clear();
+  ui->Combo1->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+  ui->Combo1->setCurrentIndex(0);
+  ui->Combo2->clear();
+  ui->Combo2->addItems({QStringLiteral("144"), QStringLiteral("435"), QStringLiteral("1296")});
+  ui->Combo2->setCurrentIndex(0);
+  ui->RichTextBox1->clear();
+}
+
+void Form2::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!activated_ && !event->spontaneous()) {
+    activated_ = true;
+    Activate();
+  }
+}
+
+void Form2::AppendListingText(const QString& piece, const QColor& colour) {
+  QTextEdit* box = ui->RichTextBox1;
+  QTextCursor cursor = box->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  QTextCharFormat format;
+  format.setForeground(colour);
+  cursor.insertText(piece, format);
+  box->setTextCursor(cursor);
+}
+
+void Form2::SearchPasses() {
+  if (searching_) return;
+  searching_ = true;
+  aborted_ = false;
+
+  ui->ProgressBar1->setRange(0, kBarSteps);
+  ui->ProgressBar1->setValue(0);
+  ui->ProgressBar1->show();
+  ui->RichTextBox1->clear();
+
+  const int days = ui->Combo1->currentText().toInt();
+  const QString band = ui->Combo2->currentText();
+  bandMHz_ = ParseDecimal(band);
+  const QString locator = source_ ? source_->miGrid().trimmed() : QString();
+  const QString height = source_ ? source_->miAlt().trimmed() : QString();
+  const QString start = source_ ? source_->clockCaption() : QString();
+  lap_ = 1;
+
+  ui->Command1->hide();
+  ui->Command33->setEnabled(false);
+  ui->Combo1->setEnabled(false);
+  ui->Combo2->setEnabled(false);
+  ui->Label3->show();
+
+  AppendListingText(kHeadingLines, kHeadingColour);
+
+  requestAddress_ = Seams::passdBase + QStringLiteral("/moonpasses?grid=") + QueryValue(locator) +
+                    QStringLiteral("&utc=") + QueryValue(start) + QStringLiteral("&dias=") +
+                    QString::number(days) + QStringLiteral("&alt=") + QueryValue(height) +
+                    QStringLiteral("&banda=") + QueryValue(band);
+
+  QNetworkRequest request(QUrl::fromEncoded(requestAddress_.toLatin1(), QUrl::StrictMode));
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  request.setTransferTimeout(0);  // no time-out: the wait lasts until the reply or the close
+  reply_ = nam_->get(request);
+  connect(reply_, &QNetworkReply::finished, this, &Form2::OnReplyFinished);
+  pollTimer_.start();
+}
+
+void Form2::pollOnce() {
+  if (!reply_ || reply_->isFinished()) return;
+  if (ui->ProgressBar1->value() + 1 > kBarSteps) {
+    ui->ProgressBar1->setValue(0);
+    ++lap_;
+  }
+  ui->ProgressBar1->setValue(ui->ProgressBar1->value() + 1);
+  ui->Label3->setText(QStringLiteral("Buscando ... ") + QString::number(lap_));
+  if (PassWindowClosing) {
+    aborted_ = true;
+    reply_->abort();  // finishes the reply at once; OnReplyFinished runs the final steps
+  }
+}
+
+void Form2::OnReplyFinished() {
+  pollTimer_.stop();
+  ui->ProgressBar1->hide();
+  ui->Label3->hide();
+  QNetworkReply* reply = reply_;
+  if (!reply) return;
+
+  if (aborted_ || PassWindowClosing || reply->error() == QNetworkReply::OperationCanceledError) {
+    FinishSearch();
+    return;
+  }
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (status.isValid() && status.toInt() != 200) {
+    Seams::showMessage(this, QMessageBox::Warning, kTitle,
+                       QStringLiteral("Error al consultar passd.exe.") + kCrLf + QStringLiteral("HTTP Status: ") +
+                           QString::number(status.toInt()) + kCrLf + QStringLiteral("URL: ") + requestAddress_);
+    FinishSearch();
+    return;
+  }
+  if (!status.isValid() || reply->error() != QNetworkReply::NoError) {
+    // No answer at all (passd not running, connection refused or cut): say so
+    // plainly and leave the window usable.
+    Seams::showMessage(this, QMessageBox::Warning, kTitle,
+                       QStringLiteral("No se pudo obtener respuesta de passd.exe.") + kCrLf +
+                           QStringLiteral("Compruebe que el servicio de pasos está en marcha.") + kCrLf +
+                           QStringLiteral("Detalle: ") + reply->errorString() + kCrLf + QStringLiteral("URL: ") +
+                           requestAddress_);
+    FinishSearch();
+    return;
+  }
+
+  QString body = QString::fromUtf8(reply->readAll());
+  body.replace(kCrLf, QStringLiteral("\n"));
+  body.replace(u'\r', u'\n');
+  renderLines_ = body.split(u'\n');
+  renderIndex_ = 0;
+  renderTimer_.start();  // the window gets its events between slices
+}
+
+void Form2::RenderSome() {
+  for (int n = 0; n < kLinesPerSlice && renderIndex_ < renderLines_.size(); ++n) {
+    if (PassWindowClosing) {
+      renderLines_.clear();
+      FinishSearch();
+      return;
+    }
+    RenderLine(renderLines_.at(renderIndex_++));
+  }
+  if (renderIndex_ < renderLines_.size()) return;
+  renderLines_.clear();
+  QTextCursor cursor = ui->RichTextBox1->textCursor();
+  cursor.movePosition(QTextCursor::Start);
+  ui->RichTextBox1->setTextCursor(cursor);
+  FinishSearch();
+}
+
+void Form2::RenderLine(const QString& line) {
+  if (line.trimmed().isEmpty()) return;
+  const QStringList fields = line.split(u'|');
+  const QString kind = fields.at(0).trimmed().toUpper();
+
+  if (kind == QLatin1String("PASS") && fields.size() >= 2) {
+    AppendListingText(kCrLf + QStringLiteral("==================== VENTANA ") + fields.at(1) +
+                          QStringLiteral(" ====================") + kCrLf,
+                      kHeadingColour);
+  } else if (kind == QLatin1String("AOS") && fields.size() >= 2) {
+    AppendListingText(QStringLiteral("AOS: ") + fields.at(1) + kCrLf, kHeadingColour);
+  } else if (kind == QLatin1String("LOS") && fields.size() >= 2) {
+    AppendListingText(QStringLiteral("LOS: ") + fields.at(1) + kCrLf, kHeadingColour);
+  } else if (kind == QLatin1String("DATA") && fields.size() >= 8) {
+    const double azimuth = ParseDecimal(fields.at(2));
+    const double elevation = ParseDecimal(fields.at(3));
+    const double distance = ParseDecimal(fields.at(4));
+    const double loss = 2.0 * PathLossDb(distance, bandMHz_ * 1000.0);
+    const QString row = fields.at(1).leftJustified(20, u' ', true) + RightAligned(OneDecimal(azimuth), 8) +
+                        RightAligned(OneDecimal(elevation), 8) + RightAligned(OneDecimal(distance), 10) +
+                        RightAligned(OneDecimal(loss), 10) + kCrLf;
+    AppendListingText(row, elevation >= 0 ? kAboveColour : kBelowColour);
+  }
+}
+
+void Form2::FinishSearch() {
+  pollTimer_.stop();
+  renderTimer_.stop();
+  ui->ProgressBar1->hide();
+  ui->Label3->hide();
+  ui->Command33->setEnabled(true);
+  ui->Combo1->setEnabled(true);
+  ui->Combo2->setEnabled(true);
+  ui->Command1->show();
+  if (reply_) {
+    reply_->disconnect(this);
+    reply_->deleteLater();
+    reply_ = nullptr;
+  }
+  if (searching_) {
+    searching_ = false;
+    emit searchFinished();
+  }
+}
+
+QString Form2::OneDecimal(double value) {
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  if (!std::isfinite(value)) return locale.toString(value);
+  const double tenths = std::round(value * 10.0);  // halves away from zero
+  QString text = locale.toString(std::fabs(tenths) / 10.0, 'f', 1);
+  if (std::signbit(value)) text.prepend(locale.negativeSign());
+  return text;
+}
+
+// --- saving -----------------------------------------------------------------
+
+QByteArray Form2::ToWindows1252(const QString& text) {
+  // Code points of bytes 80..9F; 0 where Windows-1252 has no character.
+  static const char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  QByteArray out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text.at(i).unicode();
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    char byte = '?';
+    for (int k = 0; k < 32; ++k) {
+      if (kHigh[k] != 0 && kHigh[k] == c) {
+        byte = static_cast<char>(0x80 + k);
+        break;
+      }
+    }
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
+    out += byte;
+  }
+  return out;
+}
+
+void Form2::SavePassListing() {
+  const QString text = ui->RichTextBox1->toPlainText();
+  if (text.isEmpty()) {
+    Seams::showMessage(this, QMessageBox::Warning, kTitle, QStringLiteral("Lista vacía!"));
+    return;
+  }
+
+  const QLocale locale;
+  const QDateTime local = Seams::clock().toLocalTime();
+  QString stamp = locale.toString(local.date(), QLocale::ShortFormat) + u' ' +
+                  locale.toString(local.time(), LongTimeWithoutZone(locale));
+  stamp.replace(u'/', u'_');
+  stamp.remove(u':');
+  stamp.replace(u'\\', u'_');
+
+  // The locator may hold "/" (the key filter lets it through); it must not
+  // send the file into another folder.
+  QString locator = ui->MiGri->text();
+  locator.replace(u'/', u'_');
+  locator.replace(u'\\', u'_');
+
+  QString folder = Seams::programFolder();
+  while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\'))) folder.chop(1);
+  const QString path = folder + QStringLiteral("/Moon_") + locator + u'_' + stamp + QStringLiteral(".txt");
+
+  // The listing's lines end with CR LF in the file, and one more CR LF closes it.
+  QString content = text;
+  content.replace(u'\n', kCrLf);
+  content += kCrLf;
+
+  QSaveFile file(path);
+  file.setDirectWriteFallback(false);
+  bool ok = file.open(QIODevice::WriteOnly);
+  if (ok) ok = file.write(ToWindows1252(content)) >= 0;
+  if (ok) ok = file.commit();
+  if (!ok) {
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    Seams::showMessage(this, QMessageBox::Warning, kTitle,
+                       QStringLiteral("No se pudo escribir el archivo:") + kCrLf + path + kCrLf + reason +
+                           kCrLf + QStringLiteral("La lista sigue en la ventana."));
+    return;
+  }
+  lastSavedPath_ = path;
+  Seams::showMessage(this, QMessageBox::Warning, kTitle,
+                     QStringLiteral("Archivo:") + kCrLf + path + kCrLf + QStringLiteral("escrtito!"));
+}
+
+// --- closing and Escape ---------------------------------------------------------
+
+void Form2::MarkClosing() {
+  PassWindowClosing = true;
+  if (reply_ && !reply_->isFinished()) {
+    aborted_ = true;
+    reply_->abort();  // OnReplyFinished runs the final steps, without a message
+  }
+  if (searching_) FinishSearch();
+}
+
+void Form2::EscapeAndClose() {
+  EscapePressed = true;
+  close();
+}
+
+void Form2::done(int result) {
+  MarkClosing();
+  QDialog::done(result);
+}
+
+void Form2::closeEvent(QCloseEvent* event) {
+  MarkClosing();
+  QDialog::closeEvent(event);
+  event->accept();  // the close is never refused
+}
+
+void Form2::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    EscapeAndClose();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool Form2::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    EscapeAndClose();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}

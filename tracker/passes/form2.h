@@ -1,8 +1,20 @@
-// The pass listing window: asks passd for the coming Moon passes, shows them
-// as a coloured listing and saves the listing as a text file.
+// The pass listing window "Próximos ": asks passd for the coming Moon passes
+// at the operator's locator, shows them as a coloured, column-aligned listing
+// and saves the listing as a text file in the program folder.
+//
+// The search is asynchronous: the request runs in the background of a
+// QNetworkAccessManager while a short timer advances the busy bar, so the
+// window keeps painting and can be closed at any time. Closing sets
+// PassWindowClosing and aborts whatever search is still running.
 #pragma once
+#include <QColor>
 #include <QDialog>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
 
+class QNetworkAccessManager;
+class QNetworkReply;
 class TrackingSource;
 
 namespace Ui {
@@ -15,7 +27,69 @@ class Form2 : public QDialog {
   explicit Form2(TrackingSource* source, QWidget* parent = nullptr);
   ~Form2() override;
 
+  // "Buscar": sends the pass query and renders the reply when it comes.
+  void SearchPasses();
+  // "Archivo": writes the listing to "/Moon_<locator>_<stamp>.txt".
+  void SavePassListing();
+  // Appends one piece of text in one colour at the end of the listing.
+  void AppendListingText(const QString& piece, const QColor& colour);
+
+  bool isSearching() const { return searching_; }
+  // The address of the last request sent, as shown in error messages.
+  QString requestAddress() const { return requestAddress_; }
+  // The full path of the last file written by SavePassListing (empty if none).
+  QString lastSavedPath() const { return lastSavedPath_; }
+  // One step of the wait: advances the bar, the lap counter and its caption,
+  // and aborts the request once the window is closing. The wait timer calls it.
+  void pollOnce();
+
+  void done(int result) override;
+
+  // Listing colours.
+  static const QColor kHeadingColour;  // white
+  static const QColor kAboveColour;    // green: elevation 0 or above
+  static const QColor kBelowColour;    // red: elevation below 0
+  static const QColor kBackground;     // the listing's background
+
+  // Number in one-decimal form with the decimal separator of the default
+  // locale, halves away from zero.
+  static QString OneDecimal(double value);
+  // The saved file's bytes: single-byte Windows-1252, "?" for what it lacks.
+  static QByteArray ToWindows1252(const QString& text);
+
+ signals:
+  // Emitted once each search has run its final steps, whatever the outcome.
+  void searchFinished();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void Activate();
+  void ApplyLook();
+  void OnReplyFinished();
+  void RenderSome();
+  void RenderLine(const QString& line);
+  void FinishSearch();
+  void MarkClosing();
+  void EscapeAndClose();
+
   Ui::Form2* ui;
   TrackingSource* source_;
+  QNetworkAccessManager* nam_;
+  QPointer<QNetworkReply> reply_;
+  QTimer pollTimer_;
+  QTimer renderTimer_;
+  bool activated_ = false;
+  bool searching_ = false;
+  bool aborted_ = false;
+  int lap_ = 1;
+  double bandMHz_ = 0;
+  QString requestAddress_;
+  QStringList renderLines_;
+  int renderIndex_ = 0;
+  QString lastSavedPath_;
 };

@@ -1,0 +1,630 @@
+// The pass listing window against a stub passd on 127.0.0.1, and once against
+// the real passd program.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <cmath>
+#include <ctime>
+#include <memory>
+
+#include "passes/form2.h"
+#include "shared/module1.h"
+#include "shared/seams.h"
+#include "shared/tracking_source.h"
+#include "stub_passd.h"
+
+namespace {
+
+class FakeSource : public TrackingSource {
+ public:
+  QString grid = QStringLiteral("JO59JW");
+  QString alt = QStringLiteral("10");
+  QString caption = QStringLiteral("2026-08-07 11:50:30");
+  QString miGrid() const override { return grid; }
+  QString miAlt() const override { return alt; }
+  QString clockCaption() const override { return caption; }
+  QString bandText() const override { return QStringLiteral("144"); }
+};
+
+struct Message {
+  QMessageBox::Icon icon;
+  QString title;
+  QString text;
+};
+
+const QString kHeading1 = QStringLiteral("Fecha/Hora              Azimut  Elev. Distancia  Path Loss");
+const QString kHeading2 = QStringLiteral("   UTC                    \u00BA      \u00BA      km          dB");
+
+const QByteArray kWorkedReply =
+    "OK\nGRID|JO59JW\nLAT|59.937500\nLON|10.791667\nALT|10.0\nBANDA|144.000\n"
+    "START|2026-08-07 11:50:30\nEND|2026-08-08 11:50:30\n"
+    "PASS|1\n"
+    "AOS|2026-08-07 14:02:11\n"
+    "DATA|2026-08-07 14:02:11|75.3|0.0|402345.678|495.4|12.345678|-60.123456\n"
+    "DATA|2026-08-07 14:10:00|76.1|1.5|402350.123|495.4|12.301234|-62.654321\n"
+    "LOS|2026-08-08 02:31:40\n";
+
+// The listing as lines "C|text", C being the colour of the line's text:
+// W white, G green, R red, - no text, ? anything else.
+QStringList ColouredLines(QTextEdit* box) {
+  QStringList out;
+  for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+    QString colour = QStringLiteral("-");
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QColor c = it.fragment().charFormat().foreground().color();
+      QString code = c == Form2::kHeadingColour ? QStringLiteral("W")
+                     : c == Form2::kAboveColour ? QStringLiteral("G")
+                     : c == Form2::kBelowColour ? QStringLiteral("R")
+                                                : QStringLiteral("?");
+      if (colour == QLatin1String("-"))
+        colour = code;
+      else if (colour != code)
+        colour = QStringLiteral("?");
+    }
+    out << colour + u'|' + block.text();
+  }
+  return out;
+}
+
+QString Row(const QString& instant, const QString& az, const QString& el, const QString& dist,
+            const QString& loss) {
+  return instant.leftJustified(20, u' ', true) + az.rightJustified(8) + el.rightJustified(8) +
+         dist.rightJustified(10) + loss.rightJustified(10);
+}
+
+}  // namespace
+
+class PassesWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<StubPassd> stub;
+  FakeSource source;
+  QList<Message> messages;
+  QTemporaryDir folder;
+
+  std::unique_ptr<Form2> Open() {
+    auto form = std::make_unique<Form2>(&source);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get())) qWarning("window not exposed");
+    return form;
+  }
+  template <class T>
+  static T* Child(Form2* form, const char* name) {
+    T* w = form->findChild<T*>(QLatin1String(name));
+    if (!w) qFatal("no control %s", name);
+    return w;
+  }
+  static bool Search(Form2* form) {
+    QSignalSpy finished(form, &Form2::searchFinished);
+    Child<QPushButton>(form, "Command33")->click();
+    return finished.count() > 0 || finished.wait(20000);
+  }
+  static void CheckIdle(Form2* form) {
+    QVERIFY(!form->isSearching());
+    QVERIFY(Child<QPushButton>(form, "Command33")->isEnabled());
+    QVERIFY(Child<QComboBox>(form, "Combo1")->isEnabled());
+    QVERIFY(Child<QComboBox>(form, "Combo2")->isEnabled());
+    QVERIFY(Child<QPushButton>(form, "Command1")->isVisible());
+    QVERIFY(Child<QProgressBar>(form, "ProgressBar1")->isHidden());
+    QVERIFY(Child<QLabel>(form, "Label3")->isHidden());
+  }
+  static void Grab(QWidget* w, const QString& name) {
+    const QByteArray dir = qgetenv("ORVANE_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) w->grab().save(QString::fromLocal8Bit(dir) + u'/' + name + QStringLiteral(".png"));
+  }
+
+ private slots:
+  void initTestCase() {
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    tzset();
+    QVERIFY(folder.isValid());
+  }
+
+  void init() {
+    Seams::reset();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    stub = std::make_unique<StubPassd>();
+    Seams::passdBase = stub->base();
+    Seams::programFolderOverride = folder.path();
+    messages.clear();
+    Seams::messageBox = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
+                               QMessageBox::StandardButtons) {
+      messages.append({icon, title, text});
+      return QMessageBox::Ok;
+    };
+    source = FakeSource();
+    PassWindowClosing = true;  // the opening must clear it
+    EscapePressed = false;
+  }
+
+  void cleanup() { stub.reset(); }
+
+  // --- the window and its opening ---------------------------------------------
+
+  void windowHasItsControlsAtTheirPlaces() {
+    source.grid = QStringLiteral(" JO59 ");  // shown unchanged, spaces and all
+    auto form = Open();
+    QCOMPARE(form->windowTitle(), QStringLiteral("Pr\u00F3ximos "));
+    QCOMPARE(form->size(), QSize(620, 424));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    QVERIFY(!(form->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+
+    const struct {
+      const char* name;
+      QRect place;
+      const char* caption;
+    } controls[] = {
+        {"Label3", {16, 0, 201, 17}, "Calculando ..."}, {"ProgressBar1", {8, 16, 217, 25}, nullptr},
+        {"Command1", {8, 16, 89, 25}, "Archivo"},       {"Label4", {240, 0, 65, 17}, "MHz"},
+        {"Combo2", {240, 16, 65, 27}, nullptr},         {"Label1", {312, 0, 49, 17}, "d\u00EDas"},
+        {"Combo1", {312, 16, 49, 27}, nullptr},         {"Label2", {376, 0, 89, 17}, "Mi QTH"},
+        {"MiGri", {376, 17, 89, 27}, nullptr},          {"Command33", {472, 8, 137, 33}, "Buscar"},
+        {"RichTextBox1", {8, 48, 601, 369}, nullptr},
+    };
+    for (const auto& c : controls) {
+      QWidget* w = Child<QWidget>(form.get(), c.name);
+      QCOMPARE(w->geometry(), c.place);
+      if (!c.caption) continue;
+      const QString caption = QString::fromUtf8(c.caption);
+      if (auto* label = qobject_cast<QLabel*>(w)) QCOMPARE(label->text(), caption);
+      if (auto* button = qobject_cast<QPushButton*>(w)) QCOMPARE(button->text(), caption);
+    }
+    for (const char* name : {"Label1", "Label2", "Label3", "Label4"})
+      QCOMPARE(Child<QLabel>(form.get(), name)->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    QVERIFY(Child<QTextEdit>(form.get(), "RichTextBox1")->font().fixedPitch());
+
+    QVERIFY(!PassWindowClosing);
+    QCOMPARE(Child<QLineEdit>(form.get(), "MiGri")->text(), QStringLiteral(" JO59 "));
+    QVERIFY(Child<QLineEdit>(form.get(), "MiGri")->isReadOnly());
+    CheckIdle(form.get());
+    QVERIFY(Child<QTextEdit>(form.get(), "RichTextBox1")->toPlainText().isEmpty());
+  }
+
+  void everyOpeningStartsAfresh() {
+    for (int opening = 0; opening < 2; ++opening) {
+      auto form = Open();
+      auto* days = Child<QComboBox>(form.get(), "Combo1");
+      auto* band = Child<QComboBox>(form.get(), "Combo2");
+      QCOMPARE(days->count(), 3);
+      QCOMPARE(days->itemText(0) + days->itemText(1) + days->itemText(2), QStringLiteral("123"));
+      QCOMPARE(band->count(), 3);
+      QCOMPARE(band->itemText(0) + u',' + band->itemText(1) + u',' + band->itemText(2),
+               QStringLiteral("144,435,1296"));
+      QCOMPARE(days->currentText(), QStringLiteral("1"));
+      QCOMPARE(band->currentText(), QStringLiteral("144"));
+      QVERIFY(Child<QTextEdit>(form.get(), "RichTextBox1")->toPlainText().isEmpty());
+      // Leave the window changed; the next opening must not show it.
+      days->setCurrentIndex(2);
+      band->setCurrentIndex(2);
+      form->close();
+      QVERIFY(PassWindowClosing);
+    }
+  }
+
+  // --- the search -----------------------------------------------------------------
+
+  void workedExampleGivesItsListingAndColours() {
+    stub->answer(200, kWorkedReply);
+    auto form = Open();
+    QVERIFY(Search(form.get()));
+    QCOMPARE(stub->targets,
+             QStringList{"/moonpasses?grid=JO59JW&utc=2026-08-07%2011:50:30&dias=1&alt=10&banda=144"});
+    QCOMPARE(form->requestAddress(),
+             stub->base() + "/moonpasses?grid=JO59JW&utc=2026-08-07%2011:50:30&dias=1&alt=10&banda=144");
+
+    auto* box = Child<QTextEdit>(form.get(), "RichTextBox1");
+    const QStringList expected = {
+        "W|" + kHeading1,
+        "W|" + kHeading2,
+        "-|",
+        "W|==================== VENTANA 1 ====================",
+        "W|AOS: 2026-08-07 14:02:11",
+        "G|2026-08-07 14:02:11     75.3     0.0  402345.7     495.4",
+        "G|2026-08-07 14:10:00     76.1     1.5  402350.1     495.4",
+        "W|LOS: 2026-08-08 02:31:40",
+        "-|",
+    };
+    QCOMPARE(ColouredLines(box), expected);
+    QCOMPARE(box->textCursor().position(), 0);  // the view is back at the top
+    QVERIFY(!box->textCursor().hasSelection());
+    CheckIdle(form.get());
+    QVERIFY(messages.isEmpty());
+    Grab(form.get(), QStringLiteral("form2_listing"));
+  }
+
+  void requestCarriesTheChoicesAndTheFrozenClock() {
+    stub->answer(200, "OK\nNO_PASSES\n");
+    source.grid = QStringLiteral("  KP20LE ");
+    source.alt = QStringLiteral(" 10 ");
+    auto form = Open();
+    Child<QComboBox>(form.get(), "Combo1")->setCurrentIndex(2);
+    Child<QComboBox>(form.get(), "Combo2")->setCurrentIndex(1);
+    QVERIFY(Search(form.get()));
+    Seams::clock = [] { return QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC); };  // not used for utc
+    Child<QComboBox>(form.get(), "Combo2")->setCurrentIndex(2);
+    QVERIFY(Search(form.get()));
+    QCOMPARE(stub->targets,
+             (QStringList{"/moonpasses?grid=KP20LE&utc=2026-08-07%2011:50:30&dias=3&alt=10&banda=435",
+                          "/moonpasses?grid=KP20LE&utc=2026-08-07%2011:50:30&dias=3&alt=10&banda=1296"}));
+  }
+
+  void queryValuesCannotAddKeys() {
+    stub->answer(200, "OK\nNO_PASSES\n");
+    source.grid = QStringLiteral("JO59&dias=9#x");
+    auto form = Open();
+    QVERIFY(Search(form.get()));
+    QCOMPARE(stub->targets,
+             QStringList{"/moonpasses?grid=JO59%26dias%3D9%23x&utc=2026-08-07%2011:50:30&dias=1&alt=10&banda=144"});
+  }
+
+  void rendersEachKindOfLine_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("band");  // index in the band list
+    QTest::addColumn<QStringList>("lines");  // after the two headings, without the last empty line
+
+    const QString aos = QStringLiteral("W|AOS: 2026-08-07 14:02:11");
+    QTest::newRow("no passes") << QByteArray("OK\nGRID|JO59JW\nSTART|x\nEND|y\nNO_PASSES\n") << 0 << QStringList{};
+    QTest::newRow("error reply") << QByteArray("ERROR|Falta parametro grid\n") << 0 << QStringList{};
+    QTest::newRow("empty body") << QByteArray("") << 0 << QStringList{};
+    QTest::newRow("short lines skipped")
+        << QByteArray("PASS\nAOS\nLOS\nDATA|2026-08-07 14:02:11|75.3|0.0|402345.678|495.4|12.3\nAOS|t\n") << 0
+        << QStringList{"W|AOS: t"};
+    QTest::newRow("blank lines and unknown kinds")
+        << QByteArray("\n   \n\t\nFOO|1|2\nAOS|2026-08-07 14:02:11\n\n") << 0 << QStringList{aos};
+    QTest::newRow("CR LF ends") << QByteArray("AOS|a\r\nLOS|b\r\n") << 0 << QStringList{"W|AOS: a", "W|LOS: b"};
+    QTest::newRow("CR ends") << QByteArray("AOS|a\rLOS|b\r") << 0 << QStringList{"W|AOS: a", "W|LOS: b"};
+    QTest::newRow("mixed ends, no final end")
+        << QByteArray("AOS|a\rLOS|b\nAOS|c\r\nLOS|d") << 0
+        << QStringList{"W|AOS: a", "W|LOS: b", "W|AOS: c", "W|LOS: d"};
+    QTest::newRow("kinds in lower case and padded; field 1 untrimmed")
+        << QByteArray(" pass |2\n aos| x \n") << 0
+        << QStringList{"-|", "W|==================== VENTANA 2 ====================", "W|AOS:  x "};
+    QTest::newRow("elevation sign decides the colour")
+        << QByteArray("DATA|t0|10|-0.0|400000|0|0|0\nDATA|t1|10|-0.1|400000|0|0|0\n"
+                      "DATA|t2|10|0.04|400000|0|0|0\nDATA|t3|10|-0.04|400000|0|0|0\n")
+        << 0
+        << QStringList{"G|" + Row("t0", "10.0", "-0.0", "400000.0", "495.3"),
+                       "R|" + Row("t1", "10.0", "-0.1", "400000.0", "495.3"),
+                       "G|" + Row("t2", "10.0", "0.0", "400000.0", "495.3"),
+                       "R|" + Row("t3", "10.0", "-0.0", "400000.0", "495.3")};
+    QTest::newRow("halves away from zero")
+        << QByteArray("DATA|t|0.25|-0.25|1000.05|0|0|0\n") << 0
+        << QStringList{"R|" + Row("t", "0.3", "-0.3", "1000.1", "391.2")};
+    QTest::newRow("band 1296 uses 1296000")
+        << QByteArray("DATA|2026-08-07 14:02:11|75.3|0.0|402345.678|514.5|0|0\n") << 2
+        << QStringList{"G|" + Row("2026-08-07 14:02:11", "75.3", "0.0", "402345.7", "533.6")};
+    QTest::newRow("band 435")
+        << QByteArray("DATA|x|1|1|384400|0|0|0\n") << 1 << QStringList{"G|" + Row("x", "1.0", "1.0", "384400.0", "513.8")};
+    // A path loss cannot reach ten characters (it stays under 13000 dB for any
+    // double), so the right-end cut shows on the other columns.
+    QTest::newRow("long instant cut, long numbers keep their right end")
+        << QByteArray("DATA|2026-08-07 14:02:11.123456|123456789.25|-12345678.9|12345678901.25|0|0|0\n") << 0
+        << QStringList{"R|2026-08-07 14:02:11." + QStringLiteral("456789.3") + QStringLiteral("345678.9") +
+                       QStringLiteral("45678901.3") + QStringLiteral("     674.9")};
+    QTest::newRow("unreadable numbers read as 0")
+        << QByteArray("DATA|t|abc||-5 km|0|0|0\n") << 0
+        << QStringList{"G|" + Row("t", "0.0", "0.0", "-5.0", "0.0")};
+  }
+
+  void rendersEachKindOfLine() {
+    QFETCH(QByteArray, body);
+    QFETCH(int, band);
+    QFETCH(QStringList, lines);
+    stub->answer(200, body);
+    auto form = Open();
+    Child<QComboBox>(form.get(), "Combo2")->setCurrentIndex(band);
+    QVERIFY(Search(form.get()));
+    QStringList expected = {"W|" + kHeading1, "W|" + kHeading2};
+    expected += lines;
+    expected << "-|";
+    QCOMPARE(ColouredLines(Child<QTextEdit>(form.get(), "RichTextBox1")), expected);
+    QVERIFY(messages.isEmpty());
+    CheckIdle(form.get());
+  }
+
+  void numbersUseTheLocaleSeparator() {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    stub->answer(200, "DATA|2026-08-07 14:02:11|75.3|-1.5|402345.678|495.4|0|0\n");
+    auto form = Open();
+    QVERIFY(Search(form.get()));
+    QCOMPARE(ColouredLines(Child<QTextEdit>(form.get(), "RichTextBox1")).value(2),
+             "R|" + Row("2026-08-07 14:02:11", "75,3", "-1,5", "402345,7", "495,4"));
+  }
+
+  void goldenReplyAgreesWithTheServicesOwnLoss() {
+    QFile file(QStringLiteral(ORVANE_TEST_DATA "/golden/passes/helsinki_3d_1296.reply"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray reply = file.readAll();
+    stub->answer(200, reply);
+    auto form = Open();
+    Child<QComboBox>(form.get(), "Combo2")->setCurrentIndex(2);
+    QVERIFY(Search(form.get()));
+
+    QStringList rows;
+    int passes = 0;
+    for (const QString& line : ColouredLines(Child<QTextEdit>(form.get(), "RichTextBox1"))) {
+      if (line.startsWith(QLatin1String("G|")) || line.startsWith(QLatin1String("R|"))) rows << line;
+      if (line.contains(QLatin1String("VENTANA"))) ++passes;
+    }
+    QStringList data;
+    for (const QByteArray& line : reply.split('\n')) {
+      if (line.startsWith("DATA|")) data << QString::fromLatin1(line);
+      if (line.startsWith("PASS|")) --passes;
+    }
+    QCOMPARE(passes, 0);
+    QCOMPARE(rows.size(), data.size());
+    QVERIFY(rows.size() > 100);
+    for (int i = 0; i < rows.size(); ++i) {
+      const QStringList f = data[i].split(u'|');
+      const QString row = rows[i].mid(2);
+      QCOMPARE(row.left(20), f[1].leftJustified(20));
+      QCOMPARE(rows[i].at(0), f[3].toDouble() >= 0 ? u'G' : u'R');  // -0.0 counts as 0
+      const double shown = row.mid(46, 10).toDouble();
+      QVERIFY2(std::fabs(shown - f[5].toDouble()) <= 0.1 + 1e-9, qPrintable(row + " vs " + data[i]));
+    }
+  }
+
+  // --- errors and closing -----------------------------------------------------
+
+  void httpErrorShowsStatusAndAddress() {
+    stub->answer(404, "Not Found");
+    auto form = Open();
+    QVERIFY(Search(form.get()));
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].icon, QMessageBox::Warning);
+    QCOMPARE(messages[0].title, QStringLiteral("Orvane"));
+    QCOMPARE(messages[0].text,
+             "Error al consultar passd.exe.\r\nHTTP Status: 404\r\nURL: " + stub->base() +
+                 "/moonpasses?grid=JO59JW&utc=2026-08-07%2011:50:30&dias=1&alt=10&banda=144");
+    QCOMPARE(Child<QTextEdit>(form.get(), "RichTextBox1")->toPlainText(), kHeading1 + "\n" + kHeading2 + "\n");
+    CheckIdle(form.get());
+  }
+
+  void unreachableServiceIsSaidPlainly() {
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();  // nothing listens there now
+    Seams::passdBase = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    auto form = Open();
+    QVERIFY(Search(form.get()));
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].icon, QMessageBox::Warning);
+    QCOMPARE(messages[0].title, QStringLiteral("Orvane"));
+    QVERIFY2(messages[0].text.startsWith(QLatin1String("No se pudo obtener respuesta de passd.exe.")),
+             qPrintable(messages[0].text));
+    QVERIFY(messages[0].text.contains(form->requestAddress()));
+    CheckIdle(form.get());
+    // The window still works once the service is there.
+    Seams::passdBase = stub->base();
+    stub->answer(200, kWorkedReply);
+    QVERIFY(Search(form.get()));
+    QCOMPARE(ColouredLines(Child<QTextEdit>(form.get(), "RichTextBox1")).size(), 9);
+  }
+
+  void waitShowsProgressAndCountsLaps() {
+    stub->hold();
+    auto form = Open();
+    QSignalSpy seen(stub.get(), &StubPassd::requestSeen);
+    Child<QPushButton>(form.get(), "Command33")->click();
+    QVERIFY(seen.wait(10000));
+    auto* bar = Child<QProgressBar>(form.get(), "ProgressBar1");
+    auto* label = Child<QLabel>(form.get(), "Label3");
+    QTRY_VERIFY(bar->value() > 0);
+    QVERIFY(bar->isVisible() && label->isVisible());
+    QVERIFY(Child<QPushButton>(form.get(), "Command1")->isHidden());
+    QVERIFY(!Child<QPushButton>(form.get(), "Command33")->isEnabled());
+    QVERIFY(!Child<QComboBox>(form.get(), "Combo1")->isEnabled());
+    QVERIFY(!Child<QComboBox>(form.get(), "Combo2")->isEnabled());
+    QCOMPARE(label->text(), QStringLiteral("Buscando ... 1"));
+    QCOMPARE(bar->maximum(), 10000);
+    // The headings are there while waiting.
+    QCOMPARE(Child<QTextEdit>(form.get(), "RichTextBox1")->toPlainText(), kHeading1 + "\n" + kHeading2 + "\n");
+    Grab(form.get(), QStringLiteral("form2_searching"));
+
+    while (bar->value() < 10000) form->pollOnce();
+    QCOMPARE(label->text(), QStringLiteral("Buscando ... 1"));
+    form->pollOnce();
+    QCOMPARE(bar->value(), 1);
+    QCOMPARE(label->text(), QStringLiteral("Buscando ... 2"));
+    form->close();
+  }
+
+  void closingWhileWaitingAbortsQuietly_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("close box") << false;
+    QTest::newRow("Escape on a control") << true;
+  }
+
+  void closingWhileWaitingAbortsQuietly() {
+    QFETCH(bool, escape);
+    stub->hold();
+    auto form = Open();
+    QSignalSpy seen(stub.get(), &StubPassd::requestSeen);
+    QSignalSpy finished(form.get(), &Form2::searchFinished);
+    Child<QPushButton>(form.get(), "Command33")->click();
+    QVERIFY(seen.wait(10000));
+    if (escape)
+      QTest::keyClick(Child<QTextEdit>(form.get(), "RichTextBox1"), Qt::Key_Escape);
+    else
+      form->close();
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(form->isHidden());
+    QVERIFY(PassWindowClosing);
+    QCOMPARE(EscapePressed, escape);
+    QTRY_COMPARE(stub->dropped, 1);  // the request was aborted, not left running
+    QVERIFY(messages.isEmpty());
+  }
+
+  void destroyingTheWindowMidSearchIsSafe() {
+    stub->hold();
+    QSignalSpy seen(stub.get(), &StubPassd::requestSeen);
+    {
+      auto form = Open();
+      Child<QPushButton>(form.get(), "Command33")->click();
+      QVERIFY(seen.wait(10000));
+    }
+    QTRY_COMPARE(stub->dropped, 1);
+    QVERIFY(messages.isEmpty());
+  }
+
+  // --- saving ---------------------------------------------------------------
+
+  void emptyListingIsNotSaved() {
+    auto form = Open();
+    Child<QPushButton>(form.get(), "Command1")->click();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].icon, QMessageBox::Warning);
+    QCOMPARE(messages[0].title, QStringLiteral("Orvane"));
+    QCOMPARE(messages[0].text, QStringLiteral("Lista vac\u00EDa!"));
+    QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+  }
+
+  void savedFileHasItsNameAndBytes_data() {
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("nameGrid");
+    QTest::newRow("plain locator") << "JO59JW" << "JO59JW";
+    QTest::newRow("spaces kept") << " JO59 " << " JO59 ";
+    QTest::newRow("slashes stay in the folder") << "EA8/JO59" << "EA8_JO59";
+    QTest::newRow("leading slash and dots") << "/../X" << "_.._X";
+  }
+
+  void savedFileHasItsNameAndBytes() {
+    QFETCH(QString, grid);
+    QFETCH(QString, nameGrid);
+    // 09:50:30 UTC is 11:50:30 in the test's zone (summer time, UTC+2).
+    Seams::clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(9, 50, 30), Qt::UTC); };
+    source.grid = grid;
+    stub->answer(200, kWorkedReply);
+    auto form = Open();
+    QVERIFY(Search(form.get()));
+
+    const QString path = folder.path() + "/Moon_" + nameGrid + "_07_08_2026 115030.txt";
+    QFile::remove(path);
+    {
+      QFile old(path);  // an older, longer file of that name gets replaced
+      QVERIFY(old.open(QIODevice::WriteOnly));
+      old.write(QByteArray(5000, 'x'));
+    }
+    Child<QPushButton>(form.get(), "Command1")->click();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].icon, QMessageBox::Warning);
+    QCOMPARE(messages[0].title, QStringLiteral("Orvane"));
+    QCOMPARE(messages[0].text, "Archivo:\r\n" + path + "\r\nescrtito!");
+    QCOMPARE(form->lastSavedPath(), path);
+
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray expected =
+        "Fecha/Hora              Azimut  Elev. Distancia  Path Loss\r\n"
+        "   UTC                    \xBA      \xBA      km          dB\r\n"
+        "\r\n"
+        "==================== VENTANA 1 ====================\r\n"
+        "AOS: 2026-08-07 14:02:11\r\n"
+        "2026-08-07 14:02:11     75.3     0.0  402345.7     495.4\r\n"
+        "2026-08-07 14:10:00     76.1     1.5  402350.1     495.4\r\n"
+        "LOS: 2026-08-08 02:31:40\r\n"
+        "\r\n";
+    QCOMPARE(saved.readAll(), expected);
+    const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+    QCOMPARE(files, QStringList{QFileInfo(path).fileName()});  // nothing else, no temp file left
+    QFile::remove(path);
+  }
+
+  void unwritableFolderKeepsTheListing() {
+    stub->answer(200, kWorkedReply);
+    QTemporaryDir blocker;
+    QFile plain(blocker.path() + "/not-a-folder");
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    Seams::programFolderOverride = plain.fileName();  // a file, so nothing can be created under it
+    auto form = Open();
+    QVERIFY(Search(form.get()));
+    const QString before = Child<QTextEdit>(form.get(), "RichTextBox1")->toPlainText();
+    Child<QPushButton>(form.get(), "Command1")->click();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].text.startsWith(QLatin1String("No se pudo escribir el archivo:")),
+             qPrintable(messages[0].text));
+    QVERIFY(!messages[0].text.contains(QLatin1String("escrtito!")));
+    QCOMPARE(Child<QTextEdit>(form.get(), "RichTextBox1")->toPlainText(), before);
+    QVERIFY(form->lastSavedPath().isEmpty());
+    CheckIdle(form.get());
+  }
+
+  void windows1252Bytes() {
+    QCOMPARE(Form2::ToWindows1252(QStringLiteral("\u00BA\u00E9\u20AC\u2014a\u0100")),
+             QByteArray("\xBA\xE9\x80\x97" "a?"));
+  }
+
+  // --- against the real passd ---------------------------------------------------
+
+  void realPassdEndToEnd() {
+    const QString program = QStringLiteral(ORVANE_PROGRAM_DIR "/passd");
+    if (!QFile::exists(program)) QSKIP("passd is not built in the program folder; end-to-end test skipped");
+    const QString kernel = QStringLiteral(ORVANE_TEST_KERNEL);
+    if (!QFile::exists(kernel)) QSKIP("no test kernel (de405.bsp); end-to-end test skipped");
+    {
+      QTcpSocket probe;
+      probe.connectToHost(QHostAddress::LocalHost, 5555);
+      if (probe.waitForConnected(500)) QSKIP("port 5555 is taken by another program; end-to-end test skipped");
+    }
+    QTemporaryDir work;
+    QVERIFY(QFile::link(kernel, work.path() + "/de405.bsp"));
+    QProcess passd;
+    passd.setWorkingDirectory(work.path());
+    passd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    passd.start(program, {});
+    QVERIFY2(passd.waitForStarted(10000), qPrintable(passd.errorString()));
+    bool listening = false;
+    for (int i = 0; i < 600 && !listening && passd.state() == QProcess::Running; ++i) {
+      QTcpSocket probe;
+      probe.connectToHost(QHostAddress::LocalHost, 5555);
+      listening = probe.waitForConnected(100);
+      if (!listening) QTest::qWait(100);
+    }
+    QVERIFY2(listening, "passd did not start listening on 127.0.0.1:5555");
+
+    Seams::passdBase = QStringLiteral("http://127.0.0.1:5555");
+    source.grid = QStringLiteral("JJ00AA");
+    source.caption = QStringLiteral("2026-03-01 00:00:00");
+    auto form = Open();
+    Child<QComboBox>(form.get(), "Combo1")->setCurrentIndex(1);
+    QVERIFY(Search(form.get()));
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.value(0).text));
+    const QStringList lines = ColouredLines(Child<QTextEdit>(form.get(), "RichTextBox1"));
+    passd.terminate();
+    passd.waitForFinished(5000);
+
+    // The golden reply for this station and start (height 0) has its first rise
+    // at 16:53:13; ours is at 10 m, so allow a minute.
+    QVERIFY(lines.size() > 20);
+    QCOMPARE(lines.at(3), QStringLiteral("W|==================== VENTANA 1 ===================="));
+    QVERIFY2(lines.at(4).startsWith(QLatin1String("W|AOS: 2026-03-01 16:5")), qPrintable(lines.at(4)));
+    int rows = 0;
+    for (const QString& line : lines) {
+      if (!line.startsWith(QLatin1String("G|")) && !line.startsWith(QLatin1String("R|"))) continue;
+      ++rows;
+      const QString elevation = line.mid(2 + 28, 8).trimmed();
+      QCOMPARE(line.at(0), elevation.startsWith(u'-') && elevation != QLatin1String("-0.0") ? u'R' : u'G');
+      QVERIFY2(line.mid(2 + 46, 10).trimmed().toDouble() > 490, qPrintable(line));
+    }
+    QVERIFY(rows > 10);
+  }
+};
+
+QTEST_MAIN(PassesWindowTest)
+#include "passes_window_test.moc"
