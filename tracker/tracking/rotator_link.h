@@ -1,0 +1,126 @@
+// The antenna rotator link of the tracking window: a GS-232 controller on a
+// serial port ("W" frames) or the network controller KTR over TCP ("set_pos"
+// lines). The link only writes; whatever a controller sends back is dropped.
+//
+// The window keeps the controls; this class keeps the ports, the state, the
+// frames and the failure handling, so that the window's handlers stay thin:
+//   Command3 / F5      -> command(mode, PUERTO, ADDRESS, PORT)
+//   each tick          -> step(az text, el text)
+//   stateChanged       -> caption of Command3, Enable/DisableRotorControls
+//   framesChanged      -> TRAMA and TRAMAprovi
+//   logLine(text)      -> AddLog(List1, text)   (text begins with the clock)
+#pragma once
+#include <QMap>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QStringList>
+#include <QTcpSocket>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+class RotatorLink : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class State {
+    Idle,           // nothing open
+    SerialOpen,     // serial port open, frames go out
+    TcpConnecting,  // socket connecting, no frames yet
+    TcpConnected,   // socket connected, frames go out
+  };
+  Q_ENUM(State)
+
+  // Which option of the frame "Rotores" is selected.
+  enum class Mode { None, Com, Tcp };
+
+  explicit RotatorLink(QObject* parent = nullptr);
+  ~RotatorLink() override;
+
+  // Parent window of the message boxes (may stay null).
+  void setMessageParent(QWidget* w) { messageParent_ = w; }
+
+  // Text put before every log line; default FormatUtc(UtcNow()). The window
+  // sets it to the caption of its clock label.
+  void setClockText(std::function<QString()> fn) { clockText_ = std::move(fn); }
+
+  // The action of Command3 (and F5): connects in the selected mode when idle,
+  // disconnects an open link, and restarts a TCP connection still in progress.
+  void command(Mode mode, const QString& portItem, const QString& address, const QString& portText);
+
+  // The single actions behind command().
+  void connectSerial(const QString& portItem);
+  void connectTcp(const QString& address, const QString& portText);  // ConnectKtr
+  void disconnectLink();
+
+  // The rotator step of each tick: builds TRAMAprovi from the azimuth and
+  // elevation boxes' texts and sends the frame when a link is up and the frame
+  // differs from LastFrame.
+  void step(const QString& azText, const QString& elText);
+
+  State state() const { return state_; }
+  // Caption of Command3 for the current state: "Desconectar" while a link is
+  // up (serial open or TCP connected), else "Conectar".
+  QString caption() const;
+  // Whether the mode controls (Option1, Option2, PUERTO, ADDRESS, PORT) are
+  // enabled: only while idle.
+  bool modeControlsEnabled() const { return state_ == State::Idle; }
+
+  QString trama() const { return trama_; }            // last frame sent, shown
+  QString tramaProvi() const { return tramaProvi_; }  // frame of the latest step
+  QString lastFrame() const { return lastFrame_; }
+
+  // --- Pure helpers (also used by the tests) --------------------------------
+
+  // A number from a box written in the user's locale (QLocale()), falling back
+  // to "." as decimal point; nothing when the text holds no finite number.
+  static std::optional<double> readBoxNumber(const QString& text);
+  // "W" + azimuth part + " " + elevation part, from the boxes' texts.
+  static QString buildFrame(const QString& azText, const QString& elText);
+  // "set_pos A E" (without CR LF), or nothing when a box holds no number.
+  static std::optional<QString> buildSetPos(const QString& azText, const QString& elText);
+
+  // The items of PUERTO: "COM1".."COM20", then the serial devices present on
+  // the machine by name (ttyUSB0, ttyACM0, ...), then any extra devices.
+  static QStringList portItems();
+  // Device file of a PUERTO item: COMn -> /dev/ttyS(n-1), a device name ->
+  // /dev/<name>, an extra device -> its path; empty when the item names none.
+  static QString devicePath(const QString& portItem);
+  // Extra named devices (a test's pseudo-terminal, for instance).
+  static void addExtraDevice(const QString& name, const QString& path);
+  static void clearExtraDevices();
+
+ signals:
+  void stateChanged(RotatorLink::State state);
+  void framesChanged();  // trama() or tramaProvi() may have changed
+  void logLine(const QString& text);
+
+ private:
+  void setState(State s);
+  void log(const QString& text);
+  void clearFrames();
+  void serialFailure(int number, const QString& description);
+  void onSerialError(QSerialPort::SerialPortError error);
+  void onSocketError(QAbstractSocket::SocketError error);
+  void onSocketConnected();
+  void handleSerialLost();
+  void handleSocketFailed();
+
+  QSerialPort serial_;
+  QTcpSocket socket_;
+  State state_ = State::Idle;
+  QString trama_, tramaProvi_, lastFrame_;
+  QString serialItem_;                  // PUERTO entry of the open port
+  QString tcpAddress_, tcpPortText_;    // ADDRESS and PORT of the connection
+  bool opening_ = false;                // inside connectSerial: errors handled there
+  bool failurePending_ = false;         // a lost link waits for its handling
+  quint64 generation_ = 0;              // bumped by every connect and disconnect
+  int pendingNumber_ = 0;
+  QString pendingDescription_;
+  QWidget* messageParent_ = nullptr;
+  std::function<QString()> clockText_;
+
+  static QMap<QString, QString>& extraDevices();
+};
