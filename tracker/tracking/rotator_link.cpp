@@ -153,13 +153,14 @@ void RotatorLink::serialFailure(int number, const QString& description) {
 
 void RotatorLink::connectTcp(const QString& address, const QString& portText) {
   if (state_ == State::SerialOpen || state_ == State::TcpConnected) return;
+  // Drop a connection still under way first; whatever it reports on the way
+  // out belongs to the old attempt and is ignored.
+  if (socket_.state() != QAbstractSocket::UnconnectedState) socket_.abort();
   ++generation_;
   failurePending_ = false;
   tcpAddress_ = address;
   tcpPortText_ = portText;
   setState(State::TcpConnecting);
-
-  if (socket_.state() != QAbstractSocket::UnconnectedState) socket_.abort();
   lastFrame_.clear();
 
   bool ok = false;
