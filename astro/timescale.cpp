@@ -17,7 +17,7 @@ constexpr double kSecPerDay = 86400.0;
 // TAI - UTC in seconds for a UTC calendar date and fraction of day.
 double tai_minus_utc(const Civil& c, double day_fraction) {
   double dat = 0;
-  const int status = eraDat(c.year, c.month, c.day, day_fraction, &dat);
+  const int status = c.year < 1960 ? -1 : eraDat(c.year, c.month, c.day, day_fraction, &dat);
   if (status < 0) {
     throw Error("cannot convert " + format_instant(from_civil(c)) + " to the ephemeris time scale (UTC undefined before 1960)");
   }

@@ -1,0 +1,92 @@
+// Locators, path loss, instants and time scales.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "error.h"
+#include "instant.h"
+#include "locator.h"
+#include "timescale.h"
+
+using namespace astro;
+
+TEST(GridToLatLon, CentresOfSquaresAndSubSquares) {
+  struct Case {
+    const char* grid;
+    double lat, lon;
+  };
+  const Case cases[] = {
+      {"JJ00AA", 0.020833, 0.041667},       {" jj00aa ", 0.020833, 0.041667}, {"JJ00", 0.5, 1.0},
+      {"JJ00A", 0.5, 1.0},                  {"JJ00AA77", 0.020833, 0.041667}, {"RR99XX", 89.979167, 179.958333},
+      {"AA00AA", -89.979167, -179.958333},  {"ZZ00", 160.5, 321.0},           {"\tKP20LE\n", 60.1875, 24.958333},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grid);
+    const LatLon ll = grid_to_latlon(c.grid);
+    EXPECT_NEAR(ll.lat_deg, c.lat, 5e-7);
+    EXPECT_NEAR(ll.lon_deg, c.lon, 5e-7);
+  }
+}
+
+TEST(GridToLatLon, Failures) {
+  for (const char* bad : {"", "JJ0", "    ", " JJ0 "}) {
+    try {
+      grid_to_latlon(bad);
+      ADD_FAILURE() << "'" << bad << "' accepted";
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), "Grid locator invalido");
+    }
+  }
+  for (const char* bad : {"JJX0", "JJ0X", "JJ/0AA"}) {
+    try {
+      grid_to_latlon(bad);
+      ADD_FAILURE() << "'" << bad << "' accepted";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("digit"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(PathLoss, DoubledWithTheServiceConstant) {
+  EXPECT_NEAR(path_loss_eme(384400, 144), 494.6, 0.05);
+  EXPECT_NEAR(path_loss_eme(384400, 1296), 2 * (92.45 + 20 * std::log10(384400.0) + 20 * std::log10(1296.0)), 1e-9);
+  for (auto [d, f] : {std::pair{0.0, 144.0}, std::pair{-5.0, 144.0}, std::pair{384400.0, 0.0}, std::pair{384400.0, -1.0}}) {
+    EXPECT_EQ(path_loss_eme(d, f), 0.0);
+  }
+}
+
+TEST(Instant, ParseFormatAndRange) {
+  EXPECT_EQ(format_instant(parse_instant("2030-01-31 23:59:59")), "2030-01-31 23:59:59");
+  EXPECT_EQ(format_instant(parse_instant("1969-12-31 23:59:59")), "1969-12-31 23:59:59");
+  EXPECT_EQ(format_instant(parse_instant("0001-01-01 00:00:00")), "0001-01-01 00:00:00");
+  // Fractions are truncated when written, also before 1970.
+  EXPECT_EQ(format_instant(Instant{parse_instant("2024-02-29 12:00:00").us + 999'999}), "2024-02-29 12:00:00");
+  EXPECT_EQ(format_instant(Instant{-1}), "1969-12-31 23:59:59");
+  EXPECT_EQ(floor_to_second(Instant{-1}).us, -kMicrosPerSecond);
+
+  for (const char* bad : {"2030-01-31T23:59:59", "2030-1-31 23:59:59", "2030-02-30 00:00:00", "2031-02-29 00:00:00",
+                          "2030-01-31 24:00:00", "2030-01-31 23:60:00", "2030-01-31 23:59:60", "2030-13-01 00:00:00",
+                          "2030-01-31 23:59:59 ", "", "0000-01-01 00:00:00"}) {
+    EXPECT_THROW(parse_instant(bad), Error) << bad;
+  }
+  const Instant last = parse_instant("9999-12-31 00:00:00");
+  EXPECT_NO_THROW(add_checked(last, kMicrosPerDay - 1));
+  EXPECT_THROW(add_checked(last, kMicrosPerDay), Error);
+  EXPECT_THROW(add_checked(last, INT64_MAX), Error);
+}
+
+TEST(TimeScales, LeapSecondsAndTdb) {
+  // TT - UTC is 32.184 s + TAI - UTC: 69.184 s since 2017, 68.184 s before.
+  auto tt_minus_utc = [](const char* utc) {
+    const TimeScales ts = time_scales(parse_instant(utc));
+    return ((ts.tt.d1 - ts.ut1.d1) + (ts.tt.d2 - ts.ut1.d2)) * 86400.0;
+  };
+  EXPECT_NEAR(tt_minus_utc("2020-06-01 00:00:00"), 69.184, 1e-6);
+  EXPECT_NEAR(tt_minus_utc("2016-12-31 23:59:59"), 68.184, 1e-6);
+  EXPECT_NEAR(tt_minus_utc("2017-01-01 00:00:00"), 69.184, 1e-6);
+  EXPECT_NEAR(tt_minus_utc("2050-01-01 00:00:00"), 69.184, 1e-6);
+  // J2000: 2000-01-01 11:58:55.816 UTC is 12:00:00 TT, and TDB - TT there is about -0.0001 s.
+  const TimeScales j2000 = time_scales(Instant{parse_instant("2000-01-01 11:58:55").us + 816'000});
+  EXPECT_NEAR(j2000.tdb_seconds, 0.0, 0.002);
+  EXPECT_THROW(time_scales(parse_instant("1950-01-01 00:00:00")), Error);
+}
