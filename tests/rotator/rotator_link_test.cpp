@@ -263,6 +263,27 @@ class RotatorLinkTest : public QObject {
     QVERIFY(link->trama().isEmpty());
   }
 
+  void shutdownAtExitIsQuiet() {
+    PtyPair pty;
+    QVERIFY(pty.ok());
+    RotatorLink::addExtraDevice(QStringLiteral("pty0"), pty.slavePath());
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    for (RotatorLink::Mode mode : {RotatorLink::Mode::Com, RotatorLink::Mode::Tcp}) {
+      auto link = makeLink();
+      link->command(mode, QStringLiteral("pty0"), QStringLiteral("127.0.0.1"), QString::number(server.serverPort()));
+      QTRY_VERIFY_WITH_TIMEOUT(link->caption() == QStringLiteral("Desconectar"), 3000);
+      log_.clear();
+      link->shutdown();
+      QCOMPARE(link->state(), RotatorLink::State::Idle);
+      link->step(QStringLiteral("1"), QStringLiteral("2"));
+      QVERIFY(link->trama().isEmpty());
+      QTest::qWait(200);
+      QVERIFY(log_.isEmpty());
+      QVERIFY(messages_.isEmpty());
+    }
+  }
+
   // --- TCP link --------------------------------------------------------------------
 
   void tcpSendsSetPosLines() {

@@ -59,6 +59,21 @@ RotatorLink::~RotatorLink() {
   socket_.abort();
 }
 
+void RotatorLink::shutdown() {
+  ++generation_;
+  failurePending_ = false;
+  const State before = state_;
+  state_ = State::Idle;  // first, so nothing the ports report now is handled
+  if (serial_.isOpen()) serial_.close();
+  serial_.clearError();
+  socket_.abort();
+  trama_.clear();
+  tramaProvi_.clear();
+  lastFrame_.clear();
+  if (before != State::Idle) emit stateChanged(state_);
+  emit framesChanged();
+}
+
 QString RotatorLink::caption() const {
   return (state_ == State::SerialOpen || state_ == State::TcpConnected) ? QStringLiteral("Desconectar")
                                                                         : QStringLiteral("Conectar");

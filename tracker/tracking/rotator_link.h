@@ -54,6 +54,8 @@ class RotatorLink : public QObject {
   void connectSerial(const QString& portItem);
   void connectTcp(const QString& address, const QString& portText);  // ConnectKtr
   void disconnectLink();
+  // At exit: closes whatever is open, without messages or log lines.
+  void shutdown();
 
   // The rotator step of each tick: builds TRAMAprovi from the azimuth and
   // elevation boxes' texts and sends the frame when a link is up and the frame
