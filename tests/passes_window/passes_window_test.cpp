@@ -394,12 +394,23 @@ class PassesWindowTest : public QObject {
     CheckIdle(form.get());
   }
 
-  void unreachableServiceIsSaidPlainly() {
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();  // nothing listens there now
-    Seams::passdBase = QStringLiteral("http://127.0.0.1:%1").arg(port);
+  void noAnswerIsSaidPlainly_data() {
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("nothing listens") << true;
+    QTest::newRow("reply cut short") << false;
+  }
+
+  void noAnswerIsSaidPlainly() {
+    QFETCH(bool, refused);
+    if (refused) {
+      QTcpServer probe;
+      QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+      const quint16 port = probe.serverPort();
+      probe.close();  // nothing listens there now
+      Seams::passdBase = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    } else {
+      stub->cutShort(kWorkedReply);
+    }
     auto form = Open();
     QVERIFY(Search(form.get()));
     QCOMPARE(messages.size(), 1);
@@ -408,12 +419,35 @@ class PassesWindowTest : public QObject {
     QVERIFY2(messages[0].text.startsWith(QLatin1String("No se pudo obtener respuesta de passd.exe.")),
              qPrintable(messages[0].text));
     QVERIFY(messages[0].text.contains(form->requestAddress()));
+    // A half reply is not shown as if it were the whole listing.
+    QCOMPARE(Child<QTextEdit>(form.get(), "RichTextBox1")->toPlainText(), kHeading1 + "\n" + kHeading2 + "\n");
     CheckIdle(form.get());
-    // The window still works once the service is there.
+    // The window still works once the service answers.
     Seams::passdBase = stub->base();
     stub->answer(200, kWorkedReply);
     QVERIFY(Search(form.get()));
     QCOMPARE(ColouredLines(Child<QTextEdit>(form.get(), "RichTextBox1")).size(), 9);
+  }
+
+  void closingWhileRenderingStops() {
+    QByteArray body = "PASS|1\n";
+    for (int i = 0; i < 3000; ++i) body += "DATA|t|1|1|400000|0|0|0\n";
+    stub->answer(200, body);
+    auto form = Open();
+    auto* box = Child<QTextEdit>(form.get(), "RichTextBox1");
+    QSignalSpy finished(form.get(), &Form2::searchFinished);
+    // Close as soon as the first rendered line lands.
+    connect(box->document(), &QTextDocument::contentsChanged, form.get(), [&] {
+      if (box->document()->blockCount() > 4 && form->isVisible()) form->close();
+    });
+    Child<QPushButton>(form.get(), "Command33")->click();
+    QTRY_COMPARE(finished.count(), 1);
+    QTest::qWait(50);
+    QCOMPARE(finished.count(), 1);
+    const int blocks = box->document()->blockCount();
+    QVERIFY2(blocks < 1000, qPrintable(QString::number(blocks)));
+    QVERIFY(box->textCursor().position() > 0);  // not scrolled back to the top
+    QVERIFY(messages.isEmpty());
   }
 
   void waitShowsProgressAndCountsLaps() {
@@ -434,8 +468,9 @@ class PassesWindowTest : public QObject {
     QCOMPARE(bar->maximum(), 10000);
     // The headings are there while waiting.
     QCOMPARE(Child<QTextEdit>(form.get(), "RichTextBox1")->toPlainText(), kHeading1 + "\n" + kHeading2 + "\n");
-    Grab(form.get(), QStringLiteral("form2_searching"));
 
+    while (bar->value() < 4000) form->pollOnce();
+    Grab(form.get(), QStringLiteral("form2_searching"));
     while (bar->value() < 10000) form->pollOnce();
     QCOMPARE(label->text(), QStringLiteral("Buscando ... 1"));
     form->pollOnce();

@@ -20,11 +20,17 @@ QString StubPassd::base() const { return QStringLiteral("http://127.0.0.1:%1").a
 
 void StubPassd::answer(int status, const QByteArray& body) {
   hold_ = false;
+  cut_ = false;
   status_ = status;
   body_ = body;
 }
 
 void StubPassd::hold() { hold_ = true; }
+
+void StubPassd::cutShort(const QByteArray& body) {
+  answer(200, body);
+  cut_ = true;
+}
 
 void StubPassd::onReadyRead(QTcpSocket* socket) {
   QByteArray& buffer = pending_[socket];
@@ -41,7 +47,7 @@ void StubPassd::onReadyRead(QTcpSocket* socket) {
   }
   pending_.remove(socket);
   QByteArray response = "HTTP/1.1 " + QByteArray::number(status_) + " Stub\r\n" +
-                        "Content-Type: text/plain\r\nContent-Length: " + QByteArray::number(body_.size()) +
+                        "Content-Type: text/plain\r\nContent-Length: " + QByteArray::number(body_.size() + (cut_ ? 1000 : 0)) +
                         "\r\nConnection: close\r\n\r\n" + body_;
   socket->write(response);
   socket->disconnectFromHost();

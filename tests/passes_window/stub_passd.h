@@ -18,6 +18,7 @@ class StubPassd : public QObject {
 
   void answer(int status, const QByteArray& body);
   void hold();  // never answer
+  void cutShort(const QByteArray& body);  // status 200, then the connection drops mid-body
 
   QStringList targets;   // request targets ("/moonpasses?...") in order
   int dropped = 0;       // held connections the client closed
@@ -30,6 +31,7 @@ class StubPassd : public QObject {
   QHash<QTcpSocket*, QByteArray> pending_;
   QTcpServer server_;  // after pending_: its sockets go first
   bool hold_ = false;
+  bool cut_ = false;
   int status_ = 200;
   QByteArray body_;
 };
