@@ -631,6 +631,12 @@ class PassesWindowTest : public QObject {
       listening = probe.waitForConnected(100);
       if (!listening) QTest::qWait(100);
     }
+    if (!listening && passd.state() != QProcess::Running) {
+      QTcpSocket probe;
+      probe.connectToHost(QHostAddress::LocalHost, 5555);
+      if (probe.waitForConnected(500))
+        QSKIP("another program took port 5555 while passd started; end-to-end test skipped");
+    }
     QVERIFY2(listening, "passd did not start listening on 127.0.0.1:5555");
 
     Seams::passdBase = QStringLiteral("http://127.0.0.1:5555");
