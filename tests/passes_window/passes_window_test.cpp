@@ -334,6 +334,7 @@ class PassesWindowTest : public QObject {
     QCOMPARE(ColouredLines(Child<QTextEdit>(form.get(), "RichTextBox1")), expected);
     QVERIFY(messages.isEmpty());
     CheckIdle(form.get());
+    if (QByteArray(QTest::currentDataTag()).startsWith("elevation")) Grab(form.get(), "form2_colours");
   }
 
   void numbersUseTheLocaleSeparator() {
