@@ -65,17 +65,21 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Drops one leading "+", which std::from_chars does not take.
-std::string_view drop_plus(std::string_view t) {
+// The text std::from_chars is given (a leading "+" dropped, which it does not
+// take) and the part after the sign, whose first character the readers check.
+struct Signed {
+  std::string_view number, unsigned_part;
+};
+Signed split_sign(std::string_view t) {
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  return t;
+  else if (!t.empty() && t.front() == '-') return {t, t.substr(1)};
+  return {t, t};
 }
 
 }  // namespace
 
 std::int64_t read_whole_number(std::string_view key, std::string_view text) {
-  const std::string_view t = drop_plus(text);
-  const std::string_view digits = (!t.empty() && t.front() == '-') ? t.substr(1) : t;
+  const auto [t, digits] = split_sign(text);
   if (digits.empty() || !is_digit(digits.front()))
     throw Error(std::string(key) + " no es un numero entero: " + quote_value(text));
   std::int64_t v = 0;
@@ -88,8 +92,7 @@ std::int64_t read_whole_number(std::string_view key, std::string_view text) {
 }
 
 double read_decimal_number(std::string_view key, std::string_view text) {
-  const std::string_view t = drop_plus(text);
-  const std::string_view body = (!t.empty() && t.front() == '-') ? t.substr(1) : t;
+  const auto [t, body] = split_sign(text);
   // A digit or a decimal point must come first: this keeps out "inf", "nan"
   // and blanks, which from_chars would otherwise read or stop at.
   if (body.empty() || !(is_digit(body.front()) || body.front() == '.'))
