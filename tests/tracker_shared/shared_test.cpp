@@ -1,0 +1,270 @@
+// The shared routines: clock, log line, locator, number reading, path loss,
+// the settings file, the service life cycle and the number forms of the
+// tracking window.
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+#include "shared/config_file.h"
+#include "shared/module1.h"
+#include "shared/seams.h"
+#include "shared/services.h"
+#include "tracking/display_format.h"
+
+namespace {
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+}  // namespace
+
+class SharedTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() { Seams::reset(); }
+
+  void utcNowDropsMilliseconds() {
+    Seams::clock = [] { return QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 900), Qt::UTC); };
+    QCOMPARE(FormatUtc(UtcNow()), QStringLiteral("2024-12-31 23:59:59"));
+    Seams::clock = [] { return QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5, 0), Qt::UTC); };
+    QCOMPARE(FormatUtc(UtcNow()), QStringLiteral("2025-01-02 03:04:05"));
+  }
+
+  void addLogAppendsAndSelects() {
+    QListWidget list;
+    for (int i = 0; i < 500; ++i) AddLog(&list, QString::number(i));
+    QCOMPARE(list.count(), 500);
+    QCOMPARE(list.currentRow(), 499);
+    QCOMPARE(list.currentItem()->text(), QStringLiteral("499"));
+  }
+
+  void locator_data() {
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("worked example") << 12.25 << 45.75 << "LK22VG";
+    QTest::newRow("south-west corner") << -89.99 << -179.99 << "AA00AA";
+    QTest::newRow("north-east corner") << 89.99 << 179.99 << "RR99XX";
+    QTest::newRow("longitude +180") << 0.0 << 180.0 << "SJ00AA";
+    QTest::newRow("latitude +90") << 90.0 << 0.0 << "JS00AA";
+    QTest::newRow("reply of the live display") << 12.3 << -45.6 << "GK72EH";
+  }
+  void locator() {
+    QFETCH(double, lat);
+    QFETCH(double, lon);
+    QTEST(LocatorFromLatLon(lat, lon), "expected");
+  }
+
+  void parseDecimal_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("comma") << "12,5" << 12.5;
+    QTest::newRow("comma with blanks") << "  1,5  " << 1.5;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("blanks only") << "   " << 0.0;
+    QTest::newRow("letters") << "abc" << 0.0;
+    QTest::newRow("unit after") << "7.25 km" << 7.25;
+    QTest::newRow("grouping stops at second point") << "1,234.5" << 1.234;
+    QTest::newRow("line end") << "-45.6\r\n" << -45.6;
+    QTest::newRow("exponent D") << "1.5D2" << 150.0;
+    QTest::newRow("exponent e-") << "-2e-1" << -0.2;
+    QTest::newRow("blanks inside") << "- 1 2" << -12.0;
+    QTest::newRow("sign only") << "-" << 0.0;
+    QTest::newRow("overflow is 0") << "1e999" << 0.0;
+  }
+  void parseDecimal() {
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    QCOMPARE(ParseDecimal(text), expected);
+  }
+
+  void pathLoss_data() {
+    QTest::addColumn<double>("km");
+    QTest::addColumn<double>("mhz");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("Moon at 144") << 384400.0 << 144.0 << 187.30;
+    QTest::newRow("distance 0") << 0.0 << 144.0 << 0.0;
+    QTest::newRow("frequency -1") << 384400.0 << -1.0 << 0.0;
+    QTest::newRow("negative distance") << -1.0 << 144.0 << 0.0;
+  }
+  void pathLoss() {
+    QFETCH(double, km);
+    QFETCH(double, mhz);
+    QFETCH(double, expected);
+    QVERIFY(std::fabs(PathLossDb(km, mhz) - expected) < 0.005);
+  }
+
+  void numberForms_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("general");
+    QTest::addColumn<QString>("oneDecimal");
+    QTest::newRow("whole") << 45.0 << "en_US" << "45" << "45.0";
+    QTest::newRow("negative") << -0.5 << "en_US" << "-0.5" << "-0.5";
+    QTest::newRow("no grouping") << 384400.5 << "en_US" << "384400.5" << "384400.5";
+    QTest::newRow("comma locale") << 384400.5 << "de_DE" << "384400,5" << "384400,5";
+    QTest::newRow("15 digits") << 0.1 + 0.2 << "en_US" << "0.3" << "0.3";
+    QTest::newRow("no minus zero") << -0.0 << "en_US" << "0" << "0.0";
+    QTest::newRow("half away from zero") << 374.65 << "en_US" << "374.65" << "374.7";
+    QTest::newRow("small, no exponent") << 0.00001 << "en_US" << "0.00001" << "0.0";
+  }
+  void numberForms() {
+    QFETCH(double, value);
+    QFETCH(QString, locale);
+    QTEST(GeneralForm(value, QLocale(locale)), "general");
+    QTEST(OneDecimalForm(value, QLocale(locale)), "oneDecimal");
+  }
+
+  void roundTenth_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("0.25 to even") << 0.25 << 0.2;
+    QTest::newRow("0.75 to even") << 0.75 << 0.8;
+    QTest::newRow("-0.46") << -0.46 << -0.5;
+    QTest::newRow("180.04") << 180.04 << 180.0;
+  }
+  void roundTenth() {
+    QFETCH(double, value);
+    QTEST(RoundTenth(value), "expected");
+  }
+
+  // --- settings file ---------------------------------------------------------
+
+  void configFirstStart() {
+    QTemporaryDir dir;
+    Seams::programFolderOverride = dir.path();
+    QString error;
+    QVERIFY(EnsureConfigFile(&error));
+    QCOMPARE(readFile(dir.filePath("Config.txt")),
+             QByteArray("GRIDLOC=JJ00AA\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n"));
+    // An existing file is left alone.
+    writeFile(dir.filePath("Config.txt"), "GRIDLOC=KP20AB\r\n");
+    QVERIFY(EnsureConfigFile(&error));
+    QCOMPARE(readFile(dir.filePath("Config.txt")), QByteArray("GRIDLOC=KP20AB\r\n"));
+  }
+
+  void configRotores_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("serial");
+    QTest::newRow("2") << QByteArray("ROTORES=2") << false;
+    QTest::newRow("0") << QByteArray("ROTORES=0") << false;
+    QTest::newRow("empty") << QByteArray("ROTORES=") << false;
+    QTest::newRow("x") << QByteArray("ROTORES=x") << false;
+    QTest::newRow("1,5 reads 1, stops at the comma") << QByteArray("ROTORES=1,5") << true;
+    QTest::newRow("1.0") << QByteArray("ROTORES=1.0") << true;
+    QTest::newRow("1") << QByteArray("ROTORES=1") << true;
+  }
+  void configRotores() {
+    QFETCH(QByteArray, line);
+    const ConfigValues v = ParseConfigText(line + "\r\n");
+    QVERIFY(v.rotorSerial.has_value());
+    QTEST(*v.rotorSerial, "serial");
+  }
+
+  void configLines() {
+    // Keys anywhere in a line, every occurrence removed, last line wins,
+    // lines ended by CR LF, a lone CR or a lone LF.
+    const ConfigValues v = ParseConfigText(
+        "XGRIDLOC=AB\r\n"
+        "ROTTCPA=10.0.0.1\rROTTCPA=10.0.0.2\n"
+        "junk\r\n"
+        "ROTTCPP=ROTTCPP=4533\r\n"
+        "ROTCOM=COM3");
+    QCOMPARE(v.gridLoc.value_or("unset"), QStringLiteral("XAB"));
+    QCOMPARE(v.rotTcpA.value_or("unset"), QStringLiteral("10.0.0.2"));
+    QCOMPARE(v.rotTcpP.value_or("unset"), QStringLiteral("4533"));
+    QCOMPARE(v.rotCom.value_or("unset"), QStringLiteral("COM3"));
+    QVERIFY(!v.rotorSerial.has_value());
+
+    const ConfigValues blank = ParseConfigText("GRIDLOC=\r\nGRIDLOC= KP20AB\r\n");
+    QCOMPARE(blank.gridLoc.value_or("unset"), QStringLiteral(" KP20AB"));
+    QVERIFY(!blank.rotTcpA.has_value());
+
+    const ConfigValues emptied = ParseConfigText("GRIDLOC=KP20AB\r\nGRIDLOC=\r\n");
+    QCOMPARE(emptied.gridLoc.value_or("unset"), QString());
+  }
+
+  void configWriteAndFailures() {
+    QTemporaryDir dir;
+    Seams::programFolderOverride = dir.path();
+    SavedConfig values{QStringLiteral("KP20AB"), false, QStringLiteral("COM5"), QStringLiteral("host"),
+                       QStringLiteral("12")};
+    QString error;
+    QVERIFY(WriteConfigFile(values, &error));
+    QCOMPARE(readFile(dir.filePath("Config.txt")),
+             QByteArray("GRIDLOC=KP20AB\r\nROTORES=2\r\nROTCOM=COM5\r\nROTTCPA=host\r\nROTTCPP=12\r\n"));
+    values.rotorSerial = true;
+    QVERIFY(WriteConfigFile(values, &error));
+    QVERIFY(readFile(dir.filePath("Config.txt")).contains("ROTORES=1\r\n"));
+
+    // A folder that does not exist: clear failures, nothing created.
+    Seams::programFolderOverride = dir.filePath("no/such/folder");
+    QVERIFY(!EnsureConfigFile(&error));
+    QVERIFY(error.contains("Config.txt"));
+    QVERIFY(!WriteConfigFile(values, &error));
+    ConfigValues v;
+    QVERIFY(!ReadConfigFile(&v, &error));
+
+    // A folder named Config.txt is not an ordinary file: the save fails and
+    // the folder is left as it was.
+    QTemporaryDir other;
+    Seams::programFolderOverride = other.path();
+    QVERIFY(QDir(other.path()).mkdir("Config.txt"));
+    QVERIFY(!EnsureConfigFile(&error));
+    QVERIFY(!WriteConfigFile(values, &error));
+    QVERIFY(QFileInfo(other.filePath("Config.txt")).isDir());
+  }
+
+  void configWriteKeepsOldFileOnFailure() {
+    if (getuid() == 0) QSKIP("permissions do not bind the superuser");
+    QTemporaryDir dir;
+    Seams::programFolderOverride = dir.path();
+    writeFile(dir.filePath("Config.txt"), "GRIDLOC=OLD\r\n");
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QString error;
+    const bool written = WriteConfigFile(SavedConfig{}, &error);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(!written);
+    QCOMPARE(readFile(dir.filePath("Config.txt")), QByteArray("GRIDLOC=OLD\r\n"));
+  }
+
+  // --- services --------------------------------------------------------------
+
+  void serviceStartAndStop() {
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/orvane svc-XXXXXX"));
+    const QString name = QStringLiteral("ovsv%1").arg(getpid());
+    QString error;
+    QVERIFY(!StartService(dir.path(), name, &error));  // missing
+    QVERIFY(error.contains(name));
+    QVERIFY(!IsProcessRunning(name));
+
+    QFile script(dir.filePath(name));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\npwd > where.txt\nwhile :; do sleep 0.2; done\n");
+    script.close();
+    QVERIFY2(!StartService(dir.path(), name, &error), "not executable yet");
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    QVERIFY2(StartService(dir.path(), name, &error), qPrintable(error));
+    QVERIFY2(StartService(dir.path(), name, &error), qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT(IsProcessRunning(name), 3000);
+    QVERIFY(IsProcessRunning(name.toUpper()));  // image names compare without case
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(dir.filePath("where.txt")), (dir.path() + "\n").toLocal8Bit(), 3000);
+    QTest::qWait(300);  // the second one is up as well
+    QCOMPARE(KillProcessesByName(name), 2);
+    QVERIFY(!IsProcessRunning(name));
+    QCOMPARE(KillProcessesByName(name), 0);
+  }
+};
+
+QTEST_MAIN(SharedTest)
+#include "shared_test.moc"

@@ -1,0 +1,695 @@
+// The tracking window on the offscreen platform, against a stub position
+// service on 127.0.0.1: the live display, the clock, the key filter, the
+// settings at start-up and exit, the services' life cycle, the menu and the
+// layout.
+#include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include "shared/config_file.h"
+#include "shared/module1.h"
+#include "shared/seams.h"
+#include "shared/services.h"
+#include "stub_position_service.h"
+#include "tracking/form1.h"
+#include "tracking/frmsplash.h"
+
+namespace {
+
+template <class T>
+T* part(QWidget& w, const char* name) {
+  T* found = w.findChild<T*>(QLatin1String(name));
+  if (!found) qFatal("no control %s", name);
+  return found;
+}
+
+QString text(QWidget& w, const char* name) { return part<QLineEdit>(w, name)->text(); }
+
+QDateTime fixedInstant() { return QDateTime(QDate(2025, 1, 31), QTime(23, 5, 0, 999), Qt::UTC); }
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A port with nothing listening on it.
+quint16 closedPort() {
+  QTcpServer s;
+  s.listen(QHostAddress::LocalHost, 0);
+  const quint16 port = s.serverPort();
+  s.close();
+  return port;
+}
+
+struct MessageCall {
+  QMessageBox::Icon icon;
+  QString title, text;
+  QMessageBox::StandardButtons buttons;
+};
+
+// Stand-in service: a shell script whose process name is its file name. Each
+// start appends its working folder to "<name>.started".
+void writeFakeService(const QString& folder, const QString& name) {
+  const QString path = folder + QLatin1Char('/') + name;
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write("#!/bin/sh\npwd >> \"$(basename \"$0\").started\"\nwhile :; do sleep 0.2; done\n");
+  f.close();
+  QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
+}
+
+}  // namespace
+
+class Form1Test : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir* dir_ = nullptr;
+  StubPositionService* stub_ = nullptr;
+  QList<MessageCall> messages_;
+  QMessageBox::StandardButton answer_ = QMessageBox::No;
+  int endCalls_ = 0;
+  QString fakeTrackd_, fakePassd_;
+
+  QString folder() const { return dir_->path(); }
+  void prepare(Form1& w) {
+    w.endProgram = [this] { ++endCalls_; };
+    w.serviceImages = {fakeTrackd_, fakePassd_};
+  }
+
+ private slots:
+  void initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    fakeTrackd_ = QStringLiteral("ovtk%1").arg(getpid());
+    fakePassd_ = QStringLiteral("ovps%1").arg(getpid());
+  }
+
+  void init() {
+    Seams::reset();
+    // A blank in the folder name: the services must still start from it.
+    dir_ = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/orvane form1-XXXXXX"));
+    QVERIFY(dir_->isValid());
+    Seams::programFolderOverride = folder();
+    stub_ = new StubPositionService;
+    Seams::trackdBase = stub_->base();
+    Seams::clock = fixedInstant;
+    messages_.clear();
+    answer_ = QMessageBox::No;
+    endCalls_ = 0;
+    Seams::messageBox = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
+                               QMessageBox::StandardButtons buttons) {
+      messages_ << MessageCall{icon, title, text, buttons};
+      return (buttons & answer_) ? answer_ : QMessageBox::Ok;
+    };
+  }
+
+  void cleanup() {
+    KillProcessesByName(fakeTrackd_);
+    KillProcessesByName(fakePassd_);
+    delete stub_;
+    delete dir_;
+    Seams::reset();
+    EscapePressed = false;
+  }
+
+  // The worked reply: every box, the colour, the title and the exact request.
+  void workedReply() {
+    Form1 w;
+    prepare(w);
+    stub_->reply("180.04,-0.46,384400.5,12.3,-45.6");
+    QSignalSpy shown(&w, &Form1::positionShown);
+    w.Tick();
+    QVERIFY(shown.wait(3000));
+    QCOMPARE(stub_->paths, QStringList{"/moon?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10"});
+    QCOMPARE(part<QLabel>(w, "sUTC")->text(), QStringLiteral("2025-01-31 23:05:00"));
+    QCOMPARE(text(w, "az"), QStringLiteral("180"));
+    QCOMPARE(text(w, "el"), QStringLiteral("-0.5"));
+    QCOMPARE(part<QLineEdit>(w, "el")->palette().color(QPalette::Text), QColor(128, 0, 0));
+    QCOMPARE(text(w, "rango"), QStringLiteral("384400.5"));
+    QCOMPARE(text(w, "lat"), QStringLiteral("12.3"));
+    QCOMPARE(text(w, "lon"), QStringLiteral("-45.6"));
+    QCOMPARE(text(w, "Text1"), QStringLiteral("GK72EH"));
+    QCOMPARE(text(w, "loss"), QStringLiteral("374.6"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orvane 1.0.0 (180 -0.5)"));
+    QCOMPARE(w.MoonAZ, 180.0);
+    QCOMPARE(w.MoonEL, -0.5);
+  }
+
+  void replyTable_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("band");
+    QTest::addColumn<QString>("az");
+    QTest::addColumn<QString>("el");
+    QTest::addColumn<QString>("moonGrid");
+    QTest::addColumn<QString>("loss");
+    QTest::addColumn<QColor>("elColour");
+    const QColor green(0, 128, 0), darkRed(128, 0, 0);
+    QTest::newRow("six fields use the first five")
+        << QByteArray("123.44,45.64,384400,12.25,45.75,99") << "KP20AB" << "144" << "123.4" << "45.6" << "LK22VG"
+        << "374.6" << green;
+    QTest::newRow("elevation exactly -5 shows a loss")
+        << QByteArray("10,-5.0,384400,0,0") << "JJ00AA" << "432" << "10" << "-5" << "JJ00AA" << "393.7" << darkRed;
+    QTest::newRow("elevation -5.1 is not visible")
+        << QByteArray("10,-5.1,384400,0,0") << "JJ00AA" << "144" << "10" << "-5.1" << "JJ00AA" << "no Visible!"
+        << darkRed;
+    QTest::newRow("halves go to the even tenth")
+        << QByteArray("0.25,0.75,384400,0,0") << "JJ00AA" << "1296" << "0.2" << "0.8" << "JJ00AA" << "412.8"
+        << green;
+    QTest::newRow("empty locator still asks, moon grid unknown")
+        << QByteArray("200,10,384400,1,1") << "" << "144" << "200" << "10" << "??????" << "374.6" << green;
+    QTest::newRow("distance 0 gives loss 0.0")
+        << QByteArray(" 1 , 0 , 0 , 0 , 0 \r\n") << "JJ00AA" << "144" << "1" << "0" << "JJ00AA" << "0.0" << green;
+    QTest::newRow("fields that are not numbers read as 0")
+        << QByteArray("abc,x,,y,z") << "JJ00AA" << "144" << "0" << "0" << "JJ00AA" << "0.0" << green;
+    QTest::newRow("a point off the globe has no locator")
+        << QByteArray("1,2,384400,1e300,5") << "JJ00AA" << "144" << "1" << "2" << "??????" << "374.6" << green;
+  }
+  void replyTable() {
+    QFETCH(QByteArray, body);
+    QFETCH(QString, grid);
+    QFETCH(QString, band);
+    Form1 w;
+    prepare(w);
+    part<QLineEdit>(w, "MiGrid")->setText(grid);
+    auto* banda = part<QComboBox>(w, "banda");
+    banda->setCurrentIndex(banda->findText(band));
+    stub_->reply(body);
+    QSignalSpy shown(&w, &Form1::positionShown);
+    w.Tick();
+    QVERIFY(shown.wait(3000));
+    QCOMPARE(stub_->paths.value(0),
+             QStringLiteral("/moon?grid=%1&utc=2025-01-31%2023:05:00&alt=10").arg(grid));
+    QTEST(text(w, "az"), "az");
+    QTEST(text(w, "el"), "el");
+    QTEST(text(w, "Text1"), "moonGrid");
+    QTEST(text(w, "loss"), "loss");
+    QTEST(part<QLineEdit>(w, "el")->palette().color(QPalette::Text), "elColour");
+  }
+
+  // Replies the window must ignore: nothing changes, no message, no log line.
+  void ignoredReplies_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("four fields") << 200 << QByteArray("1,2,3,4");
+    QTest::newRow("empty body") << 200 << QByteArray();
+    QTest::newRow("status 404") << 404 << QByteArray("180.04,-0.46,384400.5,12.3,-45.6");
+    QTest::newRow("status 500") << 500 << QByteArray("180.04,-0.46,384400.5,12.3,-45.6");
+  }
+  void ignoredReplies() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    Form1 w;
+    prepare(w);
+    for (const char* box : {"lat", "lon", "az", "el", "rango", "loss", "Text1"})
+      part<QLineEdit>(w, box)->setText(QStringLiteral("keep"));
+    stub_->reply(body, status);
+    w.Tick();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.positionRequestPending(), 3000);
+    QCOMPARE(stub_->paths.size(), 1);
+    for (const char* box : {"lat", "lon", "az", "el", "rango", "loss", "Text1"}) QCOMPARE(text(w, box), "keep");
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orvane 1.0.0"));
+    QCOMPARE(w.MoonAZ, 0.0);
+    QCOMPARE(part<QListWidget>(w, "List1")->count(), 0);
+    QVERIFY(messages_.isEmpty());
+  }
+
+  // The boxes follow the user's decimal separator; the request does not.
+  void decimalCommaLocale() {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Form1 w;
+    prepare(w);
+    stub_->reply("180.04,-0.46,384400.5,12.3,-45.6");
+    QSignalSpy shown(&w, &Form1::positionShown);
+    w.Tick();
+    const bool ok = shown.wait(3000);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QVERIFY(ok);
+    QCOMPARE(text(w, "el"), QStringLiteral("-0,5"));
+    QCOMPARE(text(w, "rango"), QStringLiteral("384400,5"));
+    QCOMPARE(text(w, "loss"), QStringLiteral("374,6"));
+    // Reading stops at the comma: -0,5 reads as -0 which is not below 0.
+    QCOMPARE(part<QLineEdit>(w, "el")->palette().color(QPalette::Text), QColor(0, 128, 0));
+  }
+
+  // Colour of el follows whatever is typed into it.
+  void elevationColourFollowsText_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("positive") << "12.5" << QColor(0, 128, 0);
+    QTest::newRow("zero") << "0" << QColor(0, 128, 0);
+    QTest::newRow("negative") << "-0.1" << QColor(128, 0, 0);
+    QTest::newRow("not a number") << "abc" << QColor(0, 128, 0);
+  }
+  void elevationColourFollowsText() {
+    QFETCH(QString, typed);
+    Form1 w;
+    auto* el = part<QLineEdit>(w, "el");
+    QCOMPARE(el->palette().color(QPalette::Text), QColor(128, 0, 0));  // set by start-up
+    el->setText(typed);
+    QTEST(el->palette().color(QPalette::Text), "colour");
+  }
+
+  // No service at all: the clock runs on real ticks, Label8 appears, nothing else moves.
+  void noServiceClockRuns() {
+    Seams::clock = [] { return QDateTime::currentDateTimeUtc(); };
+    Seams::trackdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+    Form1 w;
+    prepare(w);
+    w.show();
+    auto* clock = part<QLabel>(w, "sUTC");
+    auto* label8 = part<QLabel>(w, "Label8");
+    QVERIFY(label8->isHidden());
+    QCOMPARE(clock->text(), QString());
+    w.Timer1->start();
+    QTRY_VERIFY_WITH_TIMEOUT(!clock->text().isEmpty(), 2500);
+    QVERIFY(label8->isVisible());
+    const QString first = clock->text();
+    QTRY_VERIFY_WITH_TIMEOUT(clock->text() != first, 2500);
+    for (const char* box : {"lat", "lon", "az", "el", "rango", "loss", "Text1"}) QCOMPARE(text(w, box), QString());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orvane 1.0.0"));
+    QCOMPARE(part<QListWidget>(w, "List1")->count(), 0);
+  }
+
+  // Whatever the service does, the clock advances every second and the
+  // window keeps answering input.
+  void staysResponsive_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("stopped") << -1;
+    QTest::newRow("hung") << int(StubPositionService::Mode::Hang);
+    QTest::newRow("garbage") << int(StubPositionService::Mode::Garbage);
+    QTest::newRow("answers after 5 s") << int(StubPositionService::Mode::Late);
+  }
+  void staysResponsive() {
+    QFETCH(int, mode);
+    Seams::clock = [] { return QDateTime::currentDateTimeUtc(); };
+    if (mode < 0) Seams::trackdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+    if (mode == int(StubPositionService::Mode::Hang)) stub_->hang();
+    if (mode == int(StubPositionService::Mode::Garbage)) stub_->garbage();
+    if (mode == int(StubPositionService::Mode::Late)) stub_->late("1,2,3,4,5", 5000);
+
+    Form1 w;
+    prepare(w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QStringList clockTexts;
+    connect(w.Timer1, &QTimer::timeout, this, [&] { clockTexts << part<QLabel>(w, "sUTC")->text(); });
+    // A probe that should run every 20 ms; a blocked window would stall it.
+    QElapsedTimer sinceProbe;
+    qint64 worstGap = 0;
+    QTimer probe;
+    probe.setInterval(20);
+    connect(&probe, &QTimer::timeout, this, [&] {
+      worstGap = std::max(worstGap, sinceProbe.restart());
+    });
+    sinceProbe.start();
+    probe.start();
+    w.Timer1->start();
+
+    QTest::qWait(1600);
+    auto* lat = part<QLineEdit>(w, "lat");
+    lat->setFocus();
+    QTest::mouseClick(lat, Qt::LeftButton);
+    QTest::keyClicks(lat, "42");
+    QCOMPARE(lat->text(), QStringLiteral("42"));
+    QTest::qWait(2000);
+    probe.stop();
+
+    QStringList distinct = clockTexts;
+    distinct.removeDuplicates();
+    QVERIFY2(distinct.size() >= 3, qPrintable(clockTexts.join(", ")));
+    QStringList sorted = clockTexts;
+    sorted.sort();
+    QCOMPARE(clockTexts, sorted);
+    QVERIFY2(worstGap < 300, qPrintable(QStringLiteral("event loop stalled for %1 ms").arg(worstGap)));
+    QCOMPARE(text(w, "az"), QString());  // nothing usable arrived
+  }
+
+  // A request that timed out never writes over a newer one, and a pending
+  // request is not doubled by the next tick.
+  void lateReplyNeverApplied() {
+    Form1 w;
+    prepare(w);
+    w.setPositionTimeoutMs(300);
+    stub_->late("1,2,384400,3,4", 900);
+    w.Tick();
+    w.Tick();  // still waiting: no second request
+    QTRY_COMPARE_WITH_TIMEOUT(stub_->paths.size(), 1, 2000);
+    QVERIFY(w.positionRequestPending());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.positionRequestPending(), 1000);  // given up
+
+    stub_->reply("10,20,384400,30,40");
+    QSignalSpy shown(&w, &Form1::positionShown);
+    w.Tick();
+    QVERIFY(shown.wait(3000));
+    QCOMPARE(text(w, "az"), QStringLiteral("10"));
+    QTest::qWait(1200);  // the late answer would have come by now
+    QCOMPARE(text(w, "az"), QStringLiteral("10"));
+    QCOMPARE(shown.size(), 1);
+  }
+
+  void locatorKeyFilter_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("lower case is raised, slash passes") << "kp/2b" << "KP/2B";
+    QTest::newRow("minus and blank are dropped") << "k- p 2" << "KP2";
+    QTest::newRow("seventh character refused") << "abcdefg" << "ABCDEF";
+    QTest::newRow("accents and punctuation dropped") << QString::fromUtf8("j\xc3\xb1.0,0\xc3\xa9") << "J00";
+  }
+  void locatorKeyFilter() {
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    Form1 w;
+    w.show();
+    auto* grid = part<QLineEdit>(w, "MiGrid");
+    grid->clear();
+    grid->setFocus();
+    for (QChar c : typed) QTest::sendKeyEvent(QTest::Click, grid, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(grid->text(), expected);
+    QTest::keyClick(grid, Qt::Key_Backspace);  // backspace passes the filter
+    QCOMPARE(grid->text(), expected.chopped(1));
+  }
+
+  // First start in an empty folder, a settings file that cannot be written,
+  // and a service missing from the program folder.
+  void startUpInEmptyFolder() {
+    Form1 w;
+    prepare(w);
+    w.Load();
+    QCOMPARE(readFile(folder() + "/Config.txt"),
+             QByteArray("GRIDLOC=JJ00AA\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n"));
+    QCOMPARE(text(w, "MiGrid"), QStringLiteral("JJ00AA"));
+    QVERIFY(part<QRadioButton>(w, "Option2")->isChecked());
+    QCOMPARE(part<QComboBox>(w, "PUERTO")->currentText(), QStringLiteral("COM1"));
+    QCOMPARE(text(w, "ADDRESS"), QStringLiteral("127.0.0.1"));
+    QCOMPARE(text(w, "PORT"), QStringLiteral("3000"));
+    QVERIFY(w.Timer1->isActive());
+    QVERIFY(!part<frmSplash>(w, "frmSplash")->isVisible());
+    QCOMPARE(part<frmSplash>(w, "frmSplash")->platform(), QStringLiteral("cargando servers ..."));
+    QCOMPARE(part<frmSplash>(w, "frmSplash")->product(), QStringLiteral("Orvane 1.0.0"));
+    // Neither service is in the folder: one line each, and the window is up.
+    auto* log = part<QListWidget>(w, "List1");
+    QCOMPARE(log->count(), 2);
+    QVERIFY(log->item(0)->text().startsWith(QStringLiteral("2025-01-31 23:05:00 No se pudo iniciar ") + fakeTrackd_));
+    QVERIFY(log->item(1)->text().contains(fakePassd_));
+    QCOMPARE(log->currentRow(), 1);
+  }
+
+  void startUpWithUnwritableFolder() {
+    Seams::programFolderOverride = folder() + QStringLiteral("/missing/folder");
+    Form1 w;
+    prepare(w);
+    w.Load();  // neither hangs nor crashes; the defaults fill the controls
+    QVERIFY(w.Timer1->isActive());
+    QCOMPARE(text(w, "ADDRESS"), QStringLiteral("127.0.0.1"));
+    QVERIFY(part<QRadioButton>(w, "Option2")->isChecked());
+    const QStringList lines = [&] {
+      QStringList l;
+      auto* log = part<QListWidget>(w, "List1");
+      for (int i = 0; i < log->count(); ++i) l << log->item(i)->text();
+      return l;
+    }();
+    QVERIFY2(lines.filter(QStringLiteral("Config.txt")).size() == 1, qPrintable(lines.join('\n')));
+
+    // At exit the failed save is said clearly, and the program still ends.
+    answer_ = QMessageBox::Yes;
+    w.close();
+    QCOMPARE(endCalls_, 1);
+    QCOMPARE(messages_.size(), 2);
+    QCOMPARE(messages_[1].icon, QMessageBox::Warning);
+    QCOMPARE(messages_[1].title, QStringLiteral("Orvane"));
+    QVERIFY(messages_[1].text.startsWith(QStringLiteral("No se pudo guardar la configuración.")));
+  }
+
+  void loadConfigValues_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<bool>("com");
+    QTest::addColumn<bool>("tcp");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("blank kept, six characters")
+        << QByteArray("GRIDLOC= KP20AB\r\nROTORES=2\r\nROTCOM=COM7\r\n") << " KP20A" << false << true << "COM7"
+        << "127.126.255:125";
+    QTest::newRow("no keys: controls as they were")
+        << QByteArray("hello\r\n") << "JJ00AA" << false << false << "COM1" << "127.126.255:125";
+    QTest::newRow("port not in the list keeps COM1, LF lines")
+        << QByteArray("ROTCOM=COM99\nROTTCPA=10.0.0.2\nGRIDLOC=\n") << "" << false << false << "COM1"
+        << "10.0.0.2";
+  }
+  void loadConfigValues() {
+    QFETCH(QByteArray, file);
+    QFile f(folder() + "/Config.txt");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    Form1 w;
+    w.LoadConfig();
+    QTEST(text(w, "MiGrid"), "grid");
+    QTEST(part<QRadioButton>(w, "Option2")->isChecked(), "com");
+    QTEST(part<QRadioButton>(w, "Option1")->isChecked(), "tcp");
+    QTEST(part<QComboBox>(w, "PUERTO")->currentText(), "port");
+    QTEST(text(w, "ADDRESS"), "address");
+    QCOMPARE(readFile(folder() + "/Config.txt"), file);  // reading never rewrites
+  }
+
+  void exitQuestionNo_data() {
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("Salir") << true;
+    QTest::newRow("close box") << false;
+  }
+  void exitQuestionNo() {
+    QFETCH(bool, fromMenu);
+    Form1 w;
+    prepare(w);
+    w.Load();
+    w.show();
+    const QByteArray before = readFile(folder() + "/Config.txt");
+    part<QLineEdit>(w, "MiGrid")->setText(QStringLiteral("KP20AB"));
+    answer_ = QMessageBox::No;
+    if (fromMenu)
+      part<QAction>(w, "Salir")->trigger();
+    else
+      w.close();
+    QCOMPARE(messages_.size(), 1);
+    QCOMPARE(messages_[0].icon, QMessageBox::Question);
+    QCOMPARE(messages_[0].title, QStringLiteral("Orvane"));
+    QCOMPARE(messages_[0].text, QStringLiteral("Sale de Orvane 1.0.0?"));
+    QCOMPARE(messages_[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QVERIFY(w.isVisible());
+    QVERIFY(w.Timer1->isActive());
+    QCOMPARE(endCalls_, 0);
+    QCOMPARE(readFile(folder() + "/Config.txt"), before);
+  }
+
+  // Services started from the program folder (with it as working folder),
+  // not started twice, and ended with the settings saved on Yes.
+  void servicesLifeCycle() {
+    writeFakeService(folder(), fakeTrackd_);
+    writeFakeService(folder(), fakePassd_);
+    QString error;
+    QVERIFY2(StartService(folder(), fakePassd_, &error), qPrintable(error));  // already running
+    QTRY_VERIFY_WITH_TIMEOUT(IsProcessRunning(fakePassd_), 3000);
+
+    Form1 w;
+    prepare(w);
+    w.Load();
+    QTRY_VERIFY_WITH_TIMEOUT(IsProcessRunning(fakeTrackd_), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder() + "/" + fakeTrackd_ + ".started"), 3000);
+    QCOMPARE(part<QListWidget>(w, "List1")->count(), 0);
+    QCOMPARE(readFile(folder() + "/" + fakeTrackd_ + ".started"), (folder() + "\n").toLocal8Bit());
+    QCOMPARE(readFile(folder() + "/" + fakePassd_ + ".started").count('\n'), 1);  // started once only
+
+    part<QLineEdit>(w, "MiGrid")->setText(QStringLiteral("KP20AB"));
+    part<QRadioButton>(w, "Option1")->setChecked(true);
+    part<QComboBox>(w, "PUERTO")->setCurrentIndex(6);
+    part<QLineEdit>(w, "ADDRESS")->setText(QStringLiteral("192.168.1.9"));
+    part<QLineEdit>(w, "PORT")->setText(QStringLiteral("4533"));
+    answer_ = QMessageBox::Yes;
+    part<QAction>(w, "Salir")->trigger();
+    QCOMPARE(endCalls_, 1);
+    QCOMPARE(messages_.size(), 1);
+    QVERIFY(!IsProcessRunning(fakeTrackd_));
+    QVERIFY(!IsProcessRunning(fakePassd_));
+    QCOMPARE(readFile(folder() + "/Config.txt"),
+             QByteArray("GRIDLOC=KP20AB\r\nROTORES=2\r\nROTCOM=COM7\r\nROTTCPA=192.168.1.9\r\nROTTCPP=4533\r\n"));
+    QVERIFY(!w.Timer1->isActive());
+  }
+
+  void menu() {
+    Form1 w;
+    auto* bar = part<QMenuBar>(w, "menubar");
+    QCOMPARE(bar->actions().size(), 1);
+    QCOMPARE(bar->actions()[0]->text(), QStringLiteral("Archivo"));
+    const QList<QAction*> items = bar->actions()[0]->menu()->actions();
+    QStringList seen;
+    for (QAction* a : items)
+      seen << (a->isSeparator() ? QStringLiteral("-")
+                                : a->text() + "|" + a->shortcut().toString() + "|" + (a->isEnabled() ? "on" : "off"));
+    QCOMPARE(seen, (QStringList{"Buscar|Ctrl+B|on", "Ventanas|Ctrl+V|on", "-", "Ayuda|F1|off", "-",
+                                "Salir|Ctrl+S|on"}));
+    // F1 does nothing.
+    w.show();
+    QTest::keyClick(&w, Qt::Key_F1);
+    QVERIFY(messages_.isEmpty());
+  }
+
+  // Buscar and Ventanas stop the tick while their window is open; closing
+  // it brings the tick back and clears EscapePressed. Ctrl+V works from a
+  // text box too.
+  void childWindowsStopTheTick_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("windowClass");
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("Buscar") << "buscar" << "Form2" << false;
+    QTest::newRow("Ventanas") << "grid" << "Form3" << false;
+    QTest::newRow("Ctrl+V in the locator box") << "grid" << "Form3" << true;
+  }
+  void childWindowsStopTheTick() {
+    QFETCH(QString, action);
+    QFETCH(QString, windowClass);
+    QFETCH(bool, byKey);
+    Seams::passdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+    Form1 w;
+    prepare(w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Timer1->start();
+    bool sawChild = false, tickWasOff = false;
+    QTimer::singleShot(300, this, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      sawChild = modal && QString::fromLatin1(modal->metaObject()->className()) == windowClass;
+      tickWasOff = !w.Timer1->isActive();
+      EscapePressed = true;
+      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+      else if (modal) modal->close();
+    });
+    if (byKey) {
+      auto* grid = part<QLineEdit>(w, "MiGrid");
+      w.activateWindow();
+      grid->setFocus();
+      QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    } else {
+      part<QAction>(w, action.toLatin1().constData())->trigger();
+    }
+    QVERIFY(sawChild);
+    QVERIFY(tickWasOff);
+    QVERIFY(w.Timer1->isActive());
+    QVERIFY(!EscapePressed);
+    if (byKey) QCOMPARE(text(w, "MiGrid"), QStringLiteral("JJ00AA"));  // nothing pasted
+  }
+
+  // Places and faces of the layout table, and a picture to look at.
+  void layout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("Label10") << "Label10" << QRect(32, 0, 81, 17);
+    QTest::newRow("MiGrid") << "MiGrid" << QRect(32, 16, 81, 25);
+    QTest::newRow("Label11") << "Label11" << QRect(128, 0, 81, 17);
+    QTest::newRow("Text1") << "Text1" << QRect(128, 16, 81, 25);
+    QTest::newRow("Label8") << "Label8" << QRect(392, 8, 57, 17);
+    QTest::newRow("sUTC") << "sUTC" << QRect(456, 8, 185, 17);
+    QTest::newRow("Frame1") << "Frame1" << QRect(16, 48, 625, 81);
+    QTest::newRow("Label4") << "Label4" << QRect(272, 24, 73, 17);
+    QTest::newRow("lat") << "lat" << QRect(16, 40, 81, 25);
+    QTest::newRow("lon") << "lon" << QRect(104, 40, 81, 25);
+    QTest::newRow("az") << "az" << QRect(192, 40, 73, 25);
+    QTest::newRow("el") << "el" << QRect(272, 40, 73, 25);
+    QTest::newRow("rango") << "rango" << QRect(360, 40, 73, 25);
+    QTest::newRow("loss") << "loss" << QRect(440, 40, 73, 25);
+    QTest::newRow("banda") << "banda" << QRect(528, 40, 81, 24);
+    QTest::newRow("List1") << "List1" << QRect(24, 136, 609, 49);
+    QTest::newRow("Frame2") << "Frame2" << QRect(648, 0, 225, 185);
+    QTest::newRow("Option2") << "Option2" << QRect(16, 24, 49, 25);
+    QTest::newRow("PUERTO") << "PUERTO" << QRect(88, 24, 81, 24);
+    QTest::newRow("Option1") << "Option1" << QRect(16, 72, 49, 25);
+    QTest::newRow("ADDRESS") << "ADDRESS" << QRect(80, 64, 105, 25);
+    QTest::newRow("PORT") << "PORT" << QRect(80, 96, 105, 25);
+    QTest::newRow("Command3") << "Command3" << QRect(8, 144, 89, 25);
+    QTest::newRow("TRAMA") << "TRAMA" << QRect(104, 144, 113, 25);
+  }
+  void layout() {
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    Form1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWidget* c = part<QWidget>(w, name.toLatin1().constData());
+    QCOMPARE(c->geometry(), place);
+    QCOMPARE(w.centralWidget()->size(), QSize(882, 196));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+  }
+
+  void faces_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("design");  // face of the design
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("Label10") << "Label10" << "Tahoma" << 9.75 << false;
+    QTest::newRow("MiGrid") << "MiGrid" << "Consolas" << 12.0 << true;
+    QTest::newRow("sUTC") << "sUTC" << "Tahoma" << 12.0 << true;
+    QTest::newRow("az") << "az" << "Tahoma" << 9.75 << false;
+    QTest::newRow("banda") << "banda" << "Tahoma" << 9.75 << true;
+    QTest::newRow("List1") << "List1" << "Consolas" << 9.75 << false;
+    QTest::newRow("Frame2") << "Frame2" << "Consolas" << 12.0 << true;
+    QTest::newRow("Option1") << "Option1" << "Consolas" << 12.0 << true;
+    QTest::newRow("ADDRESS") << "ADDRESS" << "Tahoma" << 9.75 << false;
+    QTest::newRow("Command3") << "Command3" << "Consolas" << 9.75 << false;
+    QTest::newRow("TRAMA") << "TRAMA" << "Consolas" << 15.75 << true;
+  }
+  void faces() {
+    QFETCH(QString, name);
+    QFETCH(QString, design);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    Form1 w;
+    QWidget* c = part<QWidget>(w, name.toLatin1().constData());
+    QCOMPARE(c->font().family(), design);
+    QCOMPARE(c->font().pointSizeF(), points);
+    QCOMPARE(c->font().bold(), bold);
+    const QString shown = QFontInfo(c->font()).family();
+    const QStringList stand_ins = design == "Tahoma" ? QStringList{"Tahoma", "Liberation Sans", "DejaVu Sans"}
+                                                     : QStringList{"Consolas", "DejaVu Sans Mono", "Liberation Mono"};
+    QVERIFY2(stand_ins.contains(shown), qPrintable(shown));
+  }
+
+  void screenshot() {
+    Form1 w;
+    prepare(w);
+    stub_->reply("180.04,-0.46,384400.5,12.3,-45.6");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QSignalSpy shown(&w, &Form1::positionShown);
+    w.Tick();
+    QVERIFY(shown.wait(3000));
+    AddLog(part<QListWidget>(w, "List1"), QStringLiteral("2025-01-31 23:05:00 Conectado a COM1"));
+    AddLog(part<QListWidget>(w, "List1"), QStringLiteral("2025-01-31 23:05:01 W180 000"));
+    part<QLabel>(w, "TRAMA")->setText(QStringLiteral("W180 000"));
+    part<QRadioButton>(w, "Option2")->setChecked(true);
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/form1.png");
+    QVERIFY(w.grab().save(path));
+    frmSplash splash;
+    splash.setProduct(w.windowTitle());
+    splash.setPlatform(QStringLiteral("cargando servers ..."));
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    QVERIFY(splash.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/frmsplash.png")));
+  }
+};
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"

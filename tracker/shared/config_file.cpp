@@ -1,0 +1,112 @@
+#include "config_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "module1.h"
+#include "seams.h"
+
+namespace {
+
+// The file is 8-bit text; Latin-1 keeps every byte as one character.
+QString fromFileBytes(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
+QByteArray toFileBytes(const QString& text) { return text.toLatin1(); }
+
+QStringList splitLines(const QString& text) {
+  QStringList lines;
+  QString current;
+  bool any = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'\r' || c == u'\n') {
+      lines << current;
+      current.clear();
+      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      any = false;
+    } else {
+      current += c;
+      any = true;
+    }
+  }
+  if (any) lines << current;
+  return lines;
+}
+
+QString without(QString line, const char* key) { return line.remove(QLatin1String(key)); }
+
+}  // namespace
+
+QString ConfigFilePath() { return Seams::programFolder() + QStringLiteral("/Config.txt"); }
+
+QByteArray DefaultConfigText() {
+  return QByteArrayLiteral(
+      "GRIDLOC=JJ00AA\r\n"
+      "ROTORES=1\r\n"
+      "ROTCOM=COM1\r\n"
+      "ROTTCPA=127.0.0.1\r\n"
+      "ROTTCPP=3000\r\n");
+}
+
+ConfigValues ParseConfigText(const QByteArray& text) {
+  ConfigValues v;
+  for (const QString& line : splitLines(fromFileBytes(text))) {
+    if (line.contains(QLatin1String(kKeyGridLoc))) v.gridLoc = without(line, kKeyGridLoc);
+    if (line.contains(QLatin1String(kKeyRotores))) v.rotorSerial = ReadLeadingNumber(without(line, kKeyRotores)) == 1.0;
+    if (line.contains(QLatin1String(kKeyRotCom))) v.rotCom = without(line, kKeyRotCom);
+    if (line.contains(QLatin1String(kKeyRotTcpA))) v.rotTcpA = without(line, kKeyRotTcpA);
+    if (line.contains(QLatin1String(kKeyRotTcpP))) v.rotTcpP = without(line, kKeyRotTcpP);
+  }
+  return v;
+}
+
+QByteArray FormatConfigText(const SavedConfig& values) {
+  QString text;
+  text += QLatin1String(kKeyGridLoc) + values.gridLoc + QStringLiteral("\r\n");
+  text += QLatin1String(kKeyRotores) + (values.rotorSerial ? QStringLiteral("1") : QStringLiteral("2")) +
+          QStringLiteral("\r\n");
+  text += QLatin1String(kKeyRotCom) + values.rotCom + QStringLiteral("\r\n");
+  text += QLatin1String(kKeyRotTcpA) + values.rotTcpA + QStringLiteral("\r\n");
+  text += QLatin1String(kKeyRotTcpP) + values.rotTcpP + QStringLiteral("\r\n");
+  return toFileBytes(text);
+}
+
+bool EnsureConfigFile(QString* error) {
+  const QString path = ConfigFilePath();
+  const QFileInfo info(path);
+  if (info.isFile()) return true;
+  if (info.exists()) {
+    if (error) *error = QStringLiteral("%1 existe pero no es un archivo").arg(QDir::toNativeSeparators(path));
+    return false;
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(DefaultConfigText()) < 0 || !file.commit()) {
+    if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    file.cancelWriting();
+    return false;
+  }
+  return true;
+}
+
+bool ReadConfigFile(ConfigValues* out, QString* error) {
+  QFile file(ConfigFilePath());
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+    return false;
+  }
+  // A settings file is a few lines; anything huge is not ours.
+  const QByteArray text = file.read(1 << 20);
+  *out = ParseConfigText(text);
+  return true;
+}
+
+bool WriteConfigFile(const SavedConfig& values, QString* error) {
+  QSaveFile file(ConfigFilePath());
+  const QByteArray text = FormatConfigText(values);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+    return false;
+  }
+  return true;
+}

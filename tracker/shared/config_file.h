@@ -1,0 +1,58 @@
+// The settings file Config.txt in the program folder: five key=value lines
+// (the operator's locator and the four rotator settings), CR LF line ends,
+// 8-bit text. Read once at start-up, written once at exit.
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// Keys as they are written, in the order they are written.
+inline constexpr const char* kKeyGridLoc = "GRIDLOC=";
+inline constexpr const char* kKeyRotores = "ROTORES=";
+inline constexpr const char* kKeyRotCom = "ROTCOM=";
+inline constexpr const char* kKeyRotTcpA = "ROTTCPA=";
+inline constexpr const char* kKeyRotTcpP = "ROTTCPP=";
+
+// What a settings file says. A key found on no line stays unset, so its
+// control keeps what it held.
+struct ConfigValues {
+  std::optional<QString> gridLoc;
+  std::optional<bool> rotorSerial;  // true: "COM" (ROTORES value 1), false: "TCP"
+  std::optional<QString> rotCom;
+  std::optional<QString> rotTcpA;
+  std::optional<QString> rotTcpP;
+};
+
+// What SaveConfig writes back.
+struct SavedConfig {
+  QString gridLoc;
+  bool rotorSerial = false;  // "ROTORES=1" when true, else "ROTORES=2"
+  QString rotCom;
+  QString rotTcpA;
+  QString rotTcpP;
+};
+
+// The program folder's path joined with "/Config.txt".
+QString ConfigFilePath();
+
+// The five default lines written when the file is missing.
+QByteArray DefaultConfigText();
+
+// Reads a file's text line by line (lines end at CR LF, a lone CR or a lone
+// LF). Each line is tested for every key, independently; the value is the
+// line with every occurrence of the key removed; the last line wins.
+ConfigValues ParseConfigText(const QByteArray& text);
+
+// The file's text for the given values: five lines, CR LF, in key order.
+QByteArray FormatConfigText(const SavedConfig& values);
+
+// Creates Config.txt with the defaults when no ordinary file of that name is
+// in the program folder. False with a reason when it cannot be created.
+bool EnsureConfigFile(QString* error);
+
+// Reads Config.txt. False with a reason when it cannot be read.
+bool ReadConfigFile(ConfigValues* out, QString* error);
+
+// Replaces Config.txt through a temporary file and a rename, so a failed
+// write leaves the old file whole. False with a reason on failure.
+bool WriteConfigFile(const SavedConfig& values, QString* error);
