@@ -40,7 +40,9 @@ class Form1 : public QMainWindow, public TrackingSource {
   // Sends the position request unless one is still waiting; its reply fills
   // the boxes when it arrives.
   void RefreshPosition();
-  // Builds and sends the rotator frame from the az and el boxes.
+  // Builds and sends the rotator frame from the az and el boxes. Runs at the
+  // end of every tick, after RefreshPosition has sent its request (the boxes
+  // hold the latest reply that has arrived).
   void RotatorStep();
 
   void LoadConfig();
@@ -83,6 +85,7 @@ class Form1 : public QMainWindow, public TrackingSource {
   void OpenPassWindow();
   void OpenVisibilityWindow();
   bool ExitQuestion();
+  // Closes the rotator's serial port if it is open (part of StopServices).
   void CloseRotatorPort();
   void ApplyFontSizes();
 
