@@ -17,6 +17,10 @@ LoopbackService::LoopbackService() {
   svr_.set_read_timeout(5, 0);
   svr_.set_write_timeout(5, 0);
   svr_.set_keep_alive_timeout(5);
+  svr_.set_keep_alive_max_count(100);
+  // A reply goes out in more than one write (headers, then body); without this
+  // the body would wait for the client's delayed ACK, some 40 ms a request.
+  svr_.set_tcp_nodelay(true);
   // httplib's default sets SO_REUSEPORT, which would let a second copy of the
   // service share the port unnoticed. SO_REUSEADDR alone still allows a quick
   // restart while old connections linger, and a port in use fails to bind.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -243,6 +244,27 @@ class RealSky : public ::testing::Test {
   static astro::MoonEphemeris* eph_;
 };
 astro::MoonEphemeris* RealSky::eph_ = nullptr;
+
+// The bound the skipping scan relies on, against the real Moon where it moves
+// fastest in elevation (near the equator), minute by minute over a month.
+TEST_F(RealSky, ElevationChangesSlowerThanTheBound) {
+  double fastest = 0;
+  for (const char* g : {"JJ00AA", "FJ09", "QI30"}) {
+    const astro::LatLon ll = astro::grid_to_latlon(g);
+    const astro::PositionFn pos = astro::moon_at(*eph_, {ll.lat_deg, ll.lon_deg, 0});
+    Instant t = astro::parse_instant("2030-06-01 00:00:00");
+    double prev = pos(t).el_deg;
+    for (int m = 0; m < 30 * 1440; ++m) {
+      t.us += kMin;
+      const double el = pos(t).el_deg;
+      fastest = std::max(fastest, std::fabs(el - prev));
+      prev = el;
+    }
+  }
+  EXPECT_GT(fastest, 0.2) << "the equator sees nearly the full rate";
+  EXPECT_LT(fastest, 0.267) << "the derivation's figure";
+  EXPECT_LT(fastest, astro::kMaxElevationRateDegPerMin);
+}
 
 // Whole reply bodies, plain against skipping, for locators from pole to pole
 // (circumpolar and never-rising Moons included) and starts over the years.
