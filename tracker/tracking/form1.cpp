@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "shared/seams.h"
 #include "shared/services.h"
 #include "tracking/display_format.h"
+#include "tracking/rotator_link.h"
 #include "ui_form1.h"
 #include "visibility/form3.h"
 
@@ -95,7 +97,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(new Ui::Form1) {
   ui->banda->addItems({QStringLiteral("144"), QStringLiteral("432"), QStringLiteral("1296")});
   ui->banda->setCurrentIndex(0);
   ui->PUERTO->clear();
-  for (int i = 1; i <= 20; ++i) ui->PUERTO->addItem(QStringLiteral("COM%1").arg(i));
+  // COM1..COM20, then the serial devices present (ttyUSB0, ttyACM0, ...).
+  ui->PUERTO->addItems(RotatorLink::portItems());
   ui->PUERTO->setCurrentIndex(0);
   {
     QPalette p = ui->el->palette();
@@ -108,6 +111,31 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent), ui(new Ui::Form1) {
   connect(ui->buscar, &QAction::triggered, this, &Form1::OpenPassWindow);
   connect(ui->grid, &QAction::triggered, this, &Form1::OpenVisibilityWindow);
   connect(ui->Salir, &QAction::triggered, this, &Form1::close);
+
+  // The rotator link: the window shows its state, frames and log lines.
+  rotator_ = new RotatorLink(this);
+  rotator_->setMessageParent(this);
+  rotator_->setClockText([this] {
+    // The clock caption while the tick runs; the clock itself otherwise.
+    const QString caption = ui->sUTC->text();
+    return (Timer1->isActive() && !caption.isEmpty()) ? caption : FormatUtc(UtcNow());
+  });
+  connect(rotator_, &RotatorLink::stateChanged, this, &Form1::ShowRotatorState);
+  connect(rotator_, &RotatorLink::framesChanged, this, [this] {
+    ui->TRAMA->setText(rotator_->trama());
+    ui->TRAMAprovi->setText(rotator_->tramaProvi());
+  });
+  connect(rotator_, &RotatorLink::logLine, this, [this](const QString& line) { AddLog(ui->List1, line); });
+  connect(ui->Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+  ui->TRAMAprovi->hide();
+  ShowRotatorState();
+  // F5, F6 and F7 reach the window whichever control has the focus.
+  for (int key : {int(Qt::Key_F5), int(Qt::Key_F6), int(Qt::Key_F7)}) {
+    auto* shortcut = new QShortcut(QKeySequence(key), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setAutoRepeat(false);
+    connect(shortcut, &QShortcut::activated, this, [this, key] { RotatorKey(key); });
+  }
 
   ui->MiGrid->installEventFilter(this);
   // Menu shortcuts (Ctrl+B, Ctrl+V, Ctrl+S) win over the text boxes' own
@@ -263,12 +291,49 @@ void Form1::ColourElevation() {
   ui->el->setPalette(p);
 }
 
-void Form1::RotatorStep() {
-  // The rotator link fills this in.
+void Form1::RotatorStep() { rotator_->step(ui->az->text(), ui->el->text()); }
+
+void Form1::CloseRotatorPort() { rotator_->shutdown(); }
+
+void Form1::Command3_Click() {
+  const RotatorLink::Mode mode = ui->Option1->isChecked()   ? RotatorLink::Mode::Tcp
+                                 : ui->Option2->isChecked() ? RotatorLink::Mode::Com
+                                                            : RotatorLink::Mode::None;
+  rotator_->command(mode, ui->PUERTO->currentText(), ui->ADDRESS->text(), ui->PORT->text());
 }
 
-void Form1::CloseRotatorPort() {
-  // The rotator link fills this in.
+void Form1::RotatorKey(int key) {
+  switch (key) {
+    case Qt::Key_F5:
+      Command3_Click();
+      break;
+    case Qt::Key_F6:
+      if (ui->Option2->isEnabled()) ui->Option2->setChecked(true);
+      break;
+    case Qt::Key_F7:
+      if (ui->Option1->isEnabled()) ui->Option1->setChecked(true);
+      break;
+    default:
+      break;
+  }
+}
+
+void Form1::ShowRotatorState() {
+  ui->Command3->setText(rotator_->caption());
+  if (rotator_->modeControlsEnabled())
+    EnableRotorControls();
+  else
+    DisableRotorControls();
+}
+
+void Form1::EnableRotorControls() {
+  for (QWidget* w : std::initializer_list<QWidget*>{ui->Option1, ui->Option2, ui->PUERTO, ui->ADDRESS, ui->PORT})
+    w->setEnabled(true);
+}
+
+void Form1::DisableRotorControls() {
+  for (QWidget* w : std::initializer_list<QWidget*>{ui->Option1, ui->Option2, ui->PUERTO, ui->ADDRESS, ui->PORT})
+    w->setEnabled(false);
 }
 
 void Form1::LoadConfig() {

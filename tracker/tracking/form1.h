@@ -13,6 +13,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
 class frmSplash;
+class RotatorLink;
 
 namespace Ui {
 class Form1;
@@ -51,6 +52,14 @@ class Form1 : public QMainWindow, public TrackingSource {
   // Closes the rotator port and ends every trackd and passd of this user.
   void StopServices();
 
+  // The action of Command3 (and F5): connect or disconnect the rotator link
+  // in the mode the option buttons choose.
+  void Command3_Click();
+  // The mode controls (Option1, Option2, PUERTO, ADDRESS, PORT) together.
+  void EnableRotorControls();
+  void DisableRotorControls();
+  RotatorLink* rotatorLink() const { return rotator_; }
+
   // A position request not answered within this time counts as failed.
   int positionTimeoutMs() const { return positionTimeoutMs_; }
   void setPositionTimeoutMs(int ms) { positionTimeoutMs_ = ms; }
@@ -87,10 +96,13 @@ class Form1 : public QMainWindow, public TrackingSource {
   bool ExitQuestion();
   // Closes the rotator's serial port if it is open (part of StopServices).
   void CloseRotatorPort();
+  void ShowRotatorState();
+  void RotatorKey(int key);
   void ApplyFontSizes();
 
   Ui::Form1* ui;
   frmSplash* splash_ = nullptr;
+  RotatorLink* rotator_ = nullptr;
   QNetworkAccessManager* net_ = nullptr;
   QPointer<QNetworkReply> pendingReply_;
   quint64 requestSerial_ = 0;
