@@ -1,0 +1,310 @@
+// The frame "Rotores" of the tracking window: the keys F5, F6 and F7 from any
+// control, the state shown by the controls, the frames of the tick reaching a
+// pseudo-terminal controller and a loopback TCP controller, and the rotator
+// settings through Config.txt.
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+#include <QTimer>
+#include <memory>
+
+#include "pty.h"
+#include "shared/module1.h"
+#include "shared/seams.h"
+#include "tracking/form1.h"
+#include "tracking/rotator_link.h"
+
+namespace {
+
+const QString kClock = QStringLiteral("2026-05-06 07:08:09");
+const QString kDevice = QStringLiteral("ptyrot");
+
+template <class T>
+T* part(QWidget& w, const char* name) {
+  T* found = w.findChild<T*>(QLatin1String(name));
+  if (!found) qFatal("no control %s", name);
+  return found;
+}
+
+QString lastLog(QWidget& w) {
+  auto* list = part<QListWidget>(w, "List1");
+  return list->count() ? list->item(list->count() - 1)->text() : QString();
+}
+
+quint16 closedPort() {
+  QTcpServer s;
+  s.listen(QHostAddress::LocalHost, 0);
+  const quint16 port = s.serverPort();
+  s.close();
+  return port;
+}
+
+struct Message {
+  QMessageBox::Icon icon;
+  QString title, text;
+};
+
+}  // namespace
+
+class Form1RotatorTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<PtyPair> pty_;
+  QList<Message> messages_;
+
+  // The window shown and active, its tick stopped so the test drives it.
+  void showActive(Form1& w) {
+    w.endProgram = [] {};
+    w.serviceImages.clear();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Timer1->stop();
+  }
+
+  // Presses a key where the focus is, as a user would.
+  static void press(Form1& w, QWidget* focus, Qt::Key key) {
+    focus->setFocus();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, key);
+  }
+
+  // Caption of Command3 and whether the mode controls are enabled.
+  static void expectShown(Form1& w, const QString& caption, bool controls) {
+    QCOMPARE(part<QPushButton>(w, "Command3")->text(), caption);
+    for (const char* name : {"Option1", "Option2", "PUERTO", "ADDRESS", "PORT"})
+      QVERIFY2(part<QWidget>(w, name)->isEnabled() == controls, name);
+  }
+
+ private slots:
+  void init() {
+    Seams::reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    Seams::programFolderOverride = dir_->path();
+    Seams::trackdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+    Seams::clock = [] {
+      QDateTime t = QDateTime::fromString(kClock, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+      t.setTimeZone(QTimeZone::utc());
+      return t;
+    };
+    messages_.clear();
+    Seams::messageBox = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
+                               QMessageBox::StandardButtons) {
+      messages_ << Message{icon, title, text};
+      return QMessageBox::Ok;
+    };
+    pty_ = std::make_unique<PtyPair>();
+    QVERIFY(pty_->ok());
+    RotatorLink::addExtraDevice(kDevice, pty_->slavePath());
+  }
+  void cleanup() {
+    RotatorLink::clearExtraDevices();
+    pty_.reset();
+    dir_.reset();
+    Seams::reset();
+    EscapePressed = false;
+  }
+
+  // Activation: the tick runs, EscapePressed is cleared, Command3 has the focus.
+  void activate() {
+    Form1 w;
+    EscapePressed = true;
+    showActive(w);
+    QVERIFY(!EscapePressed);
+    QCOMPARE(QApplication::focusWidget(), part<QWidget>(w, "Command3"));
+    QVERIFY(part<QComboBox>(w, "PUERTO")->findText(kDevice) >= 20);
+    QCOMPARE(part<QComboBox>(w, "PUERTO")->itemText(6), QStringLiteral("COM7"));
+    expectShown(w, QStringLiteral("Conectar"), true);
+    QVERIFY(!part<QLabel>(w, "TRAMAprovi")->isVisible());
+    QVERIFY(part<QLabel>(w, "TRAMA")->isVisible());
+  }
+
+  // The option keys act from whichever control holds the focus.
+  void optionKeysFromAnyControl_data() {
+    QTest::addColumn<QString>("focus");
+    for (const char* name : {"Command3", "ADDRESS", "PORT", "MiGrid", "List1", "PUERTO", "az"})
+      QTest::newRow(name) << QString::fromLatin1(name);
+  }
+  void optionKeysFromAnyControl() {
+    QFETCH(QString, focus);
+    Form1 w;
+    showActive(w);
+    QWidget* target = part<QWidget>(w, focus.toLatin1().constData());
+    auto* com = part<QRadioButton>(w, "Option2");
+    auto* tcp = part<QRadioButton>(w, "Option1");
+    const QString typed = w.findChild<QLineEdit*>(focus) ? w.findChild<QLineEdit*>(focus)->text() : QString();
+    press(w, target, Qt::Key_F7);
+    QVERIFY(tcp->isChecked() && !com->isChecked());
+    press(w, target, Qt::Key_F6);
+    QVERIFY(com->isChecked() && !tcp->isChecked());
+    if (auto* edit = w.findChild<QLineEdit*>(focus)) QCOMPARE(edit->text(), typed);  // nothing typed
+  }
+
+  // F5 drives the serial link; the tick's frames reach the controller and the
+  // log; F6 and F7 do nothing while the link is open.
+  void serialThroughTheWindow() {
+    Form1 w;
+    showActive(w);
+    auto* puerto = part<QComboBox>(w, "PUERTO");
+    auto* list = part<QListWidget>(w, "List1");
+    press(w, list, Qt::Key_F6);
+    puerto->setCurrentIndex(puerto->findText(kDevice));
+
+    press(w, part<QWidget>(w, "ADDRESS"), Qt::Key_F5);
+    expectShown(w, QStringLiteral("Desconectar"), false);
+    QCOMPARE(lastLog(w), kClock + " Conectado a " + kDevice);
+    press(w, list, Qt::Key_F7);
+    QVERIFY(part<QRadioButton>(w, "Option2")->isChecked());
+    QVERIFY(!part<QRadioButton>(w, "Option1")->isChecked());
+
+    auto* az = part<QLineEdit>(w, "az");
+    auto* el = part<QLineEdit>(w, "el");
+    const struct {
+      const char* az;
+      const char* el;
+      const char* trama;
+      const char* sent;
+    } ticks[] = {
+        {"123.4", "45.6", "W123 045", "W123 045\r"},
+        {"123.8", "45.9", "W123 045", ""},
+        {"124", "-0.4", "W124 000", "W124 000\r"},
+    };
+    for (const auto& t : ticks) {
+      az->setText(QString::fromLatin1(t.az));
+      el->setText(QString::fromLatin1(t.el));
+      const int logBefore = list->count();
+      w.Tick();
+      QCOMPARE(part<QLabel>(w, "TRAMA")->text(), QString::fromLatin1(t.trama));
+      QCOMPARE(part<QLabel>(w, "TRAMAprovi")->text(), QString::fromLatin1(t.trama));
+      if (*t.sent) {
+        QTRY_VERIFY_WITH_TIMEOUT(pty_->received().endsWith(t.sent), 3000);
+        QCOMPARE(list->count(), logBefore + 1);
+        QCOMPARE(lastLog(w), kClock + " " + QString::fromLatin1(t.trama));
+      } else {
+        QCOMPARE(list->count(), logBefore);
+      }
+    }
+    QTest::qWait(200);
+    QCOMPARE(pty_->received(), QByteArray("W123 045\rW124 000\r"));
+
+    press(w, part<QWidget>(w, "Command3"), Qt::Key_F5);
+    expectShown(w, QStringLiteral("Conectar"), true);
+    QVERIFY(part<QLabel>(w, "TRAMA")->text().isEmpty());
+    QCOMPARE(lastLog(w), kClock + " Desconectado de " + kDevice);
+    QVERIFY(messages_.isEmpty());
+
+    // Reconnected by the button: the same frame goes out again.
+    QTest::mouseClick(part<QPushButton>(w, "Command3"), Qt::LeftButton);
+    expectShown(w, QStringLiteral("Desconectar"), false);
+    w.Tick();
+    QTRY_COMPARE_WITH_TIMEOUT(pty_->received(), QByteArray("W123 045\rW124 000\rW124 000\r"), 3000);
+
+    // The controller vanishes: the operator is told and the frame is idle.
+    pty_->close();
+    QTRY_COMPARE_WITH_TIMEOUT(part<QPushButton>(w, "Command3")->text(), QStringLiteral("Conectar"), 5000);
+    expectShown(w, QStringLiteral("Conectar"), true);
+    QCOMPARE(messages_.size(), 1);
+    QCOMPARE(messages_[0].title, QStringLiteral("MSComm Error"));
+    QCOMPARE(lastLog(w), kClock + " ErrorDePuerto");
+    QVERIFY(part<QLabel>(w, "TRAMA")->text().isEmpty());
+  }
+
+  // F5 in TCP mode: connecting, connected, disconnected, and a refused one.
+  void tcpThroughTheWindow() {
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    Form1 w;
+    showActive(w);
+    press(w, part<QWidget>(w, "Command3"), Qt::Key_F7);
+    part<QLineEdit>(w, "ADDRESS")->setText(QStringLiteral("127.0.0.1"));
+    part<QLineEdit>(w, "PORT")->setText(QString::number(server.serverPort()));
+
+    press(w, part<QWidget>(w, "Command3"), Qt::Key_F5);
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 3000);
+    std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+    QTRY_COMPARE_WITH_TIMEOUT(part<QPushButton>(w, "Command3")->text(), QStringLiteral("Desconectar"), 3000);
+    expectShown(w, QStringLiteral("Desconectar"), false);
+    QCOMPARE(lastLog(w), kClock + " Conectado a 127.0.0.1:" + QString::number(server.serverPort()));
+    press(w, part<QWidget>(w, "List1"), Qt::Key_F6);
+    QVERIFY(part<QRadioButton>(w, "Option1")->isChecked());
+
+    part<QLineEdit>(w, "az")->setText(QStringLiteral("200.5"));
+    part<QLineEdit>(w, "el")->setText(QStringLiteral("-3.2"));
+    w.Tick();
+    QByteArray got;
+    QTRY_COMPARE_WITH_TIMEOUT(got += peer->readAll(), QByteArray("set_pos 200.500 -003.200\r\n"), 3000);
+    QCOMPARE(part<QLabel>(w, "TRAMA")->text(), QStringLiteral("W200 000"));
+
+    press(w, part<QWidget>(w, "MiGrid"), Qt::Key_F5);
+    expectShown(w, QStringLiteral("Conectar"), true);
+    QVERIFY(part<QLabel>(w, "TRAMA")->text().isEmpty());
+    QCOMPARE(lastLog(w), kClock + " Desconectado de 127.0.0.1:" + QString::number(server.serverPort()));
+
+    // Nobody listening: connecting shows "Conectar" with the controls off,
+    // then the message and everything back on.
+    part<QLineEdit>(w, "PORT")->setText(QString::number(closedPort()));
+    press(w, part<QWidget>(w, "Command3"), Qt::Key_F5);
+    expectShown(w, QStringLiteral("Conectar"), false);
+    QTRY_COMPARE_WITH_TIMEOUT(messages_.size(), 1, 5000);
+    QCOMPARE(messages_[0].title, QStringLiteral("KTR TCP/IP"));
+    QVERIFY(messages_[0].text.startsWith(QStringLiteral("No se pudo conectar al controlador KTR.\r\n")));
+    expectShown(w, QStringLiteral("Conectar"), true);
+  }
+
+  // Every rotator control goes through Config.txt and comes back.
+  void settingsRoundTrip_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("tcp");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("tcp, device port")
+        << QByteArray("GRIDLOC=KP20AB\r\nROTORES=2\r\nROTCOM=ptyrot\r\nROTTCPA=localhost\r\nROTTCPP=4533\r\n") << true
+        << "ptyrot"
+        << QByteArray("GRIDLOC=KP20AB\r\nROTORES=2\r\nROTCOM=ptyrot\r\nROTTCPA=localhost\r\nROTTCPP=4533\r\n");
+    QTest::newRow("com, COM7")
+        << QByteArray("GRIDLOC=JO59JW\r\nROTORES=1\r\nROTCOM=COM7\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n") << false
+        << "COM7" << QByteArray("GRIDLOC=JO59JW\r\nROTORES=1\r\nROTCOM=COM7\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n");
+    QTest::newRow("device gone: first item kept")
+        << QByteArray("GRIDLOC=JJ00AA\r\nROTORES=1\r\nROTCOM=ttyUSB97\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n")
+        << false << "COM1"
+        << QByteArray("GRIDLOC=JJ00AA\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n");
+  }
+  void settingsRoundTrip() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, tcp);
+    QFETCH(QString, port);
+    QFETCH(QByteArray, saved);
+    const QString path = dir_->path() + QStringLiteral("/Config.txt");
+    {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(file);
+    }
+    Form1 w;
+    w.LoadConfig();
+    QCOMPARE(part<QRadioButton>(w, "Option1")->isChecked(), tcp);
+    QCOMPARE(part<QRadioButton>(w, "Option2")->isChecked(), !tcp);
+    QCOMPARE(part<QComboBox>(w, "PUERTO")->currentText(), port);
+    QVERIFY(QFile::remove(path));
+    QString error;
+    QVERIFY2(w.SaveConfig(&error), qPrintable(error));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), saved);
+  }
+};
+
+QTEST_MAIN(Form1RotatorTest)
+#include "form1_rotator_test.moc"
