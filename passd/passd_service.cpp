@@ -3,10 +3,17 @@
 #include <cstdlib>
 
 #include "astro/error.h"
-#include "astro/moonpasses.h"
 #include "astro/records.h"
 
 namespace orvane {
+
+astro::QueryLookup query_of(const httplib::Request& req) {
+  return [&req](std::string_view key) -> std::optional<std::string> {
+    const std::string k(key);
+    if (!req.has_param(k.c_str())) return std::nullopt;
+    return req.get_param_value(k.c_str(), 0);
+  };
+}
 
 void install_method_not_allowed(httplib::Server& svr, const std::string& path) {
   auto not_allowed = [](const httplib::Request&, httplib::Response& res) {
@@ -21,16 +28,10 @@ void install_method_not_allowed(httplib::Server& svr, const std::string& path) {
   svr.Options(path, not_allowed);
 }
 
-void install_moonpasses_route(httplib::Server& svr, const astro::MoonEphemeris& eph, astro::Scan scan) {
-  svr.Get("/moonpasses", [&eph, scan](const httplib::Request& req, httplib::Response& res) {
-    // A key given more than once counts with its first occurrence.
-    const astro::QueryLookup query = [&req](std::string_view key) -> std::optional<std::string> {
-      const std::string k(key);
-      if (!req.has_param(k.c_str())) return std::nullopt;
-      return req.get_param_value(k.c_str(), 0);
-    };
+void install_moonpasses_route(httplib::Server& svr, const astro::MoonEphemeris& eph) {
+  svr.Get("/moonpasses", [&eph](const httplib::Request& req, httplib::Response& res) {
     res.status = 200;
-    res.set_content(astro::moonpasses(astro::sky_of(eph), query, scan), kTextPlainUtf8);
+    res.set_content(astro::moonpasses(astro::sky_of(eph), query_of(req)), kTextPlainUtf8);
   });
   install_method_not_allowed(svr, "/moonpasses");
 }

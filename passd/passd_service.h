@@ -4,7 +4,7 @@
 #include <string>
 
 #include "astro/moon.h"
-#include "astro/passes.h"
+#include "astro/moonpasses.h"
 #include "http_service.h"
 
 namespace orvane {
@@ -15,10 +15,12 @@ inline constexpr int kPassdPort = 5555;
 inline constexpr const char* kTextPlainUtf8 = "text/plain; charset=utf-8";
 
 // GET /moonpasses on the server, answered from eph (which must outlive the
-// server); other methods on that path are answered 405. `scan` is there for
-// tests that compare the two ways of walking the grid.
-void install_moonpasses_route(httplib::Server& svr, const astro::MoonEphemeris& eph,
-                              astro::Scan scan = astro::Scan::kSkip);
+// server); other methods on that path are answered 405.
+void install_moonpasses_route(httplib::Server& svr, const astro::MoonEphemeris& eph);
+
+// The request's query keys; a key given more than once counts with its first
+// occurrence. The lookup must not outlive req.
+astro::QueryLookup query_of(const httplib::Request& req);
 
 // Answers the methods other than GET and HEAD on `path` with 405 and an Allow header.
 void install_method_not_allowed(httplib::Server& svr, const std::string& path);

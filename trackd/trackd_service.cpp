@@ -41,12 +41,7 @@ MoonReply moon_reply(const astro::MoonEphemeris& eph, const astro::QueryLookup& 
 
 void install_moon_route(httplib::Server& svr, const astro::MoonEphemeris& eph) {
   svr.Get("/moon", [&eph](const httplib::Request& req, httplib::Response& res) {
-    const astro::QueryLookup query = [&req](std::string_view key) -> std::optional<std::string> {
-      const std::string k(key);
-      if (!req.has_param(k.c_str())) return std::nullopt;
-      return req.get_param_value(k.c_str(), 0);
-    };
-    const MoonReply r = moon_reply(eph, query);
+    const MoonReply r = moon_reply(eph, query_of(req));
     res.status = r.status;
     res.set_content(r.body, kTextPlainUtf8);
   });

@@ -126,6 +126,29 @@ TEST(ServiceProcess, ServesAndStopsCleanlyOnSigtermAndSigint) {
   }
 }
 
+TEST(ServiceProcess, ARequestUnderWayAtSigtermGetsItsWholeReply) {
+  Folder folder(true);
+  Child child(kPrograms[0], folder.dir, 0);
+  const int port = child.wait_listening();
+  ASSERT_GT(port, 0) << child.log();
+  std::string body;
+  std::thread request([&] {
+    httplib::Client cli("127.0.0.1", port);
+    cli.set_read_timeout(60, 0);
+    auto res = cli.Get("/moonpasses?grid=JJ00AA&utc=2026-01-01%2000:00:00&dias=1000");
+    if (res) body = res->body;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  kill(child.pid(), SIGTERM);
+  request.join();
+  EXPECT_EQ(body.rfind("OK\n", 0), 0u) << body.substr(0, 200);
+  ASSERT_GE(body.size(), 5u);
+  EXPECT_EQ(body.substr(body.size() - 5), "\nEND\n");
+  const auto st = child.wait_exit();
+  ASSERT_TRUE(st);
+  EXPECT_EQ(WEXITSTATUS(*st), 0);
+}
+
 TEST(ServiceProcess, PortInUseIsAClearFailure) {
   for (const Program& p : kPrograms) {
     SCOPED_TRACE(p.name);
