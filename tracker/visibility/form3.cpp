@@ -6,6 +6,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTimer>
@@ -125,6 +126,19 @@ Form3::~Form3() {
 
 void Form3::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  if (!activated_ && parentWidget()) {
+    // Centred on the tracking window, kept from leaving the screen at the
+    // top or the left so that the title bar stays reachable.
+    const QRect owner = parentWidget()->window()->frameGeometry();
+    QRect frame = frameGeometry();
+    frame.moveCenter(owner.center());
+    QPoint topLeft = frame.topLeft();
+    if (QScreen* s = parentWidget()->window()->screen()) {
+      topLeft.setX(qMax(topLeft.x(), s->availableGeometry().left()));
+      topLeft.setY(qMax(topLeft.y(), s->availableGeometry().top()));
+    }
+    move(topLeft);
+  }
   if (!activated_) {
     // Once per opening: a message box of this window taking and giving back
     // the focus must not empty the report.

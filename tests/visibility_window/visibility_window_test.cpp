@@ -1,0 +1,705 @@
+// The common-visibility window against a stub position service on loopback.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSet>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+#include <memory>
+
+#include "shared/module1.h"
+#include "shared/seams.h"
+#include "stub_trackd.h"
+#include "support.h"
+#include "visibility/form3.h"
+
+namespace {
+
+struct Shown {
+  QMessageBox::Icon icon;
+  QString title, text;
+};
+
+StubTrackd::Answer Reply(const std::string& az, const std::string& el, const std::string& dist) {
+  return {200, az + "," + el + "," + dist + ",12.5,-40.25\r\n"};
+}
+
+const QColor kWhite(255, 255, 255), kGreen(0, 255, 0), kRed(255, 0, 0);
+const QString kSeparator(77, u'*');
+
+}  // namespace
+
+class VisibilityWindowTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<StubTrackd> stub_;
+  FakeTracking source_;
+  QList<Shown> shown_;
+  std::unique_ptr<QTemporaryDir> folder_;
+  QPointer<Form3> form_;
+
+  // Answers of the stub from a model of (station, step): step 1 is start + 5 min.
+  using Model = std::function<StubTrackd::Answer(bool mine, int step)>;
+  void useModel(Model model) {
+    const QString start = source_.clock;
+    const std::string mine = source_.grid.toStdString();
+    stub_->setAnswer([model, start, mine](const std::string& grid, const std::string& utc) {
+      return model(grid == mine, StepOf(start, utc));
+    });
+  }
+  // The operator's Moon is up exactly at the steps of the set; the DX Moon always.
+  void useVisibleSteps(const QSet<int>& steps) {
+    useModel([steps](bool mine, int step) {
+      if (!mine) return Reply("250.0", "15.0", "377940.0");
+      return Reply("120.0", steps.contains(step) ? "10.0" : "-20.0", "371000.0");
+    });
+  }
+
+  Form3* open() {
+    form_ = new Form3(&source_);
+    form_->show();
+    QCoreApplication::processEvents();
+    return form_;
+  }
+  template <typename T>
+  T* child(const char* name) {
+    T* w = form_->findChild<T*>(QString::fromLatin1(name));
+    if (!w) qFatal("no control %s", name);
+    return w;
+  }
+  bool search(const QString& dx) {
+    child<QLineEdit>("GDX")->setText(dx);
+    QSignalSpy ended(form_, &Form3::searchEnded);
+    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    return ended.count() > 0 || ended.wait(60000);
+  }
+  void choose(const QString& region) {
+    auto* combo = child<QComboBox>("Combo1");
+    const int i = combo->findText(region);
+    QVERIFY(i >= 0);
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+  }
+  ReportLines report() { return ReadReport(child<QTextEdit>("RichTextBox1")); }
+  static QString instantAt(int step) {
+    return QDateTime::fromString(QStringLiteral("2026-08-07 11:50:30"), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        .addSecs(300 * step)
+        .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  }
+  void verifyIdle() {
+    QVERIFY(child<QPushButton>("Command2")->isEnabled());
+    QVERIFY(child<QLineEdit>("GDX")->isEnabled());
+    QVERIFY(child<QComboBox>("Combo1")->isEnabled());
+    QVERIFY(!child<QPushButton>("Command1")->isHidden());
+    QVERIFY(child<QProgressBar>("ProgressBar1")->isHidden());
+    QVERIFY(child<QLabel>("Label4")->isHidden());
+  }
+  void verifyAbandoned() {
+    QCOMPARE(form_->searchState(), Form3::SearchState::Abandoned);
+    QVERIFY(!child<QPushButton>("Command2")->isEnabled());
+    QVERIFY(!child<QLineEdit>("GDX")->isEnabled());
+    QVERIFY(!child<QComboBox>("Combo1")->isEnabled());
+    QVERIFY(child<QPushButton>("Command1")->isHidden());
+    QVERIFY(!child<QProgressBar>("ProgressBar1")->isHidden());
+    QVERIFY(!child<QLabel>("Label4")->isHidden());
+    QVERIFY(form_->isVisible());
+  }
+
+ private slots:
+  void initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    stub_ = std::make_unique<StubTrackd>();
+  }
+  void init() {
+    Seams::reset();
+    Seams::trackdBase = stub_->base();
+    Seams::messageBox = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
+                               QMessageBox::StandardButtons) {
+      shown_.append({icon, title, text});
+      return QMessageBox::Ok;
+    };
+    folder_ = std::make_unique<QTemporaryDir>();
+    Seams::programFolderOverride = folder_->path();
+    Seams::clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(11, 5, 30, 700), Qt::UTC); };
+    shown_.clear();
+    stub_->clearRequests();
+    stub_->setDelayMs(0);
+    stub_->setAnswer(nullptr);
+    source_ = FakeTracking();
+    EscapePressed = false;
+  }
+  void cleanup() {
+    delete form_;
+    form_ = nullptr;
+    EscapePressed = false;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+  }
+
+  // ------------------------------------------------------------ opening
+
+  void freshWindowIsIdleWithPresetsAndOperatorLocator() {
+    QWidget tracking;
+    tracking.setGeometry(100, 80, 1000, 700);
+    tracking.show();
+    form_ = new Form3(&source_, &tracking);
+    form_->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Ventanas"));
+    QCOMPARE(form_->size(), QSize(831, 391));
+    QCOMPARE(form_->minimumSize(), form_->maximumSize());
+    QVERIFY(qAbs(form_->frameGeometry().center().x() - tracking.frameGeometry().center().x()) <= 1);
+    QVERIFY(qAbs(form_->frameGeometry().center().y() - tracking.frameGeometry().center().y()) <= 1);
+    QCOMPARE(child<QLineEdit>("MiGri")->text(), QStringLiteral("JJ00AA"));
+    QVERIFY(child<QLineEdit>("MiGri")->isReadOnly());
+    QCOMPARE(child<QLineEdit>("GDX")->text(), QString());
+    auto* combo = child<QComboBox>("Combo1");
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    QCOMPARE(items, QStringList({"Japón", "USA", "Sudáfrica", "Europa", "Moscú", "Oceanía"}));
+    QCOMPARE(combo->currentIndex(), -1);
+    QCOMPARE(combo->currentText(), QString());
+    QVERIFY(child<QTextEdit>("RichTextBox1")->toPlainText().isEmpty());
+    QVERIFY(child<QLabel>("Label8")->isHidden());
+    verifyIdle();
+    delete form_;
+    form_ = nullptr;
+  }
+
+  void presetPutsItsLocator_data() {
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QString>("locator");
+    QTest::newRow("Japón") << "Japón" << "PK23CF";
+    QTest::newRow("USA") << "USA" << "DN71GX";
+    QTest::newRow("Sudáfrica") << "Sudáfrica" << "KF07PK";
+    QTest::newRow("Europa") << "Europa" << "JN29MK";
+    QTest::newRow("Moscú") << "Moscú" << "OO00TL";
+    QTest::newRow("Oceanía") << "Oceanía" << "PG93LT";
+  }
+  void presetPutsItsLocator() {
+    QFETCH(QString, region);
+    QFETCH(QString, locator);
+    open();
+    auto* gdx = child<QLineEdit>("GDX");
+    QTest::keyClicks(gdx, "zz99");
+    choose(region);
+    QCOMPARE(gdx->text(), locator);
+    // Typing afterwards leaves the region shown.
+    QTest::keyClicks(gdx, "x");
+    QCOMPARE(gdx->text(), locator + "X");
+    QCOMPARE(child<QComboBox>("Combo1")->currentText(), region);
+  }
+
+  void dxKeyFilter_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("lower case becomes upper") << "pk23cf" << "PK23CF";
+    QTest::newRow("no length limit") << "pk23cfab" << "PK23CFAB";
+    QTest::newRow("slash passes") << "pk/2" << "PK/2";
+    QTest::newRow("space, minus and others dropped") << "p k-2.3,c_f+" << "PK23CF";
+  }
+  void dxKeyFilter() {
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    open();
+    auto* gdx = child<QLineEdit>("GDX");
+    QTest::keyClicks(gdx, typed);
+    QCOMPARE(gdx->text(), expected);
+  }
+
+  void dxEditingKeysAndPaste() {
+    open();
+    auto* gdx = child<QLineEdit>("GDX");
+    QTest::keyClicks(gdx, "pk23cfx");
+    QTest::keyClick(gdx, Qt::Key_Backspace);
+    QCOMPARE(gdx->text(), QStringLiteral("PK23CF"));
+    // Enter is dropped: it neither changes the text nor starts a search.
+    QTest::keyClick(gdx, Qt::Key_Return);
+    QTest::keyClick(gdx, Qt::Key_Enter);
+    QCOMPARE(gdx->text(), QStringLiteral("PK23CF"));
+    QCOMPARE(form_->searchState(), Form3::SearchState::Idle);
+    QVERIFY(child<QTextEdit>("RichTextBox1")->toPlainText().isEmpty());
+    // Pasted text is cleaned like typed text.
+    gdx->clear();
+    gdx->insert(QStringLiteral("jn 29-mk&x=1"));
+    QCOMPARE(gdx->text(), QStringLiteral("JN29MKX1"));
+  }
+
+  void escapeSetsTheFlagAndKeepsTheWindowOpen() {
+    open();
+    QTest::keyClick(child<QLineEdit>("GDX"), Qt::Key_Escape);
+    QVERIFY(EscapePressed);
+    QVERIFY(form_->isVisible());
+    EscapePressed = false;
+    QTest::keyClick(form_, Qt::Key_Escape);
+    QVERIFY(EscapePressed);
+    QVERIFY(form_->isVisible());
+    QCOMPARE(form_->result(), 0);
+  }
+
+  // ------------------------------------------------------------ search
+
+  void workedExample() {
+    useModel([](bool mine, int step) {
+      static const char* myAz[] = {"95.2", "96.1", "97.0"};
+      static const char* myEl[] = {"-0.4", "0.6", "1.5"};
+      static const char* myDist[] = {"371233.8", "371230.1", "371226.5"};
+      static const char* dxAz[] = {"281.6", "282.4", "283.1"};
+      static const char* dxEl[] = {"12.8", "11.9", "10.9"};
+      if (step >= 1 && step <= 3) {
+        const int i = step - 1;
+        return mine ? Reply(myAz[i], myEl[i], myDist[i]) : Reply(dxAz[i], dxEl[i], "377940.0");
+      }
+      return mine ? Reply("150.0", "-12.0", "371000.0") : Reply("300.0", "5.0", "377940.0");
+    });
+    open();
+    choose("Japón");
+    const QStringList expected = {
+        "Fecha/Hora  UTC             JJ00AA         PK23CF     Distancia  Path Loss (144 MHz)",
+        "                         Az      El      Az      El      Km.        dB",
+        "2026-08-07 11:55:30     95.2    -0.4   281.6    12.8  742467.6     494.3",
+        "2026-08-07 12:00:30     96.1     0.6   282.4    11.9  742460.2     494.3",
+        "2026-08-07 12:05:30     97.0     1.5   283.1    10.9  742453.0     494.3",
+        "Duración de la ventana: 15 minutos",
+        kSeparator,
+    };
+    const QList<QColor> colours = {kWhite, kWhite, kRed, kGreen, kGreen, kWhite, kWhite};
+
+    auto* gdx = child<QLineEdit>("GDX");
+    QCOMPARE(gdx->text(), QStringLiteral("PK23CF"));
+    QSignalSpy ended(form_, &Form3::searchEnded);
+    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    // At the first step the label shows the start instant's date and hour.
+    QCOMPARE(child<QLabel>("Label4")->text(), QStringLiteral("Buscando ... 2026-08-07 11 hs"));
+    QVERIFY(!child<QLabel>("Label4")->isHidden());
+    QVERIFY(child<QPushButton>("Command1")->isHidden());
+    QVERIFY(!child<QPushButton>("Command2")->isEnabled());
+    QVERIFY(ended.wait(60000));
+
+    ReportLines r = report();
+    QCOMPARE(r.text, expected);
+    QCOMPARE(r.colour, colours);
+    for (int i = 2; i <= 4; ++i) QCOMPARE(r.text[i].size(), 72);
+
+    // Requests: operator then DX for every step, same instant, height 10.
+    const auto requests = stub_->requests();
+    QCOMPARE(requests.size(), size_t(1150));
+    QCOMPARE(requests[0].grid, std::string("JJ00AA"));
+    QCOMPARE(requests[1].grid, std::string("PK23CF"));
+    QCOMPARE(requests[0].utc, std::string("2026-08-07 11:55:30"));
+    QCOMPARE(requests[1].utc, requests[0].utc);
+    QCOMPARE(requests[0].alt, std::string("10"));
+    QCOMPARE(requests[0].target, std::string("/moon?grid=JJ00AA&utc=2026-08-07%2011:55:30&alt=10"));
+    QCOMPARE(requests[1148].utc, std::string("2026-08-09 11:45:30"));  // start + 2875 minutes
+    QCOMPARE(requests[1149].grid, std::string("PK23CF"));
+
+    // Idle again, bar at 2875 of 2880, view at the top.
+    verifyIdle();
+    QCOMPARE(form_->searchState(), Form3::SearchState::Idle);
+    QCOMPARE(child<QProgressBar>("ProgressBar1")->value(), 2875);
+    QCOMPARE(child<QProgressBar>("ProgressBar1")->maximum(), 2880);
+    auto* edit = child<QTextEdit>("RichTextBox1");
+    QCOMPARE(edit->textCursor().position(), 0);
+    QVERIFY(!edit->textCursor().hasSelection());
+    QCOMPARE(edit->verticalScrollBar()->value(), 0);
+
+    // A second search in the same opening starts from the same instant.
+    stub_->clearRequests();
+    QVERIFY(search(QStringLiteral("PK23CF")));
+    QCOMPARE(report().text, expected);
+    QCOMPARE(stub_->requests()[0].utc, std::string("2026-08-07 11:55:30"));
+  }
+
+  void decimalSeparatorFollowsTheLocale() {
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    useModel([](bool mine, int step) {
+      if (step == 1) return mine ? Reply("95.2", "-0.4", "371233.8") : Reply("281.6", "12.8", "377940");
+      return Reply("1", "-30", "1");
+    });
+    open();
+    QVERIFY(search("PK23CF"));
+    QCOMPARE(report().text.value(2),
+             QStringLiteral("2026-08-07 11:55:30     95,2    -0,4   281,6    12,8  742467,6     494,3"));
+  }
+
+  // Elevations as the service sends them, at the only step with a chance.
+  void visibilityAndColour_data() {
+    QTest::addColumn<QString>("myAz");
+    QTest::addColumn<QString>("myEl");
+    QTest::addColumn<QString>("dxEl");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QString>("shown");  // operator az, el and DX el as written
+    QTest::newRow("-1.0 mine") << "10" << "-1.0" << "5.0" << false << QColor() << "";
+    QTest::newRow("-1.0 DX") << "10" << "5.0" << "-1.0" << false << QColor() << "";
+    QTest::newRow("-1.04 rounds to -1.0") << "10" << "-1.04" << "5.0" << false << QColor() << "";
+    QTest::newRow("-0.96 rounds to -1.0") << "10" << "-0.96" << "5.0" << false << QColor() << "";
+    QTest::newRow("-0.9 and 5.0 red") << "10" << "-0.9" << "5.0" << true << kRed << "10.0 -0.9 5.0";
+    QTest::newRow("5.0 and -0.9 red") << "10" << "5.0" << "-0.9" << true << kRed << "10.0 5.0 -0.9";
+    QTest::newRow("0.0 and 0.0 green") << "10" << "0.0" << "0.0" << true << kGreen << "10.0 0.0 0.0";
+    QTest::newRow("-0.05 rounds to even 0.0") << "10" << "-0.05" << "0.0" << true << kGreen << "10.0 0.0 0.0";
+    QTest::newRow("halves to even") << "95.25" << "0.25" << "0.75" << true << kGreen << "95.2 0.2 0.8";
+    QTest::newRow("-0.25 to even is red") << "10" << "-0.25" << "3" << true << kRed << "10.0 -0.2 3.0";
+    QTest::newRow("decimal comma read") << "10" << "1,5" << "3" << true << kGreen << "10.0 1.5 3.0";
+  }
+  void visibilityAndColour() {
+    QFETCH(QString, myAz);
+    QFETCH(QString, myEl);
+    QFETCH(QString, dxEl);
+    QFETCH(bool, visible);
+    QFETCH(QColor, colour);
+    QFETCH(QString, shown);
+    useModel([=](bool mine, int step) {
+      if (step != 1) return mine ? Reply("1", "-30", "371000") : Reply("2", "30", "377940");
+      // A comma in a field would cut it: send the comma case quoted away.
+      const std::string el = (mine ? myEl : dxEl).toStdString();
+      if (el.find(',') != std::string::npos) return mine ? Reply("10", "1.5", "371000") : Reply("2", "3", "377940");
+      return mine ? Reply(myAz.toStdString(), el, "371000") : Reply("2", el, "377940");
+    });
+    open();
+    QVERIFY(search("PK23CF"));
+    ReportLines r = report();
+    if (!visible) {
+      QCOMPARE(r.text.size(), 3);
+      QCOMPARE(r.text[2], QStringLiteral("Sin ventanas entre JJ00AA y PK23CF"));
+      QCOMPARE(r.colour[2], kRed);
+      return;
+    }
+    QCOMPARE(r.text.size(), 5);
+    const QStringList f = r.text[2].split(u' ', Qt::SkipEmptyParts);
+    QCOMPARE(QStringList({f[2], f[3], f[5]}).join(u' '), shown);
+    QCOMPARE(r.colour[2], colour);
+    QCOMPARE(r.text[3], QStringLiteral("Duración de la ventana: 5 minutos"));
+  }
+
+  // Windows given as "first step+rows" separated by ";".
+  void windowDurations_data() {
+    QTest::addColumn<QString>("windows");
+    QTest::addColumn<QStringList>("durationLines");
+    QTest::newRow("one row") << "1+1" << QStringList{"Duración de la ventana: 5 minutos"};
+    QTest::newRow("eleven rows") << "40+11" << QStringList{"Duración de la ventana: 55 minutos"};
+    QTest::newRow("twelve rows, long form")
+        << "40+12"
+        << QStringList{"Duración de la ventana: 1 h 0 min. de 07/08/2026 15:10:30 a 07/08/2026 16:10:30"};
+    QTest::newRow("long form across midnight")
+        << "140+30"
+        << QStringList{"Duración de la ventana: 2 h 30 min. de 07/08/2026 23:30:30 a 08/08/2026 02:00:30"};
+    QTest::newRow("two windows") << "3+2;200+13"
+                                 << QStringList{"Duración de la ventana: 10 minutos",
+                                                "Duración de la ventana: 1 h 5 min. de 08/08/2026 04:30:30 a "
+                                                "08/08/2026 05:35:30"};
+    QTest::newRow("open at the last step, short form")
+        << "515+61" << QStringList{"Duración de la ventana: 300 minutos"};
+    QTest::newRow("every step") << "1+575" << QStringList{"Duración de la ventana: 2870 minutos"};
+  }
+  void windowDurations() {
+    QFETCH(QString, windows);
+    QFETCH(QStringList, durationLines);
+    QSet<int> steps;
+    QList<QPair<int, int>> spans;
+    for (const QString& w : windows.split(u';')) {
+      const int first = w.section(u'+', 0, 0).toInt(), rows = w.section(u'+', 1, 1).toInt();
+      spans.append({first, rows});
+      for (int s = first; s < first + rows; ++s) steps.insert(s);
+    }
+    useVisibleSteps(steps);
+    open();
+    QVERIFY(search("PK23CF"));
+    ReportLines r = report();
+    int line = 2;
+    for (int i = 0; i < spans.size(); ++i) {
+      for (int k = 0; k < spans[i].second; ++k, ++line) {
+        QVERIFY2(r.text.value(line).startsWith(instantAt(spans[i].first + k) + " "), qPrintable(r.text.value(line)));
+        QCOMPARE(r.colour[line], kGreen);
+        QCOMPARE(r.text[line].size(), 72);
+      }
+      QCOMPARE(r.text.value(line), durationLines[i]);
+      QCOMPARE(r.colour[line++], kWhite);
+      QCOMPARE(r.text.value(line), kSeparator);
+      QCOMPARE(r.colour[line++], kWhite);
+    }
+    QCOMPARE(r.text.size(), line);  // nothing after, no no-window line
+  }
+
+  void noWindowLine_data() {
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("with region") << "Japón" << "Sin ventanas entre JJ00AA y PK23CF (Japón)";
+    QTest::newRow("no region") << "" << "Sin ventanas entre JJ00AA y PK23CF";
+  }
+  void noWindowLine() {
+    QFETCH(QString, region);
+    QFETCH(QString, expected);
+    useVisibleSteps({});
+    open();
+    if (!region.isEmpty()) choose(region);
+    QVERIFY(search("PK23CF"));
+    ReportLines r = report();
+    QCOMPARE(r.text.size(), 3);
+    QCOMPARE(r.text[2], expected);
+    QCOMPARE(r.colour[2], kRed);
+    verifyIdle();
+  }
+
+  // A station whose replies are not good keeps its last sample (0 before the first).
+  void failedRepliesKeepTheSample_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("status 500") << 500 << "1,2,3,4,5";
+    QTest::newRow("status 404") << 404 << "";
+    QTest::newRow("four fields") << 200 << "281.6,12.8,377940,1";
+    QTest::newRow("empty body") << 200 << "";
+  }
+  void failedRepliesKeepTheSample() {
+    QFETCH(int, status);
+    QFETCH(QString, body);
+    // DX never good: counts as 0, 0, 0. Operator visible at steps 1-2 only.
+    useModel([=](bool mine, int step) {
+      if (!mine) return StubTrackd::Answer{status, body.toStdString()};
+      return Reply("120.0", step <= 2 ? "10.0" : "-20.0", "371000.0");
+    });
+    open();
+    QVERIFY(search("PK23CF"));
+    ReportLines r = report();
+    QCOMPARE(r.text.value(2), QStringLiteral("2026-08-07 11:55:30    120.0    10.0     0.0     0.0  742000.0       0.0"));
+    QCOMPARE(r.text.value(4), QStringLiteral("Duración de la ventana: 10 minutos"));
+
+    // Good once, then failing: the rows keep that first good sample.
+    useModel([=](bool mine, int step) {
+      if (!mine) return step == 1 ? Reply("100.04", "20.06", "377940") : StubTrackd::Answer{status, body.toStdString()};
+      return Reply("120.0", step <= 3 ? "10.0" : "-20.0", "371000.0");
+    });
+    QVERIFY(search("PK23CF"));
+    r = report();
+    for (int line = 2; line <= 4; ++line)
+      QVERIFY2(r.text.value(line).mid(36, 16) == QStringLiteral("   100.0    20.1"), qPrintable(r.text.value(line)));
+  }
+
+  void unreadableFieldsReadAsZero() {
+    useModel([](bool mine, int step) {
+      if (mine) return Reply("120.0", step == 1 ? "10.0" : "-20.0", "371000.0");
+      return StubTrackd::Answer{200, "abc, x ,km,?,?"};
+    });
+    open();
+    QVERIFY(search("PK23CF"));
+    QCOMPARE(report().text.value(2),
+             QStringLiteral("2026-08-07 11:55:30    120.0    10.0     0.0     0.0  742000.0       0.0"));
+  }
+
+  // ------------------------------------------------------------ ending a search
+
+  void emptyDxLocatorChangesNothing() {
+    useVisibleSteps({1});
+    open();
+    form_->activateWindow();
+    child<QPushButton>("Command2")->setFocus();
+    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(child<QLineEdit>("GDX")->hasFocus());
+    QVERIFY(child<QTextEdit>("RichTextBox1")->toPlainText().isEmpty());
+    QCOMPARE(form_->searchState(), Form3::SearchState::Idle);
+    verifyIdle();
+    QTest::qWait(50);
+    QCOMPARE(stub_->requestCount(), size_t(0));
+  }
+
+  void escapeDuringASearchAbandonsIt() {
+    useVisibleSteps([] {
+      QSet<int> all;
+      for (int s = 1; s <= 575; ++s) all.insert(s);
+      return all;
+    }());
+    stub_->setDelayMs(2);
+    open();
+    child<QLineEdit>("GDX")->setText("PK23CF");
+    QSignalSpy ended(form_, &Form3::searchEnded);
+    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(stub_->requestCount() >= 20, 10000);
+    QTest::keyClick(form_, Qt::Key_Escape);
+    QVERIFY(ended.wait(10000));
+    verifyAbandoned();
+    QVERIFY(stub_->requestCount() < 1150);
+    ReportLines r = report();
+    QVERIFY(r.text.size() > 3);
+    for (int i = 2; i < r.text.size(); ++i) QCOMPARE(r.text[i].size(), 72);  // rows only, nothing closing them
+    const QString label = child<QLabel>("Label4")->text();
+    QVERIFY(label.startsWith("Buscando ... 2026-08-0") && label.endsWith(" hs"));
+    // Nothing more arrives, and "Buscar" stays disabled.
+    const size_t count = stub_->requestCount();
+    QTest::qWait(100);
+    QCOMPARE(stub_->requestCount(), count);
+    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    QCOMPARE(form_->searchState(), Form3::SearchState::Abandoned);
+  }
+
+  void searchIsAbandonedAtTheFirstStep_data() {
+    QTest::addColumn<bool>("escapeBefore");
+    QTest::addColumn<QString>("clock");
+    QTest::newRow("Escape while idle") << true << "2026-08-07 11:50:30";
+    QTest::newRow("empty clock caption") << false << "";
+  }
+  void searchIsAbandonedAtTheFirstStep() {
+    QFETCH(bool, escapeBefore);
+    QFETCH(QString, clock);
+    source_.clock = clock;
+    useVisibleSteps({1, 2});
+    open();
+    if (escapeBefore) QTest::keyClick(child<QLineEdit>("GDX"), Qt::Key_Escape);
+    QVERIFY(search("PK23CF"));
+    ReportLines r = report();
+    QCOMPARE(r.text.size(), 2);
+    QCOMPARE(r.text[1], QStringLiteral("                         Az      El      Az      El      Km.        dB"));
+    verifyAbandoned();
+    QCOMPARE(stub_->requestCount(), size_t(0));
+  }
+
+  void unreachableServiceStopsWithAMessage() {
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();  // nothing listens there now
+    Seams::trackdBase = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    open();
+    QVERIFY(search("PK23CF"));
+    QCOMPARE(form_->searchState(), Form3::SearchState::Idle);
+    verifyIdle();
+    QCOMPARE(shown_.size(), 1);
+    QCOMPARE(shown_[0].title, QStringLiteral("Orvane"));
+    QCOMPARE(shown_[0].icon, QMessageBox::Warning);
+    QVERIFY(shown_[0].text.contains("trackd"));
+    ReportLines r = report();
+    QCOMPARE(r.text.size(), 3);  // headings and the stop line, no rows
+    QCOMPARE(r.colour[2], kRed);
+    // The window goes on: with the service back, a search runs through.
+    Seams::trackdBase = stub_->base();
+    useVisibleSteps({5});
+    QVERIFY(search("PK23CF"));
+    QCOMPARE(report().text.value(3), QStringLiteral("Duración de la ventana: 5 minutos"));
+  }
+
+  void closingDuringASearchEndsIt_data() {
+    QTest::addColumn<bool>("destroy");
+    QTest::newRow("closed") << false;
+    QTest::newRow("closed and destroyed") << true;
+  }
+  void closingDuringASearchEndsIt() {
+    QFETCH(bool, destroy);
+    useVisibleSteps({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    stub_->setDelayMs(20);
+    open();
+    child<QLineEdit>("GDX")->setText("PK23CF");
+    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(stub_->requestCount() >= 6, 10000);
+    form_->close();
+    QVERIFY(!form_->isVisible());
+    QVERIFY(form_->searchState() != Form3::SearchState::Searching);
+    if (destroy) {
+      delete form_;
+      form_ = nullptr;
+    }
+    const size_t count = stub_->requestCount();
+    QTest::qWait(200);
+    QVERIFY(stub_->requestCount() <= count + 1);  // at most the one already on its way
+    if (!destroy) {
+      const int lines = report().text.size();
+      QTest::qWait(100);
+      QCOMPARE(report().text.size(), lines);
+    }
+  }
+
+  // ------------------------------------------------------------ saving
+
+  void emptyReportIsNotSaved() {
+    open();
+    QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+    QCOMPARE(shown_.size(), 1);
+    QCOMPARE(shown_[0].text, QStringLiteral("Lista vacía!"));
+    QCOMPARE(shown_[0].title, QStringLiteral("Orvane"));
+    QCOMPARE(shown_[0].icon, QMessageBox::Warning);
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files).size(), 0);
+  }
+
+  void savedFileNameAndBytes_data() {
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QString>("dx");
+    QTest::addColumn<bool>("window");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray head =
+        "Fecha/Hora  UTC             JJ00AA         PK23CF     Distancia  Path Loss (144 MHz)\r\n"
+        "                         Az      El      Az      El      Km.        dB\r\n";
+    QTest::newRow("window, Japón")
+        << "Japón" << "PK23CF" << true << "Ventana_JJ00AA_PK23CF (Japón) 07_08_2026 130530.txt"
+        << head + "2026-08-07 11:55:30    120.0    10.0   250.0    15.0  742000.0     494.3\r\n"
+                  "Duraci\xF3n de la ventana: 5 minutos\r\n" +
+               kSeparator.toLatin1() + "\r\n\r\n";
+    QTest::newRow("no window, Moscú")
+        << "Moscú" << "PK23CF" << false << "Ventana_JJ00AA_PK23CF (Moscú) 07_08_2026 130530.txt"
+        << head + "Sin ventanas entre JJ00AA y PK23CF (Mosc\xFA)\r\n\r\n";
+    QTest::newRow("no region, slash in locator")
+        << "" << "PK/23" << false << "Ventana_JJ00AA_PK_23 () 07_08_2026 130530.txt"
+        << QByteArray("Fecha/Hora  UTC             JJ00AA         PK/23     Distancia  Path Loss (144 MHz)\r\n"
+                      "                         Az      El      Az      El      Km.        dB\r\n"
+                      "Sin ventanas entre JJ00AA y PK/23\r\n\r\n");
+  }
+  void savedFileNameAndBytes() {
+    QFETCH(QString, region);
+    QFETCH(QString, dx);
+    QFETCH(bool, window);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    useVisibleSteps(window ? QSet<int>{1} : QSet<int>{});
+    open();
+    if (!region.isEmpty()) choose(region);
+    if (region == "Moscú") child<QLineEdit>("GDX")->setText("PK23CF");  // typed over the preset
+    QVERIFY(search(dx));
+    QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+    const QString path = folder_->path() + "/" + fileName;
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{fileName});
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+    file.close();
+    QCOMPARE(shown_.size(), 1);
+    QCOMPARE(shown_[0].text, "Archivo:\r\n" + path + "\r\nescrtito!");
+    QCOMPARE(shown_[0].title, QStringLiteral("Orvane"));
+    QCOMPARE(shown_[0].icon, QMessageBox::Warning);
+    // Saving again in the same second replaces the file.
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("old");
+    file.close();
+    QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{fileName});
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+    // The report is still there after the messages.
+    QCOMPARE(report().text.first().left(10), QStringLiteral("Fecha/Hora"));
+  }
+
+  void failedWriteIsReportedAndTheWindowGoesOn() {
+    useVisibleSteps({});
+    open();
+    QVERIFY(search("PK23CF"));
+    Seams::programFolderOverride = folder_->path() + "/missing/folder";
+    QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+    QCOMPARE(shown_.size(), 1);
+    QVERIFY(shown_[0].text.startsWith("No se pudo escribir el archivo:"));
+    QVERIFY(!shown_[0].text.contains("escrtito!"));
+    Seams::programFolderOverride = folder_->path();
+    QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+    QCOMPARE(shown_.size(), 2);
+    QVERIFY(shown_[1].text.endsWith("escrtito!"));
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files).size(), 1);
+  }
+};
+
+QTEST_MAIN(VisibilityWindowTest)
+#include "visibility_window_test.moc"
