@@ -1,5 +1,6 @@
 #include "moonpasses.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "error.h"
@@ -44,7 +45,7 @@ void check_window(const Sky& sky, Instant start, Instant end) {
   const std::string covered = ", la efemeride cubre " + format_instant(sky.first) + " a " + format_instant(sky.last);
   if (start < sky.first || start > sky.last) throw Error("START fuera de la efemeride: " + format_instant(start) + covered);
   const Instant reach{end.us + kScanStepUs};
-  if (reach > sky.last || end.us > max_instant().us)
+  if (reach > sky.last)
     throw Error("END fuera de la efemeride: " + format_instant(end) + covered);
 }
 
@@ -70,10 +71,10 @@ std::string run(const Sky& sky, const QueryLookup& query, Scan scan) {
   check_window(sky, start, end);
   const Observer obs{ll.lat_deg, ll.lon_deg, alt};
 
-  const std::vector<Pass> passes = find_passes(sky.position_for(obs), start, end, banda, scan);
-
+  // The reply is built whole in memory and only sent once complete; a
+  // failure anywhere discards it (the caller answers with the error alone).
   std::string body;
-  body.reserve(512 + 80 * 80 * passes.size());
+  body.reserve(1024 + static_cast<std::size_t>(std::min<std::int64_t>(dias, 3660)) * 6000);
   body += "OK\n";
   body += "GRID|" + grid_echo(*grid) + '\n';
   body += "LAT|" + format_fixed(ll.lat_deg, 6) + '\n';
@@ -82,13 +83,15 @@ std::string run(const Sky& sky, const QueryLookup& query, Scan scan) {
   body += "BANDA|" + format_fixed(banda, 3) + '\n';
   body += "START|" + format_instant(start) + '\n';
   body += "END|" + format_instant(end) + '\n';
-  for (const Pass& p : passes) {
+  int passes = 0;
+  for_each_pass(sky.position_for(obs), start, end, banda, scan, [&](const Pass& p) {
+    ++passes;
     body += "PASS|" + std::to_string(p.number) + '\n';
     body += "AOS|" + format_instant(p.aos) + '\n';
     for (const PassSample& s : p.samples) body += make_data_line(s);
     body += "LOS|" + format_instant(p.los) + '\n';
-  }
-  if (passes.empty()) body += "NO_PASSES\n";
+  });
+  if (passes == 0) body += "NO_PASSES\n";
   body += "END\n";
   return body;
 }

@@ -141,21 +141,27 @@ std::vector<PassSample> generate_points(const PositionFn& pos, Instant aos, Inst
   return out;
 }
 
-std::vector<Pass> find_passes(const PositionFn& pos, Instant start, Instant end, double freq_mhz, Scan scan) {
-  std::vector<Pass> passes;
+void for_each_pass(const PositionFn& pos, Instant start, Instant end, double freq_mhz, Scan scan,
+                   const std::function<void(const Pass&)>& on_pass) {
   Instant search = start;
+  int number = 0;
   while (search < end) {
     const std::optional<Instant> aos = find_aos(pos, search, end, scan);
     if (!aos || *aos > end) break;
     const Instant los = find_los(pos, *aos, end, scan).value_or(end);
     Pass p;
-    p.number = static_cast<int>(passes.size()) + 1;
+    p.number = ++number;
     p.aos = *aos;
     p.los = los;
     p.samples = generate_points(pos, *aos, los, freq_mhz);
-    passes.push_back(std::move(p));
+    on_pass(p);
     search = Instant{los.us + kScanStepUs};
   }
+}
+
+std::vector<Pass> find_passes(const PositionFn& pos, Instant start, Instant end, double freq_mhz, Scan scan) {
+  std::vector<Pass> passes;
+  for_each_pass(pos, start, end, freq_mhz, scan, [&](const Pass& p) { passes.push_back(p); });
   return passes;
 }
 

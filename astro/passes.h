@@ -61,6 +61,11 @@ struct Pass {
   std::vector<PassSample> samples;
 };
 
+// Hands each pass that begins inside [start, end] to on_pass as soon as it is
+// found, in order of AOS (the pass loop; find_passes below collects them).
+void for_each_pass(const PositionFn& pos, Instant start, Instant end, double freq_mhz, Scan scan,
+                   const std::function<void(const Pass&)>& on_pass);
+
 // Every pass that begins inside [start, end]. A pass under way at start is not
 // reported; a pass still under way at end ends at end. The next rise is looked
 // for from one minute after each set.
