@@ -31,7 +31,9 @@ void install_method_not_allowed(httplib::Server& svr, const std::string& path) {
 void install_moonpasses_route(httplib::Server& svr, const astro::MoonEphemeris& eph) {
   svr.Get("/moonpasses", [&eph](const httplib::Request& req, httplib::Response& res) {
     res.status = 200;
-    res.set_content(astro::moonpasses(astro::sky_of(eph), query_of(req)), kTextPlainUtf8);
+    // Moved in rather than copied by set_content: a long window's reply is large.
+    res.body = astro::moonpasses(astro::sky_of(eph), query_of(req));
+    res.set_header("Content-Type", kTextPlainUtf8);
   });
   install_method_not_allowed(svr, "/moonpasses");
 }
