@@ -1,6 +1,7 @@
 #include "form3.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -100,9 +101,21 @@ Form3::Form3(TrackingSource* source, QWidget* parent)
     w->setFont(f);
   }
 
+  // The nearest installed monospaced faces are about a tenth wider than
+  // Consolas; narrowing them keeps the texts inside the places of the form
+  // (the report's first heading line fits the report area).
+  for (QWidget* w : findChildren<QWidget*>()) {
+    QFont f = w->font();
+    if (f.family() == QStringLiteral("Consolas") && QFontInfo(f).family() != QStringLiteral("Consolas")) {
+      f.setStretch(91);
+      w->setFont(f);
+    }
+  }
+
   ui->RichTextBox1->setStyleSheet(QStringLiteral("QTextEdit { background-color: black; }"));
   ui->RichTextBox1->document()->setDocumentMargin(2);
   ui->GDX->setValidator(new DxLocatorValidator(ui->GDX));
+  ui->Label1->setAttribute(Qt::WA_TransparentForMouseEvents);  // "<>" overlaps MiGri
 
   ui->Label4->hide();
   ui->ProgressBar1->hide();

@@ -1,0 +1,47 @@
+// A full two-day search in the visibility window against the real position
+// service on loopback: from "Buscar" to the idle window. Google Benchmark in
+// a Qt program (the window needs a QApplication). Not run by ctest.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <cstdio>
+
+#include "shared/seams.h"
+#include "support.h"
+#include "trackd_process.h"
+#include "visibility/form3.h"
+
+static void BM_FullSearchRealTrackd(benchmark::State& state) {
+  FakeTracking source;
+  Form3 form(&source);
+  form.show();
+  form.findChild<QLineEdit*>(QStringLiteral("GDX"))->setText(QStringLiteral("PK23CF"));
+  auto* buscar = form.findChild<QPushButton*>(QStringLiteral("Command2"));
+  QSignalSpy ended(&form, &Form3::searchEnded);
+  for (auto _ : state) {
+    buscar->click();
+    if (!ended.wait(120000) || form.searchState() != Form3::SearchState::Idle) {
+      state.SkipWithError("the search did not run through");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_FullSearchRealTrackd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  TrackdProcess trackd;
+  const QString why = trackd.start(QStringLiteral(ORVANE_PROGRAM_DIR));
+  if (!why.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(why));
+    return 1;
+  }
+  Seams::trackdBase = trackd.base();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,109 @@
+// The visibility window against the real position service, end to end.
+#include <QComboBox>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextEdit>
+#include <QtTest>
+
+#include "shared/module1.h"
+#include "shared/position_reply.h"
+#include "shared/seams.h"
+#include "support.h"
+#include "trackd_process.h"
+#include "visibility/form3.h"
+#include "visibility/report_text.h"
+
+class VisibilityTrackdTest : public QObject {
+  Q_OBJECT
+  TrackdProcess trackd_;
+
+  // One direct request to the service, as the window would send it.
+  MoonReply ask(const QString& grid, const QString& instant) {
+    QNetworkAccessManager net;
+    QNetworkReply* reply = net.get(QNetworkRequest(QUrl(trackd_.base() + PositionRequestPath(grid, instant, "10"))));
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    MoonReply m;
+    if (!ParsePositionReply(reply->readAll(), &m)) qWarning() << "short reply";
+    reply->deleteLater();
+    return m;
+  }
+
+ private slots:
+  void initTestCase() {
+    const QString why = trackd_.start(QStringLiteral(ORVANE_PROGRAM_DIR));
+    if (!why.isEmpty()) QSKIP(qPrintable(why));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    Seams::trackdBase = trackd_.base();
+  }
+
+  void searchWithJapan() {
+    FakeTracking source;  // JJ00AA, 2026-08-07 11:50:30, 144 MHz
+    Form3 form(&source);
+    form.show();
+    auto* combo = form.findChild<QComboBox*>("Combo1");
+    combo->setCurrentIndex(0);
+    emit combo->activated(0);
+    QCOMPARE(form.findChild<QLineEdit*>("GDX")->text(), QStringLiteral("PK23CF"));
+    QSignalSpy ended(&form, &Form3::searchEnded);
+    form.findChild<QPushButton*>("Command2")->click();
+    QVERIFY(ended.wait(120000));
+    QCOMPARE(form.searchState(), Form3::SearchState::Idle);
+
+    const ReportLines r = ReadReport(form.findChild<QTextEdit*>("RichTextBox1"));
+    QCOMPARE(r.text.value(0),
+             QStringLiteral("Fecha/Hora  UTC             JJ00AA         PK23CF     Distancia  Path Loss (144 MHz)"));
+    QVERIFY2(r.text.size() > 3, "the Moon should be common-visible at some time in two days");
+
+    // Every run of rows is unbroken in time and closed by its duration line.
+    const QString lastStep = VisibilityReport::AdvanceInstant(source.clock, 575 * 5);
+    int rows = 0, windows = 0;
+    QString first, previous;
+    for (int i = 2; i < r.text.size(); ++i) {
+      const QString& line = r.text[i];
+      if (line.startsWith(QStringLiteral("2026-"))) {
+        QCOMPARE(line.size(), 72);
+        const double myEl = line.mid(28, 8).toDouble(), dxEl = line.mid(44, 8).toDouble();
+        QVERIFY2(myEl > -1.0 && dxEl > -1.0, qPrintable(line));
+        QCOMPARE(r.colour[i], (myEl < 0 || dxEl < 0) ? QColor(255, 0, 0) : QColor(0, 255, 0));
+        const QString instant = line.left(19);
+        if (rows == 0) first = instant;
+        else QCOMPARE(instant, VisibilityReport::AdvanceInstant(previous, 5));
+        previous = instant;
+        ++rows;
+        continue;
+      }
+      QVERIFY2(rows > 0, qPrintable(line));
+      const bool openAtEnd = previous == lastStep;
+      const int minutes = 5 * (openAtEnd ? rows - 1 : rows);
+      if (openAtEnd || minutes < 60) {
+        QCOMPARE(line, VisibilityReport::ShortDurationLine(minutes));
+      } else {
+        QCOMPARE(line, VisibilityReport::LongDurationLine(minutes, first, VisibilityReport::AdvanceInstant(previous, 5),
+                                                          QLocale()));
+      }
+      QCOMPARE(r.text.value(++i), QString(77, u'*'));
+      rows = 0;
+      ++windows;
+    }
+    QCOMPARE(rows, 0);
+    QVERIFY(windows >= 1);
+
+    // The first row carries what the service says for both stations.
+    const QString row = r.text[2];
+    const MoonReply mine = ask("JJ00AA", row.left(19)), dx = ask("PK23CF", row.left(19));
+    StationSample a{VisibilityReport::RoundTenthHalfEven(mine.az), VisibilityReport::RoundTenthHalfEven(mine.el),
+                    mine.dist_km};
+    StationSample b{VisibilityReport::RoundTenthHalfEven(dx.az), VisibilityReport::RoundTenthHalfEven(dx.el),
+                    dx.dist_km};
+    QCOMPARE(row, VisibilityReport::Row(row.left(19), a, b, 144, QLocale()));
+  }
+};
+
+QTEST_MAIN(VisibilityTrackdTest)
+#include "visibility_trackd_e2e_test.moc"

@@ -1,0 +1,45 @@
+// Writes PNG pictures of the visibility window (fresh, searching, after a
+// search) into the folder given as argument, for a look beside the layout.
+// Not a test: run by hand with QT_QPA_PLATFORM=offscreen.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include "shared/seams.h"
+#include "stub_trackd.h"
+#include "support.h"
+#include "visibility/form3.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+  StubTrackd stub;
+  stub.setAnswer([](const std::string& grid, const std::string& utc) {
+    const int step = StepOf(QStringLiteral("2026-08-07 11:50:30"), utc);
+    const bool mine = grid == "JJ00AA";
+    const double el = mine ? 30.0 * std::sin(step / 40.0) : 25.0 * std::cos(step / 55.0);
+    const std::string body = std::to_string(mine ? 90 + step * 0.3 : 250 + step * 0.2) + "," + std::to_string(el) +
+                             "," + std::to_string(mine ? 371233.8 + step : 377940.0 - step) + ",1,2";
+    return StubTrackd::Answer{200, body};
+  });
+  stub.setDelayMs(1);
+  Seams::trackdBase = stub.base();
+  FakeTracking source;
+  Form3 form(&source);
+  form.show();
+  QApplication::processEvents();
+  form.grab().save(out + QStringLiteral("/form3_fresh.png"));
+
+  form.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(0);
+  emit form.findChild<QComboBox*>(QStringLiteral("Combo1"))->activated(0);
+  QSignalSpy ended(&form, &Form3::searchEnded);
+  form.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+  QTimer::singleShot(600, &form, [&] { form.grab().save(out + QStringLiteral("/form3_searching.png")); });
+  ended.wait(60000);
+  QApplication::processEvents();
+  form.grab().save(out + QStringLiteral("/form3_done.png"));
+  return 0;
+}
