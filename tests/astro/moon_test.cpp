@@ -12,6 +12,7 @@
 #include "error.h"
 #include "locator.h"
 #include "moon.h"
+#include "spk_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace astro;
@@ -185,6 +186,17 @@ TEST(StationKernel, PrefersDe440sAndSaysWhatIsMissing) {
   // A de440s.bsp that is not a kernel is an error, not a silent fall-back.
   fs::resize_file(dir / "de440s.bsp", 100);
   EXPECT_THROW(load_station_kernel(dir.string()), Error);
-  // A kernel without the Moon is refused by the Moon's ephemeris.
+  // A kernel that lacks the Sun is refused with a reason.
+  spk_fixture::Segment emb{3, 0, 1, 2, 0.0, 86400.0, 1, {{1e8, 0, 0}}, "EMB"};
+  spk_fixture::Segment moon{301, 3, 1, 2, 0.0, 86400.0, 1, {{3e5, 0, 0}}, "MOON"};
+  spk_fixture::Segment earth{399, 3, 1, 2, 0.0, 86400.0, 1, {{-4e3, 0, 0}}, "EARTH"};
+  const std::string no_sun = (dir / "no_sun.bsp").string();
+  spk_fixture::write(no_sun, spk_fixture::build({emb, moon, earth}, false));
+  try {
+    MoonEphemeris eph(SpkFile::open(no_sun));
+    ADD_FAILURE() << "a kernel without the Sun was accepted";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("lacks the Sun, the Earth or the Moon"), std::string::npos) << e.what();
+  }
   fs::remove_all(dir);
 }
