@@ -345,6 +345,7 @@ class VisibilityWindowTest : public QObject {
     QTest::newRow("-0.9 and 5.0 red") << "10" << "-0.9" << "5.0" << true << kRed << "10.0 -0.9 5.0";
     QTest::newRow("5.0 and -0.9 red") << "10" << "5.0" << "-0.9" << true << kRed << "10.0 5.0 -0.9";
     QTest::newRow("0.0 and 0.0 green") << "10" << "0.0" << "0.0" << true << kGreen << "10.0 0.0 0.0";
+    QTest::newRow("-0.04 is written 0.0") << "10" << "-0.04" << "0.0" << true << kGreen << "10.0 0.0 0.0";
     QTest::newRow("-0.05 rounds to even 0.0") << "10" << "-0.05" << "0.0" << true << kGreen << "10.0 0.0 0.0";
     QTest::newRow("halves to even") << "95.25" << "0.25" << "0.75" << true << kGreen << "95.2 0.2 0.8";
     QTest::newRow("-0.25 to even is red") << "10" << "-0.25" << "3" << true << kRed << "10.0 -0.2 3.0";
@@ -492,6 +493,20 @@ class VisibilityWindowTest : public QObject {
     QVERIFY(search("PK23CF"));
     QCOMPARE(report().text.value(2),
              QStringLiteral("2026-08-07 11:55:30    120.0    10.0     0.0     0.0  742000.0       0.0"));
+  }
+
+  // A locator from the settings file is not filtered: whatever it holds
+  // travels as the value of grid and cannot add keys to the query.
+  void locatorIsEscapedInTheQuery() {
+    source_.grid = QStringLiteral("JJ 0&x=1");
+    useVisibleSteps({});
+    open();
+    QVERIFY(search("PK/23"));
+    const auto requests = stub_->requests();
+    QCOMPARE(requests.size(), size_t(1150));
+    QCOMPARE(requests[0].grid, std::string("JJ 0&x=1"));
+    QCOMPARE(requests[0].target, std::string("/moon?grid=JJ%200%26x%3D1&utc=2026-08-07%2011:55:30&alt=10"));
+    QCOMPARE(requests[1].target, std::string("/moon?grid=PK/23&utc=2026-08-07%2011:55:30&alt=10"));
   }
 
   // ------------------------------------------------------------ ending a search

@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
@@ -87,6 +88,7 @@ Form3::Form3(TrackingSource* source, QWidget* parent)
     : QDialog(parent), source_(source), ui(new Ui::Form3), net_(new QNetworkAccessManager(this)) {
   AddFontSubstitutes();
   ui->setupUi(this);
+  net_->setProxy(QNetworkProxy::NoProxy);  // the service is on this machine
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint);
   setFixedSize(831, 391);
