@@ -21,6 +21,7 @@ StubTrackd::StubTrackd() : server_(std::make_unique<httplib::Server>()) {
     res.set_content(a.body, "text/plain");
   });
   server_->set_tcp_nodelay(true);
+  server_->set_keep_alive_timeout(1);  // a stopped stub lets go of its connections soon
   port_ = server_->bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -600,6 +600,29 @@ class VisibilityWindowTest : public QObject {
     QCOMPARE(report().text.value(3), QStringLiteral("Duración de la ventana: 5 minutos"));
   }
 
+  void serviceEndingDuringASearchStopsIt() {
+    auto dying = std::make_unique<StubTrackd>();
+    dying->setAnswer([](const std::string&, const std::string&) { return Reply("120.0", "10.0", "371000.0"); });
+    dying->setDelayMs(2);
+    Seams::trackdBase = dying->base();
+    open();
+    child<QLineEdit>("GDX")->setText("PK23CF");
+    QSignalSpy ended(form_, &Form3::searchEnded);
+    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(dying->requestCount() >= 40, 10000);
+    dying.reset();  // the service goes away in the middle of the search
+    QVERIFY(ended.count() == 1 || ended.wait(30000));
+    QCOMPARE(form_->searchState(), Form3::SearchState::Idle);
+    verifyIdle();
+    QCOMPARE(shown_.size(), 1);
+    QVERIFY(shown_[0].text.contains("trackd"));
+    ReportLines r = report();
+    QVERIFY(r.text.size() >= 2 + 19);  // the rows written so far stay
+    QCOMPARE(r.text[2].size(), 72);
+    QCOMPARE(r.colour.last(), kRed);
+    QVERIFY(r.text.last().startsWith(QStringLiteral("Búsqueda interrumpida")));
+  }
+
   void closingDuringASearchEndsIt_data() {
     QTest::addColumn<bool>("destroy");
     QTest::newRow("closed") << false;
