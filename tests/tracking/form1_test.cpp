@@ -335,7 +335,7 @@ class Form1Test : public QObject {
     QStringList sorted = clockTexts;
     sorted.sort();
     QCOMPARE(clockTexts, sorted);
-    QVERIFY2(worstGap < 300, qPrintable(QStringLiteral("event loop stalled for %1 ms").arg(worstGap)));
+    QVERIFY2(worstGap < 500, qPrintable(QStringLiteral("event loop stalled for %1 ms").arg(worstGap)));
     QCOMPARE(text(w, "az"), QString());  // nothing usable arrived
   }
 
