@@ -156,6 +156,9 @@ void SpkFile::Impl::parse() {
         next != std::floor(next) || nsum_d != std::floor(nsum_d)) {
       fail("corrupt summary record " + std::to_string(rec));
     }
+    // Checked before it becomes an integer: a huge value would not fit.
+    if (next > static_cast<double>(nrecords))
+      fail("truncated or corrupt file (summary record " + std::to_string(rec) + " points outside the file)");
     const int nsum = static_cast<int>(nsum_d);
     const std::size_t names = base + kRecordBytes;
     for (int i = 0; i < nsum; ++i) {
