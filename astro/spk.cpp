@@ -1,7 +1,6 @@
 #include "spk.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <set>
 
 #include "error.h"
@@ -67,9 +68,9 @@ struct SpkFile::Impl {
     return nullptr;
   }
 
-  ~Impl() {
-    if (map) munmap(const_cast<unsigned char*>(map), size);
-  }
+  // The whole file, read once at open: a kernel replaced or cut short on disk
+  // while a service runs cannot take pages away from under a query.
+  std::unique_ptr<unsigned char[]> bytes;
 
   template <class T>
   T read(std::size_t byte_offset) const {
@@ -297,15 +298,34 @@ std::shared_ptr<const SpkFile> SpkFile::open(const std::string& path) {
     ::close(fd);
     throw Error(path + ": not a regular file");
   }
-  impl->size = static_cast<std::size_t>(st.st_size);
-  if (impl->size == 0) {
+  const std::size_t expected = static_cast<std::size_t>(st.st_size);
+  if (expected == 0) {
     ::close(fd);
     throw Error(path + ": not a DAF/SPK file (empty file)");
   }
-  void* m = mmap(nullptr, impl->size, PROT_READ, MAP_PRIVATE, fd, 0);
+  impl->bytes.reset(new (std::nothrow) unsigned char[expected]);
+  if (!impl->bytes) {
+    ::close(fd);
+    throw Error(path + ": not enough memory to read the file");
+  }
+  // Whatever the file holds while it is read; a file that shrinks meanwhile is
+  // judged by what was read.
+  std::size_t got = 0;
+  while (got < expected) {
+    const ssize_t n = ::read(fd, impl->bytes.get() + got, expected - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      throw Error(path + ": cannot read (" + std::strerror(err) + ")");
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
   ::close(fd);
-  if (m == MAP_FAILED) throw Error(path + ": cannot map the file (" + std::strerror(errno) + ")");
-  impl->map = static_cast<const unsigned char*>(m);
+  impl->size = got;
+  impl->map = impl->bytes.get();
+  if (impl->size == 0) throw Error(path + ": not a DAF/SPK file (empty file)");
   impl->parse();
   return std::shared_ptr<const SpkFile>(new SpkFile(std::move(impl)));
 }

@@ -1,6 +1,7 @@
 // Reader for JPL SPK ephemeris files (DAF container; segment types 2 and 3).
 //
-// The file is memory-mapped read-only and parsed once when opened; afterwards
+// The file is read into memory whole and parsed once when opened (so a file
+// replaced or cut short on disk later cannot disturb it); afterwards
 // every query only reads immutable data, so one SpkFile may be used by any
 // number of threads at once without locking.
 //

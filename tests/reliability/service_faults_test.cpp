@@ -1,0 +1,372 @@
+// passd and trackd as the operator runs them (the staged programs, started in
+// a folder of their own on free loopback ports) under faults and hostile
+// requests: bad kernels at start, a kernel replaced while they run, other
+// loopback addresses, over-long request lines and headers, and requests for a
+// huge amount of work.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Program {
+  const char* name;
+  const char* port_env;
+  const char* probe;  // a request answered with 200 and a body that depends only on the kernel
+};
+
+const Program kPassd{"passd", "ORVANE_PASSD_PORT",
+                     "/moonpasses?grid=JJ00AA&utc=2026-03-01%2000:00:00&dias=1&alt=10&banda=1296"};
+const Program kTrackd{"trackd", "ORVANE_TRACKD_PORT", "/moon?grid=KP20LE&utc=2026-03-01%2012:34:56&alt=10"};
+const Program kPrograms[] = {kPassd, kTrackd};
+
+std::string read_all(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void write_all(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A program folder of its own, removed afterwards.
+struct Folder {
+  fs::path dir;
+  Folder() {
+    char tmpl[] = "/tmp/orvane-rel-XXXXXX";
+    dir = mkdtemp(tmpl);
+  }
+  ~Folder() { fs::remove_all(dir); }
+  void copy_kernel(const std::string& name = "de405.bsp") const {
+    fs::copy_file(ORVANE_TEST_KERNEL, dir / name, fs::copy_options::overwrite_existing);
+  }
+};
+
+class Child {
+ public:
+  Child(const Program& p, const fs::path& folder) : log_(folder / (std::string(p.name) + ".log")) {
+    const std::string exe = std::string(ORVANE_PROGRAM_DIR) + "/" + p.name;
+    const std::string env = std::string(p.port_env) + "=0";
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (chdir(folder.c_str()) != 0) _exit(126);
+      if (!freopen(log_.c_str(), "w", stderr)) _exit(126);
+      putenv(const_cast<char*>(env.c_str()));
+      execl(exe.c_str(), p.name, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Child() {
+    if (pid_ > 0 && !status_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  std::string log() const { return read_all(log_); }
+  int wait_listening() {
+    const std::regex line("listening on 127\\.0\\.0\\.1:([0-9]+)");
+    for (int i = 0; i < 1000; ++i) {
+      std::smatch m;
+      const std::string text = log();
+      if (std::regex_search(text, m, line)) return std::stoi(m[1]);
+      if (exited()) return 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+  }
+  bool exited() {
+    if (status_) return true;
+    int st = 0;
+    if (waitpid(pid_, &st, WNOHANG) == pid_) status_ = st;
+    return status_.has_value();
+  }
+  std::optional<int> wait_exit() {
+    for (int i = 0; i < 1000 && !exited(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return status_;
+  }
+
+ private:
+  fs::path log_;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+struct Reply {
+  int status = -1;  // -1: no answer
+  std::string body;
+};
+
+Reply get(int port, const std::string& target, int timeout_s = 60) {
+  httplib::Client cli("127.0.0.1", port);
+  cli.set_read_timeout(timeout_s, 0);
+  auto res = cli.Get(target.c_str());
+  if (!res) return {};
+  return {res->status, res->body};
+}
+
+// Sends raw bytes on a fresh connection to addr:port and returns the reply's
+// status line ("" when the service closes without one). connect_errno gets
+// the connection's failure, 0 when it connected.
+std::string raw_exchange(const char* addr, int port, const std::string& bytes, int* connect_errno = nullptr) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  timeval tv{15, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, addr, &sa.sin_addr);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+    if (connect_errno) *connect_errno = errno;
+    close(fd);
+    return "";
+  }
+  if (connect_errno) *connect_errno = 0;
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) break;  // the service may refuse and close before reading it all
+    sent += static_cast<std::size_t>(n);
+  }
+  std::string in;
+  char buf[4096];
+  while (in.find("\r\n") == std::string::npos) {
+    const ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    in.append(buf, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return in.substr(0, in.find("\r\n"));
+}
+
+double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// ---------------------------------------------------------------------------
+// A bad kernel at start: a clear message naming the file, a non-zero exit,
+// and no listening.
+
+TEST(ServiceFaults, BadKernelAtStartIsAClearFailure) {
+  const std::string real = read_all(ORVANE_TEST_KERNEL);
+  ASSERT_GT(real.size(), 100000u);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;  // in the message
+  } cases[] = {
+      {"empty", "", "empty file"},
+      {"short garbage", "not an ephemeris\n", "not a DAF/SPK file"},
+      {"long garbage", std::string(64 * 1024, 'x'), "not a DAF/SPK file"},
+      {"truncated", real.substr(0, 40000), "truncated or corrupt"},
+      {"cut mid-record", real.substr(0, real.size() / 2 + 100), "truncated or corrupt"},
+  };
+  for (const Program& p : kPrograms) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(p.name) + ", " + c.what);
+      Folder folder;
+      write_all(folder.dir / "de405.bsp", c.bytes);
+      Child child(p, folder.dir);
+      const auto st = child.wait_exit();
+      ASSERT_TRUE(st) << "still running with a bad kernel";
+      EXPECT_TRUE(WIFEXITED(*st) && WEXITSTATUS(*st) != 0) << "status " << *st;
+      const std::string log = child.log();
+      EXPECT_NE(log.find("de405.bsp"), std::string::npos) << log;
+      EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+      EXPECT_EQ(log.find("listening"), std::string::npos) << log;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The kernel file replaced while a service runs (a new file written beside it
+// and renamed over it, as scripts/get-de440s does, even a bad one): the
+// service goes on answering from the kernel it loaded, identically.
+
+TEST(ServiceFaults, KernelReplacedByRenameWhileServing) {
+  const std::string real = read_all(ORVANE_TEST_KERNEL);
+  for (const Program& p : kPrograms) {
+    SCOPED_TRACE(p.name);
+    Folder folder;
+    folder.copy_kernel();
+    Child child(p, folder.dir);
+    const int port = child.wait_listening();
+    ASSERT_GT(port, 0) << child.log();
+    const Reply ref = get(port, p.probe);
+    ASSERT_EQ(ref.status, 200);
+
+    // Clients keep asking while the files change under the service.
+    std::atomic<bool> stop{false};
+    std::atomic<int> answered{0}, wrong{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 4; ++i) {
+      clients.emplace_back([&] {
+        while (!stop) {
+          const Reply r = get(port, p.probe);
+          if (r.status == 200 && r.body == ref.body)
+            ++answered;
+          else
+            ++wrong;
+        }
+      });
+    }
+    const std::string replacements[] = {real, std::string(5000, 'z'), "", real.substr(0, 30000), real};
+    for (const std::string& bytes : replacements) {
+      write_all(folder.dir / "de405.bsp.part", bytes);
+      fs::rename(folder.dir / "de405.bsp.part", folder.dir / "de405.bsp");
+      // A preferred kernel appearing beside the loaded one changes nothing either.
+      write_all(folder.dir / "de440s.bsp.part", bytes);
+      fs::rename(folder.dir / "de440s.bsp.part", folder.dir / "de440s.bsp");
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    stop = true;
+    for (auto& t : clients) t.join();
+    EXPECT_FALSE(child.exited()) << child.log();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_GT(answered.load(), 0);
+    const Reply after = get(port, p.probe);
+    EXPECT_EQ(after.status, 200);
+    EXPECT_EQ(after.body, ref.body);
+  }
+}
+
+// The kernel file overwritten in place (copied over with cp, cut short): the
+// service must not crash on pages that vanished from under it.
+TEST(ServiceFaults, KernelOverwrittenInPlaceWhileServing) {
+  for (const Program& p : kPrograms) {
+    SCOPED_TRACE(p.name);
+    Folder folder;
+    folder.copy_kernel();
+    Child child(p, folder.dir);
+    const int port = child.wait_listening();
+    ASSERT_GT(port, 0) << child.log();
+    const Reply ref = get(port, p.probe);
+    ASSERT_EQ(ref.status, 200);
+    // Truncated to nothing, then refilled with garbage, in the same file.
+    { std::ofstream(folder.dir / "de405.bsp", std::ios::trunc); }
+    Reply r = get(port, p.probe);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, ref.body);
+    write_all(folder.dir / "de405.bsp", std::string(3 << 20, '\x7f'));
+    r = get(port, p.probe);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, ref.body);
+    EXPECT_FALSE(child.exited()) << child.log();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Security: loopback 127.0.0.1 only, bounded request lines and headers, and
+// no request that can take the service away from the next one.
+
+class RunningServices : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.copy_kernel();
+    for (const Program& p : kPrograms) {
+      children_.push_back(std::make_unique<Child>(p, folder_.dir));
+      ports_.push_back(children_.back()->wait_listening());
+      ASSERT_GT(ports_.back(), 0) << children_.back()->log();
+    }
+  }
+  void ExpectStillServing() {
+    for (std::size_t i = 0; i < ports_.size(); ++i) {
+      SCOPED_TRACE(kPrograms[i].name);
+      EXPECT_FALSE(children_[i]->exited()) << children_[i]->log();
+      EXPECT_EQ(get(ports_[i], kPrograms[i].probe).status, 200);
+    }
+  }
+  Folder folder_;
+  std::vector<std::unique_ptr<Child>> children_;
+  std::vector<int> ports_;
+};
+
+TEST_F(RunningServices, OnlyTheLoopbackAddress127_0_0_1Answers) {
+  for (std::size_t i = 0; i < ports_.size(); ++i) {
+    SCOPED_TRACE(kPrograms[i].name);
+    int err = -1;
+    const std::string probe = std::string("GET ") + kPrograms[i].probe + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    EXPECT_EQ(raw_exchange("127.0.0.1", ports_[i], probe, &err), "HTTP/1.1 200 OK");
+    EXPECT_EQ(err, 0);
+    for (const char* other : {"127.0.0.2", "127.1.2.3"}) {
+      EXPECT_EQ(raw_exchange(other, ports_[i], probe, &err), "") << other;
+      EXPECT_EQ(err, ECONNREFUSED) << other;
+    }
+  }
+}
+
+TEST_F(RunningServices, OverlongRequestLinesAndHeadersAreRefused) {
+  const std::string big(200 * 1024, 'A');
+  std::string many_headers;
+  for (int i = 0; i < 20000; ++i) many_headers += "X-Filler-" + std::to_string(i) + ": " + std::string(60, 'h') + "\r\n";
+  const std::vector<std::pair<const char*, std::string>> requests = {
+      {"long request line", "GET /moon?grid=" + big + " HTTP/1.1\r\nHost: x\r\n\r\n"},
+      {"long path", "GET /" + big + " HTTP/1.1\r\nHost: x\r\n\r\n"},
+      {"huge header", "GET /moon HTTP/1.1\r\nHost: x\r\nX-Big: " + big + "\r\n\r\n"},
+      {"many headers", "GET /moon HTTP/1.1\r\nHost: x\r\n" + many_headers + "\r\n"},
+      {"long body", "POST /moonpasses HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(big.size()) +
+                        "\r\n\r\n" + big},
+  };
+  for (std::size_t i = 0; i < ports_.size(); ++i) {
+    for (const auto& [what, bytes] : requests) {
+      SCOPED_TRACE(std::string(kPrograms[i].name) + ", " + what);
+      const auto t0 = Clock::now();
+      const std::string status = raw_exchange("127.0.0.1", ports_[i], bytes);
+      EXPECT_EQ(status.find(" 200 "), std::string::npos) << status;
+      if (!status.empty()) {
+        EXPECT_TRUE(std::regex_match(status, std::regex("HTTP/1\\.1 4[0-9][0-9] .*"))) << status;
+      }
+      EXPECT_LT(seconds_since(t0), 10.0);
+    }
+  }
+  ExpectStillServing();
+}
+
+TEST_F(RunningServices, ALongPassWindowDoesNotHoldUpOtherRequests) {
+  const int passd = ports_[0];
+  // Some thirty years of passes: seconds to minutes of work. Its client gives
+  // up early; the service works on regardless.
+  std::thread long_request([&] { get(passd, "/moonpasses?grid=JJ00AA&utc=2000-01-01%2000:00:00&dias=11000", 3); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto t0 = Clock::now();
+  const Reply small = get(passd, "/moonpasses?grid=KP20LE&utc=2026-03-01%2000:00:00&dias=1");
+  EXPECT_EQ(small.status, 200);
+  EXPECT_EQ(small.body.rfind("OK\n", 0), 0u) << small.body.substr(0, 200);
+  EXPECT_LT(seconds_since(t0), 5.0) << "a one-day window waited behind the long one";
+  const Reply pos = get(ports_[1], kTrackd.probe);
+  EXPECT_EQ(pos.status, 200);
+  long_request.join();
+
+  // A window whose END lies beyond the ephemeris is refused at once, however long.
+  for (const char* dias : {"40000", "100000000", "9000000000000"}) {
+    SCOPED_TRACE(dias);
+    const auto t1 = Clock::now();
+    const Reply r = get(passd, std::string("/moonpasses?grid=JJ00AA&utc=2000-01-01%2000:00:00&dias=") + dias);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body.rfind("ERROR|", 0), 0u) << r.body.substr(0, 200);
+    EXPECT_EQ(r.body.find('\n'), r.body.size() - 1);
+    EXPECT_LT(seconds_since(t1), 2.0);
+  }
+}
+
+}  // namespace
