@@ -38,13 +38,23 @@ QString LocatorFromLatLon(double lat_deg, double lon_deg) {
   const double lat_square = std::floor(lat_rest);
   const double lon_sub = std::floor(((lon_rest - lon_square * 2.0) * 60.0) / 5.0);
   const double lat_sub = std::floor(((lat_rest - lat_square) * 60.0) / 2.5);
+  // A step too large for an int (or not a number at all, from an infinite or
+  // NaN input) has no letter or digits: it shows as "?" rather than being
+  // converted, which would be undefined.
+  const auto fits = [](double v) { return v >= -2147483000.0 && v <= 2147483000.0; };
+  const auto letter = [&](double step) {
+    return fits(step) ? QChar(static_cast<char16_t>(65 + static_cast<int>(step))) : QChar(u'?');
+  };
+  const auto digits = [&](double step) {
+    return fits(step) ? QString::number(static_cast<long long>(step)) : QStringLiteral("?");
+  };
   QString out;
-  out += QChar(static_cast<char16_t>(65 + static_cast<int>(lon_field)));
-  out += QChar(static_cast<char16_t>(65 + static_cast<int>(lat_field)));
-  out += QString::number(static_cast<long long>(lon_square));
-  out += QString::number(static_cast<long long>(lat_square));
-  out += QChar(static_cast<char16_t>(65 + static_cast<int>(lon_sub)));
-  out += QChar(static_cast<char16_t>(65 + static_cast<int>(lat_sub)));
+  out += letter(lon_field);
+  out += letter(lat_field);
+  out += digits(lon_square);
+  out += digits(lat_square);
+  out += letter(lon_sub);
+  out += letter(lat_sub);
   return out;
 }
 
