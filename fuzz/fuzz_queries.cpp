@@ -1,0 +1,104 @@
+// The query handling of both services on arbitrary query strings, decoded as
+// the HTTP server decodes them: /moonpasses (astro::moonpasses) and /moon
+// (orvane::moon_reply). Checks the shape of every reply: a pass reply is the
+// whole listing from "OK" to the bare "END" or a single "ERROR|" line; a
+// position reply is five finite numbers on one line (200) or one line of
+// reason (400).
+//
+// The pass query runs on the real kernel but over a sky cut to a few days, so
+// that any longer window is refused at once and one input stays cheap.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <httplib.h>
+
+#include "astro/moon.h"
+#include "astro/moonpasses.h"
+#include "astro/spk.h"
+#include "fuzz_check.h"
+#include "fuzz_queries.h"
+#include "passd/passd_service.h"
+#include "trackd/trackd_service.h"
+
+namespace {
+
+const astro::MoonEphemeris& ephemeris() {
+  static const astro::MoonEphemeris eph(astro::SpkFile::open(fuzz_kernel_path()));
+  return eph;
+}
+
+constexpr int kSkyDays = 3;
+
+const astro::Sky& short_sky() {
+  static const astro::Sky sky = [] {
+    astro::Sky s = astro::sky_of(ephemeris());
+    s.first = std::max(s.first, astro::parse_instant("2030-01-01 00:00:00"));
+    s.last = astro::add_checked(s.first, std::int64_t{kSkyDays} * 86400 * 1000000);
+    return s;
+  }();
+  return sky;
+}
+
+bool one_line(const std::string& body) {
+  return !body.empty() && body.back() == '\n' && body.find('\n') == body.size() - 1 &&
+         body.find('\r') == std::string::npos;
+}
+
+void check_pass_reply(const std::string& body) {
+  if (body.rfind("ERROR|", 0) == 0) {
+    FUZZ_CHECK(one_line(body), "an error reply is one line");
+    return;
+  }
+  FUZZ_CHECK(body.rfind("OK\nGRID|", 0) == 0, "a listing starts with OK and GRID");
+  FUZZ_CHECK(body.size() >= 5 && body.compare(body.size() - 5, 5, "\nEND\n") == 0, "a listing ends with END");
+  // Every line is a known record (the GRID echo cannot break a line).
+  std::size_t pos = 0;
+  while (pos < body.size()) {
+    const std::size_t nl = body.find('\n', pos);
+    FUZZ_CHECK(nl != std::string::npos, "every line ends in a line feed");
+    const std::string_view line(body.data() + pos, nl - pos);
+    const std::string_view key = line.substr(0, line.find('|'));
+    static constexpr std::string_view kKeys[] = {"OK",  "GRID", "LAT",  "LON", "ALT",       "BANDA", "START",
+                                                 "END", "PASS", "AOS",  "DATA", "LOS", "NO_PASSES"};
+    bool known = false;
+    for (auto k : kKeys) known = known || key == k;
+    FUZZ_CHECK(known, "a known record");
+    pos = nl + 1;
+  }
+}
+
+void check_position_reply(const orvane::MoonReply& r) {
+  FUZZ_CHECK(one_line(r.body), "a position reply is one line");
+  FUZZ_CHECK(r.status == 200 || r.status == 400, "status");
+  if (r.status != 200) return;
+  const char* p = r.body.c_str();
+  for (int i = 0; i < 5; ++i) {
+    char* end = nullptr;
+    const double v = std::strtod(p, &end);
+    FUZZ_CHECK(end != p && std::isfinite(v), "a finite number");
+    FUZZ_CHECK(*end == (i < 4 ? ',' : '\n'), "five comma-separated numbers");
+    p = end + 1;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  (void)short_sky();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 4096) return 0;  // the service refuses longer request lines anyway
+  httplib::Request req;
+  httplib::detail::parse_query_text(std::string(reinterpret_cast<const char*>(data), size), req.params);
+  const astro::QueryLookup query = orvane::query_of(req);
+  check_pass_reply(astro::moonpasses(short_sky(), query));
+  check_position_reply(orvane::moon_reply(ephemeris(), query));
+  return 0;
+}
