@@ -19,6 +19,7 @@
 #include <erfam.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "error.h"
@@ -180,6 +181,14 @@ MoonPosition moon_position(const MoonEphemeris& eph, const Observer& obs, Instan
   if (az >= 360.0) az -= 360.0;
   out.az_deg = az;
   out.dist_km = dist_km;
+  // No height is refused as such, but an observer so far out that the Earth's
+  // rotation carries it faster than light has no apparent direction: say so
+  // rather than hand out NaN as a position.
+  if (!std::isfinite(out.az_deg) || !std::isfinite(out.el_deg) || !std::isfinite(out.dist_km)) {
+    char h[64];
+    std::snprintf(h, sizeof h, "%.0f", obs.height_m);
+    throw Error(std::string("no apparent position of the Moon for an observer at height ") + h + " m");
+  }
 
   // Sub-lunar point: geocentric astrometric Moon in the terrestrial frame.
   const Vec3 g = mul(rc2t, light_time_corrected(earth_pos));
