@@ -31,6 +31,7 @@ struct Responder {
   std::thread thread;
   int port = 0;
   Responder() {
+    server.set_tcp_nodelay(true);  // no delayed-ACK wait between headers and body
     server.Get("/moonpasses", [](const httplib::Request&, httplib::Response& res) {
       std::lock_guard<std::mutex> lock(g_mutex);
       res.status = g_status;

@@ -1,0 +1,346 @@
+#!/usr/bin/python3
+"""Load and soak of the staged services over loopback.
+
+passd: 16 clients for 60 s of mixed pass queries (valid windows of 1 to 30
+days, and invalid queries of every kind); trackd: 100,000 position requests
+from 8 clients. Every reply is checked (status and shape); the resident memory
+of each service is sampled once a second. Prints the figures and exits
+non-zero on any failed request, a service that died, or memory that kept
+growing.
+
+  bench/load/load_services.py [--program-dir DIR] [--seconds 60] [--clients 16]
+                              [--trackd-requests 100000] [--trackd-clients 8]
+
+DIR holds passd, trackd and a kernel (default: build/orvane of this checkout).
+The services run on free ports of 127.0.0.1 only, in a scratch folder of
+their own, and are stopped with SIGTERM by their process ids when done.
+"""
+import argparse
+import http.client
+import os
+import random
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+
+HOST = "127.0.0.1"
+
+
+def start_service(name, program_dir, scratch):
+    """Starts one service on a free port; returns (process, port, log path)."""
+    kernel = None
+    for k in ("de440s.bsp", "de405.bsp"):
+        if os.path.exists(os.path.join(program_dir, k)):
+            kernel = k
+            break
+    if kernel is None:
+        sys.exit(f"no kernel in {program_dir}")
+    folder = os.path.join(scratch, name)
+    os.makedirs(folder, exist_ok=True)
+    os.symlink(os.path.realpath(os.path.join(program_dir, kernel)), os.path.join(folder, kernel))
+    env = dict(os.environ)
+    env["ORVANE_PASSD_PORT" if name == "passd" else "ORVANE_TRACKD_PORT"] = "0"
+    log = os.path.join(folder, name + ".log")
+    with open(log, "w") as err:
+        proc = subprocess.Popen([os.path.join(program_dir, name)], cwd=folder, env=env, stderr=err,
+                                stdout=subprocess.DEVNULL)
+    deadline = time.time() + 30
+    while time.time() < deadline:
+        with open(log) as f:
+            m = re.search(r"listening on 127\.0\.0\.1:(\d+)", f.read())
+        if m:
+            return proc, int(m.group(1)), log
+        if proc.poll() is not None:
+            break
+        time.sleep(0.05)
+    proc.kill()
+    sys.exit(f"{name} did not start:\n" + open(log).read())
+
+
+def stop_service(proc):
+    if proc.poll() is None:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(30)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+def rss_kib(pid):
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return None
+
+
+class Sampler(threading.Thread):
+    """Resident memory of a process, once a second."""
+
+    def __init__(self, pid):
+        super().__init__(daemon=True)
+        self.pid, self.samples, self.stop = pid, [], threading.Event()
+
+    def run(self):
+        while not self.stop.is_set():
+            r = rss_kib(self.pid)
+            if r is not None:
+                self.samples.append(r)
+            self.stop.wait(1.0)
+
+
+class Client:
+    """One keep-alive connection; reconnects when the service closes it."""
+
+    def __init__(self, port):
+        self.port, self.conn = port, None
+
+    def get(self, target):
+        for attempt in (1, 2):
+            try:
+                if self.conn is None:
+                    self.conn = http.client.HTTPConnection(HOST, self.port, timeout=300)
+                self.conn.request("GET", target)
+                r = self.conn.getresponse()
+                body = r.read().decode("utf-8", "replace")
+                if r.getheader("Connection", "").lower() == "close":
+                    self.conn.close()
+                    self.conn = None
+                return r.status, body
+            except (http.client.RemoteDisconnected, ConnectionResetError, BrokenPipeError,
+                    http.client.CannotSendRequest):
+                # A kept-alive connection the server closed (keep-alive limit
+                # or time-out) between two requests: open a new one once.
+                if self.conn:
+                    self.conn.close()
+                self.conn = None
+                if attempt == 2:
+                    raise
+        raise AssertionError("unreachable")
+
+
+LOCATORS = ["JJ00AA", "KP20LE", "IO91WM", "FN31PR", "QF56OD", "RE78IR", "GG66RH", "PM95VQ", "KO85TS", "BL11BH",
+            "jj00", " io91 ", "AA00AA", "RR99XX"]
+
+
+def passd_query(rng):
+    """A query and whether it is valid."""
+    grid = rng.choice(LOCATORS)
+    start = f"20{rng.randint(20, 45)}-{rng.randint(1, 12):02d}-{rng.randint(1, 28):02d} " \
+            f"{rng.randint(0, 23):02d}:{rng.randint(0, 59):02d}:{rng.randint(0, 59):02d}"
+    keys = {"grid": grid, "utc": start, "dias": str(rng.randint(1, 30)), "alt": str(rng.randint(-100, 4000)),
+            "banda": rng.choice(["50", "144", "432", "1296", "10368.1"])}
+    valid = rng.random() < 0.7
+    if not valid:
+        kind = rng.randrange(9)
+        if kind == 0:
+            del keys["grid"]
+        elif kind == 1:
+            del keys["utc"]
+        elif kind == 2:
+            keys["dias"] = rng.choice(["0", "-3", "1.5", "x", "", "99999999999999999999"])
+        elif kind == 3:
+            keys["banda"] = rng.choice(["0", "-144", "abc", "nan"])
+        elif kind == 4:
+            keys["grid"] = rng.choice(["AB", "   ", "JJ0A00"])
+        elif kind == 5:
+            keys["utc"] = rng.choice(["2030-02-30 00:00:00", "2030-01-01T00:00:00", "yesterday"])
+        elif kind == 6:
+            keys["utc"] = "2059-12-01 00:00:00"  # the window runs past the ephemeris
+            keys["dias"] = "400"
+        elif kind == 7:
+            keys["alt"] = "high"
+        else:
+            keys["dias"] = "100000000"
+    target = "/moonpasses?" + urllib.parse.urlencode(keys, quote_via=urllib.parse.quote)
+    return target, valid
+
+
+def check_passd(status, body, valid):
+    if status != 200:
+        return f"status {status}"
+    if valid:
+        if not (body.startswith("OK\nGRID|") and body.endswith("\nEND\n")):
+            return "not a whole listing: " + body[:120]
+    elif not (body.startswith("ERROR|") and body.count("\n") == 1 and body.endswith("\n")):
+        return "not a one-line error: " + body[:120]
+    return None
+
+
+def trackd_query(rng):
+    grid = rng.choice(LOCATORS)
+    utc = f"20{rng.randint(0, 59):02d}-{rng.randint(1, 12):02d}-{rng.randint(1, 28):02d} " \
+          f"{rng.randint(0, 23):02d}:{rng.randint(0, 59):02d}:{rng.randint(0, 59):02d}"
+    keys = {"grid": grid, "utc": utc, "alt": str(rng.randint(-100, 4000))}
+    valid = rng.random() < 0.9
+    if not valid:
+        kind = rng.randrange(4)
+        if kind == 0:
+            del keys["grid"]
+        elif kind == 1:
+            keys["utc"] = "2030-13-01 00:00:00"
+        elif kind == 2:
+            keys["alt"] = ""
+        else:
+            keys["utc"] = "2090-01-01 00:00:00"
+    return "/moon?" + urllib.parse.urlencode(keys, quote_via=urllib.parse.quote), valid
+
+
+NUMBER = r"-?\d+\.\d+"
+POSITION = re.compile(rf"^{NUMBER},{NUMBER},{NUMBER},{NUMBER},{NUMBER}\n$")
+
+
+def check_trackd(status, body, valid):
+    if valid:
+        if status != 200 or not POSITION.match(body):
+            return f"status {status}: {body[:120]}"
+    elif status != 400 or body.count("\n") != 1:
+        return f"status {status} for a bad request: {body[:120]}"
+    return None
+
+
+def run_clients(n, port, make, check, seed, until=None, total=None):
+    """n threads; either until a time or until `total` requests in all."""
+    lock = threading.Lock()
+    stats = {"ok": 0, "failed": 0, "valid": 0, "invalid": 0, "lat": [], "errors": [], "next": 0}
+
+    def worker(i):
+        rng = random.Random(seed + i)
+        cli = Client(port)
+        while True:
+            if until is not None and time.time() >= until:
+                break
+            if total is not None:
+                with lock:
+                    if stats["next"] >= total:
+                        break
+                    stats["next"] += 1
+            target, valid = make(rng)
+            t0 = time.perf_counter()
+            try:
+                status, body = cli.get(target)
+                problem = check(status, body, valid)
+            except Exception as e:  # noqa: BLE001 - every failure counts
+                problem = f"{type(e).__name__}: {e}"
+            dt = time.perf_counter() - t0
+            with lock:
+                stats["lat"].append(dt)
+                stats["valid" if valid else "invalid"] += 1
+                if problem:
+                    stats["failed"] += 1
+                    if len(stats["errors"]) < 10:
+                        stats["errors"].append(f"{target}: {problem}")
+                else:
+                    stats["ok"] += 1
+
+    threads = [threading.Thread(target=worker, args=(i,)) for i in range(n)]
+    t0 = time.time()
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    stats["elapsed"] = time.time() - t0
+    return stats
+
+
+def quantile(values, q):
+    if not values:
+        return 0.0
+    s = sorted(values)
+    return s[min(len(s) - 1, int(q * len(s)))]
+
+
+def memory_verdict(name, samples):
+    """Flat: after the first ten seconds, the last third no higher than the
+    middle third by more than 10 % (and 8 MiB)."""
+    if len(samples) < 6:
+        return f"{name} memory: too few samples", True
+    warm = samples[min(10, len(samples) // 3):]
+    third = max(1, len(warm) // 3)
+    mid = max(warm[third:2 * third] or warm)
+    last = max(warm[-third:])
+    grew = last > mid * 1.10 and last - mid > 8 * 1024
+    return (f"{name} resident memory: start {samples[0] / 1024:.1f} MiB, peak {max(samples) / 1024:.1f} MiB, "
+            f"middle third max {mid / 1024:.1f} MiB, last third max {last / 1024:.1f} MiB"
+            f" -> {'GROWING' if grew else 'flat'}"), not grew
+
+
+def report(name, stats):
+    lat = stats["lat"]
+    n = len(lat)
+    print(f"{name}: {n} requests in {stats['elapsed']:.1f} s ({n / stats['elapsed']:.0f}/s), "
+          f"{stats['valid']} valid, {stats['invalid']} invalid, {stats['failed']} failed")
+    print(f"{name} latency: median {statistics.median(lat) * 1000:.1f} ms, "
+          f"p99 {quantile(lat, 0.99) * 1000:.1f} ms, max {max(lat) * 1000:.1f} ms")
+    for e in stats["errors"]:
+        print(f"  failed: {e}")
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--program-dir", default=os.path.join(here, "..", "..", "build", "orvane"))
+    ap.add_argument("--seconds", type=float, default=60)
+    ap.add_argument("--clients", type=int, default=16)
+    ap.add_argument("--trackd-requests", type=int, default=100000)
+    ap.add_argument("--trackd-clients", type=int, default=8)
+    ap.add_argument("--seed", type=int, default=1)
+    args = ap.parse_args()
+    program_dir = os.path.abspath(args.program_dir)
+    ok = True
+    scratch = tempfile.mkdtemp(prefix="orvane-load-")
+    procs = []
+    try:
+        passd, passd_port, passd_log = start_service("passd", program_dir, scratch)
+        procs.append(passd)
+        trackd, trackd_port, trackd_log = start_service("trackd", program_dir, scratch)
+        procs.append(trackd)
+        print(f"passd pid {passd.pid} on {HOST}:{passd_port}; trackd pid {trackd.pid} on {HOST}:{trackd_port}")
+
+        sampler = Sampler(passd.pid)
+        sampler.start()
+        s = run_clients(args.clients, passd_port, passd_query, check_passd, args.seed,
+                        until=time.time() + args.seconds)
+        sampler.stop.set()
+        sampler.join()
+        report("passd", s)
+        line, flat = memory_verdict("passd", sampler.samples)
+        print(line)
+        ok &= s["failed"] == 0 and flat and passd.poll() is None
+
+        sampler = Sampler(trackd.pid)
+        sampler.start()
+        s = run_clients(args.trackd_clients, trackd_port, trackd_query, check_trackd, args.seed + 1000,
+                        total=args.trackd_requests)
+        sampler.stop.set()
+        sampler.join()
+        report("trackd", s)
+        line, flat = memory_verdict("trackd", sampler.samples)
+        print(line)
+        ok &= s["failed"] == 0 and flat and trackd.poll() is None
+
+        for name, p in (("passd", passd), ("trackd", trackd)):
+            if p.poll() is not None:
+                print(f"{name} DIED with status {p.returncode}")
+                ok = False
+    finally:
+        for p in procs:
+            stop_service(p)
+        shutil.rmtree(scratch, ignore_errors=True)
+    print("load: " + ("passed" if ok else "FAILED"))
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
