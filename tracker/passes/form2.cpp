@@ -33,6 +33,9 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kTitle = QStringLiteral("Orvane");
 constexpr int kBarSteps = 10000;
 constexpr int kLinesPerSlice = 40;  // rendered between two looks at the event loop
+// The reply is taken from the HTTP client in pieces of at most this size, so
+// that an endless reply never sits whole in memory.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 
 const QString kHeadingLines =
     QStringLiteral("Fecha/Hora") + QString(14, u' ') + QStringLiteral("Azimut") + QString(2, u' ') +
@@ -191,6 +194,8 @@ void Form2::SearchPasses() {
   if (searching_) return;
   searching_ = true;
   aborted_ = false;
+  tooLarge_ = false;
+  body_.clear();
 
   ui->ProgressBar1->setRange(0, kBarSteps);
   ui->ProgressBar1->setValue(0);
@@ -222,6 +227,9 @@ void Form2::SearchPasses() {
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setTransferTimeout(0);  // no time-out: the wait lasts until the reply or the close
   reply_ = nam_->get(request);
+  reply_->setReadBufferSize(kReadBufferBytes);
+  connect(reply_, &QNetworkReply::metaDataChanged, this, &Form2::OnReplyHeaders);
+  connect(reply_, &QNetworkReply::readyRead, this, &Form2::OnReplyData);
   connect(reply_, &QNetworkReply::finished, this, &Form2::OnReplyFinished);
   pollTimer_.start();
 }
@@ -240,6 +248,30 @@ void Form2::pollOnce() {
   }
 }
 
+// A reply that announces more than the window takes is refused before its
+// body arrives.
+void Form2::OnReplyHeaders() {
+  if (!reply_ || tooLarge_) return;
+  const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+  if (length.isValid() && length.toLongLong() > kMaxReplyBytes) RefuseLargeReply();
+}
+
+// Moves what has arrived out of the client's buffer, so it can take more, and
+// refuses the reply once it goes over the limit.
+void Form2::OnReplyData() {
+  if (!reply_ || tooLarge_) return;
+  body_ += reply_->read(kMaxReplyBytes + 1 - body_.size());
+  if (body_.size() > kMaxReplyBytes) RefuseLargeReply();
+}
+
+void Form2::RefuseLargeReply() {
+  tooLarge_ = true;
+  body_.clear();
+  body_.squeeze();
+  // Aborting finishes the reply; OnReplyFinished tells the operator.
+  if (reply_ && !reply_->isFinished()) reply_->abort();
+}
+
 void Form2::OnReplyFinished() {
   pollTimer_.stop();
   ui->ProgressBar1->hide();
@@ -247,7 +279,20 @@ void Form2::OnReplyFinished() {
   QNetworkReply* reply = reply_;
   if (!reply) return;
 
-  if (aborted_ || PassWindowClosing || reply->error() == QNetworkReply::OperationCanceledError) {
+  if (aborted_ || PassWindowClosing) {
+    FinishSearch();
+    return;
+  }
+  if (tooLarge_) {
+    Seams::showMessage(this, QMessageBox::Warning, kTitle,
+                       QStringLiteral("La respuesta de passd.exe es demasiado grande (más de %1 MB); "
+                                      "no se muestra.")
+                               .arg(kMaxReplyBytes / (1024 * 1024)) +
+                           kCrLf + QStringLiteral("URL: ") + requestAddress_);
+    FinishSearch();
+    return;
+  }
+  if (reply->error() == QNetworkReply::OperationCanceledError) {
     FinishSearch();
     return;
   }
@@ -271,7 +316,13 @@ void Form2::OnReplyFinished() {
     return;
   }
 
-  QString body = QString::fromUtf8(reply->readAll());
+  OnReplyData();  // whatever is still in the client's buffer
+  if (tooLarge_) {
+    OnReplyFinished();  // the message, then the final steps
+    return;
+  }
+  QString body = QString::fromUtf8(body_);
+  body_.clear();
   body.replace(kCrLf, QStringLiteral("\n"));
   body.replace(u'\r', u'\n');
   renderLines_ = body.split(u'\n');
@@ -324,6 +375,7 @@ void Form2::RenderLine(const QString& line) {
 void Form2::FinishSearch() {
   pollTimer_.stop();
   renderTimer_.stop();
+  body_.clear();
   ui->ProgressBar1->hide();
   ui->Label3->hide();
   ui->Command33->setEnabled(true);

@@ -43,6 +43,10 @@ class Form2 : public QDialog {
   // and aborts the request once the window is closing. The wait timer calls it.
   void pollOnce();
 
+  // The largest pass reply the window takes (a three-day reply is about
+  // 20 KB); a larger one is refused with a message.
+  static constexpr qint64 kMaxReplyBytes = 16 * 1024 * 1024;
+
   void done(int result) override;
 
   // Listing colours.
@@ -71,6 +75,9 @@ class Form2 : public QDialog {
   void Activate();
   void ApplyLook();
   void OnReplyFinished();
+  void OnReplyHeaders();
+  void OnReplyData();
+  void RefuseLargeReply();
   void RenderSome();
   void RenderLine(const QString& line);
   void FinishSearch();
@@ -86,6 +93,8 @@ class Form2 : public QDialog {
   bool activated_ = false;
   bool searching_ = false;
   bool aborted_ = false;
+  bool tooLarge_ = false;  // the reply went over kMaxReplyBytes
+  QByteArray body_;        // the reply's body as far as it has arrived
   int lap_ = 1;
   double bandMHz_ = 0;
   QString requestAddress_;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <cmath>
+#include <memory>
 
 #include "frmsplash.h"
 #include "passes/form2.h"
@@ -232,26 +233,36 @@ void Form1::RefreshPosition() {
   QTimer::singleShot(positionTimeoutMs_, reply, [reply] {
     if (reply->isRunning()) reply->abort();
   });
-  connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-    if (received > kMaxReplyBytes) reply->abort();
+  // The body is taken as it arrives, through a small buffer, so that an
+  // endless reply is cut off near the limit instead of being read on.
+  reply->setReadBufferSize(kMaxReplyBytes);
+  auto body = std::make_shared<QByteArray>();
+  connect(reply, &QNetworkReply::readyRead, reply, [reply, body] {
+    *body += reply->read(kMaxReplyBytes + 1 - body->size());
+    if (body->size() > kMaxReplyBytes) reply->abort();
   });
-  connect(reply, &QNetworkReply::finished, this, [this, reply, serial] {
+  connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
+    if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxReplyBytes) reply->abort();
+  });
+  connect(reply, &QNetworkReply::finished, this, [this, reply, serial, body] {
     if (pendingReply_ == reply) pendingReply_ = nullptr;
+    if (body->size() <= kMaxReplyBytes) *body += reply->read(kMaxReplyBytes + 1 - body->size());
     try {
-      ApplyPositionReply(reply, serial);
+      ApplyPositionReply(reply, serial, *body);
     } catch (...) {
     }
     reply->deleteLater();
   });
 }
 
-void Form1::ApplyPositionReply(QNetworkReply* reply, quint64 serial) {
+void Form1::ApplyPositionReply(QNetworkReply* reply, quint64 serial, const QByteArray& body) {
   // Only the newest request may write; anything else is stale.
   if (serial != requestSerial_) return;
   if (reply->error() != QNetworkReply::NoError) return;
   if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) return;
+  if (body.size() > kMaxReplyBytes) return;
   MoonReply r;
-  if (!ParsePositionReply(reply->read(kMaxReplyBytes), &r)) return;
+  if (!ParsePositionReply(body, &r)) return;
 
   MoonLat = r.lat;
   MoonLon = r.lon;

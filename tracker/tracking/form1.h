@@ -89,7 +89,7 @@ class Form1 : public QMainWindow, public TrackingSource {
  private:
   void OnActivate();
   void SetClockCaption(const QString& text);
-  void ApplyPositionReply(QNetworkReply* reply, quint64 serial);
+  void ApplyPositionReply(QNetworkReply* reply, quint64 serial, const QByteArray& body);
   void ColourElevation();
   void OpenPassWindow();
   void OpenVisibilityWindow();

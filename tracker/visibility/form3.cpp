@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QValidator>
+#include <memory>
 
 #include "shared/module1.h"
 #include "shared/position_reply.h"
@@ -28,6 +29,9 @@ const QColor kWhite(255, 255, 255);
 const QColor kGreen(0, 255, 0);
 const QColor kRed(255, 0, 0);
 constexpr int kRequestTimeoutMs = 10000;
+// A position reply is a few dozen bytes; anything larger is not one and is
+// cut off rather than read into memory.
+constexpr qint64 kMaxReplyBytes = 64 * 1024;
 
 bool IsLocatorChar(QChar c) {
   return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'/';
@@ -320,10 +324,24 @@ void Form3::SendRequest(Station station) {
   request.setTransferTimeout(kRequestTimeoutMs);
   QNetworkReply* reply = net_->get(request);
   pending_ = reply;
-  connect(reply, &QNetworkReply::finished, this, [this, reply, station] { OnReply(reply, station); });
+  // The body is taken as it arrives, through a small buffer, so the client
+  // never reads far past the limit before the reply is cut off.
+  reply->setReadBufferSize(kMaxReplyBytes);
+  auto body = std::make_shared<QByteArray>();
+  connect(reply, &QNetworkReply::readyRead, reply, [reply, body] {
+    *body += reply->read(kMaxReplyBytes + 1 - body->size());
+    if (body->size() > kMaxReplyBytes) reply->abort();
+  });
+  connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
+    if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxReplyBytes) reply->abort();
+  });
+  connect(reply, &QNetworkReply::finished, this, [this, reply, station, body] {
+    if (body->size() <= kMaxReplyBytes) *body += reply->read(kMaxReplyBytes + 1 - body->size());
+    OnReply(reply, station, *body);
+  });
 }
 
-void Form3::OnReply(QNetworkReply* reply, Station station) {
+void Form3::OnReply(QNetworkReply* reply, Station station, const QByteArray& body) {
   reply->deleteLater();
   if (reply != pending_ || state_ != SearchState::Searching) return;
   pending_ = nullptr;
@@ -335,8 +353,8 @@ void Form3::OnReply(QNetworkReply* reply, Station station) {
     return;
   }
   MoonReply moon;
-  if (status.toInt() == 200 && reply->error() == QNetworkReply::NoError &&
-      ParsePositionReply(reply->readAll(), &moon)) {
+  if (status.toInt() == 200 && reply->error() == QNetworkReply::NoError && body.size() <= kMaxReplyBytes &&
+      ParsePositionReply(body, &moon)) {
     StationSample& sample = station == Station::Mine ? mine_ : dx_;
     sample.az_deg = VisibilityReport::RoundTenthHalfEven(moon.az);
     sample.el_deg = VisibilityReport::RoundTenthHalfEven(moon.el);

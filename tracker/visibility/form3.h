@@ -58,7 +58,7 @@ class Form3 : public QDialog {
   void BeginStep();
   void ContinueStep();
   void SendRequest(Station station);
-  void OnReply(QNetworkReply* reply, Station station);
+  void OnReply(QNetworkReply* reply, Station station, const QByteArray& body);
   void EndStep();
   void FinishSearch();
   void StopUnreachable(const QString& why);

@@ -1,0 +1,247 @@
+// Services answering nonsense: garbage, a body cut in the middle of a line,
+// something that is not HTTP, and endless bodies. The windows show what
+// parses, say so when nothing usable came, stay usable, and never read more
+// than a reply of their kind can be (16 MB for a pass listing, 64 KB for a
+// position).
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include "common.h"
+#include "faulty_server.h"
+#include "passes/form2.h"
+#include "shared/module1.h"
+#include "support.h"  // FakeTracking, ReadReport (visibility window tests)
+#include "tracking/form1.h"
+#include "visibility/form3.h"
+#include "visibility/report_text.h"
+
+namespace {
+
+const QString kHeading1 = QStringLiteral("Fecha/Hora              Azimut  Elev. Distancia  Path Loss");
+const QString kHeading2 = QStringLiteral("   UTC                    \u00BA      \u00BA      km          dB");
+const QByteArray kGoodPass =
+    "OK\nPASS|1\nAOS|2026-08-07 14:02:11\n"
+    "DATA|2026-08-07 14:02:11|75.3|0.0|402345.678|495.4|12.345678|-60.123456\n"
+    "LOS|2026-08-08 02:31:40\n";
+const QString kGoodRow = QStringLiteral("2026-08-07 14:02:11     75.3     0.0  402345.7     495.4");
+
+constexpr qint64 k200MB = 200LL * 1024 * 1024;
+// What a client that stops reading at its limit lets the server get out:
+// the limit, plus what the loopback socket buffers hold.
+constexpr qint64 kSentBound = 64LL * 1024 * 1024;
+
+// The listing's lines, each prefixed with the colour of its text: W white,
+// G green, R red, - empty line.
+QStringList Listing(QTextEdit* box) {
+  QStringList out;
+  for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next()) {
+    if (!b.next().isValid() && b.text().isEmpty()) break;
+    QString code = QStringLiteral("-");
+    if (b.begin() != b.end()) {
+      const QColor c = b.begin().fragment().charFormat().foreground().color();
+      code = c == Form2::kHeadingColour ? QStringLiteral("W")
+             : c == Form2::kAboveColour ? QStringLiteral("G")
+             : c == Form2::kBelowColour ? QStringLiteral("R")
+                                        : QStringLiteral("?");
+    }
+    out << code + u'|' + b.text();
+  }
+  return out;
+}
+
+bool Search(Form2& form) {
+  QSignalSpy finished(&form, &Form2::searchFinished);
+  Part<QPushButton>(&form, "Command33")->click();
+  return finished.size() > 0 || finished.wait(60000);
+}
+
+void VerifyIdle(Form2& form) {
+  QVERIFY(!form.isSearching());
+  QVERIFY(Part<QPushButton>(&form, "Command33")->isEnabled());
+  QVERIFY(Part<QComboBox>(&form, "Combo1")->isEnabled());
+  QVERIFY(Part<QComboBox>(&form, "Combo2")->isEnabled());
+  QVERIFY(Part<QPushButton>(&form, "Command1")->isVisible());
+  QVERIFY(Part<QProgressBar>(&form, "ProgressBar1")->isHidden());
+}
+
+}  // namespace
+
+class BadRepliesTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<FaultyServer> server_;
+  std::unique_ptr<MessageLog> messages_;
+
+ private slots:
+  void init() {
+    Seams::reset();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    server_ = std::make_unique<FaultyServer>();
+    QVERIFY(server_->listening());
+    Seams::passdBase = server_->base();
+    Seams::trackdBase = server_->base();
+    messages_ = std::make_unique<MessageLog>();
+    PassWindowClosing = false;
+    EscapePressed = false;
+  }
+  void cleanup() {
+    messages_.reset();
+    server_.reset();
+    Seams::reset();
+  }
+
+  // --- the pass listing ------------------------------------------------------
+
+  void passListingShowsWhatParses_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("toTheClose");  // no length: the body ends where the connection does
+    QTest::addColumn<QStringList>("rows");  // the listing after its two headings
+    const QStringList good = {"-|", "W|==================== VENTANA 1 ====================",
+                              "W|AOS: 2026-08-07 14:02:11", "G|" + kGoodRow};
+    QTest::newRow("noise around good lines")
+        << QByteArray("\x00\xff\xfe\x01 binary\n|||||\nPASS\nDATA|x|1|2\n\x89PNG\r\n\x1a\n", 36) + kGoodPass +
+               QByteArray("DATA|\xc3\x28 bad text|abc|-1|x|y|z|w\nLOS\n\xef\xbb\xbfNO_PASSES|\n")
+        << false
+        << good + QStringList{"W|LOS: 2026-08-08 02:31:40",
+                              "R|\uFFFD( bad text              0.0    -1.0       0.0       0.0"};
+    const QByteArray cut = "PASS|1\nAOS|2026-08-07 14:02:11\n"
+                           "DATA|2026-08-07 14:02:11|75.3|0.0|402345.678|495.4|12.345678|-60.123456\n"
+                           "DATA|2026-08-07 14:10:00|76.1|1.";
+    QTest::newRow("cut in the middle of a line") << cut << false << good;
+    QTest::newRow("cut in the middle of a line, no length") << cut << true << good;
+  }
+  void passListingShowsWhatParses() {
+    QFETCH(QByteArray, body);
+    QFETCH(bool, toTheClose);
+    QFETCH(QStringList, rows);
+    if (toTheClose)
+      server_->replyRaw("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" + body);
+    else
+      server_->reply(200, body);
+    FakeTracking source;
+    Form2 form(&source);
+    form.show();
+    QVERIFY(Search(form));
+    QCOMPARE(Listing(Part<QTextEdit>(&form, "RichTextBox1")), QStringList({"W|" + kHeading1, "W|" + kHeading2}) + rows);
+    QVERIFY2(messages_->entries.isEmpty(), qPrintable(messages_->texts()));
+    VerifyIdle(form);
+  }
+
+  void passListingSaysWhenTheReplyIsNotHttp() {
+    server_->replyRaw(QByteArray("\x00\xff\x13 this is not HTTP\r\n\r\nPASS|1\n", 30));
+    FakeTracking source;
+    Form2 form(&source);
+    form.show();
+    QVERIFY(Search(form));
+    QCOMPARE(messages_->entries.size(), 1);
+    QVERIFY2(messages_->entries[0].text.startsWith(QLatin1String("No se pudo obtener respuesta de passd.exe.")),
+             qPrintable(messages_->texts()));
+    QCOMPARE(Listing(Part<QTextEdit>(&form, "RichTextBox1")), QStringList({"W|" + kHeading1, "W|" + kHeading2}));
+    VerifyIdle(form);
+    server_->reply(200, kGoodPass);
+    QVERIFY(Search(form));
+    QCOMPARE(Listing(Part<QTextEdit>(&form, "RichTextBox1")).value(5), "G|" + kGoodRow);
+    QCOMPARE(messages_->entries.size(), 1);
+  }
+
+  void passListingRefusesAnEnormousReply_data() {
+    QTest::addColumn<bool>("declared");
+    QTest::newRow("200 MB announced") << true;
+    QTest::newRow("200 MB to the close") << false;
+  }
+  void passListingRefusesAnEnormousReply() {
+    QFETCH(bool, declared);
+    server_->stream("DATA|2026-08-07 14:02:11|75.3|0.0|402345.678|495.4|12.345678|-60.123456\n", k200MB, declared);
+    FakeTracking source;
+    Form2 form(&source);
+    form.show();
+    QVERIFY(Search(form));
+    QCOMPARE(messages_->entries.size(), 1);
+    QCOMPARE(messages_->entries[0].icon, QMessageBox::Warning);
+    QCOMPARE(messages_->entries[0].title, QStringLiteral("Orvane"));
+    QVERIFY2(messages_->entries[0].text.contains(QLatin1String("demasiado grande")) &&
+                 messages_->entries[0].text.contains(QLatin1String("16 MB")) &&
+                 messages_->entries[0].text.contains(form.requestAddress()),
+             qPrintable(messages_->texts()));
+    QCOMPARE(Listing(Part<QTextEdit>(&form, "RichTextBox1")), QStringList({"W|" + kHeading1, "W|" + kHeading2}));
+    VerifyIdle(form);
+    QTRY_COMPARE_WITH_TIMEOUT(server_->streamsCut(), 1, 10000);  // the window hung up
+    QVERIFY2(server_->largestStreamSent() < kSentBound,
+             qPrintable(QStringLiteral("%1 bytes taken").arg(server_->largestStreamSent())));
+
+    server_->reply(200, kGoodPass);
+    QVERIFY(Search(form));
+    QCOMPARE(Listing(Part<QTextEdit>(&form, "RichTextBox1")).value(5), "G|" + kGoodRow);
+    QCOMPARE(messages_->entries.size(), 1);
+  }
+
+  // --- position replies --------------------------------------------------------
+
+  void tickRefusesAnEnormousReply_data() {
+    QTest::addColumn<bool>("declared");
+    QTest::newRow("200 MB announced") << true;
+    QTest::newRow("200 MB to the close") << false;
+  }
+  void tickRefusesAnEnormousReply() {
+    QFETCH(bool, declared);
+    server_->stream("123.4,", k200MB, declared);
+    Form1 w;
+    w.endProgram = [] {};
+    w.serviceImages.clear();
+    w.setPositionTimeoutMs(60000);  // only the size limit may stop this reply
+    QSignalSpy shown(&w, &Form1::positionShown);
+    w.Tick();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.positionRequestPending(), 30000);
+    QCOMPARE(shown.size(), 0);
+    QCOMPARE(Part<QLineEdit>(&w, "az")->text(), QString());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orvane 1.0.0"));
+    QTRY_COMPARE_WITH_TIMEOUT(server_->streamsCut(), 1, 10000);
+    QVERIFY2(server_->largestStreamSent() < kSentBound,
+             qPrintable(QStringLiteral("%1 bytes taken").arg(server_->largestStreamSent())));
+    QVERIFY(messages_->entries.isEmpty());
+
+    server_->reply(200, "10,20,384400,30,40");
+    w.Tick();
+    QVERIFY(shown.wait(5000));
+    QCOMPARE(Part<QLineEdit>(&w, "az")->text(), QStringLiteral("10"));
+  }
+
+  void visibilitySearchRefusesEnormousReplies() {
+    // Both stations' requests of the first two steps get an endless body; the
+    // rest a plain position.
+    const FaultyServer::Action good = FaultyServer::ReplyAction(200, "120.0,10.0,371000.0,0,0");
+    server_->setBehaviour([good](int n, const QString&) {
+      return n < 4 ? FaultyServer::StreamAction("0.5,", k200MB, n % 2 == 0) : good;
+    });
+    FakeTracking source;
+    Form3 form(&source);
+    form.show();
+    Part<QLineEdit>(&form, "GDX")->setText(QStringLiteral("PK23CF"));
+    QSignalSpy ended(&form, &Form3::searchEnded);
+    Part<QPushButton>(&form, "Command2")->click();
+    QVERIFY(ended.wait(120000));
+
+    QCOMPARE(form.searchState(), Form3::SearchState::Idle);
+    QVERIFY2(messages_->entries.isEmpty(), qPrintable(messages_->texts()));
+    QCOMPARE(server_->requestCount(), 2 * VisibilityReport::kSteps);
+    QTRY_COMPARE_WITH_TIMEOUT(server_->streamsCut(), 4, 10000);
+    QVERIFY2(server_->largestStreamSent() < kSentBound,
+             qPrintable(QStringLiteral("%1 bytes taken").arg(server_->largestStreamSent())));
+    // Every step is a row; from the third step on the samples are the service's.
+    const ReportLines r = ReadReport(Part<QTextEdit>(&form, "RichTextBox1"));
+    QCOMPARE(r.text.size(), 2 + VisibilityReport::kSteps + 2);
+    QCOMPARE(r.text[2].left(19), QStringLiteral("2026-08-07 11:55:30"));
+    QCOMPARE(r.text[4].mid(20, 16), QStringLiteral("   120.0    10.0"));
+    QCOMPARE(r.text[2 + VisibilityReport::kSteps], VisibilityReport::ShortDurationLine(2870));
+  }
+};
+
+QTEST_MAIN(BadRepliesTest)
+#include "faults_bad_replies_test.moc"

@@ -1,0 +1,201 @@
+// The real services killed while a window waits on them: the pass listing
+// while passd works on its reply, the visibility search and the tracking
+// window's tick while trackd does. Each window says so where the operator
+// must know, stays usable, and works again once the service is back.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "common.h"
+#include "passes/form2.h"
+#include "service_process.h"
+#include "shared/module1.h"
+#include "support.h"  // FakeTracking, ReadReport (visibility window tests)
+#include "tracking/form1.h"
+#include "visibility/form3.h"
+
+namespace {
+
+const QString kHeadings =
+    QStringLiteral("Fecha/Hora              Azimut  Elev. Distancia  Path Loss\n"
+                   "   UTC                    \u00BA      \u00BA      km          dB\n");
+
+// Brings a killed service back on the port the window knows. Should another
+// program have taken that port meanwhile, the service comes up elsewhere and
+// the window is pointed there (the recovery under test is the same).
+QString Restart(ServiceProcess& service, QString* base) {
+  const quint16 port = service.port();
+  QString why = service.start(port);
+  if (!why.isEmpty()) {
+    qWarning("port %u could not be taken again (%s); restarting on another", port, qPrintable(why));
+    why = service.start(0);
+  }
+  *base = service.base();
+  return why;
+}
+
+}  // namespace
+
+class ServiceLossTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    Seams::reset();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    PassWindowClosing = false;
+    EscapePressed = false;
+  }
+  void cleanup() { Seams::reset(); }
+
+  void passdKilledWhileTheListingWaits() {
+    ServiceProcess passd(QStringLiteral(ORVANE_PROGRAM_DIR), QStringLiteral("passd"));
+    const QString why = passd.start();
+    if (!why.isEmpty()) QSKIP(qPrintable(why));
+    Seams::passdBase = passd.base();
+    MessageLog messages;
+    FakeTracking source;
+    Form2 form(&source);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Part<QComboBox>(&form, "Combo1")->setCurrentIndex(2);  // three days: passes for sure
+    auto* listing = Part<QTextEdit>(&form, "RichTextBox1");
+    auto* buscar = Part<QPushButton>(&form, "Command33");
+    QSignalSpy finished(&form, &Form2::searchFinished);
+
+    // Frozen, the service takes the connection and never gets to answer;
+    // killed then, it drops the request the window is waiting on.
+    passd.freeze();
+    buscar->click();
+    QTRY_VERIFY_WITH_TIMEOUT(Part<QProgressBar>(&form, "ProgressBar1")->value() > 20, 5000);
+    QTest::qWait(200);
+    QVERIFY(form.isSearching());
+    passd.kill();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+
+    QCOMPARE(messages.entries.size(), 1);
+    QCOMPARE(messages.entries[0].icon, QMessageBox::Warning);
+    QCOMPARE(messages.entries[0].title, QStringLiteral("Orvane"));
+    QVERIFY2(messages.entries[0].text.startsWith(QLatin1String("No se pudo obtener respuesta de passd.exe.")),
+             qPrintable(messages.texts()));
+    QVERIFY(messages.entries[0].text.contains(form.requestAddress()));
+    QCOMPARE(listing->toPlainText(), kHeadings);
+    QVERIFY(buscar->isEnabled());
+    QVERIFY(Part<QComboBox>(&form, "Combo1")->isEnabled());
+    QVERIFY(Part<QPushButton>(&form, "Command1")->isVisible());
+    QVERIFY(Part<QProgressBar>(&form, "ProgressBar1")->isHidden());
+
+    // The service back: the next search lists the passes.
+    const QString again = Restart(passd, &Seams::passdBase);
+    QVERIFY2(again.isEmpty(), qPrintable(again));
+    buscar->click();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
+    QCOMPARE(messages.entries.size(), 1);
+    const QString text = listing->toPlainText();
+    QVERIFY2(text.startsWith(kHeadings) && text.contains(QLatin1String("VENTANA 1")) &&
+                 text.contains(QLatin1String("AOS: ")) && text.contains(QLatin1String("LOS: ")),
+             qPrintable(text.left(400)));
+  }
+
+  void trackdKilledDuringAVisibilitySearch() {
+    ServiceProcess trackd(QStringLiteral(ORVANE_PROGRAM_DIR), QStringLiteral("trackd"));
+    const QString why = trackd.start();
+    if (!why.isEmpty()) QSKIP(qPrintable(why));
+    Seams::trackdBase = trackd.base();
+    MessageLog messages;
+    FakeTracking source;
+    Form3 form(&source);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Part<QLineEdit>(&form, "GDX")->setText(QStringLiteral("PK23CF"));
+    auto* buscar = Part<QPushButton>(&form, "Command2");
+    auto* bar = Part<QProgressBar>(&form, "ProgressBar1");
+    QSignalSpy ended(&form, &Form3::searchEnded);
+
+    buscar->click();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 100, 20000);  // twenty steps done
+    trackd.kill();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 30000);
+
+    QCOMPARE(form.searchState(), Form3::SearchState::Idle);
+    QCOMPARE(messages.entries.size(), 1);
+    QCOMPARE(messages.entries[0].icon, QMessageBox::Warning);
+    QCOMPARE(messages.entries[0].title, QStringLiteral("Orvane"));
+    QVERIFY2(messages.entries[0].text.contains(QLatin1String("trackd")), qPrintable(messages.texts()));
+    // The report keeps what was found before the loss and says the search stopped.
+    ReportLines report = ReadReport(Part<QTextEdit>(&form, "RichTextBox1"));
+    QVERIFY2(report.text.size() >= 3, qPrintable(report.text.join(u'\n')));
+    QVERIFY(report.text.last().startsWith(QStringLiteral("Búsqueda interrumpida")));
+    QVERIFY(buscar->isEnabled());
+    QVERIFY(Part<QLineEdit>(&form, "GDX")->isEnabled());
+    QVERIFY(Part<QPushButton>(&form, "Command1")->isVisible());
+    QVERIFY(bar->isHidden());
+
+    // The service back: a search runs through to its last step.
+    const QString again = Restart(trackd, &Seams::trackdBase);
+    QVERIFY2(again.isEmpty(), qPrintable(again));
+    buscar->click();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 120000);
+    QCOMPARE(form.searchState(), Form3::SearchState::Idle);
+    QCOMPARE(messages.entries.size(), 1);
+    report = ReadReport(Part<QTextEdit>(&form, "RichTextBox1"));
+    QVERIFY(report.text.size() > 2);
+    QVERIFY(!report.text.join(u'\n').contains(QStringLiteral("interrumpida")));
+    const QString last = report.text.last();
+    QVERIFY2(last == QString(77, u'*') || last.startsWith(QStringLiteral("Sin ventanas")), qPrintable(last));
+  }
+
+  void trackdKilledUnderTheTick() {
+    ServiceProcess trackd(QStringLiteral(ORVANE_PROGRAM_DIR), QStringLiteral("trackd"));
+    const QString why = trackd.start();
+    if (!why.isEmpty()) QSKIP(qPrintable(why));
+    Seams::trackdBase = trackd.base();
+    MessageLog messages;
+    Form1 w;
+    w.endProgram = [] {};
+    w.serviceImages.clear();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QSignalSpy shown(&w, &Form1::positionShown);
+    w.Timer1->start();
+    QVERIFY(shown.wait(10000));
+    auto* az = Part<QLineEdit>(&w, "az");
+    auto* clock = Part<QLabel>(&w, "sUTC");
+    const int logLines = Part<QListWidget>(&w, "List1")->count();
+
+    // Killed: the clock goes on, the last good values stay, nothing is said.
+    trackd.kill();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.positionRequestPending(), 3000);
+    const int before = shown.size();
+    const QString title = w.windowTitle();
+    const QString azimuth = az->text();
+    QStringList captions;
+    QObject::connect(w.Timer1, &QTimer::timeout, &w, [&] { captions << clock->text(); });
+    QTRY_VERIFY_WITH_TIMEOUT(captions.size() >= 3, 6000);
+    captions.removeDuplicates();
+    QVERIFY2(captions.size() >= 2, qPrintable(captions.join(u',')));
+    QCOMPARE(shown.size(), before);
+    QVERIFY(!azimuth.isEmpty());
+    QCOMPARE(az->text(), azimuth);
+    QCOMPARE(w.windowTitle(), title);
+    QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.texts()));
+    QCOMPARE(Part<QListWidget>(&w, "List1")->count(), logLines);
+
+    // Back on its port: the tick picks it up by itself.
+    const QString again = Restart(trackd, &Seams::trackdBase);
+    QVERIFY2(again.isEmpty(), qPrintable(again));
+    QTRY_VERIFY_WITH_TIMEOUT(shown.size() > before, 10000);
+    QVERIFY(w.Timer1->isActive());
+    QVERIFY(messages.entries.isEmpty());
+  }
+};
+
+QTEST_MAIN(ServiceLossTest)
+#include "faults_service_loss_test.moc"
