@@ -9,7 +9,6 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTextCharFormat>
@@ -20,6 +19,7 @@
 #include "shared/module1.h"
 #include "shared/seams.h"
 #include "shared/tracking_source.h"
+#include "shared/whole_file.h"
 #include "ui_form2.h"
 
 const QColor Form2::kHeadingColour = QColor(255, 255, 255);
@@ -462,14 +462,8 @@ void Form2::SavePassListing() {
   content.replace(u'\n', kCrLf);
   content += kCrLf;
 
-  QSaveFile file(path);
-  file.setDirectWriteFallback(false);
-  bool ok = file.open(QIODevice::WriteOnly);
-  if (ok) ok = file.write(ToWindows1252(content)) >= 0;
-  if (ok) ok = file.commit();
-  if (!ok) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
+  QString reason;
+  if (!ReplaceFileWhole(path, ToWindows1252(content), &reason)) {
     Seams::showMessage(this, QMessageBox::Warning, kTitle,
                        QStringLiteral("No se pudo escribir el archivo:") + kCrLf + path + kCrLf + reason +
                            kCrLf + QStringLiteral("La lista sigue en la ventana."));

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "module1.h"
 #include "seams.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -80,10 +80,9 @@ bool EnsureConfigFile(QString* error) {
     if (error) *error = QStringLiteral("%1 existe pero no es un archivo").arg(QDir::toNativeSeparators(path));
     return false;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(DefaultConfigText()) < 0 || !file.commit()) {
-    if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
-    file.cancelWriting();
+  QString reason;
+  if (!ReplaceFileWhole(path, DefaultConfigText(), &reason)) {
+    if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
     return false;
   }
   return true;
@@ -102,10 +101,10 @@ bool ReadConfigFile(ConfigValues* out, QString* error) {
 }
 
 bool WriteConfigFile(const SavedConfig& values, QString* error) {
-  QSaveFile file(ConfigFilePath());
-  const QByteArray text = FormatConfigText(values);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-    if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
+  const QString path = ConfigFilePath();
+  QString reason;
+  if (!ReplaceFileWhole(path, FormatConfigText(values), &reason)) {
+    if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
     return false;
   }
   return true;

@@ -7,7 +7,6 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -20,6 +19,7 @@
 #include "shared/position_reply.h"
 #include "shared/seams.h"
 #include "shared/tracking_source.h"
+#include "shared/whole_file.h"
 #include "ui_form3.h"
 
 namespace {
@@ -468,17 +468,10 @@ void Form3::SaveWindowsReport() {
   const QString name = Seams::programFolder() + QStringLiteral("/") +
                        VisibilityReport::ReportFileName(ui->MiGri->text(), ui->GDX->text(),
                                                         ui->Combo1->currentText(), stamp);
-  QSaveFile file(name);
-  bool ok = file.open(QIODevice::WriteOnly);
-  if (ok) {
-    const QByteArray bytes = VisibilityReport::FileBytes(text);
-    ok = file.write(bytes) == bytes.size();
-    ok = file.commit() && ok;
-  }
-  if (!ok) {
+  QString reason;
+  if (!ReplaceFileWhole(name, VisibilityReport::FileBytes(text), &reason)) {
     Seams::showMessage(this, QMessageBox::Warning, kTitle,
-                       QStringLiteral("No se pudo escribir el archivo:\r\n") + name + QStringLiteral("\r\n") +
-                           file.errorString());
+                       QStringLiteral("No se pudo escribir el archivo:\r\n") + name + QStringLiteral("\r\n") + reason);
     return;
   }
   Seams::showMessage(this, QMessageBox::Warning, kTitle,
