@@ -119,8 +119,15 @@ class ServiceLossTest : public QObject {
     auto* bar = Part<QProgressBar>(&form, "ProgressBar1");
     QSignalSpy ended(&form, &Form3::searchEnded);
 
+    // Twenty steps in, the service freezes at once (a request on its way
+    // waits on it), and is then killed.
+    QObject::connect(bar, &QProgressBar::valueChanged, &form, [&](int value) {
+      if (value >= 100) trackd.freeze();
+    });
     buscar->click();
-    QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 100, 20000);  // twenty steps done
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 100, 20000);
+    QTest::qWait(100);
+    QCOMPARE(form.searchState(), Form3::SearchState::Searching);
     trackd.kill();
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 30000);
 
@@ -139,10 +146,12 @@ class ServiceLossTest : public QObject {
     QVERIFY(bar->isHidden());
 
     // The service back: a search runs through to its last step.
+    QObject::disconnect(bar, &QProgressBar::valueChanged, &form, nullptr);
     const QString again = Restart(trackd, &Seams::trackdBase);
     QVERIFY2(again.isEmpty(), qPrintable(again));
     buscar->click();
-    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 120000);
+    QVERIFY(ended.wait(120000));  // (an event loop: QTRY's pauses would slow every step)
+    QCOMPARE(ended.size(), 2);
     QCOMPARE(form.searchState(), Form3::SearchState::Idle);
     QCOMPARE(messages.entries.size(), 1);
     report = ReadReport(Part<QTextEdit>(&form, "RichTextBox1"));

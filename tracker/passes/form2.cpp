@@ -268,8 +268,14 @@ void Form2::RefuseLargeReply() {
   tooLarge_ = true;
   body_.clear();
   body_.squeeze();
-  // Aborting finishes the reply; OnReplyFinished tells the operator.
-  if (reply_ && !reply_->isFinished()) reply_->abort();
+  // Aborting finishes the reply and OnReplyFinished tells the operator; it is
+  // done from the event loop, not from inside the reply's own signal.
+  if (reply_ && !reply_->isFinished()) {
+    QNetworkReply* reply = reply_;
+    QTimer::singleShot(0, reply, [reply] {
+      if (!reply->isFinished()) reply->abort();
+    });
+  }
 }
 
 void Form2::OnReplyFinished() {
