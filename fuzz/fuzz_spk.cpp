@@ -45,8 +45,15 @@ void probe(const astro::SpkFile& k) {
 
 }  // namespace
 
+// The scratch file each input is written to, removed when the process ends.
+struct Scratch {
+  std::string path = scratch_path();
+  ~Scratch() { unlink(path.c_str()); }
+};
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = scratch_path();
+  static const Scratch scratch;
+  const std::string& path = scratch.path;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) std::abort();
   if (size) std::fwrite(data, 1, size, f);
