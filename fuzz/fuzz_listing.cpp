@@ -17,6 +17,7 @@
 
 #include "fuzz_check.h"
 #include "passes/form2.h"
+#include "shared/listing_file.h"
 #include "shared/module1.h"
 #include "shared/seams.h"
 
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(g_messages == messages_before, "a 200 reply raises no message");
     FUZZ_CHECK(text.startsWith(QStringLiteral("Fecha/Hora")), "the listing starts with its heading");
   }
-  const QByteArray saved = Form2::ToWindows1252(text);
+  const QByteArray saved = ToWindows1252(text);
   FUZZ_CHECK(saved.size() <= text.size(), "one byte per character at most");
   return 0;
 }

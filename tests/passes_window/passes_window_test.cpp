@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "passes/form2.h"
+#include "shared/listing_file.h"
 #include "shared/module1.h"
 #include "shared/seams.h"
 #include "shared/tracking_source.h"
@@ -602,7 +603,7 @@ class PassesWindowTest : public QObject {
   }
 
   void windows1252Bytes() {
-    QCOMPARE(Form2::ToWindows1252(QStringLiteral("\u00BA\u00E9\u20AC\u2014a\u0100")),
+    QCOMPARE(ToWindows1252(QStringLiteral("\u00BA\u00E9\u20AC\u2014a\u0100")),
              QByteArray("\xBA\xE9\x80\x97" "a?"));
   }
 

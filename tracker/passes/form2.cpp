@@ -16,7 +16,9 @@
 #include <QUrl>
 #include <cmath>
 
+#include "shared/listing_file.h"
 #include "shared/module1.h"
+#include "shared/position_reply.h"
 #include "shared/seams.h"
 #include "shared/tracking_source.h"
 #include "shared/whole_file.h"
@@ -43,45 +45,6 @@ const QString kHeadingLines =
     QStringLiteral("Path Loss") + kCrLf + QStringLiteral("   UTC") + QString(20, u' ') + QChar(0x00BA) +
     QString(6, u' ') + QChar(0x00BA) + QString(6, u' ') + QStringLiteral("km") + QString(10, u' ') +
     QStringLiteral("dB") + kCrLf;
-
-// A query value as sent: letters, digits and "-._~/:" go as they are, a blank
-// becomes "%20" and anything else is percent-encoded, so that no value can add
-// keys to the query or cut it short. Locators, heights, bands and clock
-// captions are made of the plain characters only.
-QString QueryValue(const QString& text) {
-  QString out;
-  const QByteArray utf8 = text.toUtf8();
-  for (char c : utf8) {
-    const auto u = static_cast<unsigned char>(c);
-    const bool plain = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
-                       u == '-' || u == '.' || u == '_' || u == '~' || u == '/' || u == ':';
-    if (plain)
-      out += QChar(u);
-    else
-      out += QStringLiteral("%%1").arg(u, 2, 16, QChar(u'0')).toUpper();
-  }
-  return out;
-}
-
-// Right-aligns in a column of `width`; a longer text keeps its rightmost part.
-QString RightAligned(const QString& text, int width) {
-  if (text.size() >= width) return text.right(width);
-  return text.rightJustified(width, u' ');
-}
-
-// The locale's long time format without the time-zone name, so that the stamp
-// reads like a wall clock ("11:50:30", "11:50:30 AM").
-QString LongTimeWithoutZone(const QLocale& locale) {
-  const QString format = locale.timeFormat(QLocale::LongFormat);
-  QString out;
-  bool quoted = false;
-  for (QChar c : format) {
-    if (c == u'\'') quoted = !quoted;
-    if (!quoted && c == u't') continue;
-    out += c;
-  }
-  return out.simplified();
-}
 
 QFont ListingFont(double points, bool bold = false) {
   QFont font;
@@ -411,33 +374,6 @@ QString Form2::OneDecimal(double value) {
 
 // --- saving -----------------------------------------------------------------
 
-QByteArray Form2::ToWindows1252(const QString& text) {
-  // Code points of bytes 80..9F; 0 where Windows-1252 has no character.
-  static const char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-  QByteArray out;
-  out.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t c = text.at(i).unicode();
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    char byte = '?';
-    for (int k = 0; k < 32; ++k) {
-      if (kHigh[k] != 0 && kHigh[k] == c) {
-        byte = static_cast<char>(0x80 + k);
-        break;
-      }
-    }
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
-    out += byte;
-  }
-  return out;
-}
-
 void Form2::SavePassListing() {
   const QString text = ui->RichTextBox1->toPlainText();
   if (text.isEmpty()) {
@@ -445,31 +381,17 @@ void Form2::SavePassListing() {
     return;
   }
 
-  const QLocale locale;
-  const QDateTime local = Seams::clock().toLocalTime();
-  QString stamp = locale.toString(local.date(), QLocale::ShortFormat) + u' ' +
-                  locale.toString(local.time(), LongTimeWithoutZone(locale));
-  stamp.replace(u'/', u'_');
-  stamp.remove(u':');
-  stamp.replace(u'\\', u'_');
-
+  const QString stamp = FileStamp(Seams::clock().toLocalTime(), QLocale());
   // The locator may hold "/" (the key filter lets it through); it must not
   // send the file into another folder.
-  QString locator = ui->MiGri->text();
-  locator.replace(u'/', u'_');
-  locator.replace(u'\\', u'_');
+  const QString locator = SafeNamePart(ui->MiGri->text());
 
   QString folder = Seams::programFolder();
   while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\'))) folder.chop(1);
   const QString path = folder + QStringLiteral("/Moon_") + locator + u'_' + stamp + QStringLiteral(".txt");
 
-  // The listing's lines end with CR LF in the file, and one more CR LF closes it.
-  QString content = text;
-  content.replace(u'\n', kCrLf);
-  content += kCrLf;
-
   QString reason;
-  if (!ReplaceFileWhole(path, ToWindows1252(content), &reason)) {
+  if (!ReplaceFileWhole(path, ListingFileBytes(text), &reason)) {
     Seams::showMessage(this, QMessageBox::Warning, kTitle,
                        QStringLiteral("No se pudo escribir el archivo:") + kCrLf + path + kCrLf + reason +
                            kCrLf + QStringLiteral("La lista sigue en la ventana."));

@@ -59,7 +59,6 @@ class Form2 : public QDialog {
   // locale, halves away from zero.
   static QString OneDecimal(double value);
   // The saved file's bytes: single-byte Windows-1252, "?" for what it lacks.
-  static QByteArray ToWindows1252(const QString& text);
 
  signals:
   // Emitted once each search has run its final steps, whatever the outcome.

@@ -4,10 +4,24 @@
 
 #include "module1.h"
 
+QString QueryValue(const QString& text) {
+  QString out;
+  const QByteArray utf8 = text.toUtf8();
+  for (char c : utf8) {
+    const auto u = static_cast<unsigned char>(c);
+    const bool plain = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
+                       u == '-' || u == '.' || u == '_' || u == '~' || u == '/' || u == ':';
+    if (plain)
+      out += QChar(u);
+    else
+      out += QStringLiteral("%%1").arg(u, 2, 16, QChar(u'0')).toUpper();
+  }
+  return out;
+}
+
 QString PositionRequestPath(const QString& locator, const QString& utcText, const QString& height) {
-  QString utc = utcText;
-  utc.replace(QLatin1Char(' '), QStringLiteral("%20"));
-  return QStringLiteral("/moon?grid=") + locator + QStringLiteral("&utc=") + utc + QStringLiteral("&alt=") + height;
+  return QStringLiteral("/moon?grid=") + QueryValue(locator) + QStringLiteral("&utc=") + QueryValue(utcText) +
+         QStringLiteral("&alt=") + QueryValue(height);
 }
 
 bool ParsePositionReply(const QByteArray& body, MoonReply* out) {

@@ -7,8 +7,15 @@ struct MoonReply {
   double az = 0, el = 0, dist_km = 0, lat = 0, lon = 0;
 };
 
+// A query value as sent to a service: letters, digits and "-._~/:" go as they
+// are, a blank becomes "%20" and anything else is percent-encoded, so that no
+// value can add keys to the query or cut it short. Locators, heights, bands
+// and clock captions are made of the plain characters only, so they go out
+// exactly as typed.
+QString QueryValue(const QString& text);
+
 // "/moon?grid=" + locator + "&utc=" + instant (its blank as "%20") + "&alt=" + height,
-// joined as they are; nothing else is escaped.
+// each value as QueryValue writes it.
 QString PositionRequestPath(const QString& locator, const QString& utcText, const QString& height);
 
 // Cuts the body at every "," and reads the first five fields with

@@ -17,6 +17,7 @@
 #include "frmsplash.h"
 #include "passes/form2.h"
 #include "shared/config_file.h"
+#include "shared/capped_reply.h"
 #include "shared/module1.h"
 #include "shared/position_reply.h"
 #include "shared/seams.h"
@@ -221,8 +222,7 @@ void Form1::RefreshPosition() {
   if (pendingReply_) return;
   // The locator goes out as typed; characters that would change the query
   // (possible only from a hand-edited settings file) are percent-encoded.
-  const QString locator = QString::fromLatin1(QUrl::toPercentEncoding(ui->MiGrid->text(), "/"));
-  const QString path = PositionRequestPath(locator, ui->sUTC->text(), ui->MiAlt->text());
+  const QString path = PositionRequestPath(ui->MiGrid->text(), ui->sUTC->text(), ui->MiAlt->text());
   const QUrl url = QUrl::fromEncoded((Seams::trackdBase + path).toUtf8(), QUrl::StrictMode);
   if (!url.isValid()) return;
   QNetworkRequest request(url);
@@ -233,20 +233,10 @@ void Form1::RefreshPosition() {
   QTimer::singleShot(positionTimeoutMs_, reply, [reply] {
     if (reply->isRunning()) reply->abort();
   });
-  // The body is taken as it arrives, through a small buffer, so that an
-  // endless reply is cut off near the limit instead of being read on.
-  reply->setReadBufferSize(kMaxReplyBytes);
-  auto body = std::make_shared<QByteArray>();
-  connect(reply, &QNetworkReply::readyRead, reply, [reply, body] {
-    *body += reply->read(kMaxReplyBytes + 1 - body->size());
-    if (body->size() > kMaxReplyBytes) reply->abort();
-  });
-  connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
-    if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxReplyBytes) reply->abort();
-  });
+  auto body = CollectReplyBody(reply, kMaxReplyBytes);
   connect(reply, &QNetworkReply::finished, this, [this, reply, serial, body] {
     if (pendingReply_ == reply) pendingReply_ = nullptr;
-    if (body->size() <= kMaxReplyBytes) *body += reply->read(kMaxReplyBytes + 1 - body->size());
+    FinishReplyBody(reply, body.get(), kMaxReplyBytes);
     try {
       ApplyPositionReply(reply, serial, *body);
     } catch (...) {

@@ -15,6 +15,7 @@
 #include <QValidator>
 #include <memory>
 
+#include "shared/capped_reply.h"
 #include "shared/module1.h"
 #include "shared/position_reply.h"
 #include "shared/seams.h"
@@ -68,13 +69,10 @@ void AddFontSubstitutes() {
                              {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
 }
 
-// The position request for one station, with the locator and height
-// percent-encoded: the letters, digits and "/" of a locator go out as they
-// are, anything else cannot add keys to the query.
+// The position request for one station (values percent-encoded where they
+// could change the query).
 QUrl PositionUrl(const QString& grid, const QString& instant, const QString& height) {
-  const QString path = PositionRequestPath(QString::fromLatin1(QUrl::toPercentEncoding(grid, "/")), instant,
-                                           QString::fromLatin1(QUrl::toPercentEncoding(height)));
-  return QUrl(Seams::trackdBase + path, QUrl::StrictMode);
+  return QUrl(Seams::trackdBase + PositionRequestPath(grid, instant, height), QUrl::StrictMode);
 }
 
 }  // namespace
@@ -324,19 +322,9 @@ void Form3::SendRequest(Station station) {
   request.setTransferTimeout(kRequestTimeoutMs);
   QNetworkReply* reply = net_->get(request);
   pending_ = reply;
-  // The body is taken as it arrives, through a small buffer, so the client
-  // never reads far past the limit before the reply is cut off.
-  reply->setReadBufferSize(kMaxReplyBytes);
-  auto body = std::make_shared<QByteArray>();
-  connect(reply, &QNetworkReply::readyRead, reply, [reply, body] {
-    *body += reply->read(kMaxReplyBytes + 1 - body->size());
-    if (body->size() > kMaxReplyBytes) reply->abort();
-  });
-  connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
-    if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxReplyBytes) reply->abort();
-  });
+  auto body = CollectReplyBody(reply, kMaxReplyBytes);
   connect(reply, &QNetworkReply::finished, this, [this, reply, station, body] {
-    if (body->size() <= kMaxReplyBytes) *body += reply->read(kMaxReplyBytes + 1 - body->size());
+    FinishReplyBody(reply, body.get(), kMaxReplyBytes);
     OnReply(reply, station, *body);
   });
 }
@@ -464,12 +452,12 @@ void Form3::SaveWindowsReport() {
     Seams::showMessage(this, QMessageBox::Warning, kTitle, QStringLiteral("Lista vacía!"));
     return;
   }
-  const QString stamp = VisibilityReport::FileStamp(UtcNow().toLocalTime(), QLocale());
+  const QString stamp = FileStamp(UtcNow().toLocalTime(), QLocale());
   const QString name = Seams::programFolder() + QStringLiteral("/") +
                        VisibilityReport::ReportFileName(ui->MiGri->text(), ui->GDX->text(),
                                                         ui->Combo1->currentText(), stamp);
   QString reason;
-  if (!ReplaceFileWhole(name, VisibilityReport::FileBytes(text), &reason)) {
+  if (!ReplaceFileWhole(name, ListingFileBytes(text), &reason)) {
     Seams::showMessage(this, QMessageBox::Warning, kTitle,
                        QStringLiteral("No se pudo escribir el archivo:\r\n") + name + QStringLiteral("\r\n") + reason);
     return;

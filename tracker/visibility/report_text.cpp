@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "shared/listing_file.h"
 #include "shared/module1.h"
 
 namespace VisibilityReport {
@@ -14,19 +15,6 @@ QDateTime ParseInstant(const QString& instant) {
   QDateTime dt = QDateTime::fromString(instant, kInstantFormat);
   if (dt.isValid()) dt.setTimeSpec(Qt::UTC);
   return dt;
-}
-
-// The locale's long time form without its time-zone name ("t" outside quotes).
-QString LongTimeWithoutZone(const QLocale& locale) {
-  const QString format = locale.timeFormat(QLocale::LongFormat);
-  QString out;
-  bool quoted = false;
-  for (QChar c : format) {
-    if (c == u'\'') quoted = !quoted;
-    if (!quoted && c == u't') continue;
-    out += c;
-  }
-  return out.simplified();
 }
 }  // namespace
 
@@ -53,11 +41,6 @@ QString OneDecimal(double value, const QLocale& locale) {
   QLocale loc = locale;
   loc.setNumberOptions(loc.numberOptions() | QLocale::OmitGroupSeparator);
   return loc.toString(r, 'f', 1);
-}
-
-QString RightAligned(const QString& text, int width) {
-  if (text.size() >= width) return text.right(width);
-  return QString(width - text.size(), u' ') + text;
 }
 
 QString InstantColumn(const QString& instant) { return instant.leftJustified(20, u' ', true); }
@@ -115,64 +98,10 @@ QString AdvanceInstant(const QString& instant, int minutes) {
   return dt.addSecs(qint64(minutes) * 60).toString(kInstantFormat);
 }
 
-QString GeneralDateTime(const QDate& date, const QTime& time, const QLocale& locale) {
-  return locale.toString(date, QLocale::ShortFormat) + QStringLiteral(" ") +
-         locale.toString(time, LongTimeWithoutZone(locale));
-}
-
-QString FileStamp(const QDateTime& local, const QLocale& locale) {
-  QString stamp = GeneralDateTime(local.date(), local.time(), locale);
-  stamp.replace(u'/', u'_');
-  stamp.replace(u'\\', u'_');
-  stamp.remove(u':');
-  return stamp;
-}
-
-QString SafeNamePart(const QString& text) {
-  QString out = text;
-  out.replace(u'/', u'_');
-  out.replace(u'\\', u'_');
-  return out;
-}
-
 QString ReportFileName(const QString& myGrid, const QString& dxGrid, const QString& region,
                        const QString& stamp) {
   return QStringLiteral("Ventana_") + SafeNamePart(myGrid) + QStringLiteral("_") + SafeNamePart(dxGrid) +
          QStringLiteral(" (") + SafeNamePart(region) + QStringLiteral(") ") + stamp + QStringLiteral(".txt");
-}
-
-QByteArray ToWindows1252(const QString& text) {
-  // The code points Windows-1252 puts at 0x80..0x9F (0 where it has none).
-  static const char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-  QByteArray out;
-  out.reserve(text.size());
-  for (QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-      out.append(static_cast<char>(u));
-      continue;
-    }
-    char byte = '?';
-    for (int i = 0; i < 32; ++i) {
-      if (kHigh[i] != 0 && kHigh[i] == u) {
-        byte = static_cast<char>(0x80 + i);
-        break;
-      }
-    }
-    out.append(byte);
-  }
-  return out;
-}
-
-QByteArray FileBytes(const QString& reportPlainText) {
-  QString text = reportPlainText;
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(u'\n', QStringLiteral("\r\n"));
-  text += QStringLiteral("\r\n");
-  return ToWindows1252(text);
 }
 
 }  // namespace VisibilityReport

@@ -1,12 +1,14 @@
 // Texts of the common-visibility report and of its file: the rows, the
 // heading, duration and no-window lines, the locale's date-time form, the
-// file name and the 8-bit encoding of the saved file. Pure functions; the
-// window only puts them together.
+// file name. Pure functions; the window only puts them together. The file's
+// stamp, safe name parts and bytes are in shared/listing_file.h.
 #pragma once
 #include <QByteArray>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+
+#include "shared/listing_file.h"
 
 // One station's sample at one step: azimuth and elevation already rounded to
 // one decimal, distance as the service gave it.
@@ -33,9 +35,6 @@ bool IsVisible(const StationSample& s);
 // separators; -0.0 is written 0.0.
 QString OneDecimal(double value, const QLocale& locale);
 
-// Pads on the left to width; keeps only the rightmost width characters of a
-// longer text.
-QString RightAligned(const QString& text, int width);
 
 // The instant column: padded with blanks and cut to 20 characters.
 QString InstantColumn(const QString& instant);
@@ -65,24 +64,12 @@ QString NoWindowLine(const QString& myGrid, const QString& dxGrid, const QString
 // The step instant advanced by minutes; empty when the text is not an instant.
 QString AdvanceInstant(const QString& instant, int minutes);
 
-// The locale's general date-time form: short date, a blank, long time
-// (without a time-zone name).
-QString GeneralDateTime(const QDate& date, const QTime& time, const QLocale& locale);
 
-// File-name stamp: the general date-time with "/" turned into "_" and ":"
-// removed (a "\" also becomes "_" so the stamp can never name a folder).
-QString FileStamp(const QDateTime& local, const QLocale& locale);
 
-// A locator as it may stand inside a file name: path separators become "_".
-QString SafeNamePart(const QString& text);
 
 // "Ventana_" + mine + "_" + dx + " (" + region + ") " + stamp + ".txt".
 QString ReportFileName(const QString& myGrid, const QString& dxGrid, const QString& region,
                        const QString& stamp);
 
-// The file's bytes: the report's text with CR LF line ends, one more CR LF,
-// in Windows-1252 (characters outside it become "?").
-QByteArray FileBytes(const QString& reportPlainText);
-QByteArray ToWindows1252(const QString& text);
 
 }  // namespace VisibilityReport
