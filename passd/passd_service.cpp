@@ -1,6 +1,9 @@
 #include "passd_service.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <filesystem>
 
 #include "astro/error.h"
 #include "astro/records.h"
@@ -52,6 +55,25 @@ int service_port(const char* env_name, int fixed_port) {
   const std::int64_t port = astro::read_whole_number(env_name, v);
   if (port < 0 || port > 65535) throw astro::Error(std::string(env_name) + " is not a port number");
   return static_cast<int>(port);
+}
+
+int run_service_program(const char* name, RouteInstaller install, const char* port_env, int fixed_port) {
+  block_stop_signals();
+  try {
+    std::string kernel_path;
+    const auto eph = load_ephemeris(std::filesystem::current_path().string(), &kernel_path);
+    LoopbackService service;
+    install(service.server(), *eph);
+    const int port = service.bind("127.0.0.1", service_port(port_env, fixed_port));
+    std::fprintf(stderr, "%s listening on 127.0.0.1:%d, kernel %s, covering %s\n", name, port, kernel_path.c_str(),
+                 coverage_text(*eph).c_str());
+    const int sig = run_until_stop_signal(service);
+    std::fprintf(stderr, "%s stopped (signal %d)\n", name, sig);
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    return 1;
+  }
 }
 
 }  // namespace orvane

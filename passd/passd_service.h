@@ -35,4 +35,11 @@ std::string coverage_text(const astro::MoonEphemeris& eph);
 // the environment variable `env_name` when set (0 for any free port).
 int service_port(const char* env_name, int fixed_port);
 
+// The whole life of a service program: loads the kernel from the working
+// folder, installs its route, listens on 127.0.0.1, logs one line, serves
+// until SIGTERM or SIGINT. Returns the exit code (1 with a message on stderr
+// when it cannot start).
+using RouteInstaller = void (*)(httplib::Server&, const astro::MoonEphemeris&);
+int run_service_program(const char* name, RouteInstaller install, const char* port_env, int fixed_port);
+
 }  // namespace orvane
