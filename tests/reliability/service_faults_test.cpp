@@ -23,16 +23,14 @@
 #include <thread>
 #include <vector>
 
+#include "../services/service_child.h"
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-struct Program {
-  const char* name;
-  const char* port_env;
-  const char* probe;  // a request answered with 200 and a body that depends only on the kernel
-};
+using Program = ServiceProgram;
 
 const Program kPassd{"passd", "ORVANE_PASSD_PORT",
                      "/moonpasses?grid=JJ00AA&utc=2026-03-01%2000:00:00&dias=1&alt=10&banda=1296"};
@@ -64,54 +62,7 @@ struct Folder {
   }
 };
 
-class Child {
- public:
-  Child(const Program& p, const fs::path& folder) : log_(folder / (std::string(p.name) + ".log")) {
-    const std::string exe = std::string(ORVANE_PROGRAM_DIR) + "/" + p.name;
-    const std::string env = std::string(p.port_env) + "=0";
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (chdir(folder.c_str()) != 0) _exit(126);
-      if (!freopen(log_.c_str(), "w", stderr)) _exit(126);
-      putenv(const_cast<char*>(env.c_str()));
-      execl(exe.c_str(), p.name, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~Child() {
-    if (pid_ > 0 && !status_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  std::string log() const { return read_all(log_); }
-  int wait_listening() {
-    const std::regex line("listening on 127\\.0\\.0\\.1:([0-9]+)");
-    for (int i = 0; i < 1000; ++i) {
-      std::smatch m;
-      const std::string text = log();
-      if (std::regex_search(text, m, line)) return std::stoi(m[1]);
-      if (exited()) return 0;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return 0;
-  }
-  bool exited() {
-    if (status_) return true;
-    int st = 0;
-    if (waitpid(pid_, &st, WNOHANG) == pid_) status_ = st;
-    return status_.has_value();
-  }
-  std::optional<int> wait_exit() {
-    for (int i = 0; i < 1000 && !exited(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return status_;
-  }
-
- private:
-  fs::path log_;
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
+using Child = ServiceChild;
 
 struct Reply {
   int status = -1;  // -1: no answer

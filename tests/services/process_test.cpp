@@ -17,15 +17,13 @@
 #include <string>
 #include <thread>
 
+#include "service_child.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Program {
-  const char* name;
-  const char* port_env;
-  const char* probe;  // a request the program answers with 200
-};
+using Program = ServiceProgram;
 
 const Program kPrograms[] = {
     {"passd", "ORVANE_PASSD_PORT", "/moonpasses?grid=JJ00AA&utc=2026-03-01%2000:00:00&dias=1"},
@@ -43,62 +41,7 @@ struct Folder {
   ~Folder() { fs::remove_all(dir); }
 };
 
-class Child {
- public:
-  Child(const Program& p, const fs::path& folder, int port) : log_(folder / (std::string(p.name) + ".log")) {
-    const std::string exe = std::string(ORVANE_PROGRAM_DIR) + "/" + p.name;
-    const std::string env = std::string(p.port_env) + "=" + std::to_string(port);
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (chdir(folder.c_str()) != 0) _exit(126);
-      if (!freopen(log_.c_str(), "w", stderr)) _exit(126);
-      putenv(const_cast<char*>(env.c_str()));
-      execl(exe.c_str(), p.name, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~Child() {
-    if (pid_ > 0 && !status_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  std::string log() const {
-    std::ifstream in(log_);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-  // The port from the start-up line, once it is logged (0 if it never is).
-  int wait_listening() {
-    const std::regex line("listening on 127\\.0\\.0\\.1:([0-9]+), kernel .*de405\\.bsp, covering .* to .* UTC\n");
-    for (int i = 0; i < 500; ++i) {
-      std::smatch m;
-      const std::string text = log();
-      if (std::regex_search(text, m, line)) return std::stoi(m[1]);
-      if (exited()) return 0;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return 0;
-  }
-  bool exited() {
-    if (status_) return true;
-    int st = 0;
-    if (waitpid(pid_, &st, WNOHANG) == pid_) status_ = st;
-    return status_.has_value();
-  }
-  // Exit status, waiting up to ten seconds; nothing when it does not end.
-  std::optional<int> wait_exit() {
-    for (int i = 0; i < 500 && !exited(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return status_;
-  }
-  pid_t pid() const { return pid_; }
-
- private:
-  fs::path log_;
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
+using Child = ServiceChild;
 
 int get_status(int port, const char* target) {
   httplib::Client cli("127.0.0.1", port);
@@ -115,6 +58,13 @@ TEST(ServiceProcess, ServesAndStopsCleanlyOnSigtermAndSigint) {
       Child child(p, folder.dir, 0);
       const int port = child.wait_listening();
       ASSERT_GT(port, 0) << child.log();
+      // One start-up line: port, kernel file, coverage.
+      std::string start_line = "^";
+      start_line += p.name;
+      start_line += " listening on 127\\.0\\.0\\.1:";
+      start_line += std::to_string(port);
+      start_line += ", kernel .*de405\\.bsp, covering .* to .* UTC\n";
+      EXPECT_TRUE(std::regex_search(child.log(), std::regex(start_line))) << child.log();
       EXPECT_EQ(get_status(port, p.probe), 200);
       kill(child.pid(), sig);
       const auto st = child.wait_exit();
