@@ -58,7 +58,6 @@ class Form2 : public QDialog {
   // Number in one-decimal form with the decimal separator of the default
   // locale, halves away from zero.
   static QString OneDecimal(double value);
-  // The saved file's bytes: single-byte Windows-1252, "?" for what it lacks.
 
  signals:
   // Emitted once each search has run its final steps, whatever the outcome.
