@@ -1,0 +1,108 @@
+// The files an operator saves, end to end: a three-day pass listing from the
+// real passd and a full two-day visibility search against the real trackd,
+// each saved by its window and compared byte for byte with the file kept
+// beside this test. Set ORVANE_RECORD_LISTINGS=1 to write those files anew
+// (only after checking by eye that the change in them is wanted).
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "passes/form2.h"
+#include "service_process.h"
+#include "shared/module1.h"
+#include "shared/seams.h"
+#include "shared/tracking_source.h"
+#include "visibility/form3.h"
+
+namespace {
+
+class FixedStation : public TrackingSource {
+ public:
+  QString miGrid() const override { return QStringLiteral("KP20LE"); }
+  QString miAlt() const override { return QStringLiteral("10"); }
+  QString clockCaption() const override { return QStringLiteral("2026-08-07 11:50:30"); }
+  QString bandText() const override { return QStringLiteral("432"); }
+};
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class SavedListingsTest : public QObject {
+  Q_OBJECT
+
+  ServiceProcess passd_{QStringLiteral(ORVANE_PROGRAM_DIR), QStringLiteral("passd")};
+  ServiceProcess trackd_{QStringLiteral(ORVANE_PROGRAM_DIR), QStringLiteral("trackd")};
+  QTemporaryDir folder_;
+  FixedStation station_;
+
+  // The one file the window saved, compared with (or recorded as) `expected`.
+  void checkSaved(const QString& expected) {
+    const QStringList files = QDir(folder_.path()).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QByteArray saved = ReadAll(folder_.filePath(files.first()));
+    const QString kept = QStringLiteral(ORVANE_LISTINGS_DIR "/") + expected;
+    if (qEnvironmentVariableIsSet("ORVANE_RECORD_LISTINGS")) {
+      QFile out(kept);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+      out.write(saved);
+      return;
+    }
+    QVERIFY2(saved == ReadAll(kept), qPrintable(files.first() + QStringLiteral(" differs from ") + kept));
+  }
+
+ private slots:
+  void initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QString why = passd_.start();
+    if (why.isEmpty()) why = trackd_.start();
+    if (!why.isEmpty()) QFAIL(qPrintable(why));
+    Seams::reset();
+    Seams::passdBase = passd_.base();
+    Seams::trackdBase = trackd_.base();
+    Seams::programFolderOverride = folder_.path();
+    Seams::clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(9, 50, 30), Qt::UTC); };
+    Seams::messageBox = [](QWidget*, QMessageBox::Icon, const QString&, const QString&,
+                           QMessageBox::StandardButtons) { return QMessageBox::Ok; };
+  }
+  void init() {
+    for (const QString& f : QDir(folder_.path()).entryList(QDir::Files)) QFile::remove(folder_.filePath(f));
+  }
+
+  void passListingOfThreeDays() {
+    Form2 window(&station_);
+    window.show();
+    window.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(2);  // 3 days
+    window.findChild<QComboBox*>(QStringLiteral("Combo2"))->setCurrentIndex(2);  // 1296 MHz
+    QSignalSpy finished(&window, &Form2::searchFinished);
+    window.findChild<QPushButton*>(QStringLiteral("Command33"))->click();
+    QVERIFY(finished.count() > 0 || finished.wait(60000));
+    window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    checkSaved(QStringLiteral("pass_listing_KP20LE_3d_1296.txt"));
+  }
+
+  void visibilityReportOfTwoDays() {
+    Form3 window(&station_);
+    window.show();
+    auto* regions = window.findChild<QComboBox*>(QStringLiteral("Combo1"));
+    regions->setCurrentIndex(0);  // Japón
+    emit regions->activated(0);
+    QSignalSpy ended(&window, &Form3::searchEnded);
+    window.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    QVERIFY(ended.wait(120000));
+    QCOMPARE(window.searchState(), Form3::SearchState::Idle);
+    window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    checkSaved(QStringLiteral("visibility_KP20LE_PK23CF.txt"));
+  }
+};
+
+QTEST_MAIN(SavedListingsTest)
+#include "saved_listings_test.moc"
