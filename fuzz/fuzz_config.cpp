@@ -25,7 +25,7 @@ bool has_line_end(const std::optional<QString>& v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  const ConfigValues v = ParseConfigText(text);
+  const ConfigValues v = parseConfigText(text);
   FUZZ_CHECK(!has_line_end(v.gridLoc) && !has_line_end(v.rotCom) && !has_line_end(v.rotTcpA) &&
                  !has_line_end(v.rotTcpP),
              "a value holds a line end");
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   saved.rotCom = v.rotCom.value_or(QStringLiteral("COM1"));
   saved.rotTcpA = v.rotTcpA.value_or(QStringLiteral("127.0.0.1"));
   saved.rotTcpP = v.rotTcpP.value_or(QStringLiteral("3000"));
-  const ConfigValues back = ParseConfigText(FormatConfigText(saved));
+  const ConfigValues back = parseConfigText(formatConfigText(saved));
   if (holds_key(saved.gridLoc) || holds_key(saved.rotCom) || holds_key(saved.rotTcpA) || holds_key(saved.rotTcpP))
     return 0;
   FUZZ_CHECK(back.gridLoc == saved.gridLoc, "GRIDLOC round trip");

@@ -16,9 +16,8 @@
 #include <httplib.h>
 
 #include "fuzz_check.h"
-#include "passes/form2.h"
+#include "passes/pass_list_window.h"
 #include "shared/listing_file.h"
-#include "shared/module1.h"
 #include "shared/seams.h"
 
 namespace {
@@ -45,7 +44,7 @@ struct Responder {
 };
 
 QApplication* g_app = nullptr;
-Form2* g_form = nullptr;
+PassListWindow* g_form = nullptr;
 int g_messages = 0;
 
 }  // namespace
@@ -59,7 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     ++g_messages;
     return QMessageBox::Ok;
   };
-  g_form = new Form2(nullptr);
+  g_form = new PassListWindow(nullptr);
   g_form->show();
   QApplication::processEvents();
   return 0;
@@ -81,25 +80,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int messages_before = g_messages;
   QEventLoop loop;
   bool finished = false;
-  const auto conn = QObject::connect(g_form, &Form2::searchFinished, &loop, [&] {
+  const auto conn = QObject::connect(g_form, &PassListWindow::searchFinished, &loop, [&] {
     finished = true;
     loop.quit();
   });
   QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-  g_form->SearchPasses();
+  g_form->searchPasses();
   if (!finished) loop.exec();
   QObject::disconnect(conn);
   FUZZ_CHECK(finished, "the search never finished");
   FUZZ_CHECK(!g_form->isSearching(), "still searching");
 
-  const QString text = g_form->findChild<QTextEdit*>(QStringLiteral("RichTextBox1"))->toPlainText();
+  const QString text = g_form->findChild<QTextEdit*>(QStringLiteral("listingView"))->toPlainText();
   if (size > 0 && data[0] == '!') {
     FUZZ_CHECK(g_messages == messages_before + 1, "an HTTP error is told once");
   } else {
     FUZZ_CHECK(g_messages == messages_before, "a 200 reply raises no message");
     FUZZ_CHECK(text.startsWith(QStringLiteral("Fecha/Hora")), "the listing starts with its heading");
   }
-  const QByteArray saved = ToWindows1252(text);
+  const QByteArray saved = toWindows1252(text);
   FUZZ_CHECK(saved.size() <= text.size(), "one byte per character at most");
   return 0;
 }

@@ -1,12 +1,12 @@
 #include <QApplication>
 
-#include "tracking/form1.h"
+#include "tracking/tracking_window.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvane"));
-  Form1 window;
-  window.Load();
+  TrackingWindow window;
+  window.startUp();
   window.show();
   return app.exec();
 }

@@ -15,11 +15,11 @@
 
 #include "common.h"
 #include "faulty_server.h"
-#include "passes/form2.h"
-#include "shared/module1.h"
+#include "passes/pass_list_window.h"
+#include "shared/stop_flags.h"
 #include "support.h"  // FakeTracking, ReadReport (visibility window tests)
-#include "tracking/form1.h"
-#include "visibility/form3.h"
+#include "tracking/tracking_window.h"
+#include "visibility/visibility_window.h"
 #include "visibility/report_text.h"
 
 namespace {
@@ -46,9 +46,9 @@ QStringList Listing(QTextEdit* box) {
     QString code = QStringLiteral("-");
     if (b.begin() != b.end()) {
       const QColor c = b.begin().fragment().charFormat().foreground().color();
-      code = c == Form2::kHeadingColour ? QStringLiteral("W")
-             : c == Form2::kAboveColour ? QStringLiteral("G")
-             : c == Form2::kBelowColour ? QStringLiteral("R")
+      code = c == PassListWindow::kHeadingColour ? QStringLiteral("W")
+             : c == PassListWindow::kAboveColour ? QStringLiteral("G")
+             : c == PassListWindow::kBelowColour ? QStringLiteral("R")
                                         : QStringLiteral("?");
     }
     out << code + u'|' + b.text();
@@ -56,19 +56,19 @@ QStringList Listing(QTextEdit* box) {
   return out;
 }
 
-bool Search(Form2& form) {
-  QSignalSpy finished(&form, &Form2::searchFinished);
-  Part<QPushButton>(&form, "Command33")->click();
+bool Search(PassListWindow& form) {
+  QSignalSpy finished(&form, &PassListWindow::searchFinished);
+  Part<QPushButton>(&form, "searchButton")->click();
   return finished.size() > 0 || finished.wait(60000);
 }
 
-void VerifyIdle(Form2& form) {
+void VerifyIdle(PassListWindow& form) {
   QVERIFY(!form.isSearching());
-  QVERIFY(Part<QPushButton>(&form, "Command33")->isEnabled());
-  QVERIFY(Part<QComboBox>(&form, "Combo1")->isEnabled());
-  QVERIFY(Part<QComboBox>(&form, "Combo2")->isEnabled());
-  QVERIFY(Part<QPushButton>(&form, "Command1")->isVisible());
-  QVERIFY(Part<QProgressBar>(&form, "ProgressBar1")->isHidden());
+  QVERIFY(Part<QPushButton>(&form, "searchButton")->isEnabled());
+  QVERIFY(Part<QComboBox>(&form, "daysCombo")->isEnabled());
+  QVERIFY(Part<QComboBox>(&form, "bandCombo")->isEnabled());
+  QVERIFY(Part<QPushButton>(&form, "saveButton")->isVisible());
+  QVERIFY(Part<QProgressBar>(&form, "progressBar")->isHidden());
 }
 
 }  // namespace
@@ -88,8 +88,8 @@ class BadRepliesTest : public QObject {
     Seams::passdBase = server_->base();
     Seams::trackdBase = server_->base();
     messages_ = std::make_unique<MessageLog>();
-    PassWindowClosing = false;
-    EscapePressed = false;
+    StopFlags::passWindowClosing = false;
+    StopFlags::escapePressed = false;
   }
   void cleanup() {
     messages_.reset();
@@ -126,10 +126,10 @@ class BadRepliesTest : public QObject {
     else
       server_->reply(200, body);
     FakeTracking source;
-    Form2 form(&source);
+    PassListWindow form(&source);
     form.show();
     QVERIFY(Search(form));
-    QCOMPARE(Listing(Part<QTextEdit>(&form, "RichTextBox1")), QStringList({"W|" + kHeading1, "W|" + kHeading2}) + rows);
+    QCOMPARE(Listing(Part<QTextEdit>(&form, "listingView")), QStringList({"W|" + kHeading1, "W|" + kHeading2}) + rows);
     QVERIFY2(messages_->entries.isEmpty(), qPrintable(messages_->texts()));
     VerifyIdle(form);
   }
@@ -137,17 +137,17 @@ class BadRepliesTest : public QObject {
   void passListingSaysWhenTheReplyIsNotHttp() {
     server_->replyRaw(QByteArray("\x00\xff\x13 this is not HTTP\r\n\r\nPASS|1\n", 30));
     FakeTracking source;
-    Form2 form(&source);
+    PassListWindow form(&source);
     form.show();
     QVERIFY(Search(form));
     QCOMPARE(messages_->entries.size(), 1);
     QVERIFY2(messages_->entries[0].text.startsWith(QLatin1String("No se pudo obtener respuesta de passd.exe.")),
              qPrintable(messages_->texts()));
-    QCOMPARE(Listing(Part<QTextEdit>(&form, "RichTextBox1")), QStringList({"W|" + kHeading1, "W|" + kHeading2}));
+    QCOMPARE(Listing(Part<QTextEdit>(&form, "listingView")), QStringList({"W|" + kHeading1, "W|" + kHeading2}));
     VerifyIdle(form);
     server_->reply(200, kGoodPass);
     QVERIFY(Search(form));
-    QCOMPARE(Listing(Part<QTextEdit>(&form, "RichTextBox1")).value(5), "G|" + kGoodRow);
+    QCOMPARE(Listing(Part<QTextEdit>(&form, "listingView")).value(5), "G|" + kGoodRow);
     QCOMPARE(messages_->entries.size(), 1);
   }
 
@@ -160,7 +160,7 @@ class BadRepliesTest : public QObject {
     QFETCH(bool, declared);
     server_->stream("DATA|2026-08-07 14:02:11|75.3|0.0|402345.678|495.4|12.345678|-60.123456\n", k200MB, declared);
     FakeTracking source;
-    Form2 form(&source);
+    PassListWindow form(&source);
     form.show();
     QVERIFY(Search(form));
     QCOMPARE(messages_->entries.size(), 1);
@@ -170,7 +170,7 @@ class BadRepliesTest : public QObject {
                  messages_->entries[0].text.contains(QLatin1String("16 MB")) &&
                  messages_->entries[0].text.contains(form.requestAddress()),
              qPrintable(messages_->texts()));
-    QCOMPARE(Listing(Part<QTextEdit>(&form, "RichTextBox1")), QStringList({"W|" + kHeading1, "W|" + kHeading2}));
+    QCOMPARE(Listing(Part<QTextEdit>(&form, "listingView")), QStringList({"W|" + kHeading1, "W|" + kHeading2}));
     VerifyIdle(form);
     QTRY_COMPARE_WITH_TIMEOUT(server_->streamsCut(), 1, 10000);  // the window hung up
     QVERIFY2(server_->largestStreamSent() < kSentBound,
@@ -178,7 +178,7 @@ class BadRepliesTest : public QObject {
 
     server_->reply(200, kGoodPass);
     QVERIFY(Search(form));
-    QCOMPARE(Listing(Part<QTextEdit>(&form, "RichTextBox1")).value(5), "G|" + kGoodRow);
+    QCOMPARE(Listing(Part<QTextEdit>(&form, "listingView")).value(5), "G|" + kGoodRow);
     QCOMPARE(messages_->entries.size(), 1);
   }
 
@@ -192,15 +192,15 @@ class BadRepliesTest : public QObject {
   void tickRefusesAnEnormousReply() {
     QFETCH(bool, declared);
     server_->stream("123.4,", k200MB, declared);
-    Form1 w;
+    TrackingWindow w;
     w.endProgram = [] {};
     w.serviceImages.clear();
     w.setPositionTimeoutMs(60000);  // only the size limit may stop this reply
-    QSignalSpy shown(&w, &Form1::positionShown);
-    w.Tick();
+    QSignalSpy shown(&w, &TrackingWindow::positionShown);
+    w.tick();
     QTRY_VERIFY_WITH_TIMEOUT(!w.positionRequestPending(), 30000);
     QCOMPARE(shown.size(), 0);
-    QCOMPARE(Part<QLineEdit>(&w, "az")->text(), QString());
+    QCOMPARE(Part<QLineEdit>(&w, "azimuthEdit")->text(), QString());
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvane 1.0.0"));
     QTRY_COMPARE_WITH_TIMEOUT(server_->streamsCut(), 1, 10000);
     QVERIFY2(server_->largestStreamSent() < kSentBound,
@@ -208,9 +208,9 @@ class BadRepliesTest : public QObject {
     QVERIFY(messages_->entries.isEmpty());
 
     server_->reply(200, "10,20,384400,30,40");
-    w.Tick();
+    w.tick();
     QVERIFY(shown.wait(5000));
-    QCOMPARE(Part<QLineEdit>(&w, "az")->text(), QStringLiteral("10"));
+    QCOMPARE(Part<QLineEdit>(&w, "azimuthEdit")->text(), QStringLiteral("10"));
   }
 
   void visibilitySearchRefusesEnormousReplies() {
@@ -221,25 +221,25 @@ class BadRepliesTest : public QObject {
       return n < 4 ? FaultyServer::StreamAction("0.5,", k200MB, n % 2 == 0) : good;
     });
     FakeTracking source;
-    Form3 form(&source);
+    VisibilityWindow form(&source);
     form.show();
-    Part<QLineEdit>(&form, "GDX")->setText(QStringLiteral("PK23CF"));
-    QSignalSpy ended(&form, &Form3::searchEnded);
-    Part<QPushButton>(&form, "Command2")->click();
+    Part<QLineEdit>(&form, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
+    QSignalSpy ended(&form, &VisibilityWindow::searchEnded);
+    Part<QPushButton>(&form, "searchButton")->click();
     QVERIFY(ended.wait(120000));
 
-    QCOMPARE(form.searchState(), Form3::SearchState::Idle);
+    QCOMPARE(form.searchState(), VisibilityWindow::SearchState::Idle);
     QVERIFY2(messages_->entries.isEmpty(), qPrintable(messages_->texts()));
     QCOMPARE(server_->requestCount(), 2 * VisibilityReport::kSteps);
     QTRY_COMPARE_WITH_TIMEOUT(server_->streamsCut(), 4, 10000);
     QVERIFY2(server_->largestStreamSent() < kSentBound,
              qPrintable(QStringLiteral("%1 bytes taken").arg(server_->largestStreamSent())));
     // Every step is a row; from the third step on the samples are the service's.
-    const ReportLines r = ReadReport(Part<QTextEdit>(&form, "RichTextBox1"));
+    const ReportLines r = ReadReport(Part<QTextEdit>(&form, "reportView"));
     QCOMPARE(r.text.size(), 2 + VisibilityReport::kSteps + 2);
     QCOMPARE(r.text[2].left(19), QStringLiteral("2026-08-07 11:55:30"));
     QCOMPARE(r.text[4].mid(20, 16), QStringLiteral("   120.0    10.0"));
-    QCOMPARE(r.text[2 + VisibilityReport::kSteps], VisibilityReport::ShortDurationLine(2870));
+    QCOMPARE(r.text[2 + VisibilityReport::kSteps], VisibilityReport::shortDurationLine(2870));
   }
 };
 

@@ -16,8 +16,7 @@
 #include "common.h"
 #include "faulty_server.h"
 #include "pty.h"  // the pseudo-terminal rotator controller of the rotator tests
-#include "shared/module1.h"
-#include "tracking/form1.h"
+#include "tracking/tracking_window.h"
 #include "tracking/rotator_link.h"
 
 class HungServiceTest : public QObject {
@@ -42,17 +41,17 @@ class HungServiceTest : public QObject {
     QVERIFY(controller.ok());
     RotatorLink::addExtraDevice(QStringLiteral("ptyfault"), controller.slavePath());
 
-    Form1 w;
+    TrackingWindow w;
     w.endProgram = [] {};
     w.serviceImages.clear();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    Part<QRadioButton>(&w, "Option2")->setChecked(true);
-    auto* puerto = Part<QComboBox>(&w, "PUERTO");
+    Part<QRadioButton>(&w, "serialOption")->setChecked(true);
+    auto* puerto = Part<QComboBox>(&w, "serialPortCombo");
     puerto->setCurrentIndex(puerto->findText(QStringLiteral("ptyfault")));
-    Part<QPushButton>(&w, "Command3")->click();
-    QCOMPARE(Part<QPushButton>(&w, "Command3")->text(), QStringLiteral("Desconectar"));
-    w.Timer1->start();
+    Part<QPushButton>(&w, "connectButton")->click();
+    QCOMPARE(Part<QPushButton>(&w, "connectButton")->text(), QStringLiteral("Desconectar"));
+    w.tickTimer->start();
     // (A tick before the first reply sends "W 000" from the empty boxes.)
     QTRY_VERIFY_WITH_TIMEOUT(controller.received().endsWith("W180 045\r"), 5000);
     const QByteArray framesBefore = controller.received();
@@ -62,10 +61,10 @@ class HungServiceTest : public QObject {
     clock.start();
     QList<qint64> tickAt;
     QStringList captions;
-    auto* sUTC = Part<QLabel>(&w, "sUTC");
-    connect(w.Timer1, &QTimer::timeout, this, [&] {
+    auto* clockLabel = Part<QLabel>(&w, "clockLabel");
+    connect(w.tickTimer, &QTimer::timeout, this, [&] {
       tickAt << clock.elapsed();
-      captions << sUTC->text();
+      captions << clockLabel->text();
     });
     // A probe due every 50 ms: a window blocked on the service would stall it.
     QElapsedTimer sinceProbe;
@@ -84,7 +83,7 @@ class HungServiceTest : public QObject {
     sinceProbe.start();
     probe.start();
     const qint64 hangStart = clock.elapsed();
-    auto* lat = Part<QLineEdit>(&w, "lat");
+    auto* lat = Part<QLineEdit>(&w, "latitudeEdit");
     lat->clear();
     QString typed;
     while (clock.elapsed() - hangStart < kHangMs) {
@@ -117,14 +116,14 @@ class HungServiceTest : public QObject {
     QVERIFY2(asked >= tickAt.size() / 2 && asked <= tickAt.size() + 1,
              qPrintable(QStringLiteral("%1 requests in %2 ticks").arg(asked).arg(tickAt.size())));
     QCOMPARE(controller.received(), framesBefore);  // no position, no new frame
-    QCOMPARE(Part<QLineEdit>(&w, "az")->text(), QStringLiteral("180"));
+    QCOMPARE(Part<QLineEdit>(&w, "azimuthEdit")->text(), QStringLiteral("180"));
     QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.texts()));
 
     // trackd answers again, with the Moon moved on: the frame follows at the
     // tick after the reply.
-    QSignalSpy shown(&w, &Form1::positionShown);
+    QSignalSpy shown(&w, &TrackingWindow::positionShown);
     int ticksAtReply = -1;
-    connect(&w, &Form1::positionShown, this, [&] {
+    connect(&w, &TrackingWindow::positionShown, this, [&] {
       if (ticksAtReply < 0) ticksAtReply = tickAt.size();
     });
     trackd.reply(200, "190.2,30.7,384000.0,10.0,20.0");
@@ -132,7 +131,7 @@ class HungServiceTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(controller.received(), framesBefore + "W190 030\r", 3000);
     QVERIFY2(tickAt.size() - ticksAtReply <= 1,
              qPrintable(QStringLiteral("frame %1 ticks after the reply").arg(tickAt.size() - ticksAtReply)));
-    QCOMPARE(Part<QLabel>(&w, "TRAMA")->text(), QStringLiteral("W190 030"));
+    QCOMPARE(Part<QLabel>(&w, "sentFrameLabel")->text(), QStringLiteral("W190 030"));
   }
 };
 

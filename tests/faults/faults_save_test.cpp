@@ -27,11 +27,11 @@
 
 #include "common.h"
 #include "faulty_server.h"
-#include "passes/form2.h"
-#include "shared/module1.h"
+#include "passes/pass_list_window.h"
+#include "shared/stop_flags.h"
 #include "support.h"  // FakeTracking (visibility window tests)
-#include "tracking/form1.h"
-#include "visibility/form3.h"
+#include "tracking/tracking_window.h"
+#include "visibility/visibility_window.h"
 
 namespace {
 
@@ -213,8 +213,8 @@ class SaveFaultsTest : public QObject {
     Seams::passdBase = server_->base();
     Seams::trackdBase = server_->base();
     source_ = FakeTracking();
-    PassWindowClosing = false;
-    EscapePressed = false;
+    StopFlags::passWindowClosing = false;
+    StopFlags::escapePressed = false;
   }
   void cleanup() {
     server_.reset();
@@ -232,10 +232,10 @@ class SaveFaultsTest : public QObject {
     messages_->answer = QMessageBox::Yes;
     int ended = 0;
     const auto exitWith = [&](const QString& grid) {
-      Form1 w;
+      TrackingWindow w;
       w.endProgram = [&] { ++ended; };
       w.serviceImages.clear();  // nothing of the user's is stopped
-      Part<QLineEdit>(&w, "MiGrid")->setText(grid);
+      Part<QLineEdit>(&w, "myLocatorEdit")->setText(grid);
       w.close();
     };
 
@@ -270,40 +270,40 @@ class SaveFaultsTest : public QObject {
                    "PASS|1\nAOS|2026-08-07 14:02:11\n"
                    "DATA|2026-08-07 14:02:11|75.3|0.0|402345.678|495.4|12.345678|-60.123456\n"
                    "LOS|2026-08-08 02:31:40\n");
-    Form2 form(&source_);
+    PassListWindow form(&source_);
     form.show();
-    QSignalSpy finished(&form, &Form2::searchFinished);
-    Part<QPushButton>(&form, "Command33")->click();
+    QSignalSpy finished(&form, &PassListWindow::searchFinished);
+    Part<QPushButton>(&form, "searchButton")->click();
     QVERIFY(finished.size() > 0 || finished.wait(20000));
-    auto* listing = Part<QTextEdit>(&form, "RichTextBox1");
+    auto* listing = Part<QTextEdit>(&form, "listingView");
     const QString shown = listing->toPlainText();
     QVERIFY(shown.contains(QLatin1String("VENTANA 1")));
 
-    saveUnderFault(static_cast<Fault>(fault), [&] { Part<QPushButton>(&form, "Command1")->click(); });
+    saveUnderFault(static_cast<Fault>(fault), [&] { Part<QPushButton>(&form, "saveButton")->click(); });
     // The listing and the window are as they were.
     QCOMPARE(listing->toPlainText(), shown);
-    QVERIFY(Part<QPushButton>(&form, "Command33")->isEnabled());
-    QVERIFY(Part<QPushButton>(&form, "Command1")->isVisible());
+    QVERIFY(Part<QPushButton>(&form, "searchButton")->isEnabled());
+    QVERIFY(Part<QPushButton>(&form, "saveButton")->isVisible());
   }
 
   void visibilityReport_data() { addFaultRows(); }
   void visibilityReport() {
     QFETCH(int, fault);
     server_->reply(200, "120.0,10.0,371000.0,0,0");
-    Form3 form(&source_);
+    VisibilityWindow form(&source_);
     form.show();
-    Part<QLineEdit>(&form, "GDX")->setText(QStringLiteral("PK23CF"));
-    QSignalSpy ended(&form, &Form3::searchEnded);
-    Part<QPushButton>(&form, "Command2")->click();
+    Part<QLineEdit>(&form, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
+    QSignalSpy ended(&form, &VisibilityWindow::searchEnded);
+    Part<QPushButton>(&form, "searchButton")->click();
     QVERIFY(ended.wait(60000));
-    QCOMPARE(form.searchState(), Form3::SearchState::Idle);
-    auto* report = Part<QTextEdit>(&form, "RichTextBox1");
+    QCOMPARE(form.searchState(), VisibilityWindow::SearchState::Idle);
+    auto* report = Part<QTextEdit>(&form, "reportView");
     const QString shown = report->toPlainText();
 
-    saveUnderFault(static_cast<Fault>(fault), [&] { Part<QPushButton>(&form, "Command1")->click(); });
+    saveUnderFault(static_cast<Fault>(fault), [&] { Part<QPushButton>(&form, "saveButton")->click(); });
     QCOMPARE(report->toPlainText(), shown);
-    QVERIFY(Part<QPushButton>(&form, "Command2")->isEnabled());
-    QVERIFY(Part<QPushButton>(&form, "Command1")->isVisible());
+    QVERIFY(Part<QPushButton>(&form, "searchButton")->isEnabled());
+    QVERIFY(Part<QPushButton>(&form, "saveButton")->isVisible());
   }
 };
 

@@ -14,12 +14,12 @@
 #include <QTimer>
 
 #include "common.h"
-#include "passes/form2.h"
+#include "passes/pass_list_window.h"
 #include "service_process.h"
-#include "shared/module1.h"
+#include "shared/stop_flags.h"
 #include "support.h"  // FakeTracking, ReadReport (visibility window tests)
-#include "tracking/form1.h"
-#include "visibility/form3.h"
+#include "tracking/tracking_window.h"
+#include "visibility/visibility_window.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ class ServiceLossTest : public QObject {
   void init() {
     Seams::reset();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    PassWindowClosing = false;
-    EscapePressed = false;
+    StopFlags::passWindowClosing = false;
+    StopFlags::escapePressed = false;
   }
   void cleanup() { Seams::reset(); }
 
@@ -62,19 +62,19 @@ class ServiceLossTest : public QObject {
     Seams::passdBase = passd.base();
     MessageLog messages;
     FakeTracking source;
-    Form2 form(&source);
+    PassListWindow form(&source);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Part<QComboBox>(&form, "Combo1")->setCurrentIndex(2);  // three days: passes for sure
-    auto* listing = Part<QTextEdit>(&form, "RichTextBox1");
-    auto* buscar = Part<QPushButton>(&form, "Command33");
-    QSignalSpy finished(&form, &Form2::searchFinished);
+    Part<QComboBox>(&form, "daysCombo")->setCurrentIndex(2);  // three days: passes for sure
+    auto* listing = Part<QTextEdit>(&form, "listingView");
+    auto* buscar = Part<QPushButton>(&form, "searchButton");
+    QSignalSpy finished(&form, &PassListWindow::searchFinished);
 
     // Frozen, the service takes the connection and never gets to answer;
     // killed then, it drops the request the window is waiting on.
     passd.freeze();
     buscar->click();
-    QTRY_VERIFY_WITH_TIMEOUT(Part<QProgressBar>(&form, "ProgressBar1")->value() > 20, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Part<QProgressBar>(&form, "progressBar")->value() > 20, 5000);
     QTest::qWait(200);
     QVERIFY(form.isSearching());
     passd.kill();
@@ -88,9 +88,9 @@ class ServiceLossTest : public QObject {
     QVERIFY(messages.entries[0].text.contains(form.requestAddress()));
     QCOMPARE(listing->toPlainText(), kHeadings);
     QVERIFY(buscar->isEnabled());
-    QVERIFY(Part<QComboBox>(&form, "Combo1")->isEnabled());
-    QVERIFY(Part<QPushButton>(&form, "Command1")->isVisible());
-    QVERIFY(Part<QProgressBar>(&form, "ProgressBar1")->isHidden());
+    QVERIFY(Part<QComboBox>(&form, "daysCombo")->isEnabled());
+    QVERIFY(Part<QPushButton>(&form, "saveButton")->isVisible());
+    QVERIFY(Part<QProgressBar>(&form, "progressBar")->isHidden());
 
     // The service back: the next search lists the passes.
     const QString again = Restart(passd, &Seams::passdBase);
@@ -111,13 +111,13 @@ class ServiceLossTest : public QObject {
     Seams::trackdBase = trackd.base();
     MessageLog messages;
     FakeTracking source;
-    Form3 form(&source);
+    VisibilityWindow form(&source);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Part<QLineEdit>(&form, "GDX")->setText(QStringLiteral("PK23CF"));
-    auto* buscar = Part<QPushButton>(&form, "Command2");
-    auto* bar = Part<QProgressBar>(&form, "ProgressBar1");
-    QSignalSpy ended(&form, &Form3::searchEnded);
+    Part<QLineEdit>(&form, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
+    auto* buscar = Part<QPushButton>(&form, "searchButton");
+    auto* bar = Part<QProgressBar>(&form, "progressBar");
+    QSignalSpy ended(&form, &VisibilityWindow::searchEnded);
 
     // Twenty steps in, the service freezes at once (a request on its way
     // waits on it), and is then killed.
@@ -127,22 +127,22 @@ class ServiceLossTest : public QObject {
     buscar->click();
     QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 100, 20000);
     QTest::qWait(100);
-    QCOMPARE(form.searchState(), Form3::SearchState::Searching);
+    QCOMPARE(form.searchState(), VisibilityWindow::SearchState::Searching);
     trackd.kill();
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 30000);
 
-    QCOMPARE(form.searchState(), Form3::SearchState::Idle);
+    QCOMPARE(form.searchState(), VisibilityWindow::SearchState::Idle);
     QCOMPARE(messages.entries.size(), 1);
     QCOMPARE(messages.entries[0].icon, QMessageBox::Warning);
     QCOMPARE(messages.entries[0].title, QStringLiteral("Orvane"));
     QVERIFY2(messages.entries[0].text.contains(QLatin1String("trackd")), qPrintable(messages.texts()));
     // The report keeps what was found before the loss and says the search stopped.
-    ReportLines report = ReadReport(Part<QTextEdit>(&form, "RichTextBox1"));
+    ReportLines report = ReadReport(Part<QTextEdit>(&form, "reportView"));
     QVERIFY2(report.text.size() >= 3, qPrintable(report.text.join(u'\n')));
     QVERIFY(report.text.last().startsWith(QStringLiteral("Búsqueda interrumpida")));
     QVERIFY(buscar->isEnabled());
-    QVERIFY(Part<QLineEdit>(&form, "GDX")->isEnabled());
-    QVERIFY(Part<QPushButton>(&form, "Command1")->isVisible());
+    QVERIFY(Part<QLineEdit>(&form, "dxLocatorEdit")->isEnabled());
+    QVERIFY(Part<QPushButton>(&form, "saveButton")->isVisible());
     QVERIFY(bar->isHidden());
 
     // The service back: a search runs through to its last step.
@@ -152,9 +152,9 @@ class ServiceLossTest : public QObject {
     buscar->click();
     QVERIFY(ended.wait(120000));  // (an event loop: QTRY's pauses would slow every step)
     QCOMPARE(ended.size(), 2);
-    QCOMPARE(form.searchState(), Form3::SearchState::Idle);
+    QCOMPARE(form.searchState(), VisibilityWindow::SearchState::Idle);
     QCOMPARE(messages.entries.size(), 1);
-    report = ReadReport(Part<QTextEdit>(&form, "RichTextBox1"));
+    report = ReadReport(Part<QTextEdit>(&form, "reportView"));
     QVERIFY(report.text.size() > 2);
     QVERIFY(!report.text.join(u'\n').contains(QStringLiteral("interrumpida")));
     const QString last = report.text.last();
@@ -167,17 +167,17 @@ class ServiceLossTest : public QObject {
     if (!why.isEmpty()) QSKIP(qPrintable(why));
     Seams::trackdBase = trackd.base();
     MessageLog messages;
-    Form1 w;
+    TrackingWindow w;
     w.endProgram = [] {};
     w.serviceImages.clear();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QSignalSpy shown(&w, &Form1::positionShown);
-    w.Timer1->start();
+    QSignalSpy shown(&w, &TrackingWindow::positionShown);
+    w.tickTimer->start();
     QVERIFY(shown.wait(10000));
-    auto* az = Part<QLineEdit>(&w, "az");
-    auto* clock = Part<QLabel>(&w, "sUTC");
-    const int logLines = Part<QListWidget>(&w, "List1")->count();
+    auto* az = Part<QLineEdit>(&w, "azimuthEdit");
+    auto* clock = Part<QLabel>(&w, "clockLabel");
+    const int logLines = Part<QListWidget>(&w, "logList")->count();
 
     // Killed: the clock goes on, the last good values stay, nothing is said.
     trackd.kill();
@@ -186,7 +186,7 @@ class ServiceLossTest : public QObject {
     const QString title = w.windowTitle();
     const QString azimuth = az->text();
     QStringList captions;
-    QObject::connect(w.Timer1, &QTimer::timeout, &w, [&] { captions << clock->text(); });
+    QObject::connect(w.tickTimer, &QTimer::timeout, &w, [&] { captions << clock->text(); });
     QTRY_VERIFY_WITH_TIMEOUT(captions.size() >= 3, 6000);
     captions.removeDuplicates();
     QVERIFY2(captions.size() >= 2, qPrintable(captions.join(u',')));
@@ -195,13 +195,13 @@ class ServiceLossTest : public QObject {
     QCOMPARE(az->text(), azimuth);
     QCOMPARE(w.windowTitle(), title);
     QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.texts()));
-    QCOMPARE(Part<QListWidget>(&w, "List1")->count(), logLines);
+    QCOMPARE(Part<QListWidget>(&w, "logList")->count(), logLines);
 
     // Back on its port: the tick picks it up by itself.
     const QString again = Restart(trackd, &Seams::trackdBase);
     QVERIFY2(again.isEmpty(), qPrintable(again));
     QTRY_VERIFY_WITH_TIMEOUT(shown.size() > before, 10000);
-    QVERIFY(w.Timer1->isActive());
+    QVERIFY(w.tickTimer->isActive());
     QVERIFY(messages.entries.isEmpty());
   }
 };

@@ -12,19 +12,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "passes/form2.h"
+#include "passes/pass_list_window.h"
 #include "service_process.h"
-#include "shared/module1.h"
 #include "shared/seams.h"
 #include "shared/tracking_source.h"
-#include "visibility/form3.h"
+#include "visibility/visibility_window.h"
 
 namespace {
 
 class FixedStation : public TrackingSource {
  public:
-  QString miGrid() const override { return QStringLiteral("KP20LE"); }
-  QString miAlt() const override { return QStringLiteral("10"); }
+  QString locator() const override { return QStringLiteral("KP20LE"); }
+  QString heightText() const override { return QStringLiteral("10"); }
   QString clockCaption() const override { return QStringLiteral("2026-08-07 11:50:30"); }
   QString bandText() const override { return QStringLiteral("432"); }
 };
@@ -78,28 +77,28 @@ class SavedListingsTest : public QObject {
   }
 
   void passListingOfThreeDays() {
-    Form2 window(&station_);
+    PassListWindow window(&station_);
     window.show();
-    window.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(2);  // 3 days
-    window.findChild<QComboBox*>(QStringLiteral("Combo2"))->setCurrentIndex(2);  // 1296 MHz
-    QSignalSpy finished(&window, &Form2::searchFinished);
-    window.findChild<QPushButton*>(QStringLiteral("Command33"))->click();
+    window.findChild<QComboBox*>(QStringLiteral("daysCombo"))->setCurrentIndex(2);  // 3 days
+    window.findChild<QComboBox*>(QStringLiteral("bandCombo"))->setCurrentIndex(2);  // 1296 MHz
+    QSignalSpy finished(&window, &PassListWindow::searchFinished);
+    window.findChild<QPushButton*>(QStringLiteral("searchButton"))->click();
     QVERIFY(finished.count() > 0 || finished.wait(60000));
-    window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    window.findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
     checkSaved(QStringLiteral("pass_listing_KP20LE_3d_1296.txt"));
   }
 
   void visibilityReportOfTwoDays() {
-    Form3 window(&station_);
+    VisibilityWindow window(&station_);
     window.show();
-    auto* regions = window.findChild<QComboBox*>(QStringLiteral("Combo1"));
+    auto* regions = window.findChild<QComboBox*>(QStringLiteral("regionCombo"));
     regions->setCurrentIndex(0);  // Japón
     emit regions->activated(0);
-    QSignalSpy ended(&window, &Form3::searchEnded);
-    window.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    QSignalSpy ended(&window, &VisibilityWindow::searchEnded);
+    window.findChild<QPushButton*>(QStringLiteral("searchButton"))->click();
     QVERIFY(ended.wait(120000));
-    QCOMPARE(window.searchState(), Form3::SearchState::Idle);
-    window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QCOMPARE(window.searchState(), VisibilityWindow::SearchState::Idle);
+    window.findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
     checkSaved(QStringLiteral("visibility_KP20LE_PK23CF.txt"));
   }
 };

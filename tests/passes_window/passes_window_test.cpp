@@ -19,9 +19,9 @@
 #include <ctime>
 #include <memory>
 
-#include "passes/form2.h"
+#include "passes/pass_list_window.h"
 #include "shared/listing_file.h"
-#include "shared/module1.h"
+#include "shared/stop_flags.h"
 #include "shared/seams.h"
 #include "shared/tracking_source.h"
 #include "stub_passd.h"
@@ -33,8 +33,8 @@ class FakeSource : public TrackingSource {
   QString grid = QStringLiteral("JO59JW");
   QString alt = QStringLiteral("10");
   QString caption = QStringLiteral("2026-08-07 11:50:30");
-  QString miGrid() const override { return grid; }
-  QString miAlt() const override { return alt; }
+  QString locator() const override { return grid; }
+  QString heightText() const override { return alt; }
   QString clockCaption() const override { return caption; }
   QString bandText() const override { return QStringLiteral("144"); }
 };
@@ -65,9 +65,9 @@ QStringList ColouredLines(QTextEdit* box) {
     QString colour = QStringLiteral("-");
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QColor c = it.fragment().charFormat().foreground().color();
-      QString code = c == Form2::kHeadingColour ? QStringLiteral("W")
-                     : c == Form2::kAboveColour ? QStringLiteral("G")
-                     : c == Form2::kBelowColour ? QStringLiteral("R")
+      QString code = c == PassListWindow::kHeadingColour ? QStringLiteral("W")
+                     : c == PassListWindow::kAboveColour ? QStringLiteral("G")
+                     : c == PassListWindow::kBelowColour ? QStringLiteral("R")
                                                 : QStringLiteral("?");
       if (colour == QLatin1String("-"))
         colour = code;
@@ -96,31 +96,31 @@ class PassesWindowTest : public QObject {
   QList<Message> messages;
   QTemporaryDir folder;
 
-  std::unique_ptr<Form2> Open() {
-    auto form = std::make_unique<Form2>(&source);
+  std::unique_ptr<PassListWindow> Open() {
+    auto form = std::make_unique<PassListWindow>(&source);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get())) qWarning("window not exposed");
     return form;
   }
   template <class T>
-  static T* Child(Form2* form, const char* name) {
+  static T* Child(PassListWindow* form, const char* name) {
     T* w = form->findChild<T*>(QLatin1String(name));
     if (!w) qFatal("no control %s", name);
     return w;
   }
-  static bool Search(Form2* form) {
-    QSignalSpy finished(form, &Form2::searchFinished);
-    Child<QPushButton>(form, "Command33")->click();
+  static bool Search(PassListWindow* form) {
+    QSignalSpy finished(form, &PassListWindow::searchFinished);
+    Child<QPushButton>(form, "searchButton")->click();
     return finished.count() > 0 || finished.wait(20000);
   }
-  static void CheckIdle(Form2* form) {
+  static void CheckIdle(PassListWindow* form) {
     QVERIFY(!form->isSearching());
-    QVERIFY(Child<QPushButton>(form, "Command33")->isEnabled());
-    QVERIFY(Child<QComboBox>(form, "Combo1")->isEnabled());
-    QVERIFY(Child<QComboBox>(form, "Combo2")->isEnabled());
-    QVERIFY(Child<QPushButton>(form, "Command1")->isVisible());
-    QVERIFY(Child<QProgressBar>(form, "ProgressBar1")->isHidden());
-    QVERIFY(Child<QLabel>(form, "Label3")->isHidden());
+    QVERIFY(Child<QPushButton>(form, "searchButton")->isEnabled());
+    QVERIFY(Child<QComboBox>(form, "daysCombo")->isEnabled());
+    QVERIFY(Child<QComboBox>(form, "bandCombo")->isEnabled());
+    QVERIFY(Child<QPushButton>(form, "saveButton")->isVisible());
+    QVERIFY(Child<QProgressBar>(form, "progressBar")->isHidden());
+    QVERIFY(Child<QLabel>(form, "busyLabel")->isHidden());
   }
   static void Grab(QWidget* w, const QString& name) {
     const QByteArray dir = qgetenv("ORVANE_SCREENSHOT_DIR");
@@ -147,8 +147,8 @@ class PassesWindowTest : public QObject {
       return QMessageBox::Ok;
     };
     source = FakeSource();
-    PassWindowClosing = true;  // the opening must clear it
-    EscapePressed = false;
+    StopFlags::passWindowClosing = true;  // the opening must clear it
+    StopFlags::escapePressed = false;
   }
 
   void cleanup() { stub.reset(); }
@@ -169,12 +169,12 @@ class PassesWindowTest : public QObject {
       QRect place;
       const char* caption;
     } controls[] = {
-        {"Label3", {16, 0, 201, 17}, "Calculando ..."}, {"ProgressBar1", {8, 16, 217, 25}, nullptr},
-        {"Command1", {8, 16, 89, 25}, "Archivo"},       {"Label4", {240, 0, 65, 17}, "MHz"},
-        {"Combo2", {240, 16, 65, 27}, nullptr},         {"Label1", {312, 0, 49, 17}, "d\u00EDas"},
-        {"Combo1", {312, 16, 49, 27}, nullptr},         {"Label2", {376, 0, 89, 17}, "Mi QTH"},
-        {"MiGri", {376, 17, 89, 27}, nullptr},          {"Command33", {472, 8, 137, 33}, "Buscar"},
-        {"RichTextBox1", {8, 48, 601, 369}, nullptr},
+        {"busyLabel", {16, 0, 201, 17}, "Calculando ..."}, {"progressBar", {8, 16, 217, 25}, nullptr},
+        {"saveButton", {8, 16, 89, 25}, "Archivo"},       {"bandUnitLabel", {240, 0, 65, 17}, "MHz"},
+        {"bandCombo", {240, 16, 65, 27}, nullptr},         {"daysLabel", {312, 0, 49, 17}, "d\u00EDas"},
+        {"daysCombo", {312, 16, 49, 27}, nullptr},         {"myLocatorLabel", {376, 0, 89, 17}, "Mi QTH"},
+        {"locatorEdit", {376, 17, 89, 27}, nullptr},          {"searchButton", {472, 8, 137, 33}, "Buscar"},
+        {"listingView", {8, 48, 601, 369}, nullptr},
     };
     for (const auto& c : controls) {
       QWidget* w = Child<QWidget>(form.get(), c.name);
@@ -184,22 +184,22 @@ class PassesWindowTest : public QObject {
       if (auto* label = qobject_cast<QLabel*>(w)) QCOMPARE(label->text(), caption);
       if (auto* button = qobject_cast<QPushButton*>(w)) QCOMPARE(button->text(), caption);
     }
-    for (const char* name : {"Label1", "Label2", "Label3", "Label4"})
+    for (const char* name : {"daysLabel", "myLocatorLabel", "busyLabel", "bandUnitLabel"})
       QCOMPARE(Child<QLabel>(form.get(), name)->palette().color(QPalette::WindowText), QColor(0, 0, 128));
-    QVERIFY(Child<QTextEdit>(form.get(), "RichTextBox1")->font().fixedPitch());
+    QVERIFY(Child<QTextEdit>(form.get(), "listingView")->font().fixedPitch());
 
-    QVERIFY(!PassWindowClosing);
-    QCOMPARE(Child<QLineEdit>(form.get(), "MiGri")->text(), QStringLiteral(" JO59 "));
-    QVERIFY(Child<QLineEdit>(form.get(), "MiGri")->isReadOnly());
+    QVERIFY(!StopFlags::passWindowClosing);
+    QCOMPARE(Child<QLineEdit>(form.get(), "locatorEdit")->text(), QStringLiteral(" JO59 "));
+    QVERIFY(Child<QLineEdit>(form.get(), "locatorEdit")->isReadOnly());
     CheckIdle(form.get());
-    QVERIFY(Child<QTextEdit>(form.get(), "RichTextBox1")->toPlainText().isEmpty());
+    QVERIFY(Child<QTextEdit>(form.get(), "listingView")->toPlainText().isEmpty());
   }
 
   void everyOpeningStartsAfresh() {
     for (int opening = 0; opening < 2; ++opening) {
       auto form = Open();
-      auto* days = Child<QComboBox>(form.get(), "Combo1");
-      auto* band = Child<QComboBox>(form.get(), "Combo2");
+      auto* days = Child<QComboBox>(form.get(), "daysCombo");
+      auto* band = Child<QComboBox>(form.get(), "bandCombo");
       QCOMPARE(days->count(), 3);
       QCOMPARE(days->itemText(0) + days->itemText(1) + days->itemText(2), QStringLiteral("123"));
       QCOMPARE(band->count(), 3);
@@ -207,12 +207,12 @@ class PassesWindowTest : public QObject {
                QStringLiteral("144,435,1296"));
       QCOMPARE(days->currentText(), QStringLiteral("1"));
       QCOMPARE(band->currentText(), QStringLiteral("144"));
-      QVERIFY(Child<QTextEdit>(form.get(), "RichTextBox1")->toPlainText().isEmpty());
+      QVERIFY(Child<QTextEdit>(form.get(), "listingView")->toPlainText().isEmpty());
       // Leave the window changed; the next opening must not show it.
       days->setCurrentIndex(2);
       band->setCurrentIndex(2);
       form->close();
-      QVERIFY(PassWindowClosing);
+      QVERIFY(StopFlags::passWindowClosing);
     }
   }
 
@@ -227,7 +227,7 @@ class PassesWindowTest : public QObject {
     QCOMPARE(form->requestAddress(),
              stub->base() + "/moonpasses?grid=JO59JW&utc=2026-08-07%2011:50:30&dias=1&alt=10&banda=144");
 
-    auto* box = Child<QTextEdit>(form.get(), "RichTextBox1");
+    auto* box = Child<QTextEdit>(form.get(), "listingView");
     const QStringList expected = {
         "W|" + kHeading1,
         "W|" + kHeading2,
@@ -252,11 +252,11 @@ class PassesWindowTest : public QObject {
     source.grid = QStringLiteral("  KP20LE ");
     source.alt = QStringLiteral(" 10 ");
     auto form = Open();
-    Child<QComboBox>(form.get(), "Combo1")->setCurrentIndex(2);
-    Child<QComboBox>(form.get(), "Combo2")->setCurrentIndex(1);
+    Child<QComboBox>(form.get(), "daysCombo")->setCurrentIndex(2);
+    Child<QComboBox>(form.get(), "bandCombo")->setCurrentIndex(1);
     QVERIFY(Search(form.get()));
     Seams::clock = [] { return QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC); };  // not used for utc
-    Child<QComboBox>(form.get(), "Combo2")->setCurrentIndex(2);
+    Child<QComboBox>(form.get(), "bandCombo")->setCurrentIndex(2);
     QVERIFY(Search(form.get()));
     QCOMPARE(stub->targets,
              (QStringList{"/moonpasses?grid=KP20LE&utc=2026-08-07%2011:50:30&dias=3&alt=10&banda=435",
@@ -327,12 +327,12 @@ class PassesWindowTest : public QObject {
     QFETCH(QStringList, lines);
     stub->answer(200, body);
     auto form = Open();
-    Child<QComboBox>(form.get(), "Combo2")->setCurrentIndex(band);
+    Child<QComboBox>(form.get(), "bandCombo")->setCurrentIndex(band);
     QVERIFY(Search(form.get()));
     QStringList expected = {"W|" + kHeading1, "W|" + kHeading2};
     expected += lines;
     expected << "-|";
-    QCOMPARE(ColouredLines(Child<QTextEdit>(form.get(), "RichTextBox1")), expected);
+    QCOMPARE(ColouredLines(Child<QTextEdit>(form.get(), "listingView")), expected);
     QVERIFY(messages.isEmpty());
     CheckIdle(form.get());
     if (QByteArray(QTest::currentDataTag()).startsWith("elevation")) Grab(form.get(), "form2_colours");
@@ -343,7 +343,7 @@ class PassesWindowTest : public QObject {
     stub->answer(200, "DATA|2026-08-07 14:02:11|75.3|-1.5|402345.678|495.4|0|0\n");
     auto form = Open();
     QVERIFY(Search(form.get()));
-    QCOMPARE(ColouredLines(Child<QTextEdit>(form.get(), "RichTextBox1")).value(2),
+    QCOMPARE(ColouredLines(Child<QTextEdit>(form.get(), "listingView")).value(2),
              "R|" + Row("2026-08-07 14:02:11", "75,3", "-1,5", "402345,7", "495,4"));
   }
 
@@ -353,12 +353,12 @@ class PassesWindowTest : public QObject {
     const QByteArray reply = file.readAll();
     stub->answer(200, reply);
     auto form = Open();
-    Child<QComboBox>(form.get(), "Combo2")->setCurrentIndex(2);
+    Child<QComboBox>(form.get(), "bandCombo")->setCurrentIndex(2);
     QVERIFY(Search(form.get()));
 
     QStringList rows;
     int passes = 0;
-    for (const QString& line : ColouredLines(Child<QTextEdit>(form.get(), "RichTextBox1"))) {
+    for (const QString& line : ColouredLines(Child<QTextEdit>(form.get(), "listingView"))) {
       if (line.startsWith(QLatin1String("G|")) || line.startsWith(QLatin1String("R|"))) rows << line;
       if (line.contains(QLatin1String("VENTANA"))) ++passes;
     }
@@ -392,7 +392,7 @@ class PassesWindowTest : public QObject {
     QCOMPARE(messages[0].text,
              "Error al consultar passd.exe.\r\nHTTP Status: 404\r\nURL: " + stub->base() +
                  "/moonpasses?grid=JO59JW&utc=2026-08-07%2011:50:30&dias=1&alt=10&banda=144");
-    QCOMPARE(Child<QTextEdit>(form.get(), "RichTextBox1")->toPlainText(), kHeading1 + "\n" + kHeading2 + "\n");
+    QCOMPARE(Child<QTextEdit>(form.get(), "listingView")->toPlainText(), kHeading1 + "\n" + kHeading2 + "\n");
     CheckIdle(form.get());
   }
 
@@ -422,13 +422,13 @@ class PassesWindowTest : public QObject {
              qPrintable(messages[0].text));
     QVERIFY(messages[0].text.contains(form->requestAddress()));
     // A half reply is not shown as if it were the whole listing.
-    QCOMPARE(Child<QTextEdit>(form.get(), "RichTextBox1")->toPlainText(), kHeading1 + "\n" + kHeading2 + "\n");
+    QCOMPARE(Child<QTextEdit>(form.get(), "listingView")->toPlainText(), kHeading1 + "\n" + kHeading2 + "\n");
     CheckIdle(form.get());
     // The window still works once the service answers.
     Seams::passdBase = stub->base();
     stub->answer(200, kWorkedReply);
     QVERIFY(Search(form.get()));
-    QCOMPARE(ColouredLines(Child<QTextEdit>(form.get(), "RichTextBox1")).size(), 9);
+    QCOMPARE(ColouredLines(Child<QTextEdit>(form.get(), "listingView")).size(), 9);
   }
 
   void closingWhileRenderingStops() {
@@ -436,13 +436,13 @@ class PassesWindowTest : public QObject {
     for (int i = 0; i < 3000; ++i) body += "DATA|t|1|1|400000|0|0|0\n";
     stub->answer(200, body);
     auto form = Open();
-    auto* box = Child<QTextEdit>(form.get(), "RichTextBox1");
-    QSignalSpy finished(form.get(), &Form2::searchFinished);
+    auto* box = Child<QTextEdit>(form.get(), "listingView");
+    QSignalSpy finished(form.get(), &PassListWindow::searchFinished);
     // Close as soon as the first rendered line lands.
     connect(box->document(), &QTextDocument::contentsChanged, form.get(), [&] {
       if (box->document()->blockCount() > 4 && form->isVisible()) form->close();
     });
-    Child<QPushButton>(form.get(), "Command33")->click();
+    Child<QPushButton>(form.get(), "searchButton")->click();
     QTRY_COMPARE(finished.count(), 1);
     QTest::qWait(50);
     QCOMPARE(finished.count(), 1);
@@ -456,20 +456,20 @@ class PassesWindowTest : public QObject {
     stub->hold();
     auto form = Open();
     QSignalSpy seen(stub.get(), &StubPassd::requestSeen);
-    Child<QPushButton>(form.get(), "Command33")->click();
+    Child<QPushButton>(form.get(), "searchButton")->click();
     QVERIFY(seen.wait(10000));
-    auto* bar = Child<QProgressBar>(form.get(), "ProgressBar1");
-    auto* label = Child<QLabel>(form.get(), "Label3");
+    auto* bar = Child<QProgressBar>(form.get(), "progressBar");
+    auto* label = Child<QLabel>(form.get(), "busyLabel");
     QTRY_VERIFY(bar->value() > 0);
     QVERIFY(bar->isVisible() && label->isVisible());
-    QVERIFY(Child<QPushButton>(form.get(), "Command1")->isHidden());
-    QVERIFY(!Child<QPushButton>(form.get(), "Command33")->isEnabled());
-    QVERIFY(!Child<QComboBox>(form.get(), "Combo1")->isEnabled());
-    QVERIFY(!Child<QComboBox>(form.get(), "Combo2")->isEnabled());
+    QVERIFY(Child<QPushButton>(form.get(), "saveButton")->isHidden());
+    QVERIFY(!Child<QPushButton>(form.get(), "searchButton")->isEnabled());
+    QVERIFY(!Child<QComboBox>(form.get(), "daysCombo")->isEnabled());
+    QVERIFY(!Child<QComboBox>(form.get(), "bandCombo")->isEnabled());
     QCOMPARE(label->text(), QStringLiteral("Buscando ... 1"));
     QCOMPARE(bar->maximum(), 10000);
     // The headings are there while waiting.
-    QCOMPARE(Child<QTextEdit>(form.get(), "RichTextBox1")->toPlainText(), kHeading1 + "\n" + kHeading2 + "\n");
+    QCOMPARE(Child<QTextEdit>(form.get(), "listingView")->toPlainText(), kHeading1 + "\n" + kHeading2 + "\n");
 
     while (bar->value() < 4000) form->pollOnce();
     Grab(form.get(), QStringLiteral("form2_searching"));
@@ -492,17 +492,17 @@ class PassesWindowTest : public QObject {
     stub->hold();
     auto form = Open();
     QSignalSpy seen(stub.get(), &StubPassd::requestSeen);
-    QSignalSpy finished(form.get(), &Form2::searchFinished);
-    Child<QPushButton>(form.get(), "Command33")->click();
+    QSignalSpy finished(form.get(), &PassListWindow::searchFinished);
+    Child<QPushButton>(form.get(), "searchButton")->click();
     QVERIFY(seen.wait(10000));
     if (escape)
-      QTest::keyClick(Child<QTextEdit>(form.get(), "RichTextBox1"), Qt::Key_Escape);
+      QTest::keyClick(Child<QTextEdit>(form.get(), "listingView"), Qt::Key_Escape);
     else
       form->close();
     QCOMPARE(finished.count(), 1);
     QVERIFY(form->isHidden());
-    QVERIFY(PassWindowClosing);
-    QCOMPARE(EscapePressed, escape);
+    QVERIFY(StopFlags::passWindowClosing);
+    QCOMPARE(StopFlags::escapePressed, escape);
     QTRY_COMPARE(stub->dropped, 1);  // the request was aborted, not left running
     QVERIFY(messages.isEmpty());
   }
@@ -512,7 +512,7 @@ class PassesWindowTest : public QObject {
     QSignalSpy seen(stub.get(), &StubPassd::requestSeen);
     {
       auto form = Open();
-      Child<QPushButton>(form.get(), "Command33")->click();
+      Child<QPushButton>(form.get(), "searchButton")->click();
       QVERIFY(seen.wait(10000));
     }
     QTRY_COMPARE(stub->dropped, 1);
@@ -523,7 +523,7 @@ class PassesWindowTest : public QObject {
 
   void emptyListingIsNotSaved() {
     auto form = Open();
-    Child<QPushButton>(form.get(), "Command1")->click();
+    Child<QPushButton>(form.get(), "saveButton")->click();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].icon, QMessageBox::Warning);
     QCOMPARE(messages[0].title, QStringLiteral("Orvane"));
@@ -557,7 +557,7 @@ class PassesWindowTest : public QObject {
       QVERIFY(old.open(QIODevice::WriteOnly));
       old.write(QByteArray(5000, 'x'));
     }
-    Child<QPushButton>(form.get(), "Command1")->click();
+    Child<QPushButton>(form.get(), "saveButton")->click();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].icon, QMessageBox::Warning);
     QCOMPARE(messages[0].title, QStringLiteral("Orvane"));
@@ -591,19 +591,19 @@ class PassesWindowTest : public QObject {
     Seams::programFolderOverride = plain.fileName();  // a file, so nothing can be created under it
     auto form = Open();
     QVERIFY(Search(form.get()));
-    const QString before = Child<QTextEdit>(form.get(), "RichTextBox1")->toPlainText();
-    Child<QPushButton>(form.get(), "Command1")->click();
+    const QString before = Child<QTextEdit>(form.get(), "listingView")->toPlainText();
+    Child<QPushButton>(form.get(), "saveButton")->click();
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages[0].text.startsWith(QLatin1String("No se pudo escribir el archivo:")),
              qPrintable(messages[0].text));
     QVERIFY(!messages[0].text.contains(QLatin1String("escrtito!")));
-    QCOMPARE(Child<QTextEdit>(form.get(), "RichTextBox1")->toPlainText(), before);
+    QCOMPARE(Child<QTextEdit>(form.get(), "listingView")->toPlainText(), before);
     QVERIFY(form->lastSavedPath().isEmpty());
     CheckIdle(form.get());
   }
 
   void windows1252Bytes() {
-    QCOMPARE(ToWindows1252(QStringLiteral("\u00BA\u00E9\u20AC\u2014a\u0100")),
+    QCOMPARE(toWindows1252(QStringLiteral("\u00BA\u00E9\u20AC\u2014a\u0100")),
              QByteArray("\xBA\xE9\x80\x97" "a?"));
   }
 
@@ -645,10 +645,10 @@ class PassesWindowTest : public QObject {
     source.grid = QStringLiteral("JJ00AA");
     source.caption = QStringLiteral("2026-03-01 00:00:00");
     auto form = Open();
-    Child<QComboBox>(form.get(), "Combo1")->setCurrentIndex(1);
+    Child<QComboBox>(form.get(), "daysCombo")->setCurrentIndex(1);
     QVERIFY(Search(form.get()));
     QVERIFY2(messages.isEmpty(), qPrintable(messages.value(0).text));
-    const QStringList lines = ColouredLines(Child<QTextEdit>(form.get(), "RichTextBox1"));
+    const QStringList lines = ColouredLines(Child<QTextEdit>(form.get(), "listingView"));
     passd.terminate();
     passd.waitForFinished(5000);
 

@@ -1,5 +1,5 @@
-// LocatorFromLatLon on values no sub-lunar point has but a garbled position
-// reply can give (ParseDecimal reads "1e300" as it stands): the result is
+// locatorFromLatLon on values no sub-lunar point has but a garbled position
+// reply can give (parseDecimal reads "1e300" as it stands): the result is
 // defined, with "?" for a step that has no letter or digits, and ordinary
 // values are unchanged.
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <limits>
 #include <utility>
 
-#include "shared/module1.h"
+#include "shared/locator_numbers.h"
 
 TEST(LocatorRegression, ValuesWithoutALocator) {
   const double inf = std::numeric_limits<double>::infinity();
@@ -25,13 +25,13 @@ TEST(LocatorRegression, ValuesWithoutALocator) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.expected));
-    EXPECT_EQ(LocatorFromLatLon(c.lat, c.lon).toStdString(), c.expected);
+    EXPECT_EQ(locatorFromLatLon(c.lat, c.lon).toStdString(), c.expected);
   }
   // Far outside the globe but still finite: no undefined conversion, six or
   // more characters, "?" where a step does not fit.
   for (const auto& [lat, lon] : {std::pair{2.69e184, -1e300},
-                                  std::pair{ParseDecimal(QStringLiteral("1e300")), ParseDecimal(QStringLiteral("-1,5e300"))}}) {
-    const QString far = LocatorFromLatLon(lat, lon);
+                                  std::pair{parseDecimal(QStringLiteral("1e300")), parseDecimal(QStringLiteral("-1,5e300"))}}) {
+    const QString far = locatorFromLatLon(lat, lon);
     ASSERT_GE(far.size(), 6) << far.toStdString();
     EXPECT_EQ(far.at(0), u'?') << far.toStdString();
     EXPECT_EQ(far.at(1), u'?') << far.toStdString();

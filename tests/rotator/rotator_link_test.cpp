@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "pty.h"
-#include "rotator_link.h"
+#include "tracking/rotator_link.h"
 #include "shared/seams.h"
 
 namespace {
@@ -128,8 +128,8 @@ class RotatorLinkTest : public QObject {
     QSignalSpy states(link.get(), &RotatorLink::stateChanged);
 
     link->step(QStringLiteral("123.4"), QStringLiteral("45.6"));  // idle: built, not sent
-    QCOMPARE(link->tramaProvi(), QStringLiteral("W123 045"));
-    QVERIFY(link->trama().isEmpty());
+    QCOMPARE(link->nextFrame(), QStringLiteral("W123 045"));
+    QVERIFY(link->sentFrame().isEmpty());
 
     link->command(RotatorLink::Mode::Com, QStringLiteral("pty0"), QString(), QString());
     QCOMPARE(link->state(), RotatorLink::State::SerialOpen);
@@ -161,9 +161,9 @@ class RotatorLinkTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(pty.received().right(want.size()), want, 3000);
         QCOMPARE(settle(pty), QByteArray());
         expectedLog << kClock + " " + QString::fromLatin1(want.chopped(1));
-        QCOMPARE(link->trama(), QString::fromLatin1(want.chopped(1)));
+        QCOMPARE(link->sentFrame(), QString::fromLatin1(want.chopped(1)));
       }
-      QCOMPARE(link->lastFrame(), link->tramaProvi());
+      QCOMPARE(link->lastFrame(), link->nextFrame());
     }
     QCOMPARE(pty.received(), QByteArray("W123 045\rW005 000\rW200 000\rW200 001\r"));
     QCOMPARE(log_, expectedLog);
@@ -184,14 +184,14 @@ class RotatorLinkTest : public QObject {
     QCOMPARE(link->state(), RotatorLink::State::Idle);
     QCOMPARE(link->caption(), QStringLiteral("Conectar"));
     QVERIFY(link->modeControlsEnabled());
-    QVERIFY(link->trama().isEmpty());
-    QVERIFY(link->tramaProvi().isEmpty());
+    QVERIFY(link->sentFrame().isEmpty());
+    QVERIFY(link->nextFrame().isEmpty());
     QVERIFY(link->lastFrame().isEmpty());
     QCOMPARE(log_.last(), kClock + " Desconectado de pty0");
 
     link->step(QStringLiteral("90"), QStringLiteral("10"));  // idle: nothing goes out
-    QCOMPARE(link->tramaProvi(), QStringLiteral("W090 010"));
-    QVERIFY(link->trama().isEmpty());
+    QCOMPARE(link->nextFrame(), QStringLiteral("W090 010"));
+    QVERIFY(link->sentFrame().isEmpty());
 
     link->command(RotatorLink::Mode::Com, QStringLiteral("pty0"), QString(), QString());
     QCOMPARE(link->state(), RotatorLink::State::SerialOpen);
@@ -232,7 +232,7 @@ class RotatorLinkTest : public QObject {
     QCOMPARE(seen, (QList<RotatorLink::State>{RotatorLink::State::SerialOpen, RotatorLink::State::Idle}));
 
     link->step(QStringLiteral("1"), QStringLiteral("2"));
-    QVERIFY(link->trama().isEmpty());
+    QVERIFY(link->sentFrame().isEmpty());
   }
 
   void controllerGoneUnderOpenLink() {
@@ -254,13 +254,13 @@ class RotatorLinkTest : public QObject {
     QCOMPARE(log_.last(), kClock + " ErrorDePuerto");
     QCOMPARE(link->caption(), QStringLiteral("Conectar"));
     QVERIFY(link->modeControlsEnabled());
-    QVERIFY(link->trama().isEmpty());
+    QVERIFY(link->sentFrame().isEmpty());
 
     // Later ticks neither write nor report again.
     link->step(QStringLiteral("11"), QStringLiteral("20"));
     QTest::qWait(300);
     QCOMPARE(messages_.size(), 1);
-    QVERIFY(link->trama().isEmpty());
+    QVERIFY(link->sentFrame().isEmpty());
   }
 
   void shutdownAtExitIsQuiet() {
@@ -277,7 +277,7 @@ class RotatorLinkTest : public QObject {
       link->shutdown();
       QCOMPARE(link->state(), RotatorLink::State::Idle);
       link->step(QStringLiteral("1"), QStringLiteral("2"));
-      QVERIFY(link->trama().isEmpty());
+      QVERIFY(link->sentFrame().isEmpty());
       QTest::qWait(200);
       QVERIFY(log_.isEmpty());
       QVERIFY(messages_.isEmpty());
@@ -310,14 +310,14 @@ class RotatorLinkTest : public QObject {
     };
     link->step(QStringLiteral("123.4"), QStringLiteral("45.6"));
     QTRY_COMPARE_WITH_TIMEOUT(readPeer(), QByteArray("set_pos 123.400 045.600\r\n"), 3000);
-    QCOMPARE(link->trama(), QStringLiteral("W123 045"));
+    QCOMPARE(link->sentFrame(), QStringLiteral("W123 045"));
     link->step(QStringLiteral("123.9"), QStringLiteral("45.1"));  // same whole degrees
     link->step(QStringLiteral("124.1"), QStringLiteral("-3.2"));
     QTRY_COMPARE_WITH_TIMEOUT(readPeer(),
                               QByteArray("set_pos 123.400 045.600\r\nset_pos 124.100 -003.200\r\n"), 3000);
     QTest::qWait(200);
     QCOMPARE(readPeer().count('\n'), 2);
-    QCOMPARE(link->trama(), QStringLiteral("W124 000"));
+    QCOMPARE(link->sentFrame(), QStringLiteral("W124 000"));
     QCOMPARE(log_.size(), 1);  // frames over TCP are not logged
 
     // The controller talking back does no harm.
@@ -329,8 +329,8 @@ class RotatorLinkTest : public QObject {
     QCOMPARE(link->state(), RotatorLink::State::Idle);
     QCOMPARE(link->caption(), QStringLiteral("Conectar"));
     QVERIFY(link->modeControlsEnabled());
-    QVERIFY(link->trama().isEmpty());
-    QVERIFY(link->tramaProvi().isEmpty());
+    QVERIFY(link->sentFrame().isEmpty());
+    QVERIFY(link->nextFrame().isEmpty());
     QVERIFY(link->lastFrame().isEmpty());
     QCOMPARE(log_.last(), kClock + " Desconectado de 127.0.0.1:" + port);
     QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState, 3000);
@@ -403,7 +403,7 @@ class RotatorLinkTest : public QObject {
     QVERIFY2(messages_[0].text.startsWith(expected), qPrintable(messages_[0].text));
     QCOMPARE(link->caption(), QStringLiteral("Conectar"));
     QVERIFY(link->modeControlsEnabled());
-    QVERIFY(link->trama().isEmpty());
+    QVERIFY(link->sentFrame().isEmpty());
     QVERIFY(link->lastFrame().isEmpty());
   }
 

@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include "shared/config_file.h"
-#include "shared/module1.h"
+#include "shared/clock_log.h"
+#include "shared/locator_numbers.h"
+#include "shared/path_loss.h"
+#include "shared/number_text.h"
 #include "shared/seams.h"
 #include "shared/services.h"
-#include "tracking/display_format.h"
 
 namespace {
 QByteArray readFile(const QString& path) {
@@ -35,14 +37,14 @@ class SharedTest : public QObject {
 
   void utcNowDropsMilliseconds() {
     Seams::clock = [] { return QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 900), Qt::UTC); };
-    QCOMPARE(FormatUtc(UtcNow()), QStringLiteral("2024-12-31 23:59:59"));
+    QCOMPARE(formatUtc(utcNow()), QStringLiteral("2024-12-31 23:59:59"));
     Seams::clock = [] { return QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5, 0), Qt::UTC); };
-    QCOMPARE(FormatUtc(UtcNow()), QStringLiteral("2025-01-02 03:04:05"));
+    QCOMPARE(formatUtc(utcNow()), QStringLiteral("2025-01-02 03:04:05"));
   }
 
   void addLogAppendsAndSelects() {
     QListWidget list;
-    for (int i = 0; i < 500; ++i) AddLog(&list, QString::number(i));
+    for (int i = 0; i < 500; ++i) addLog(&list, QString::number(i));
     QCOMPARE(list.count(), 500);
     QCOMPARE(list.currentRow(), 499);
     QCOMPARE(list.currentItem()->text(), QStringLiteral("499"));
@@ -62,7 +64,7 @@ class SharedTest : public QObject {
   void locator() {
     QFETCH(double, lat);
     QFETCH(double, lon);
-    QTEST(LocatorFromLatLon(lat, lon), "expected");
+    QTEST(locatorFromLatLon(lat, lon), "expected");
   }
 
   void parseDecimal_data() {
@@ -85,7 +87,7 @@ class SharedTest : public QObject {
   void parseDecimal() {
     QFETCH(QString, text);
     QFETCH(double, expected);
-    QCOMPARE(ParseDecimal(text), expected);
+    QCOMPARE(::parseDecimal(text), expected);
   }
 
   void pathLoss_data() {
@@ -101,7 +103,7 @@ class SharedTest : public QObject {
     QFETCH(double, km);
     QFETCH(double, mhz);
     QFETCH(double, expected);
-    QVERIFY(std::fabs(PathLossDb(km, mhz) - expected) < 0.005);
+    QVERIFY(std::fabs(pathLossDb(km, mhz) - expected) < 0.005);
   }
 
   void numberForms_data() {
@@ -121,8 +123,8 @@ class SharedTest : public QObject {
   void numberForms() {
     QFETCH(double, value);
     QFETCH(QString, locale);
-    QTEST(GeneralForm(value, QLocale(locale)), "general");
-    QTEST(OneDecimalForm(value, QLocale(locale)), "oneDecimal");
+    QTEST(generalNumberText(value, QLocale(locale)), "general");
+    QTEST(oneDecimalText(value, QLocale(locale)), "oneDecimal");
   }
 
   void roundTenth_data() {
@@ -135,7 +137,7 @@ class SharedTest : public QObject {
   }
   void roundTenth() {
     QFETCH(double, value);
-    QTEST(RoundTenth(value), "expected");
+    QTEST(roundTenthHalfEven(value), "expected");
   }
 
   // --- settings file ---------------------------------------------------------
@@ -144,12 +146,12 @@ class SharedTest : public QObject {
     QTemporaryDir dir;
     Seams::programFolderOverride = dir.path();
     QString error;
-    QVERIFY(EnsureConfigFile(&error));
+    QVERIFY(ensureConfigFile(&error));
     QCOMPARE(readFile(dir.filePath("Config.txt")),
              QByteArray("GRIDLOC=JJ00AA\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n"));
     // An existing file is left alone.
     writeFile(dir.filePath("Config.txt"), "GRIDLOC=KP20AB\r\n");
-    QVERIFY(EnsureConfigFile(&error));
+    QVERIFY(ensureConfigFile(&error));
     QCOMPARE(readFile(dir.filePath("Config.txt")), QByteArray("GRIDLOC=KP20AB\r\n"));
   }
 
@@ -166,7 +168,7 @@ class SharedTest : public QObject {
   }
   void configRotores() {
     QFETCH(QByteArray, line);
-    const ConfigValues v = ParseConfigText(line + "\r\n");
+    const ConfigValues v = parseConfigText(line + "\r\n");
     QVERIFY(v.rotorSerial.has_value());
     QTEST(*v.rotorSerial, "serial");
   }
@@ -174,7 +176,7 @@ class SharedTest : public QObject {
   void configLines() {
     // Keys anywhere in a line, every occurrence removed, last line wins,
     // lines ended by CR LF, a lone CR or a lone LF.
-    const ConfigValues v = ParseConfigText(
+    const ConfigValues v = parseConfigText(
         "XGRIDLOC=AB\r\n"
         "ROTTCPA=10.0.0.1\rROTTCPA=10.0.0.2\n"
         "junk\r\n"
@@ -186,11 +188,11 @@ class SharedTest : public QObject {
     QCOMPARE(v.rotCom.value_or("unset"), QStringLiteral("COM3"));
     QVERIFY(!v.rotorSerial.has_value());
 
-    const ConfigValues blank = ParseConfigText("GRIDLOC=\r\nGRIDLOC= KP20AB\r\n");
+    const ConfigValues blank = parseConfigText("GRIDLOC=\r\nGRIDLOC= KP20AB\r\n");
     QCOMPARE(blank.gridLoc.value_or("unset"), QStringLiteral(" KP20AB"));
     QVERIFY(!blank.rotTcpA.has_value());
 
-    const ConfigValues emptied = ParseConfigText("GRIDLOC=KP20AB\r\nGRIDLOC=\r\n");
+    const ConfigValues emptied = parseConfigText("GRIDLOC=KP20AB\r\nGRIDLOC=\r\n");
     QCOMPARE(emptied.gridLoc.value_or("unset"), QString());
   }
 
@@ -200,28 +202,28 @@ class SharedTest : public QObject {
     SavedConfig values{QStringLiteral("KP20AB"), false, QStringLiteral("COM5"), QStringLiteral("host"),
                        QStringLiteral("12")};
     QString error;
-    QVERIFY(WriteConfigFile(values, &error));
+    QVERIFY(writeConfigFile(values, &error));
     QCOMPARE(readFile(dir.filePath("Config.txt")),
              QByteArray("GRIDLOC=KP20AB\r\nROTORES=2\r\nROTCOM=COM5\r\nROTTCPA=host\r\nROTTCPP=12\r\n"));
     values.rotorSerial = true;
-    QVERIFY(WriteConfigFile(values, &error));
+    QVERIFY(writeConfigFile(values, &error));
     QVERIFY(readFile(dir.filePath("Config.txt")).contains("ROTORES=1\r\n"));
 
     // A folder that does not exist: clear failures, nothing created.
     Seams::programFolderOverride = dir.filePath("no/such/folder");
-    QVERIFY(!EnsureConfigFile(&error));
+    QVERIFY(!ensureConfigFile(&error));
     QVERIFY(error.contains("Config.txt"));
-    QVERIFY(!WriteConfigFile(values, &error));
+    QVERIFY(!writeConfigFile(values, &error));
     ConfigValues v;
-    QVERIFY(!ReadConfigFile(&v, &error));
+    QVERIFY(!readConfigFile(&v, &error));
 
     // A folder named Config.txt is not an ordinary file: the save fails and
     // the folder is left as it was.
     QTemporaryDir other;
     Seams::programFolderOverride = other.path();
     QVERIFY(QDir(other.path()).mkdir("Config.txt"));
-    QVERIFY(!EnsureConfigFile(&error));
-    QVERIFY(!WriteConfigFile(values, &error));
+    QVERIFY(!ensureConfigFile(&error));
+    QVERIFY(!writeConfigFile(values, &error));
     QVERIFY(QFileInfo(other.filePath("Config.txt")).isDir());
   }
 
@@ -232,7 +234,7 @@ class SharedTest : public QObject {
     writeFile(dir.filePath("Config.txt"), "GRIDLOC=OLD\r\n");
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     QString error;
-    const bool written = WriteConfigFile(SavedConfig{}, &error);
+    const bool written = writeConfigFile(SavedConfig{}, &error);
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!written);
     QCOMPARE(readFile(dir.filePath("Config.txt")), QByteArray("GRIDLOC=OLD\r\n"));
@@ -244,25 +246,25 @@ class SharedTest : public QObject {
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/orvane svc-XXXXXX"));
     const QString name = QStringLiteral("ovsv%1").arg(getpid());
     QString error;
-    QVERIFY(!StartService(dir.path(), name, &error));  // missing
+    QVERIFY(!startService(dir.path(), name, &error));  // missing
     QVERIFY(error.contains(name));
-    QVERIFY(!IsProcessRunning(name));
+    QVERIFY(!isProcessRunning(name));
 
     QFile script(dir.filePath(name));
     QVERIFY(script.open(QIODevice::WriteOnly));
     script.write("#!/bin/sh\npwd > where.txt\nwhile :; do sleep 0.2; done\n");
     script.close();
-    QVERIFY2(!StartService(dir.path(), name, &error), "not executable yet");
+    QVERIFY2(!startService(dir.path(), name, &error), "not executable yet");
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    QVERIFY2(StartService(dir.path(), name, &error), qPrintable(error));
-    QVERIFY2(StartService(dir.path(), name, &error), qPrintable(error));
-    QTRY_VERIFY_WITH_TIMEOUT(IsProcessRunning(name), 3000);
-    QVERIFY(IsProcessRunning(name.toUpper()));  // image names compare without case
+    QVERIFY2(startService(dir.path(), name, &error), qPrintable(error));
+    QVERIFY2(startService(dir.path(), name, &error), qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT(isProcessRunning(name), 3000);
+    QVERIFY(isProcessRunning(name.toUpper()));  // image names compare without case
     QTRY_COMPARE_WITH_TIMEOUT(readFile(dir.filePath("where.txt")), (dir.path() + "\n").toLocal8Bit(), 3000);
     QTest::qWait(300);  // the second one is up as well
-    QCOMPARE(KillProcessesByName(name), 2);
-    QVERIFY(!IsProcessRunning(name));
-    QCOMPARE(KillProcessesByName(name), 0);
+    QCOMPARE(killProcessesByName(name), 2);
+    QVERIFY(!isProcessRunning(name));
+    QCOMPARE(killProcessesByName(name), 0);
   }
 };
 

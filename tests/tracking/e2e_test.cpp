@@ -9,10 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "shared/module1.h"
+#include "shared/locator_numbers.h"
 #include "shared/seams.h"
 #include "shared/services.h"
-#include "tracking/form1.h"
+#include "tracking/tracking_window.h"
 
 class EndToEndTest : public QObject {
   Q_OBJECT
@@ -42,8 +42,8 @@ class EndToEndTest : public QObject {
     }
 
     // Whatever runs now is not ours to test against.
-    KillProcessesByName(QLatin1String(kTrackdImage));
-    KillProcessesByName(QLatin1String(kPassdImage));
+    killProcessesByName(QLatin1String(kTrackdImage));
+    killProcessesByName(QLatin1String(kPassdImage));
 
     Seams::reset();
     Seams::programFolderOverride = dir.path();
@@ -55,18 +55,18 @@ class EndToEndTest : public QObject {
     };
     int ended = 0;
     {
-      Form1 w;
+      TrackingWindow w;
       w.endProgram = [&] { ++ended; };
-      QSignalSpy shown(&w, &Form1::positionShown);
-      w.Load();
+      QSignalSpy shown(&w, &TrackingWindow::positionShown);
+      w.startUp();
       w.show();
-      QTRY_VERIFY_WITH_TIMEOUT(IsProcessRunning(QLatin1String(kTrackdImage)), 5000);
-      QTRY_VERIFY_WITH_TIMEOUT(IsProcessRunning(QLatin1String(kPassdImage)), 5000);
+      QTRY_VERIFY_WITH_TIMEOUT(isProcessRunning(QLatin1String(kTrackdImage)), 5000);
+      QTRY_VERIFY_WITH_TIMEOUT(isProcessRunning(QLatin1String(kPassdImage)), 5000);
       QTRY_VERIFY_WITH_TIMEOUT(shown.size() > 0, 60000);
 
-      const QString moonGrid = w.findChild<QLineEdit*>(QStringLiteral("Text1"))->text();
+      const QString moonGrid = w.findChild<QLineEdit*>(QStringLiteral("moonLocatorEdit"))->text();
       QCOMPARE(moonGrid.size(), 6);
-      const double az = ParseDecimal(w.findChild<QLineEdit*>(QStringLiteral("az"))->text());
+      const double az = parseDecimal(w.findChild<QLineEdit*>(QStringLiteral("azimuthEdit"))->text());
       QVERIFY(az >= 0 && az <= 360);
       QVERIFY(w.windowTitle().startsWith(QStringLiteral("Orvane 1.0.0 (")));
 
@@ -74,8 +74,8 @@ class EndToEndTest : public QObject {
       QCOMPARE(questions, 1);
       QCOMPARE(ended, 1);
     }
-    QVERIFY(!IsProcessRunning(QLatin1String(kTrackdImage)));
-    QVERIFY(!IsProcessRunning(QLatin1String(kPassdImage)));
+    QVERIFY(!isProcessRunning(QLatin1String(kTrackdImage)));
+    QVERIFY(!isProcessRunning(QLatin1String(kPassdImage)));
     QFile config(dir.filePath(QStringLiteral("Config.txt")));
     QVERIFY(config.open(QIODevice::ReadOnly));
     QCOMPARE(config.readAll(),

@@ -16,8 +16,8 @@ class FakeTracking : public TrackingSource {
   QString alt = QStringLiteral("10");
   QString clock = QStringLiteral("2026-08-07 11:50:30");
   QString band = QStringLiteral("144");
-  QString miGrid() const override { return grid; }
-  QString miAlt() const override { return alt; }
+  QString locator() const override { return grid; }
+  QString heightText() const override { return alt; }
   QString clockCaption() const override { return clock; }
   QString bandText() const override { return band; }
 };

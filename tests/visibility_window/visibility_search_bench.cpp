@@ -12,18 +12,18 @@
 #include "shared/seams.h"
 #include "support.h"
 #include "trackd_process.h"
-#include "visibility/form3.h"
+#include "visibility/visibility_window.h"
 
 static void BM_FullSearchRealTrackd(benchmark::State& state) {
   FakeTracking source;
-  Form3 form(&source);
+  VisibilityWindow form(&source);
   form.show();
-  form.findChild<QLineEdit*>(QStringLiteral("GDX"))->setText(QStringLiteral("PK23CF"));
-  auto* buscar = form.findChild<QPushButton*>(QStringLiteral("Command2"));
-  QSignalSpy ended(&form, &Form3::searchEnded);
+  form.findChild<QLineEdit*>(QStringLiteral("dxLocatorEdit"))->setText(QStringLiteral("PK23CF"));
+  auto* buscar = form.findChild<QPushButton*>(QStringLiteral("searchButton"));
+  QSignalSpy ended(&form, &VisibilityWindow::searchEnded);
   for (auto _ : state) {
     buscar->click();
-    if (!ended.wait(120000) || form.searchState() != Form3::SearchState::Idle) {
+    if (!ended.wait(120000) || form.searchState() != VisibilityWindow::SearchState::Idle) {
       state.SkipWithError("the search did not run through");
       break;
     }

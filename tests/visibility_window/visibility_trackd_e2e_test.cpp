@@ -9,12 +9,12 @@
 #include <QTextEdit>
 #include <QtTest>
 
-#include "shared/module1.h"
+#include "shared/number_text.h"
 #include "shared/position_reply.h"
 #include "shared/seams.h"
 #include "support.h"
 #include "trackd_process.h"
-#include "visibility/form3.h"
+#include "visibility/visibility_window.h"
 #include "visibility/report_text.h"
 
 class VisibilityTrackdTest : public QObject {
@@ -22,14 +22,14 @@ class VisibilityTrackdTest : public QObject {
   TrackdProcess trackd_;
 
   // One direct request to the service, as the window would send it.
-  MoonReply ask(const QString& grid, const QString& instant) {
+  PositionReply ask(const QString& grid, const QString& instant) {
     QNetworkAccessManager net;
-    QNetworkReply* reply = net.get(QNetworkRequest(QUrl(trackd_.base() + PositionRequestPath(grid, instant, "10"))));
+    QNetworkReply* reply = net.get(QNetworkRequest(QUrl(trackd_.base() + positionRequestPath(grid, instant, "10"))));
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
-    MoonReply m;
-    if (!ParsePositionReply(reply->readAll(), &m)) qWarning() << "short reply";
+    PositionReply m;
+    if (!parsePositionReply(reply->readAll(), &m)) qWarning() << "short reply";
     reply->deleteLater();
     return m;
   }
@@ -44,24 +44,24 @@ class VisibilityTrackdTest : public QObject {
 
   void searchWithJapan() {
     FakeTracking source;  // JJ00AA, 2026-08-07 11:50:30, 144 MHz
-    Form3 form(&source);
+    VisibilityWindow form(&source);
     form.show();
-    auto* combo = form.findChild<QComboBox*>("Combo1");
+    auto* combo = form.findChild<QComboBox*>("regionCombo");
     combo->setCurrentIndex(0);
     emit combo->activated(0);
-    QCOMPARE(form.findChild<QLineEdit*>("GDX")->text(), QStringLiteral("PK23CF"));
-    QSignalSpy ended(&form, &Form3::searchEnded);
-    form.findChild<QPushButton*>("Command2")->click();
+    QCOMPARE(form.findChild<QLineEdit*>("dxLocatorEdit")->text(), QStringLiteral("PK23CF"));
+    QSignalSpy ended(&form, &VisibilityWindow::searchEnded);
+    form.findChild<QPushButton*>("searchButton")->click();
     QVERIFY(ended.wait(120000));
-    QCOMPARE(form.searchState(), Form3::SearchState::Idle);
+    QCOMPARE(form.searchState(), VisibilityWindow::SearchState::Idle);
 
-    const ReportLines r = ReadReport(form.findChild<QTextEdit*>("RichTextBox1"));
+    const ReportLines r = ReadReport(form.findChild<QTextEdit*>("reportView"));
     QCOMPARE(r.text.value(0),
              QStringLiteral("Fecha/Hora  UTC             JJ00AA         PK23CF     Distancia  Path Loss (144 MHz)"));
     QVERIFY2(r.text.size() > 3, "the Moon should be common-visible at some time in two days");
 
     // Every run of rows is unbroken in time and closed by its duration line.
-    const QString lastStep = VisibilityReport::AdvanceInstant(source.clock, 575 * 5);
+    const QString lastStep = VisibilityReport::advanceInstant(source.clock, 575 * 5);
     int rows = 0, windows = 0;
     QString first, previous;
     for (int i = 2; i < r.text.size(); ++i) {
@@ -73,7 +73,7 @@ class VisibilityTrackdTest : public QObject {
         QCOMPARE(r.colour[i], (myEl < 0 || dxEl < 0) ? QColor(255, 0, 0) : QColor(0, 255, 0));
         const QString instant = line.left(19);
         if (rows == 0) first = instant;
-        else QCOMPARE(instant, VisibilityReport::AdvanceInstant(previous, 5));
+        else QCOMPARE(instant, VisibilityReport::advanceInstant(previous, 5));
         previous = instant;
         ++rows;
         continue;
@@ -82,9 +82,9 @@ class VisibilityTrackdTest : public QObject {
       const bool openAtEnd = previous == lastStep;
       const int minutes = 5 * (openAtEnd ? rows - 1 : rows);
       if (openAtEnd || minutes < 60) {
-        QCOMPARE(line, VisibilityReport::ShortDurationLine(minutes));
+        QCOMPARE(line, VisibilityReport::shortDurationLine(minutes));
       } else {
-        QCOMPARE(line, VisibilityReport::LongDurationLine(minutes, first, VisibilityReport::AdvanceInstant(previous, 5),
+        QCOMPARE(line, VisibilityReport::longDurationLine(minutes, first, VisibilityReport::advanceInstant(previous, 5),
                                                           QLocale()));
       }
       QCOMPARE(r.text.value(++i), QString(77, u'*'));
@@ -96,12 +96,12 @@ class VisibilityTrackdTest : public QObject {
 
     // The first row carries what the service says for both stations.
     const QString row = r.text[2];
-    const MoonReply mine = ask("JJ00AA", row.left(19)), dx = ask("PK23CF", row.left(19));
-    StationSample a{VisibilityReport::RoundTenthHalfEven(mine.az), VisibilityReport::RoundTenthHalfEven(mine.el),
+    const PositionReply mine = ask("JJ00AA", row.left(19)), dx = ask("PK23CF", row.left(19));
+    StationSample a{roundTenthHalfEven(mine.az), roundTenthHalfEven(mine.el),
                     mine.dist_km};
-    StationSample b{VisibilityReport::RoundTenthHalfEven(dx.az), VisibilityReport::RoundTenthHalfEven(dx.el),
+    StationSample b{roundTenthHalfEven(dx.az), roundTenthHalfEven(dx.el),
                     dx.dist_km};
-    QCOMPARE(row, VisibilityReport::Row(row.left(19), a, b, 144, QLocale()));
+    QCOMPARE(row, VisibilityReport::row(row.left(19), a, b, 144, QLocale()));
   }
 };
 

@@ -11,7 +11,7 @@
 #include "shared/seams.h"
 #include "stub_trackd.h"
 #include "support.h"
-#include "visibility/form3.h"
+#include "visibility/visibility_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -28,15 +28,15 @@ int main(int argc, char** argv) {
   stub.setDelayMs(1);
   Seams::trackdBase = stub.base();
   FakeTracking source;
-  Form3 form(&source);
+  VisibilityWindow form(&source);
   form.show();
   QApplication::processEvents();
   form.grab().save(out + QStringLiteral("/form3_fresh.png"));
 
-  form.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(0);
-  emit form.findChild<QComboBox*>(QStringLiteral("Combo1"))->activated(0);
-  QSignalSpy ended(&form, &Form3::searchEnded);
-  form.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+  form.findChild<QComboBox*>(QStringLiteral("regionCombo"))->setCurrentIndex(0);
+  emit form.findChild<QComboBox*>(QStringLiteral("regionCombo"))->activated(0);
+  QSignalSpy ended(&form, &VisibilityWindow::searchEnded);
+  form.findChild<QPushButton*>(QStringLiteral("searchButton"))->click();
   QTimer::singleShot(600, &form, [&] { form.grab().save(out + QStringLiteral("/form3_searching.png")); });
   ended.wait(60000);
   QApplication::processEvents();

@@ -16,11 +16,11 @@
 #include <QtTest>
 #include <memory>
 
-#include "shared/module1.h"
+#include "shared/stop_flags.h"
 #include "shared/seams.h"
 #include "stub_trackd.h"
 #include "support.h"
-#include "visibility/form3.h"
+#include "visibility/visibility_window.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ class VisibilityWindowTest : public QObject {
   FakeTracking source_;
   QList<Shown> shown_;
   std::unique_ptr<QTemporaryDir> folder_;
-  QPointer<Form3> form_;
+  QPointer<VisibilityWindow> form_;
 
   // Answers of the stub from a model of (station, step): step 1 is start + 5 min.
   using Model = std::function<StubTrackd::Answer(bool mine, int step)>;
@@ -64,8 +64,8 @@ class VisibilityWindowTest : public QObject {
     });
   }
 
-  Form3* open() {
-    form_ = new Form3(&source_);
+  VisibilityWindow* open() {
+    form_ = new VisibilityWindow(&source_);
     form_->show();
     QCoreApplication::processEvents();
     return form_;
@@ -77,40 +77,40 @@ class VisibilityWindowTest : public QObject {
     return w;
   }
   bool search(const QString& dx) {
-    child<QLineEdit>("GDX")->setText(dx);
-    QSignalSpy ended(form_, &Form3::searchEnded);
-    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    child<QLineEdit>("dxLocatorEdit")->setText(dx);
+    QSignalSpy ended(form_, &VisibilityWindow::searchEnded);
+    QTest::mouseClick(child<QPushButton>("searchButton"), Qt::LeftButton);
     return ended.count() > 0 || ended.wait(60000);
   }
   void choose(const QString& region) {
-    auto* combo = child<QComboBox>("Combo1");
+    auto* combo = child<QComboBox>("regionCombo");
     const int i = combo->findText(region);
     QVERIFY(i >= 0);
     combo->setCurrentIndex(i);
     emit combo->activated(i);
   }
-  ReportLines report() { return ReadReport(child<QTextEdit>("RichTextBox1")); }
+  ReportLines report() { return ReadReport(child<QTextEdit>("reportView")); }
   static QString instantAt(int step) {
     return QDateTime::fromString(QStringLiteral("2026-08-07 11:50:30"), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
         .addSecs(300 * step)
         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   }
   void verifyIdle() {
-    QVERIFY(child<QPushButton>("Command2")->isEnabled());
-    QVERIFY(child<QLineEdit>("GDX")->isEnabled());
-    QVERIFY(child<QComboBox>("Combo1")->isEnabled());
-    QVERIFY(!child<QPushButton>("Command1")->isHidden());
-    QVERIFY(child<QProgressBar>("ProgressBar1")->isHidden());
-    QVERIFY(child<QLabel>("Label4")->isHidden());
+    QVERIFY(child<QPushButton>("searchButton")->isEnabled());
+    QVERIFY(child<QLineEdit>("dxLocatorEdit")->isEnabled());
+    QVERIFY(child<QComboBox>("regionCombo")->isEnabled());
+    QVERIFY(!child<QPushButton>("saveButton")->isHidden());
+    QVERIFY(child<QProgressBar>("progressBar")->isHidden());
+    QVERIFY(child<QLabel>("busyLabel")->isHidden());
   }
   void verifyAbandoned() {
-    QCOMPARE(form_->searchState(), Form3::SearchState::Abandoned);
-    QVERIFY(!child<QPushButton>("Command2")->isEnabled());
-    QVERIFY(!child<QLineEdit>("GDX")->isEnabled());
-    QVERIFY(!child<QComboBox>("Combo1")->isEnabled());
-    QVERIFY(child<QPushButton>("Command1")->isHidden());
-    QVERIFY(!child<QProgressBar>("ProgressBar1")->isHidden());
-    QVERIFY(!child<QLabel>("Label4")->isHidden());
+    QCOMPARE(form_->searchState(), VisibilityWindow::SearchState::Abandoned);
+    QVERIFY(!child<QPushButton>("searchButton")->isEnabled());
+    QVERIFY(!child<QLineEdit>("dxLocatorEdit")->isEnabled());
+    QVERIFY(!child<QComboBox>("regionCombo")->isEnabled());
+    QVERIFY(child<QPushButton>("saveButton")->isHidden());
+    QVERIFY(!child<QProgressBar>("progressBar")->isHidden());
+    QVERIFY(!child<QLabel>("busyLabel")->isHidden());
     QVERIFY(form_->isVisible());
   }
 
@@ -135,12 +135,12 @@ class VisibilityWindowTest : public QObject {
     stub_->setDelayMs(0);
     stub_->setAnswer(nullptr);
     source_ = FakeTracking();
-    EscapePressed = false;
+    StopFlags::escapePressed = false;
   }
   void cleanup() {
     delete form_;
     form_ = nullptr;
-    EscapePressed = false;
+    StopFlags::escapePressed = false;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
   }
 
@@ -150,7 +150,7 @@ class VisibilityWindowTest : public QObject {
     QWidget tracking;
     tracking.setGeometry(100, 80, 1000, 700);
     tracking.show();
-    form_ = new Form3(&source_, &tracking);
+    form_ = new VisibilityWindow(&source_, &tracking);
     form_->show();
     QCoreApplication::processEvents();
     QCOMPARE(form_->windowTitle(), QStringLiteral("Ventanas"));
@@ -158,17 +158,17 @@ class VisibilityWindowTest : public QObject {
     QCOMPARE(form_->minimumSize(), form_->maximumSize());
     QVERIFY(qAbs(form_->frameGeometry().center().x() - tracking.frameGeometry().center().x()) <= 1);
     QVERIFY(qAbs(form_->frameGeometry().center().y() - tracking.frameGeometry().center().y()) <= 1);
-    QCOMPARE(child<QLineEdit>("MiGri")->text(), QStringLiteral("JJ00AA"));
-    QVERIFY(child<QLineEdit>("MiGri")->isReadOnly());
-    QCOMPARE(child<QLineEdit>("GDX")->text(), QString());
-    auto* combo = child<QComboBox>("Combo1");
+    QCOMPARE(child<QLineEdit>("myLocatorEdit")->text(), QStringLiteral("JJ00AA"));
+    QVERIFY(child<QLineEdit>("myLocatorEdit")->isReadOnly());
+    QCOMPARE(child<QLineEdit>("dxLocatorEdit")->text(), QString());
+    auto* combo = child<QComboBox>("regionCombo");
     QStringList items;
     for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
     QCOMPARE(items, QStringList({"Japón", "USA", "Sudáfrica", "Europa", "Moscú", "Oceanía"}));
     QCOMPARE(combo->currentIndex(), -1);
     QCOMPARE(combo->currentText(), QString());
-    QVERIFY(child<QTextEdit>("RichTextBox1")->toPlainText().isEmpty());
-    QVERIFY(child<QLabel>("Label8")->isHidden());
+    QVERIFY(child<QTextEdit>("reportView")->toPlainText().isEmpty());
+    QVERIFY(child<QLabel>("stepLabel")->isHidden());
     verifyIdle();
     delete form_;
     form_ = nullptr;
@@ -188,14 +188,14 @@ class VisibilityWindowTest : public QObject {
     QFETCH(QString, region);
     QFETCH(QString, locator);
     open();
-    auto* gdx = child<QLineEdit>("GDX");
+    auto* gdx = child<QLineEdit>("dxLocatorEdit");
     QTest::keyClicks(gdx, "zz99");
     choose(region);
     QCOMPARE(gdx->text(), locator);
     // Typing afterwards leaves the region shown.
     QTest::keyClicks(gdx, "x");
     QCOMPARE(gdx->text(), locator + "X");
-    QCOMPARE(child<QComboBox>("Combo1")->currentText(), region);
+    QCOMPARE(child<QComboBox>("regionCombo")->currentText(), region);
   }
 
   void dxKeyFilter_data() {
@@ -210,14 +210,14 @@ class VisibilityWindowTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, expected);
     open();
-    auto* gdx = child<QLineEdit>("GDX");
+    auto* gdx = child<QLineEdit>("dxLocatorEdit");
     QTest::keyClicks(gdx, typed);
     QCOMPARE(gdx->text(), expected);
   }
 
   void dxEditingKeysAndPaste() {
     open();
-    auto* gdx = child<QLineEdit>("GDX");
+    auto* gdx = child<QLineEdit>("dxLocatorEdit");
     QTest::keyClicks(gdx, "pk23cfx");
     QTest::keyClick(gdx, Qt::Key_Backspace);
     QCOMPARE(gdx->text(), QStringLiteral("PK23CF"));
@@ -225,8 +225,8 @@ class VisibilityWindowTest : public QObject {
     QTest::keyClick(gdx, Qt::Key_Return);
     QTest::keyClick(gdx, Qt::Key_Enter);
     QCOMPARE(gdx->text(), QStringLiteral("PK23CF"));
-    QCOMPARE(form_->searchState(), Form3::SearchState::Idle);
-    QVERIFY(child<QTextEdit>("RichTextBox1")->toPlainText().isEmpty());
+    QCOMPARE(form_->searchState(), VisibilityWindow::SearchState::Idle);
+    QVERIFY(child<QTextEdit>("reportView")->toPlainText().isEmpty());
     // Pasted text is cleaned like typed text.
     gdx->clear();
     gdx->insert(QStringLiteral("jn 29-mk&x=1"));
@@ -235,12 +235,12 @@ class VisibilityWindowTest : public QObject {
 
   void escapeSetsTheFlagAndKeepsTheWindowOpen() {
     open();
-    QTest::keyClick(child<QLineEdit>("GDX"), Qt::Key_Escape);
-    QVERIFY(EscapePressed);
+    QTest::keyClick(child<QLineEdit>("dxLocatorEdit"), Qt::Key_Escape);
+    QVERIFY(StopFlags::escapePressed);
     QVERIFY(form_->isVisible());
-    EscapePressed = false;
+    StopFlags::escapePressed = false;
     QTest::keyClick(form_, Qt::Key_Escape);
-    QVERIFY(EscapePressed);
+    QVERIFY(StopFlags::escapePressed);
     QVERIFY(form_->isVisible());
     QCOMPARE(form_->result(), 0);
   }
@@ -273,15 +273,15 @@ class VisibilityWindowTest : public QObject {
     };
     const QList<QColor> colours = {kWhite, kWhite, kRed, kGreen, kGreen, kWhite, kWhite};
 
-    auto* gdx = child<QLineEdit>("GDX");
+    auto* gdx = child<QLineEdit>("dxLocatorEdit");
     QCOMPARE(gdx->text(), QStringLiteral("PK23CF"));
-    QSignalSpy ended(form_, &Form3::searchEnded);
-    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    QSignalSpy ended(form_, &VisibilityWindow::searchEnded);
+    QTest::mouseClick(child<QPushButton>("searchButton"), Qt::LeftButton);
     // At the first step the label shows the start instant's date and hour.
-    QCOMPARE(child<QLabel>("Label4")->text(), QStringLiteral("Buscando ... 2026-08-07 11 hs"));
-    QVERIFY(!child<QLabel>("Label4")->isHidden());
-    QVERIFY(child<QPushButton>("Command1")->isHidden());
-    QVERIFY(!child<QPushButton>("Command2")->isEnabled());
+    QCOMPARE(child<QLabel>("busyLabel")->text(), QStringLiteral("Buscando ... 2026-08-07 11 hs"));
+    QVERIFY(!child<QLabel>("busyLabel")->isHidden());
+    QVERIFY(child<QPushButton>("saveButton")->isHidden());
+    QVERIFY(!child<QPushButton>("searchButton")->isEnabled());
     QVERIFY(ended.wait(60000));
 
     ReportLines r = report();
@@ -303,10 +303,10 @@ class VisibilityWindowTest : public QObject {
 
     // Idle again, bar at 2875 of 2880, view at the top.
     verifyIdle();
-    QCOMPARE(form_->searchState(), Form3::SearchState::Idle);
-    QCOMPARE(child<QProgressBar>("ProgressBar1")->value(), 2875);
-    QCOMPARE(child<QProgressBar>("ProgressBar1")->maximum(), 2880);
-    auto* edit = child<QTextEdit>("RichTextBox1");
+    QCOMPARE(form_->searchState(), VisibilityWindow::SearchState::Idle);
+    QCOMPARE(child<QProgressBar>("progressBar")->value(), 2875);
+    QCOMPARE(child<QProgressBar>("progressBar")->maximum(), 2880);
+    auto* edit = child<QTextEdit>("reportView");
     QCOMPARE(edit->textCursor().position(), 0);
     QVERIFY(!edit->textCursor().hasSelection());
     QCOMPARE(edit->verticalScrollBar()->value(), 0);
@@ -515,12 +515,12 @@ class VisibilityWindowTest : public QObject {
     useVisibleSteps({1});
     open();
     form_->activateWindow();
-    child<QPushButton>("Command2")->setFocus();
-    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    child<QPushButton>("searchButton")->setFocus();
+    QTest::mouseClick(child<QPushButton>("searchButton"), Qt::LeftButton);
     QCoreApplication::processEvents();
-    QVERIFY(child<QLineEdit>("GDX")->hasFocus());
-    QVERIFY(child<QTextEdit>("RichTextBox1")->toPlainText().isEmpty());
-    QCOMPARE(form_->searchState(), Form3::SearchState::Idle);
+    QVERIFY(child<QLineEdit>("dxLocatorEdit")->hasFocus());
+    QVERIFY(child<QTextEdit>("reportView")->toPlainText().isEmpty());
+    QCOMPARE(form_->searchState(), VisibilityWindow::SearchState::Idle);
     verifyIdle();
     QTest::qWait(50);
     QCOMPARE(stub_->requestCount(), size_t(0));
@@ -534,9 +534,9 @@ class VisibilityWindowTest : public QObject {
     }());
     stub_->setDelayMs(2);
     open();
-    child<QLineEdit>("GDX")->setText("PK23CF");
-    QSignalSpy ended(form_, &Form3::searchEnded);
-    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    child<QLineEdit>("dxLocatorEdit")->setText("PK23CF");
+    QSignalSpy ended(form_, &VisibilityWindow::searchEnded);
+    QTest::mouseClick(child<QPushButton>("searchButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(stub_->requestCount() >= 20, 10000);
     QTest::keyClick(form_, Qt::Key_Escape);
     QVERIFY(ended.wait(10000));
@@ -545,14 +545,14 @@ class VisibilityWindowTest : public QObject {
     ReportLines r = report();
     QVERIFY(r.text.size() > 3);
     for (int i = 2; i < r.text.size(); ++i) QCOMPARE(r.text[i].size(), 72);  // rows only, nothing closing them
-    const QString label = child<QLabel>("Label4")->text();
+    const QString label = child<QLabel>("busyLabel")->text();
     QVERIFY(label.startsWith("Buscando ... 2026-08-0") && label.endsWith(" hs"));
     // Nothing more arrives, and "Buscar" stays disabled.
     const size_t count = stub_->requestCount();
     QTest::qWait(100);
     QCOMPARE(stub_->requestCount(), count);
-    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
-    QCOMPARE(form_->searchState(), Form3::SearchState::Abandoned);
+    QTest::mouseClick(child<QPushButton>("searchButton"), Qt::LeftButton);
+    QCOMPARE(form_->searchState(), VisibilityWindow::SearchState::Abandoned);
   }
 
   void searchIsAbandonedAtTheFirstStep_data() {
@@ -567,7 +567,7 @@ class VisibilityWindowTest : public QObject {
     source_.clock = clock;
     useVisibleSteps({1, 2});
     open();
-    if (escapeBefore) QTest::keyClick(child<QLineEdit>("GDX"), Qt::Key_Escape);
+    if (escapeBefore) QTest::keyClick(child<QLineEdit>("dxLocatorEdit"), Qt::Key_Escape);
     QVERIFY(search("PK23CF"));
     ReportLines r = report();
     QCOMPARE(r.text.size(), 2);
@@ -584,7 +584,7 @@ class VisibilityWindowTest : public QObject {
     Seams::trackdBase = QStringLiteral("http://127.0.0.1:%1").arg(port);
     open();
     QVERIFY(search("PK23CF"));
-    QCOMPARE(form_->searchState(), Form3::SearchState::Idle);
+    QCOMPARE(form_->searchState(), VisibilityWindow::SearchState::Idle);
     verifyIdle();
     QCOMPARE(shown_.size(), 1);
     QCOMPARE(shown_[0].title, QStringLiteral("Orvane"));
@@ -606,13 +606,13 @@ class VisibilityWindowTest : public QObject {
     dying->setDelayMs(2);
     Seams::trackdBase = dying->base();
     open();
-    child<QLineEdit>("GDX")->setText("PK23CF");
-    QSignalSpy ended(form_, &Form3::searchEnded);
-    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    child<QLineEdit>("dxLocatorEdit")->setText("PK23CF");
+    QSignalSpy ended(form_, &VisibilityWindow::searchEnded);
+    QTest::mouseClick(child<QPushButton>("searchButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(dying->requestCount() >= 40, 10000);
     dying.reset();  // the service goes away in the middle of the search
     QVERIFY(ended.count() == 1 || ended.wait(30000));
-    QCOMPARE(form_->searchState(), Form3::SearchState::Idle);
+    QCOMPARE(form_->searchState(), VisibilityWindow::SearchState::Idle);
     verifyIdle();
     QCOMPARE(shown_.size(), 1);
     QVERIFY(shown_[0].text.contains("trackd"));
@@ -633,12 +633,12 @@ class VisibilityWindowTest : public QObject {
     useVisibleSteps({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     stub_->setDelayMs(20);
     open();
-    child<QLineEdit>("GDX")->setText("PK23CF");
-    QTest::mouseClick(child<QPushButton>("Command2"), Qt::LeftButton);
+    child<QLineEdit>("dxLocatorEdit")->setText("PK23CF");
+    QTest::mouseClick(child<QPushButton>("searchButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(stub_->requestCount() >= 6, 10000);
     form_->close();
     QVERIFY(!form_->isVisible());
-    QVERIFY(form_->searchState() != Form3::SearchState::Searching);
+    QVERIFY(form_->searchState() != VisibilityWindow::SearchState::Searching);
     if (destroy) {
       delete form_;
       form_ = nullptr;
@@ -657,7 +657,7 @@ class VisibilityWindowTest : public QObject {
 
   void emptyReportIsNotSaved() {
     open();
-    QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("saveButton"), Qt::LeftButton);
     QCOMPARE(shown_.size(), 1);
     QCOMPARE(shown_[0].text, QStringLiteral("Lista vacía!"));
     QCOMPARE(shown_[0].title, QStringLiteral("Orvane"));
@@ -697,9 +697,9 @@ class VisibilityWindowTest : public QObject {
     useVisibleSteps(window ? QSet<int>{1} : QSet<int>{});
     open();
     if (!region.isEmpty()) choose(region);
-    if (region == "Moscú") child<QLineEdit>("GDX")->setText("PK23CF");  // typed over the preset
+    if (region == "Moscú") child<QLineEdit>("dxLocatorEdit")->setText("PK23CF");  // typed over the preset
     QVERIFY(search(dx));
-    QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("saveButton"), Qt::LeftButton);
     const QString path = folder_->path() + "/" + fileName;
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{fileName});
     QFile file(path);
@@ -714,7 +714,7 @@ class VisibilityWindowTest : public QObject {
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("old");
     file.close();
-    QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("saveButton"), Qt::LeftButton);
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{fileName});
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), bytes);
@@ -727,12 +727,12 @@ class VisibilityWindowTest : public QObject {
     open();
     QVERIFY(search("PK23CF"));
     Seams::programFolderOverride = folder_->path() + "/missing/folder";
-    QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("saveButton"), Qt::LeftButton);
     QCOMPARE(shown_.size(), 1);
     QVERIFY(shown_[0].text.startsWith("No se pudo escribir el archivo:"));
     QVERIFY(!shown_[0].text.contains("escrtito!"));
     Seams::programFolderOverride = folder_->path();
-    QTest::mouseClick(child<QPushButton>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("saveButton"), Qt::LeftButton);
     QCOMPARE(shown_.size(), 2);
     QVERIFY(shown_[1].text.endsWith("escrtito!"));
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files).size(), 1);

@@ -3,7 +3,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-std::shared_ptr<QByteArray> CollectReplyBody(QNetworkReply* reply, qint64 max_bytes) {
+std::shared_ptr<QByteArray> collectReplyBody(QNetworkReply* reply, qint64 max_bytes) {
   reply->setReadBufferSize(max_bytes);
   auto body = std::make_shared<QByteArray>();
   QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body, max_bytes] {
@@ -16,6 +16,6 @@ std::shared_ptr<QByteArray> CollectReplyBody(QNetworkReply* reply, qint64 max_by
   return body;
 }
 
-void FinishReplyBody(QNetworkReply* reply, QByteArray* body, qint64 max_bytes) {
+void finishReplyBody(QNetworkReply* reply, QByteArray* body, qint64 max_bytes) {
   if (body->size() <= max_bytes) *body += reply->read(max_bytes + 1 - body->size());
 }

@@ -9,8 +9,8 @@
 class QNetworkReply;
 
 // Starts collecting the reply's body; returns the buffer it fills.
-std::shared_ptr<QByteArray> CollectReplyBody(QNetworkReply* reply, qint64 max_bytes);
+std::shared_ptr<QByteArray> collectReplyBody(QNetworkReply* reply, qint64 max_bytes);
 
 // At the reply's end: adds what is still buffered. The body is over the cap
 // (size > max_bytes) when the reply was cut off for its size.
-void FinishReplyBody(QNetworkReply* reply, QByteArray* body, qint64 max_bytes);
+void finishReplyBody(QNetworkReply* reply, QByteArray* body, qint64 max_bytes);

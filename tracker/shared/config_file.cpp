@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "module1.h"
+#include "locator_numbers.h"
 #include "seams.h"
 #include "whole_file.h"
 
@@ -38,9 +38,9 @@ QString without(QString line, const char* key) { return line.remove(QLatin1Strin
 
 }  // namespace
 
-QString ConfigFilePath() { return Seams::programFolder() + QStringLiteral("/Config.txt"); }
+QString configFilePath() { return Seams::programFolder() + QStringLiteral("/Config.txt"); }
 
-QByteArray DefaultConfigText() {
+QByteArray defaultConfigText() {
   return QByteArrayLiteral(
       "GRIDLOC=JJ00AA\r\n"
       "ROTORES=1\r\n"
@@ -49,11 +49,11 @@ QByteArray DefaultConfigText() {
       "ROTTCPP=3000\r\n");
 }
 
-ConfigValues ParseConfigText(const QByteArray& text) {
+ConfigValues parseConfigText(const QByteArray& text) {
   ConfigValues v;
   for (const QString& line : splitLines(fromFileBytes(text))) {
     if (line.contains(QLatin1String(kKeyGridLoc))) v.gridLoc = without(line, kKeyGridLoc);
-    if (line.contains(QLatin1String(kKeyRotores))) v.rotorSerial = ReadLeadingNumber(without(line, kKeyRotores)) == 1.0;
+    if (line.contains(QLatin1String(kKeyRotores))) v.rotorSerial = readLeadingNumber(without(line, kKeyRotores)) == 1.0;
     if (line.contains(QLatin1String(kKeyRotCom))) v.rotCom = without(line, kKeyRotCom);
     if (line.contains(QLatin1String(kKeyRotTcpA))) v.rotTcpA = without(line, kKeyRotTcpA);
     if (line.contains(QLatin1String(kKeyRotTcpP))) v.rotTcpP = without(line, kKeyRotTcpP);
@@ -61,7 +61,7 @@ ConfigValues ParseConfigText(const QByteArray& text) {
   return v;
 }
 
-QByteArray FormatConfigText(const SavedConfig& values) {
+QByteArray formatConfigText(const SavedConfig& values) {
   QString text;
   text += QLatin1String(kKeyGridLoc) + values.gridLoc + QStringLiteral("\r\n");
   text += QLatin1String(kKeyRotores) + (values.rotorSerial ? QStringLiteral("1") : QStringLiteral("2")) +
@@ -72,8 +72,8 @@ QByteArray FormatConfigText(const SavedConfig& values) {
   return toFileBytes(text);
 }
 
-bool EnsureConfigFile(QString* error) {
-  const QString path = ConfigFilePath();
+bool ensureConfigFile(QString* error) {
+  const QString path = configFilePath();
   const QFileInfo info(path);
   if (info.isFile()) return true;
   if (info.exists()) {
@@ -81,29 +81,29 @@ bool EnsureConfigFile(QString* error) {
     return false;
   }
   QString reason;
-  if (!ReplaceFileWhole(path, DefaultConfigText(), &reason)) {
+  if (!replaceFileWhole(path, defaultConfigText(), &reason)) {
     if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
     return false;
   }
   return true;
 }
 
-bool ReadConfigFile(ConfigValues* out, QString* error) {
-  QFile file(ConfigFilePath());
+bool readConfigFile(ConfigValues* out, QString* error) {
+  QFile file(configFilePath());
   if (!file.open(QIODevice::ReadOnly)) {
     if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
     return false;
   }
   // A settings file is a few lines; anything huge is not ours.
   const QByteArray text = file.read(1 << 20);
-  *out = ParseConfigText(text);
+  *out = parseConfigText(text);
   return true;
 }
 
-bool WriteConfigFile(const SavedConfig& values, QString* error) {
-  const QString path = ConfigFilePath();
+bool writeConfigFile(const SavedConfig& values, QString* error) {
+  const QString path = configFilePath();
   QString reason;
-  if (!ReplaceFileWhole(path, FormatConfigText(values), &reason)) {
+  if (!replaceFileWhole(path, formatConfigText(values), &reason)) {
     if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
     return false;
   }

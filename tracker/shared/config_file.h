@@ -23,7 +23,7 @@ struct ConfigValues {
   std::optional<QString> rotTcpP;
 };
 
-// What SaveConfig writes back.
+// What saveSettings writes back.
 struct SavedConfig {
   QString gridLoc;
   bool rotorSerial = false;  // "ROTORES=1" when true, else "ROTORES=2"
@@ -33,26 +33,26 @@ struct SavedConfig {
 };
 
 // The program folder's path joined with "/Config.txt".
-QString ConfigFilePath();
+QString configFilePath();
 
 // The five default lines written when the file is missing.
-QByteArray DefaultConfigText();
+QByteArray defaultConfigText();
 
 // Reads a file's text line by line (lines end at CR LF, a lone CR or a lone
 // LF). Each line is tested for every key, independently; the value is the
 // line with every occurrence of the key removed; the last line wins.
-ConfigValues ParseConfigText(const QByteArray& text);
+ConfigValues parseConfigText(const QByteArray& text);
 
 // The file's text for the given values: five lines, CR LF, in key order.
-QByteArray FormatConfigText(const SavedConfig& values);
+QByteArray formatConfigText(const SavedConfig& values);
 
 // Creates Config.txt with the defaults when no ordinary file of that name is
 // in the program folder. False with a reason when it cannot be created.
-bool EnsureConfigFile(QString* error);
+bool ensureConfigFile(QString* error);
 
 // Reads Config.txt. False with a reason when it cannot be read.
-bool ReadConfigFile(ConfigValues* out, QString* error);
+bool readConfigFile(ConfigValues* out, QString* error);
 
 // Replaces Config.txt through a temporary file and a rename, so a failed
 // write leaves the old file whole. False with a reason on failure.
-bool WriteConfigFile(const SavedConfig& values, QString* error);
+bool writeConfigFile(const SavedConfig& values, QString* error);

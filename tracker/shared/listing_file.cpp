@@ -3,7 +3,7 @@
 namespace {
 // The locale's long time format without the time-zone name ("t" outside
 // quotes), so that the stamp reads like a wall clock.
-QString LongTimeWithoutZone(const QLocale& locale) {
+QString longTimeWithoutZone(const QLocale& locale) {
   const QString format = locale.timeFormat(QLocale::LongFormat);
   QString out;
   bool quoted = false;
@@ -16,32 +16,32 @@ QString LongTimeWithoutZone(const QLocale& locale) {
 }
 }  // namespace
 
-QString RightAligned(const QString& text, int width) {
+QString rightAligned(const QString& text, int width) {
   if (text.size() >= width) return text.right(width);
   return text.rightJustified(width, u' ');
 }
 
-QString GeneralDateTime(const QDate& date, const QTime& time, const QLocale& locale) {
+QString generalDateTime(const QDate& date, const QTime& time, const QLocale& locale) {
   return locale.toString(date, QLocale::ShortFormat) + QStringLiteral(" ") +
-         locale.toString(time, LongTimeWithoutZone(locale));
+         locale.toString(time, longTimeWithoutZone(locale));
 }
 
-QString FileStamp(const QDateTime& local, const QLocale& locale) {
-  QString stamp = GeneralDateTime(local.date(), local.time(), locale);
+QString fileStamp(const QDateTime& local, const QLocale& locale) {
+  QString stamp = generalDateTime(local.date(), local.time(), locale);
   stamp.replace(u'/', u'_');
   stamp.replace(u'\\', u'_');
   stamp.remove(u':');
   return stamp;
 }
 
-QString SafeNamePart(const QString& text) {
+QString safeNamePart(const QString& text) {
   QString out = text;
   out.replace(u'/', u'_');
   out.replace(u'\\', u'_');
   return out;
 }
 
-QByteArray ToWindows1252(const QString& text) {
+QByteArray toWindows1252(const QString& text) {
   // Code points of bytes 80..9F; 0 where Windows-1252 has no character.
   static const char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
@@ -69,10 +69,10 @@ QByteArray ToWindows1252(const QString& text) {
   return out;
 }
 
-QByteArray ListingFileBytes(const QString& plainText) {
+QByteArray listingFileBytes(const QString& plainText) {
   QString text = plainText;
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(u'\n', QStringLiteral("\r\n"));
   text += QStringLiteral("\r\n");
-  return ToWindows1252(text);
+  return toWindows1252(text);
 }

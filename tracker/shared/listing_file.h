@@ -11,23 +11,23 @@
 
 // Pads on the left to width; keeps only the rightmost width characters of a
 // longer text.
-QString RightAligned(const QString& text, int width);
+QString rightAligned(const QString& text, int width);
 
 // The locale's general date-time form: short date, a blank, long time
 // (without a time-zone name).
-QString GeneralDateTime(const QDate& date, const QTime& time, const QLocale& locale);
+QString generalDateTime(const QDate& date, const QTime& time, const QLocale& locale);
 
 // File-name stamp: the general date-time with "/" turned into "_" and ":"
 // removed (a "\" also becomes "_" so the stamp can never name a folder).
-QString FileStamp(const QDateTime& local, const QLocale& locale);
+QString fileStamp(const QDateTime& local, const QLocale& locale);
 
 // A locator as it may stand inside a file name: path separators become "_",
 // so the file always lands in the program folder.
-QString SafeNamePart(const QString& text);
+QString safeNamePart(const QString& text);
 
 // Windows-1252, one byte a character; characters outside it become "?".
-QByteArray ToWindows1252(const QString& text);
+QByteArray toWindows1252(const QString& text);
 
 // A listing's file: its text with CR LF line ends, one more CR LF, in
 // Windows-1252.
-QByteArray ListingFileBytes(const QString& plainText);
+QByteArray listingFileBytes(const QString& plainText);

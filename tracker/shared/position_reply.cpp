@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
-#include "module1.h"
+#include "locator_numbers.h"
 
-QString QueryValue(const QString& text) {
+QString queryValue(const QString& text) {
   QString out;
   const QByteArray utf8 = text.toUtf8();
   for (char c : utf8) {
@@ -19,18 +19,18 @@ QString QueryValue(const QString& text) {
   return out;
 }
 
-QString PositionRequestPath(const QString& locator, const QString& utcText, const QString& height) {
-  return QStringLiteral("/moon?grid=") + QueryValue(locator) + QStringLiteral("&utc=") + QueryValue(utcText) +
-         QStringLiteral("&alt=") + QueryValue(height);
+QString positionRequestPath(const QString& locator, const QString& utcText, const QString& height) {
+  return QStringLiteral("/moon?grid=") + queryValue(locator) + QStringLiteral("&utc=") + queryValue(utcText) +
+         QStringLiteral("&alt=") + queryValue(height);
 }
 
-bool ParsePositionReply(const QByteArray& body, MoonReply* out) {
+bool parsePositionReply(const QByteArray& body, PositionReply* out) {
   const QStringList fields = QString::fromUtf8(body).split(QLatin1Char(','));
   if (fields.size() < 5) return false;
-  out->az = ParseDecimal(fields[0]);
-  out->el = ParseDecimal(fields[1]);
-  out->dist_km = ParseDecimal(fields[2]);
-  out->lat = ParseDecimal(fields[3]);
-  out->lon = ParseDecimal(fields[4]);
+  out->az = parseDecimal(fields[0]);
+  out->el = parseDecimal(fields[1]);
+  out->dist_km = parseDecimal(fields[2]);
+  out->lat = parseDecimal(fields[3]);
+  out->lon = parseDecimal(fields[4]);
   return true;
 }

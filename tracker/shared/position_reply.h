@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-struct MoonReply {
+struct PositionReply {
   double az = 0, el = 0, dist_km = 0, lat = 0, lon = 0;
 };
 
@@ -12,12 +12,12 @@ struct MoonReply {
 // value can add keys to the query or cut it short. Locators, heights, bands
 // and clock captions are made of the plain characters only, so they go out
 // exactly as typed.
-QString QueryValue(const QString& text);
+QString queryValue(const QString& text);
 
 // "/moon?grid=" + locator + "&utc=" + instant (its blank as "%20") + "&alt=" + height,
-// each value as QueryValue writes it.
-QString PositionRequestPath(const QString& locator, const QString& utcText, const QString& height);
+// each value as queryValue writes it.
+QString positionRequestPath(const QString& locator, const QString& utcText, const QString& height);
 
 // Cuts the body at every "," and reads the first five fields with
-// ParseDecimal. False when there are fewer than five fields.
-bool ParsePositionReply(const QByteArray& body, MoonReply* out);
+// parseDecimal. False when there are fewer than five fields.
+bool parsePositionReply(const QByteArray& body, PositionReply* out);

@@ -56,9 +56,9 @@ bool isAlive(pid_t pid) {
 
 }  // namespace
 
-bool IsProcessRunning(const QString& imageName) { return !findProcesses(imageName).isEmpty(); }
+bool isProcessRunning(const QString& imageName) { return !findProcesses(imageName).isEmpty(); }
 
-bool StartService(const QString& folder, const QString& imageName, QString* error) {
+bool startService(const QString& folder, const QString& imageName, QString* error) {
   const QString program = QDir(folder).filePath(imageName);
   const QFileInfo info(program);
   if (!info.isFile()) {
@@ -81,7 +81,7 @@ bool StartService(const QString& folder, const QString& imageName, QString* erro
   return true;
 }
 
-int KillProcessesByName(const QString& imageName, int timeoutMs) {
+int killProcessesByName(const QString& imageName, int timeoutMs) {
   const QList<pid_t> pids = findProcesses(imageName);
   for (pid_t pid : pids) ::kill(pid, SIGKILL);
   QElapsedTimer clock;

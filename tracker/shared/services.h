@@ -10,14 +10,14 @@ inline constexpr const char* kPassdImage = "passd";
 
 // True when at least one live process of the current user has the given
 // image name (compared without regard to case).
-bool IsProcessRunning(const QString& imageName);
+bool isProcessRunning(const QString& imageName);
 
 // Starts folder/imageName detached, without arguments, with the folder as
 // its working folder, and does not wait for it. False with a reason when the
 // program file is missing or cannot be started.
-bool StartService(const QString& folder, const QString& imageName, QString* error);
+bool startService(const QString& folder, const QString& imageName, QString* error);
 
 // Force-terminates every process of the current user with the given image
 // name and waits (at most timeoutMs) until they are gone. Failures are
 // skipped. Returns how many processes were signalled.
-int KillProcessesByName(const QString& imageName, int timeoutMs = 3000);
+int killProcessesByName(const QString& imageName, int timeoutMs = 3000);

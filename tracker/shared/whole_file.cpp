@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-bool ReplaceFileWhole(const QString& path, const QByteArray& bytes, QString* reason) {
+bool replaceFileWhole(const QString& path, const QByteArray& bytes, QString* reason) {
   QSaveFile file(path);
   file.setDirectWriteFallback(false);  // never write over the old file in place
   if (!file.open(QIODevice::WriteOnly)) {

@@ -7,4 +7,4 @@
 // folder and a rename. On any failure (a folder that cannot be written, a
 // full disk, a write that stopped part way) the file that was there keeps
 // its bytes and no temporary file is left; false with the reason.
-bool ReplaceFileWhole(const QString& path, const QByteArray& bytes, QString* reason);
+bool replaceFileWhole(const QString& path, const QByteArray& bytes, QString* reason);

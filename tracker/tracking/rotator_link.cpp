@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cmath>
 
-#include "shared/module1.h"
+#include "shared/clock_log.h"
 #include "shared/seams.h"
 
 namespace {
@@ -39,7 +39,7 @@ QString setPosNumber(double v) {
 }  // namespace
 
 RotatorLink::RotatorLink(QObject* parent) : QObject(parent) {
-  clockText_ = [] { return FormatUtc(UtcNow()); };
+  clockText_ = [] { return formatUtc(utcNow()); };
   socket_.setProxy(QNetworkProxy::NoProxy);
 
   connect(&serial_, &QSerialPort::errorOccurred, this, &RotatorLink::onSerialError);
@@ -67,8 +67,8 @@ void RotatorLink::shutdown() {
   if (serial_.isOpen()) serial_.close();
   serial_.clearError();
   socket_.abort();
-  trama_.clear();
-  tramaProvi_.clear();
+  sentFrame_.clear();
+  nextFrame_.clear();
   lastFrame_.clear();
   if (before != State::Idle) emit stateChanged(state_);
   emit framesChanged();
@@ -88,13 +88,13 @@ void RotatorLink::setState(State s) {
 void RotatorLink::log(const QString& text) { emit logLine(clockText_() + text); }
 
 void RotatorLink::clearFrames() {
-  trama_.clear();
-  tramaProvi_.clear();
+  sentFrame_.clear();
+  nextFrame_.clear();
   lastFrame_.clear();
   emit framesChanged();
 }
 
-// --- The action of Command3 ---------------------------------------------------
+// --- The connect button's action ---------------------------------------------------
 
 void RotatorLink::command(Mode mode, const QString& portItem, const QString& address, const QString& portText) {
   switch (state_) {
@@ -156,7 +156,7 @@ void RotatorLink::serialFailure(int number, const QString& description) {
   // never write to a failed port.
   if (serial_.isOpen()) serial_.close();
   serial_.clearError();
-  trama_.clear();
+  sentFrame_.clear();
   lastFrame_.clear();
   emit framesChanged();
   setState(State::Idle);
@@ -266,7 +266,7 @@ void RotatorLink::handleSocketFailed() {
   if (state_ != State::TcpConnecting && state_ != State::TcpConnected) return;
   ++generation_;
   socket_.abort();
-  trama_.clear();
+  sentFrame_.clear();
   lastFrame_.clear();
   emit framesChanged();
   setState(State::Idle);
@@ -280,12 +280,12 @@ void RotatorLink::handleSocketFailed() {
 // --- The rotator step ----------------------------------------------------------
 
 void RotatorLink::step(const QString& azText, const QString& elText) {
-  tramaProvi_ = buildFrame(azText, elText);
+  nextFrame_ = buildFrame(azText, elText);
   const bool sending = (state_ == State::SerialOpen || state_ == State::TcpConnected) && !failurePending_;
-  if (sending && tramaProvi_ != lastFrame_) {
-    trama_ = tramaProvi_;
+  if (sending && nextFrame_ != lastFrame_) {
+    sentFrame_ = nextFrame_;
     if (state_ == State::SerialOpen) {
-      const QByteArray bytes = trama_.toLatin1() + '\r';
+      const QByteArray bytes = sentFrame_.toLatin1() + '\r';
       if (serial_.write(bytes) != bytes.size()) {
         // Refused at once (the port failed between ticks): report it now.
         if (!failurePending_) {
@@ -299,13 +299,13 @@ void RotatorLink::step(const QString& azText, const QString& elText) {
           });
         }
       } else {
-        log(QStringLiteral(" ") + trama_);
+        log(QStringLiteral(" ") + sentFrame_);
       }
     } else {
       const std::optional<QString> line = buildSetPos(azText, elText);
       if (line && socket_.state() == QAbstractSocket::ConnectedState) socket_.write(line->toLatin1() + "\r\n");
     }
-    lastFrame_ = trama_;
+    lastFrame_ = sentFrame_;
   }
   emit framesChanged();
 }

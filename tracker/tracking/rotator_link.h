@@ -4,11 +4,11 @@
 //
 // The window keeps the controls; this class keeps the ports, the state, the
 // frames and the failure handling, so that the window's handlers stay thin:
-//   Command3 / F5      -> command(mode, PUERTO, ADDRESS, PORT)
+//   connectButton / F5 -> command(mode, port item, address, port text)
 //   each tick          -> step(az text, el text)
-//   stateChanged       -> caption of Command3, Enable/DisableRotorControls
-//   framesChanged      -> TRAMA and TRAMAprovi
-//   logLine(text)      -> AddLog(List1, text)   (text begins with the clock)
+//   stateChanged       -> caption of connectButton, enable/disableRotatorControls
+//   framesChanged      -> sentFrameLabel and nextFrameLabel
+//   logLine(text)      -> addLog(logList, text)   (text begins with the clock)
 #pragma once
 #include <QMap>
 #include <QObject>
@@ -42,11 +42,11 @@ class RotatorLink : public QObject {
   // Parent window of the message boxes (may stay null).
   void setMessageParent(QWidget* w) { messageParent_ = w; }
 
-  // Text put before every log line; default FormatUtc(UtcNow()). The window
+  // Text put before every log line; default formatUtc(utcNow()). The window
   // sets it to the caption of its clock label.
   void setClockText(std::function<QString()> fn) { clockText_ = std::move(fn); }
 
-  // The action of Command3 (and F5): connects in the selected mode when idle,
+  // The connect button's action (and F5's): connects in the selected mode when idle,
   // disconnects an open link, and restarts a TCP connection still in progress.
   void command(Mode mode, const QString& portItem, const QString& address, const QString& portText);
 
@@ -57,21 +57,21 @@ class RotatorLink : public QObject {
   // At exit: closes whatever is open, without messages or log lines.
   void shutdown();
 
-  // The rotator step of each tick: builds TRAMAprovi from the azimuth and
+  // The rotator step of each tick: builds the next frame from the azimuth and
   // elevation boxes' texts and sends the frame when a link is up and the frame
   // differs from LastFrame.
   void step(const QString& azText, const QString& elText);
 
   State state() const { return state_; }
-  // Caption of Command3 for the current state: "Desconectar" while a link is
+  // Caption of the connect button for the current state: "Desconectar" while a link is
   // up (serial open or TCP connected), else "Conectar".
   QString caption() const;
-  // Whether the mode controls (Option1, Option2, PUERTO, ADDRESS, PORT) are
+  // Whether the mode controls (the two options, the serial port list, the address and port boxes) are
   // enabled: only while idle.
   bool modeControlsEnabled() const { return state_ == State::Idle; }
 
-  QString trama() const { return trama_; }            // last frame sent, shown
-  QString tramaProvi() const { return tramaProvi_; }  // frame of the latest step
+  QString sentFrame() const { return sentFrame_; }            // last frame sent, shown
+  QString nextFrame() const { return nextFrame_; }  // frame of the latest step
   QString lastFrame() const { return lastFrame_; }
 
   // --- Pure helpers (also used by the tests) --------------------------------
@@ -84,10 +84,10 @@ class RotatorLink : public QObject {
   // "set_pos A E" (without CR LF), or nothing when a box holds no number.
   static std::optional<QString> buildSetPos(const QString& azText, const QString& elText);
 
-  // The items of PUERTO: "COM1".."COM20", then the serial devices present on
+  // The items of the serial port list: "COM1".."COM20", then the serial devices present on
   // the machine by name (ttyUSB0, ttyACM0, ...), then any extra devices.
   static QStringList portItems();
-  // Device file of a PUERTO item: COMn -> /dev/ttyS(n-1), a device name ->
+  // Device file of a serial port item: COMn -> /dev/ttyS(n-1), a device name ->
   // /dev/<name>, an extra device -> its path; empty when the item names none.
   static QString devicePath(const QString& portItem);
   // Extra named devices (a test's pseudo-terminal, for instance).
@@ -96,7 +96,7 @@ class RotatorLink : public QObject {
 
  signals:
   void stateChanged(RotatorLink::State state);
-  void framesChanged();  // trama() or tramaProvi() may have changed
+  void framesChanged();  // sentFrame() or nextFrame() may have changed
   void logLine(const QString& text);
 
  private:
@@ -113,9 +113,9 @@ class RotatorLink : public QObject {
   QSerialPort serial_;
   QTcpSocket socket_;
   State state_ = State::Idle;
-  QString trama_, tramaProvi_, lastFrame_;
-  QString serialItem_;                  // PUERTO entry of the open port
-  QString tcpAddress_, tcpPortText_;    // ADDRESS and PORT of the connection
+  QString sentFrame_, nextFrame_, lastFrame_;
+  QString serialItem_;                  // serial port item of the open port
+  QString tcpAddress_, tcpPortText_;    // address and port text of the connection
   bool opening_ = false;                // inside connectSerial: errors handled there
   bool failurePending_ = false;         // a lost link waits for its handling
   quint64 generation_ = 0;              // bumped by every connect and disconnect

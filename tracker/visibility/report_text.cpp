@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "shared/listing_file.h"
-#include "shared/module1.h"
+#include "shared/path_loss.h"
+#include "shared/number_text.h"
 
 namespace VisibilityReport {
 
@@ -11,97 +12,74 @@ namespace {
 const QString kInstantFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString kDurationLead = QStringLiteral("Duración de la ventana: ");
 
-QDateTime ParseInstant(const QString& instant) {
+QDateTime parseInstant(const QString& instant) {
   QDateTime dt = QDateTime::fromString(instant, kInstantFormat);
   if (dt.isValid()) dt.setTimeSpec(Qt::UTC);
   return dt;
 }
 }  // namespace
 
-double RoundTenthHalfEven(double value) {
-  const double x = value * 10.0;
-  const double below = std::floor(x);
-  const double rest = x - below;
-  double r;
-  if (rest < 0.5) {
-    r = below;
-  } else if (rest > 0.5) {
-    r = below + 1.0;
-  } else {
-    r = std::fmod(below, 2.0) == 0.0 ? below : below + 1.0;
-  }
-  return r / 10.0;
-}
+bool isVisible(const StationSample& s) { return s.el_deg > -1.0; }
 
-bool IsVisible(const StationSample& s) { return s.el_deg > -1.0; }
+QString instantColumn(const QString& instant) { return instant.leftJustified(20, u' ', true); }
 
-QString OneDecimal(double value, const QLocale& locale) {
-  double r = std::round(value * 10.0) / 10.0;  // halves away from zero
-  if (r == 0.0) r = 0.0;                        // no "-0.0"
-  QLocale loc = locale;
-  loc.setNumberOptions(loc.numberOptions() | QLocale::OmitGroupSeparator);
-  return loc.toString(r, 'f', 1);
-}
-
-QString InstantColumn(const QString& instant) { return instant.leftJustified(20, u' ', true); }
-
-QString HeadingLine1(const QString& myGrid, const QString& dxGrid, double band_mhz) {
+QString headingLine1(const QString& myGrid, const QString& dxGrid, double band_mhz) {
   return QStringLiteral("Fecha/Hora  UTC             ") + myGrid + QStringLiteral("         ") + dxGrid +
          QStringLiteral("     Distancia") + QStringLiteral("  Path Loss (") + QString::number(band_mhz, 'g', 15) +
          QStringLiteral(" MHz)");
 }
 
-QString HeadingLine2() {
+QString headingLine2() {
   return QStringLiteral("                         Az      El      Az      El      Km.        dB");
 }
 
-QString Row(const QString& instant, const StationSample& mine, const StationSample& dx, double band_mhz,
+QString row(const QString& instant, const StationSample& mine, const StationSample& dx, double band_mhz,
             const QLocale& locale) {
-  const double loss_db = 2.0 * PathLossDb(dx.dist_km, band_mhz * 1000.0);
-  return InstantColumn(instant) + RightAligned(OneDecimal(mine.az_deg, locale), 8) +
-         RightAligned(OneDecimal(mine.el_deg, locale), 8) + RightAligned(OneDecimal(dx.az_deg, locale), 8) +
-         RightAligned(OneDecimal(dx.el_deg, locale), 8) + RightAligned(OneDecimal(2.0 * mine.dist_km, locale), 10) +
-         RightAligned(OneDecimal(loss_db, locale), 10);
+  const double loss_db = serviceEchoPathLossDb(dx.dist_km, band_mhz);
+  return instantColumn(instant) + rightAligned(oneDecimalText(mine.az_deg, locale), 8) +
+         rightAligned(oneDecimalText(mine.el_deg, locale), 8) + rightAligned(oneDecimalText(dx.az_deg, locale), 8) +
+         rightAligned(oneDecimalText(dx.el_deg, locale), 8) + rightAligned(oneDecimalText(2.0 * mine.dist_km, locale), 10) +
+         rightAligned(oneDecimalText(loss_db, locale), 10);
 }
 
-int MinutesBetween(const QString& startInstant, const QString& endInstant) {
-  const QDateTime a = ParseInstant(startInstant);
-  const QDateTime b = ParseInstant(endInstant);
+int minutesBetween(const QString& startInstant, const QString& endInstant) {
+  const QDateTime a = parseInstant(startInstant);
+  const QDateTime b = parseInstant(endInstant);
   if (!a.isValid() || !b.isValid()) return 0;
   return static_cast<int>(a.secsTo(b) / 60);
 }
 
-QString ShortDurationLine(int minutes) {
+QString shortDurationLine(int minutes) {
   return kDurationLead + QString::number(minutes) + QStringLiteral(" minutos");
 }
 
-QString LongDurationLine(int minutes, const QString& startInstant, const QString& endInstant,
+QString longDurationLine(int minutes, const QString& startInstant, const QString& endInstant,
                          const QLocale& locale) {
-  const QDateTime a = ParseInstant(startInstant);
-  const QDateTime b = ParseInstant(endInstant);
+  const QDateTime a = parseInstant(startInstant);
+  const QDateTime b = parseInstant(endInstant);
   return kDurationLead + QString::number(minutes / 60) + QStringLiteral(" h ") + QString::number(minutes % 60) +
-         QStringLiteral(" min. de ") + GeneralDateTime(a.date(), a.time(), locale) + QStringLiteral(" a ") +
-         GeneralDateTime(b.date(), b.time(), locale);
+         QStringLiteral(" min. de ") + generalDateTime(a.date(), a.time(), locale) + QStringLiteral(" a ") +
+         generalDateTime(b.date(), b.time(), locale);
 }
 
-QString SeparatorLine() { return QString(77, u'*'); }
+QString separatorLine() { return QString(77, u'*'); }
 
-QString NoWindowLine(const QString& myGrid, const QString& dxGrid, const QString& region) {
+QString noWindowLine(const QString& myGrid, const QString& dxGrid, const QString& region) {
   QString line = QStringLiteral("Sin ventanas entre ") + myGrid + QStringLiteral(" y ") + dxGrid;
   if (!region.isEmpty()) line += QStringLiteral(" (") + region + QStringLiteral(")");
   return line;
 }
 
-QString AdvanceInstant(const QString& instant, int minutes) {
-  const QDateTime dt = ParseInstant(instant);
+QString advanceInstant(const QString& instant, int minutes) {
+  const QDateTime dt = parseInstant(instant);
   if (!dt.isValid()) return QString();
   return dt.addSecs(qint64(minutes) * 60).toString(kInstantFormat);
 }
 
-QString ReportFileName(const QString& myGrid, const QString& dxGrid, const QString& region,
+QString reportFileName(const QString& myGrid, const QString& dxGrid, const QString& region,
                        const QString& stamp) {
-  return QStringLiteral("Ventana_") + SafeNamePart(myGrid) + QStringLiteral("_") + SafeNamePart(dxGrid) +
-         QStringLiteral(" (") + SafeNamePart(region) + QStringLiteral(") ") + stamp + QStringLiteral(".txt");
+  return QStringLiteral("Ventana_") + safeNamePart(myGrid) + QStringLiteral("_") + safeNamePart(dxGrid) +
+         QStringLiteral(" (") + safeNamePart(region) + QStringLiteral(") ") + stamp + QStringLiteral(".txt");
 }
 
 }  // namespace VisibilityReport

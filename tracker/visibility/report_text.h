@@ -24,51 +24,42 @@ inline constexpr int kSteps = 575;
 inline constexpr int kStepMinutes = 5;
 inline constexpr int kProgressMaximum = 2880;
 
-// Rounds to one decimal with halves going to the even neighbour
-// (times 10, round half to even, divided by 10).
-double RoundTenthHalfEven(double value);
-
 // Visible at one station: the rounded elevation is above -1 (-1.0 is not).
-bool IsVisible(const StationSample& s);
-
-// Exactly one decimal in the given locale, halves away from zero, no group
-// separators; -0.0 is written 0.0.
-QString OneDecimal(double value, const QLocale& locale);
-
+bool isVisible(const StationSample& s);
 
 // The instant column: padded with blanks and cut to 20 characters.
-QString InstantColumn(const QString& instant);
+QString instantColumn(const QString& instant);
 
-QString HeadingLine1(const QString& myGrid, const QString& dxGrid, double band_mhz);
-QString HeadingLine2();
+QString headingLine1(const QString& myGrid, const QString& dxGrid, double band_mhz);
+QString headingLine2();
 
 // A row of 72 characters for one visible step.
-QString Row(const QString& instant, const StationSample& mine, const StationSample& dx, double band_mhz,
+QString row(const QString& instant, const StationSample& mine, const StationSample& dx, double band_mhz,
             const QLocale& locale);
 
 // Whole minutes from start to end (instants as "yyyy-mm-dd hh:nn:ss").
-int MinutesBetween(const QString& startInstant, const QString& endInstant);
+int minutesBetween(const QString& startInstant, const QString& endInstant);
 
 // "Duración de la ventana: N minutos".
-QString ShortDurationLine(int minutes);
+QString shortDurationLine(int minutes);
 // "Duración de la ventana: H h M min. de <start> a <end>", the instants in the
 // locale's general date-time form.
-QString LongDurationLine(int minutes, const QString& startInstant, const QString& endInstant,
+QString longDurationLine(int minutes, const QString& startInstant, const QString& endInstant,
                          const QLocale& locale);
 
-QString SeparatorLine();
+QString separatorLine();
 
 // "Sin ventanas entre A y B" and, when a region is shown, " (region)".
-QString NoWindowLine(const QString& myGrid, const QString& dxGrid, const QString& region);
+QString noWindowLine(const QString& myGrid, const QString& dxGrid, const QString& region);
 
 // The step instant advanced by minutes; empty when the text is not an instant.
-QString AdvanceInstant(const QString& instant, int minutes);
+QString advanceInstant(const QString& instant, int minutes);
 
 
 
 
 // "Ventana_" + mine + "_" + dx + " (" + region + ") " + stamp + ".txt".
-QString ReportFileName(const QString& myGrid, const QString& dxGrid, const QString& region,
+QString reportFileName(const QString& myGrid, const QString& dxGrid, const QString& region,
                        const QString& stamp);
 
 

@@ -3,21 +3,21 @@
 #include <QDialog>
 
 namespace Ui {
-class frmSplash;
+class SplashWindow;
 }
 
-class frmSplash : public QDialog {
+class SplashWindow : public QDialog {
   Q_OBJECT
 
  public:
-  explicit frmSplash(QWidget* parent = nullptr);
-  ~frmSplash() override;
+  explicit SplashWindow(QWidget* parent = nullptr);
+  ~SplashWindow() override;
 
   // The captions size themselves to their text; each change repaints.
   void setProduct(const QString& text);
-  void setPlatform(const QString& text);
+  void setStatus(const QString& text);
   QString product() const;
-  QString platform() const;
+  QString status() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -25,5 +25,5 @@ class frmSplash : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  Ui::frmSplash* ui;
+  Ui::SplashWindow* ui;
 };

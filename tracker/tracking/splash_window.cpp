@@ -1,4 +1,4 @@
-#include "frmsplash.h"
+#include "splash_window.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -6,7 +6,7 @@
 #include <QRadialGradient>
 #include <QScreen>
 
-#include "ui_frmsplash.h"
+#include "ui_splash_window.h"
 
 namespace {
 
@@ -35,50 +35,50 @@ QPixmap MoonLogo(int size) {
 
 }  // namespace
 
-frmSplash::frmSplash(QWidget* parent) : QDialog(parent), ui(new Ui::frmSplash) {
+SplashWindow::SplashWindow(QWidget* parent) : QDialog(parent), ui(new Ui::SplashWindow) {
   ui->setupUi(this);
   // No title bar, no window buttons, not in the task bar.
   setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
   setFixedSize(383, 144);  // 5745 x 2160 twips
-  QFont platformFont = ui->lblPlatform->font();
+  QFont platformFont = ui->statusLabel->font();
   platformFont.setPointSizeF(15.75);
-  ui->lblPlatform->setFont(platformFont);
-  ui->imgLogo->setPixmap(MoonLogo(ui->imgLogo->width()));
-  ui->Frame1->installEventFilter(this);
-  ui->lblCompanyProduct->adjustSize();
+  ui->statusLabel->setFont(platformFont);
+  ui->logoLabel->setPixmap(MoonLogo(ui->logoLabel->width()));
+  ui->frame->installEventFilter(this);
+  ui->productLabel->adjustSize();
 }
 
-frmSplash::~frmSplash() { delete ui; }
+SplashWindow::~SplashWindow() { delete ui; }
 
-void frmSplash::setProduct(const QString& text) {
-  ui->lblCompanyProduct->setText(text);
-  ui->lblCompanyProduct->adjustSize();
-  ui->lblCompanyProduct->repaint();
+void SplashWindow::setProduct(const QString& text) {
+  ui->productLabel->setText(text);
+  ui->productLabel->adjustSize();
+  ui->productLabel->repaint();
 }
 
-void frmSplash::setPlatform(const QString& text) {
-  ui->lblPlatform->setText(text);
-  ui->lblPlatform->adjustSize();
-  ui->lblPlatform->repaint();
+void SplashWindow::setStatus(const QString& text) {
+  ui->statusLabel->setText(text);
+  ui->statusLabel->adjustSize();
+  ui->statusLabel->repaint();
 }
 
-QString frmSplash::product() const { return ui->lblCompanyProduct->text(); }
-QString frmSplash::platform() const { return ui->lblPlatform->text(); }
+QString SplashWindow::product() const { return ui->productLabel->text(); }
+QString SplashWindow::status() const { return ui->statusLabel->text(); }
 
-void frmSplash::keyPressEvent(QKeyEvent* event) {
+void SplashWindow::keyPressEvent(QKeyEvent* event) {
   event->accept();
   hide();
 }
 
-bool frmSplash::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui->Frame1 && event->type() == QEvent::MouseButtonPress) {
+bool SplashWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui->frame && event->type() == QEvent::MouseButtonPress) {
     hide();
     return true;
   }
   return QDialog::eventFilter(watched, event);
 }
 
-void frmSplash::showEvent(QShowEvent* event) {
+void SplashWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   const QScreen* s = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
   if (!s) return;

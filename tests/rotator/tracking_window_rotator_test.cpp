@@ -19,9 +19,9 @@
 #include <memory>
 
 #include "pty.h"
-#include "shared/module1.h"
+#include "shared/stop_flags.h"
 #include "shared/seams.h"
-#include "tracking/form1.h"
+#include "tracking/tracking_window.h"
 #include "tracking/rotator_link.h"
 
 namespace {
@@ -37,7 +37,7 @@ T* part(QWidget& w, const char* name) {
 }
 
 QString lastLog(QWidget& w) {
-  auto* list = part<QListWidget>(w, "List1");
+  auto* list = part<QListWidget>(w, "logList");
   return list->count() ? list->item(list->count() - 1)->text() : QString();
 }
 
@@ -64,26 +64,26 @@ class Form1RotatorTest : public QObject {
   QList<Message> messages_;
 
   // The window shown and active, its tick stopped so the test drives it.
-  void showActive(Form1& w) {
+  void showActive(TrackingWindow& w) {
     w.endProgram = [] {};
     w.serviceImages.clear();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.Timer1->stop();
+    w.tickTimer->stop();
   }
 
   // Presses a key where the focus is, as a user would.
-  static void press(Form1& w, QWidget* focus, Qt::Key key) {
+  static void press(TrackingWindow& w, QWidget* focus, Qt::Key key) {
     focus->setFocus();
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, key);
   }
 
-  // Caption of Command3 and whether the mode controls are enabled.
-  static void expectShown(Form1& w, const QString& caption, bool controls) {
-    QCOMPARE(part<QPushButton>(w, "Command3")->text(), caption);
-    for (const char* name : {"Option1", "Option2", "PUERTO", "ADDRESS", "PORT"})
+  // Caption of the connect button and whether the mode controls are enabled.
+  static void expectShown(TrackingWindow& w, const QString& caption, bool controls) {
+    QCOMPARE(part<QPushButton>(w, "connectButton")->text(), caption);
+    for (const char* name : {"tcpOption", "serialOption", "serialPortCombo", "tcpAddressEdit", "tcpPortEdit"})
       QVERIFY2(part<QWidget>(w, name)->isEnabled() == controls, name);
   }
 
@@ -114,36 +114,36 @@ class Form1RotatorTest : public QObject {
     pty_.reset();
     dir_.reset();
     Seams::reset();
-    EscapePressed = false;
+    StopFlags::escapePressed = false;
   }
 
-  // Activation: the tick runs, EscapePressed is cleared, Command3 has the focus.
+  // Activation: the tick runs, StopFlags::escapePressed is cleared, the connect button has the focus.
   void activate() {
-    Form1 w;
-    EscapePressed = true;
+    TrackingWindow w;
+    StopFlags::escapePressed = true;
     showActive(w);
-    QVERIFY(!EscapePressed);
-    QCOMPARE(QApplication::focusWidget(), part<QWidget>(w, "Command3"));
-    QVERIFY(part<QComboBox>(w, "PUERTO")->findText(kDevice) >= 20);
-    QCOMPARE(part<QComboBox>(w, "PUERTO")->itemText(6), QStringLiteral("COM7"));
+    QVERIFY(!StopFlags::escapePressed);
+    QCOMPARE(QApplication::focusWidget(), part<QWidget>(w, "connectButton"));
+    QVERIFY(part<QComboBox>(w, "serialPortCombo")->findText(kDevice) >= 20);
+    QCOMPARE(part<QComboBox>(w, "serialPortCombo")->itemText(6), QStringLiteral("COM7"));
     expectShown(w, QStringLiteral("Conectar"), true);
-    QVERIFY(!part<QLabel>(w, "TRAMAprovi")->isVisible());
-    QVERIFY(part<QLabel>(w, "TRAMA")->isVisible());
+    QVERIFY(!part<QLabel>(w, "nextFrameLabel")->isVisible());
+    QVERIFY(part<QLabel>(w, "sentFrameLabel")->isVisible());
   }
 
   // The option keys act from whichever control holds the focus.
   void optionKeysFromAnyControl_data() {
     QTest::addColumn<QString>("focus");
-    for (const char* name : {"Command3", "ADDRESS", "PORT", "MiGrid", "List1", "PUERTO", "az"})
+    for (const char* name : {"connectButton", "tcpAddressEdit", "tcpPortEdit", "myLocatorEdit", "logList", "serialPortCombo", "azimuthEdit"})
       QTest::newRow(name) << QString::fromLatin1(name);
   }
   void optionKeysFromAnyControl() {
     QFETCH(QString, focus);
-    Form1 w;
+    TrackingWindow w;
     showActive(w);
     QWidget* target = part<QWidget>(w, focus.toLatin1().constData());
-    auto* com = part<QRadioButton>(w, "Option2");
-    auto* tcp = part<QRadioButton>(w, "Option1");
+    auto* com = part<QRadioButton>(w, "serialOption");
+    auto* tcp = part<QRadioButton>(w, "tcpOption");
     const QString typed = w.findChild<QLineEdit*>(focus) ? w.findChild<QLineEdit*>(focus)->text() : QString();
     press(w, target, Qt::Key_F7);
     QVERIFY(tcp->isChecked() && !com->isChecked());
@@ -155,26 +155,26 @@ class Form1RotatorTest : public QObject {
   // F5 drives the serial link; the tick's frames reach the controller and the
   // log; F6 and F7 do nothing while the link is open.
   void serialThroughTheWindow() {
-    Form1 w;
+    TrackingWindow w;
     showActive(w);
-    auto* puerto = part<QComboBox>(w, "PUERTO");
-    auto* list = part<QListWidget>(w, "List1");
+    auto* puerto = part<QComboBox>(w, "serialPortCombo");
+    auto* list = part<QListWidget>(w, "logList");
     press(w, list, Qt::Key_F6);
     puerto->setCurrentIndex(puerto->findText(kDevice));
 
-    press(w, part<QWidget>(w, "ADDRESS"), Qt::Key_F5);
+    press(w, part<QWidget>(w, "tcpAddressEdit"), Qt::Key_F5);
     expectShown(w, QStringLiteral("Desconectar"), false);
     QCOMPARE(lastLog(w), kClock + " Conectado a " + kDevice);
     press(w, list, Qt::Key_F7);
-    QVERIFY(part<QRadioButton>(w, "Option2")->isChecked());
-    QVERIFY(!part<QRadioButton>(w, "Option1")->isChecked());
+    QVERIFY(part<QRadioButton>(w, "serialOption")->isChecked());
+    QVERIFY(!part<QRadioButton>(w, "tcpOption")->isChecked());
 
-    auto* az = part<QLineEdit>(w, "az");
-    auto* el = part<QLineEdit>(w, "el");
+    auto* az = part<QLineEdit>(w, "azimuthEdit");
+    auto* el = part<QLineEdit>(w, "elevationEdit");
     const struct {
       const char* az;
       const char* el;
-      const char* trama;
+      const char* sentFrame;
       const char* sent;
     } ticks[] = {
         {"123.4", "45.6", "W123 045", "W123 045\r"},
@@ -185,13 +185,13 @@ class Form1RotatorTest : public QObject {
       az->setText(QString::fromLatin1(t.az));
       el->setText(QString::fromLatin1(t.el));
       const int logBefore = list->count();
-      w.Tick();
-      QCOMPARE(part<QLabel>(w, "TRAMA")->text(), QString::fromLatin1(t.trama));
-      QCOMPARE(part<QLabel>(w, "TRAMAprovi")->text(), QString::fromLatin1(t.trama));
+      w.tick();
+      QCOMPARE(part<QLabel>(w, "sentFrameLabel")->text(), QString::fromLatin1(t.sentFrame));
+      QCOMPARE(part<QLabel>(w, "nextFrameLabel")->text(), QString::fromLatin1(t.sentFrame));
       if (*t.sent) {
         QTRY_VERIFY_WITH_TIMEOUT(pty_->received().endsWith(t.sent), 3000);
         QCOMPARE(list->count(), logBefore + 1);
-        QCOMPARE(lastLog(w), kClock + " " + QString::fromLatin1(t.trama));
+        QCOMPARE(lastLog(w), kClock + " " + QString::fromLatin1(t.sentFrame));
       } else {
         QCOMPARE(list->count(), logBefore);
       }
@@ -199,63 +199,63 @@ class Form1RotatorTest : public QObject {
     QTest::qWait(200);
     QCOMPARE(pty_->received(), QByteArray("W123 045\rW124 000\r"));
 
-    press(w, part<QWidget>(w, "Command3"), Qt::Key_F5);
+    press(w, part<QWidget>(w, "connectButton"), Qt::Key_F5);
     expectShown(w, QStringLiteral("Conectar"), true);
-    QVERIFY(part<QLabel>(w, "TRAMA")->text().isEmpty());
+    QVERIFY(part<QLabel>(w, "sentFrameLabel")->text().isEmpty());
     QCOMPARE(lastLog(w), kClock + " Desconectado de " + kDevice);
     QVERIFY(messages_.isEmpty());
 
     // Reconnected by the button: the same frame goes out again.
-    QTest::mouseClick(part<QPushButton>(w, "Command3"), Qt::LeftButton);
+    QTest::mouseClick(part<QPushButton>(w, "connectButton"), Qt::LeftButton);
     expectShown(w, QStringLiteral("Desconectar"), false);
-    w.Tick();
+    w.tick();
     QTRY_COMPARE_WITH_TIMEOUT(pty_->received(), QByteArray("W123 045\rW124 000\rW124 000\r"), 3000);
 
     // The controller vanishes: the operator is told and the frame is idle.
     pty_->close();
-    QTRY_COMPARE_WITH_TIMEOUT(part<QPushButton>(w, "Command3")->text(), QStringLiteral("Conectar"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(part<QPushButton>(w, "connectButton")->text(), QStringLiteral("Conectar"), 5000);
     expectShown(w, QStringLiteral("Conectar"), true);
     QCOMPARE(messages_.size(), 1);
     QCOMPARE(messages_[0].title, QStringLiteral("MSComm Error"));
     QCOMPARE(lastLog(w), kClock + " ErrorDePuerto");
-    QVERIFY(part<QLabel>(w, "TRAMA")->text().isEmpty());
+    QVERIFY(part<QLabel>(w, "sentFrameLabel")->text().isEmpty());
   }
 
   // F5 in TCP mode: connecting, connected, disconnected, and a refused one.
   void tcpThroughTheWindow() {
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
-    Form1 w;
+    TrackingWindow w;
     showActive(w);
-    press(w, part<QWidget>(w, "Command3"), Qt::Key_F7);
-    part<QLineEdit>(w, "ADDRESS")->setText(QStringLiteral("127.0.0.1"));
-    part<QLineEdit>(w, "PORT")->setText(QString::number(server.serverPort()));
+    press(w, part<QWidget>(w, "connectButton"), Qt::Key_F7);
+    part<QLineEdit>(w, "tcpAddressEdit")->setText(QStringLiteral("127.0.0.1"));
+    part<QLineEdit>(w, "tcpPortEdit")->setText(QString::number(server.serverPort()));
 
-    press(w, part<QWidget>(w, "Command3"), Qt::Key_F5);
+    press(w, part<QWidget>(w, "connectButton"), Qt::Key_F5);
     QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 3000);
     std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
-    QTRY_COMPARE_WITH_TIMEOUT(part<QPushButton>(w, "Command3")->text(), QStringLiteral("Desconectar"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(part<QPushButton>(w, "connectButton")->text(), QStringLiteral("Desconectar"), 3000);
     expectShown(w, QStringLiteral("Desconectar"), false);
     QCOMPARE(lastLog(w), kClock + " Conectado a 127.0.0.1:" + QString::number(server.serverPort()));
-    press(w, part<QWidget>(w, "List1"), Qt::Key_F6);
-    QVERIFY(part<QRadioButton>(w, "Option1")->isChecked());
+    press(w, part<QWidget>(w, "logList"), Qt::Key_F6);
+    QVERIFY(part<QRadioButton>(w, "tcpOption")->isChecked());
 
-    part<QLineEdit>(w, "az")->setText(QStringLiteral("200.5"));
-    part<QLineEdit>(w, "el")->setText(QStringLiteral("-3.2"));
-    w.Tick();
+    part<QLineEdit>(w, "azimuthEdit")->setText(QStringLiteral("200.5"));
+    part<QLineEdit>(w, "elevationEdit")->setText(QStringLiteral("-3.2"));
+    w.tick();
     QByteArray got;
     QTRY_COMPARE_WITH_TIMEOUT(got += peer->readAll(), QByteArray("set_pos 200.500 -003.200\r\n"), 3000);
-    QCOMPARE(part<QLabel>(w, "TRAMA")->text(), QStringLiteral("W200 000"));
+    QCOMPARE(part<QLabel>(w, "sentFrameLabel")->text(), QStringLiteral("W200 000"));
 
-    press(w, part<QWidget>(w, "MiGrid"), Qt::Key_F5);
+    press(w, part<QWidget>(w, "myLocatorEdit"), Qt::Key_F5);
     expectShown(w, QStringLiteral("Conectar"), true);
-    QVERIFY(part<QLabel>(w, "TRAMA")->text().isEmpty());
+    QVERIFY(part<QLabel>(w, "sentFrameLabel")->text().isEmpty());
     QCOMPARE(lastLog(w), kClock + " Desconectado de 127.0.0.1:" + QString::number(server.serverPort()));
 
     // Nobody listening: connecting shows "Conectar" with the controls off,
     // then the message and everything back on.
-    part<QLineEdit>(w, "PORT")->setText(QString::number(closedPort()));
-    press(w, part<QWidget>(w, "Command3"), Qt::Key_F5);
+    part<QLineEdit>(w, "tcpPortEdit")->setText(QString::number(closedPort()));
+    press(w, part<QWidget>(w, "connectButton"), Qt::Key_F5);
     expectShown(w, QStringLiteral("Conectar"), false);
     QTRY_COMPARE_WITH_TIMEOUT(messages_.size(), 1, 5000);
     QCOMPARE(messages_[0].title, QStringLiteral("KTR TCP/IP"));
@@ -292,14 +292,14 @@ class Form1RotatorTest : public QObject {
       QVERIFY(f.open(QIODevice::WriteOnly));
       f.write(file);
     }
-    Form1 w;
-    w.LoadConfig();
-    QCOMPARE(part<QRadioButton>(w, "Option1")->isChecked(), tcp);
-    QCOMPARE(part<QRadioButton>(w, "Option2")->isChecked(), !tcp);
-    QCOMPARE(part<QComboBox>(w, "PUERTO")->currentText(), port);
+    TrackingWindow w;
+    w.loadSettings();
+    QCOMPARE(part<QRadioButton>(w, "tcpOption")->isChecked(), tcp);
+    QCOMPARE(part<QRadioButton>(w, "serialOption")->isChecked(), !tcp);
+    QCOMPARE(part<QComboBox>(w, "serialPortCombo")->currentText(), port);
     QVERIFY(QFile::remove(path));
     QString error;
-    QVERIFY2(w.SaveConfig(&error), qPrintable(error));
+    QVERIFY2(w.saveSettings(&error), qPrintable(error));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), saved);
@@ -307,4 +307,4 @@ class Form1RotatorTest : public QObject {
 };
 
 QTEST_MAIN(Form1RotatorTest)
-#include "form1_rotator_test.moc"
+#include "tracking_window_rotator_test.moc"

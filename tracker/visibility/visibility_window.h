@@ -15,24 +15,24 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class TrackingSource;
-namespace Ui { class Form3; }
+namespace Ui { class VisibilityWindow; }
 
-class Form3 : public QDialog {
+class VisibilityWindow : public QDialog {
   Q_OBJECT
  public:
   enum class SearchState { Idle, Searching, Abandoned };
 
-  explicit Form3(TrackingSource* source, QWidget* parent = nullptr);
-  ~Form3() override;
+  explicit VisibilityWindow(TrackingSource* source, QWidget* parent = nullptr);
+  ~VisibilityWindow() override;
 
   SearchState searchState() const { return state_; }
 
-  // The six region presets and the locator each one puts into GDX.
-  static const QList<QPair<QString, QString>>& RegionPresets();
+  // The six region presets and the locator each one puts into the DX locator box.
+  static const QList<QPair<QString, QString>>& regionPresets();
 
  public slots:
-  void SearchWindows();      // "Buscar"
-  void SaveWindowsReport();  // "Archivo"
+  void searchWindows();      // "Buscar"
+  void saveReport();  // "Archivo"
 
  signals:
   // A search has ended: run through, abandoned, or stopped because the
@@ -50,23 +50,23 @@ class Form3 : public QDialog {
  private:
   enum class Station { Mine, Dx };
 
-  void Activate();
-  void OnRegionChosen(int index);
-  bool FilterDxKey(QKeyEvent* event);
-  void AppendReportLine(const QString& text, const QColor& colour);
+  void activate();
+  void onRegionChosen(int index);
+  bool filterDxKey(QKeyEvent* event);
+  void appendReportLine(const QString& text, const QColor& colour);
 
-  void BeginStep();
-  void ContinueStep();
-  void SendRequest(Station station);
-  void OnReply(QNetworkReply* reply, Station station, const QByteArray& body);
-  void EndStep();
-  void FinishSearch();
-  void StopUnreachable(const QString& why);
-  void CancelSearch();
-  void ShowIdleControls();
+  void beginStep();
+  void continueStep();
+  void sendRequest(Station station);
+  void onReply(QNetworkReply* reply, Station station, const QByteArray& body);
+  void endStep();
+  void finishSearch();
+  void stopUnreachable(const QString& why);
+  void cancelSearch();
+  void showIdleControls();
 
   TrackingSource* source_;
-  Ui::Form3* ui;
+  Ui::VisibilityWindow* ui;
   QNetworkAccessManager* net_;
   bool activated_ = false;
 

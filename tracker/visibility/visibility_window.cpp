@@ -1,4 +1,4 @@
-#include "form3.h"
+#include "visibility_window.h"
 
 #include <QFont>
 #include <QFontInfo>
@@ -16,12 +16,15 @@
 #include <memory>
 
 #include "shared/capped_reply.h"
-#include "shared/module1.h"
+#include "shared/clock_log.h"
+#include "shared/locator_numbers.h"
+#include "shared/stop_flags.h"
+#include "shared/number_text.h"
 #include "shared/position_reply.h"
 #include "shared/seams.h"
 #include "shared/tracking_source.h"
 #include "shared/whole_file.h"
-#include "ui_form3.h"
+#include "ui_visibility_window.h"
 
 namespace {
 
@@ -34,11 +37,11 @@ constexpr int kRequestTimeoutMs = 10000;
 // cut off rather than read into memory.
 constexpr qint64 kMaxReplyBytes = 64 * 1024;
 
-bool IsLocatorChar(QChar c) {
+bool isLocatorChar(QChar c) {
   return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'/';
 }
 
-// Text that reaches GDX other than by typing (a paste, a drop) is cleaned the
+// Text that reaches the DX locator box other than by typing (a paste, a drop) is cleaned the
 // way the key filter cleans typed characters: upper case, and only letters,
 // digits and "/".
 class DxLocatorValidator : public QValidator {
@@ -49,7 +52,7 @@ class DxLocatorValidator : public QValidator {
     int newPos = pos;
     for (int i = 0; i < input.size(); ++i) {
       const QChar c = input.at(i).toUpper();
-      if (IsLocatorChar(c)) {
+      if (isLocatorChar(c)) {
         cleaned += c;
       } else if (i < pos) {
         --newPos;
@@ -62,7 +65,7 @@ class DxLocatorValidator : public QValidator {
 };
 
 // Where Consolas or Tahoma are missing, the nearest installed faces.
-void AddFontSubstitutes() {
+void addFontSubstitutes() {
   QFont::insertSubstitutions(QStringLiteral("Consolas"),
                              {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
   QFont::insertSubstitutions(QStringLiteral("Tahoma"),
@@ -71,13 +74,13 @@ void AddFontSubstitutes() {
 
 // The position request for one station (values percent-encoded where they
 // could change the query).
-QUrl PositionUrl(const QString& grid, const QString& instant, const QString& height) {
-  return QUrl(Seams::trackdBase + PositionRequestPath(grid, instant, height), QUrl::StrictMode);
+QUrl positionUrl(const QString& grid, const QString& instant, const QString& height) {
+  return QUrl(Seams::trackdBase + positionRequestPath(grid, instant, height), QUrl::StrictMode);
 }
 
 }  // namespace
 
-const QList<QPair<QString, QString>>& Form3::RegionPresets() {
+const QList<QPair<QString, QString>>& VisibilityWindow::regionPresets() {
   static const QList<QPair<QString, QString>> presets = {
       {QStringLiteral("Japón"), QStringLiteral("PK23CF")},     {QStringLiteral("USA"), QStringLiteral("DN71GX")},
       {QStringLiteral("Sudáfrica"), QStringLiteral("KF07PK")}, {QStringLiteral("Europa"), QStringLiteral("JN29MK")},
@@ -86,9 +89,9 @@ const QList<QPair<QString, QString>>& Form3::RegionPresets() {
   return presets;
 }
 
-Form3::Form3(TrackingSource* source, QWidget* parent)
-    : QDialog(parent), source_(source), ui(new Ui::Form3), net_(new QNetworkAccessManager(this)) {
-  AddFontSubstitutes();
+VisibilityWindow::VisibilityWindow(TrackingSource* source, QWidget* parent)
+    : QDialog(parent), source_(source), ui(new Ui::VisibilityWindow), net_(new QNetworkAccessManager(this)) {
+  addFontSubstitutes();
   ui->setupUi(this);
   net_->setProxy(QNetworkProxy::NoProxy);  // the service is on this machine
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -97,9 +100,9 @@ Form3::Form3(TrackingSource* source, QWidget* parent)
   setModal(true);
 
   // 9.75-point faces cannot be written in the form file.
-  for (QWidget* w : {static_cast<QWidget*>(ui->Label4), static_cast<QWidget*>(ui->Command1),
-                     static_cast<QWidget*>(ui->Label3), static_cast<QWidget*>(ui->Label2),
-                     static_cast<QWidget*>(ui->Command2)}) {
+  for (QWidget* w : {static_cast<QWidget*>(ui->busyLabel), static_cast<QWidget*>(ui->saveButton),
+                     static_cast<QWidget*>(ui->spanLabel), static_cast<QWidget*>(ui->columnsLabel),
+                     static_cast<QWidget*>(ui->searchButton)}) {
     QFont f = w->font();
     f.setPointSizeF(9.75);
     w->setFont(f);
@@ -116,32 +119,32 @@ Form3::Form3(TrackingSource* source, QWidget* parent)
     }
   }
 
-  ui->RichTextBox1->setStyleSheet(QStringLiteral("QTextEdit { background-color: black; }"));
-  ui->RichTextBox1->document()->setDocumentMargin(2);
-  ui->GDX->setValidator(new DxLocatorValidator(ui->GDX));
-  ui->Label1->setAttribute(Qt::WA_TransparentForMouseEvents);  // "<>" overlaps MiGri
+  ui->reportView->setStyleSheet(QStringLiteral("QTextEdit { background-color: black; }"));
+  ui->reportView->document()->setDocumentMargin(2);
+  ui->dxLocatorEdit->setValidator(new DxLocatorValidator(ui->dxLocatorEdit));
+  ui->versusLabel->setAttribute(Qt::WA_TransparentForMouseEvents);  // "<>" overlaps the locator box
 
-  ui->Label4->hide();
-  ui->ProgressBar1->hide();
-  ui->Label8->hide();
-  ui->ProgressBar1->setRange(0, VisibilityReport::kProgressMaximum);
+  ui->busyLabel->hide();
+  ui->progressBar->hide();
+  ui->stepLabel->hide();
+  ui->progressBar->setRange(0, VisibilityReport::kProgressMaximum);
 
   // Key events reach the window before its controls.
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 
-  connect(ui->Command2, &QPushButton::clicked, this, &Form3::SearchWindows);
-  connect(ui->Command1, &QPushButton::clicked, this, &Form3::SaveWindowsReport);
-  connect(ui->Combo1, qOverload<int>(&QComboBox::activated), this, &Form3::OnRegionChosen);
+  connect(ui->searchButton, &QPushButton::clicked, this, &VisibilityWindow::searchWindows);
+  connect(ui->saveButton, &QPushButton::clicked, this, &VisibilityWindow::saveReport);
+  connect(ui->regionCombo, qOverload<int>(&QComboBox::activated), this, &VisibilityWindow::onRegionChosen);
 }
 
-Form3::~Form3() {
-  CancelSearch();
+VisibilityWindow::~VisibilityWindow() {
+  cancelSearch();
   delete ui;
 }
 
 // ---------------------------------------------------------------- activation
 
-void Form3::showEvent(QShowEvent* event) {
+void VisibilityWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!activated_ && parentWidget()) {
     // Centred on the tracking window, kept from leaving the screen at the
@@ -160,23 +163,23 @@ void Form3::showEvent(QShowEvent* event) {
     // Once per opening: a message box of this window taking and giving back
     // the focus must not empty the report.
     activated_ = true;
-    Activate();
+    activate();
   }
 }
 
-void Form3::Activate() {
-  ui->MiGri->setText(source_ ? source_->miGrid() : QString());
-  ui->Combo1->clear();
-  for (const auto& preset : RegionPresets()) ui->Combo1->addItem(preset.first);
-  ui->Combo1->setCurrentIndex(-1);
-  ui->RichTextBox1->clear();
+void VisibilityWindow::activate() {
+  ui->myLocatorEdit->setText(source_ ? source_->locator() : QString());
+  ui->regionCombo->clear();
+  for (const auto& preset : regionPresets()) ui->regionCombo->addItem(preset.first);
+  ui->regionCombo->setCurrentIndex(-1);
+  ui->reportView->clear();
 }
 
-void Form3::OnRegionChosen(int index) {
-  const QString chosen = ui->Combo1->itemText(index);
-  for (const auto& preset : RegionPresets()) {
+void VisibilityWindow::onRegionChosen(int index) {
+  const QString chosen = ui->regionCombo->itemText(index);
+  for (const auto& preset : regionPresets()) {
     if (chosen == preset.first) {
-      ui->GDX->setText(preset.second);
+      ui->dxLocatorEdit->setText(preset.second);
       return;
     }
   }
@@ -184,22 +187,22 @@ void Form3::OnRegionChosen(int index) {
 
 // ---------------------------------------------------------------- keys
 
-bool Form3::eventFilter(QObject* watched, QEvent* event) {
+bool VisibilityWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Escape) {
-      if (event->type() == QEvent::KeyPress) EscapePressed = true;
+      if (event->type() == QEvent::KeyPress) StopFlags::escapePressed = true;
       event->accept();
       return true;  // Escape does nothing else here
     }
-    if (event->type() == QEvent::KeyPress && watched == ui->GDX) return FilterDxKey(key);
+    if (event->type() == QEvent::KeyPress && watched == ui->dxLocatorEdit) return filterDxKey(key);
   }
   return QDialog::eventFilter(watched, event);
 }
 
-void Form3::keyPressEvent(QKeyEvent* event) {
+void VisibilityWindow::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    EscapePressed = true;
+    StopFlags::escapePressed = true;
     event->accept();
     return;
   }
@@ -207,7 +210,7 @@ void Form3::keyPressEvent(QKeyEvent* event) {
 }
 
 // True when the key is consumed here.
-bool Form3::FilterDxKey(QKeyEvent* event) {
+bool VisibilityWindow::filterDxKey(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
@@ -229,107 +232,107 @@ bool Form3::FilterDxKey(QKeyEvent* event) {
   if (text.isEmpty()) return false;
   const QChar c = text.at(0);
   if (c >= u'a' && c <= u'z') {
-    ui->GDX->insert(QString(c.toUpper()));
+    ui->dxLocatorEdit->insert(QString(c.toUpper()));
     return true;
   }
-  if (IsLocatorChar(c)) return false;
+  if (isLocatorChar(c)) return false;
   return true;  // every other character is dropped
 }
 
 // ---------------------------------------------------------------- report
 
-void Form3::AppendReportLine(const QString& text, const QColor& colour) {
-  QTextCursor cursor = ui->RichTextBox1->textCursor();
+void VisibilityWindow::appendReportLine(const QString& text, const QColor& colour) {
+  QTextCursor cursor = ui->reportView->textCursor();
   cursor.movePosition(QTextCursor::End);
   cursor.clearSelection();
   QTextCharFormat format;
   format.setForeground(colour);
   cursor.insertText(text, format);
   cursor.insertBlock(QTextBlockFormat(), format);
-  ui->RichTextBox1->setTextCursor(cursor);
+  ui->reportView->setTextCursor(cursor);
 }
 
 // ---------------------------------------------------------------- search
 
-void Form3::SearchWindows() {
+void VisibilityWindow::searchWindows() {
   if (state_ != SearchState::Idle) return;
-  if (ui->GDX->text().isEmpty()) {
-    ui->GDX->setFocus();
+  if (ui->dxLocatorEdit->text().isEmpty()) {
+    ui->dxLocatorEdit->setFocus();
     return;
   }
-  ui->Command1->hide();
-  ui->Label4->show();
-  ui->Command2->setEnabled(false);
-  ui->GDX->setEnabled(false);
-  ui->Combo1->setEnabled(false);
-  ui->RichTextBox1->clear();
+  ui->saveButton->hide();
+  ui->busyLabel->show();
+  ui->searchButton->setEnabled(false);
+  ui->dxLocatorEdit->setEnabled(false);
+  ui->regionCombo->setEnabled(false);
+  ui->reportView->clear();
 
   visibleSteps_ = 0;
-  ui->ProgressBar1->setValue(0);
-  ui->ProgressBar1->setMaximum(VisibilityReport::kProgressMaximum);
-  ui->ProgressBar1->show();
+  ui->progressBar->setValue(0);
+  ui->progressBar->setMaximum(VisibilityReport::kProgressMaximum);
+  ui->progressBar->show();
 
-  ui->Label8->setText(source_ ? source_->clockCaption() : QString());
+  ui->stepLabel->setText(source_ ? source_->clockCaption() : QString());
   windowOpen_ = false;
   windowStart_.clear();
-  band_mhz_ = ParseDecimal(source_ ? source_->bandText() : QString());
-  myGrid_ = source_ ? source_->miGrid() : QString();
-  height_ = source_ ? source_->miAlt() : QString();
-  dxGrid_ = ui->GDX->text();
+  band_mhz_ = parseDecimal(source_ ? source_->bandText() : QString());
+  myGrid_ = source_ ? source_->locator() : QString();
+  height_ = source_ ? source_->heightText() : QString();
+  dxGrid_ = ui->dxLocatorEdit->text();
   mine_ = StationSample{};
   dx_ = StationSample{};
   step_ = 0;
   state_ = SearchState::Searching;
   ++generation_;
 
-  AppendReportLine(VisibilityReport::HeadingLine1(myGrid_, dxGrid_, band_mhz_), kWhite);
-  AppendReportLine(VisibilityReport::HeadingLine2(), kWhite);
-  BeginStep();
+  appendReportLine(VisibilityReport::headingLine1(myGrid_, dxGrid_, band_mhz_), kWhite);
+  appendReportLine(VisibilityReport::headingLine2(), kWhite);
+  beginStep();
 }
 
-void Form3::BeginStep() {
-  ui->Label4->setText(QStringLiteral("Buscando ... ") + ui->Label8->text().left(13) + QStringLiteral(" hs"));
+void VisibilityWindow::beginStep() {
+  ui->busyLabel->setText(QStringLiteral("Buscando ... ") + ui->stepLabel->text().left(13) + QStringLiteral(" hs"));
   // Let pending window events (repaint, an Escape key) run before the step.
   const quint64 generation = generation_;
   QTimer::singleShot(0, this, [this, generation] {
-    if (generation == generation_ && state_ == SearchState::Searching) ContinueStep();
+    if (generation == generation_ && state_ == SearchState::Searching) continueStep();
   });
 }
 
-void Form3::ContinueStep() {
-  if (ui->Label8->text().isEmpty() || EscapePressed) {
+void VisibilityWindow::continueStep() {
+  if (ui->stepLabel->text().isEmpty() || StopFlags::escapePressed) {
     // Abandoned: what was written stays, the controls stay as they are.
     state_ = SearchState::Abandoned;
     ++generation_;
     emit searchEnded();
     return;
   }
-  const QString next = VisibilityReport::AdvanceInstant(ui->Label8->text(), VisibilityReport::kStepMinutes);
-  ui->Label8->setText(next);
+  const QString next = VisibilityReport::advanceInstant(ui->stepLabel->text(), VisibilityReport::kStepMinutes);
+  ui->stepLabel->setText(next);
   if (next.isEmpty()) {  // the start caption was not an instant
     state_ = SearchState::Abandoned;
     ++generation_;
     emit searchEnded();
     return;
   }
-  SendRequest(Station::Mine);
+  sendRequest(Station::Mine);
 }
 
-void Form3::SendRequest(Station station) {
+void VisibilityWindow::sendRequest(Station station) {
   const QString& grid = station == Station::Mine ? myGrid_ : dxGrid_;
-  QNetworkRequest request(PositionUrl(grid, ui->Label8->text(), height_));
+  QNetworkRequest request(positionUrl(grid, ui->stepLabel->text(), height_));
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setTransferTimeout(kRequestTimeoutMs);
   QNetworkReply* reply = net_->get(request);
   pending_ = reply;
-  auto body = CollectReplyBody(reply, kMaxReplyBytes);
+  auto body = collectReplyBody(reply, kMaxReplyBytes);
   connect(reply, &QNetworkReply::finished, this, [this, reply, station, body] {
-    FinishReplyBody(reply, body.get(), kMaxReplyBytes);
-    OnReply(reply, station, *body);
+    finishReplyBody(reply, body.get(), kMaxReplyBytes);
+    onReply(reply, station, *body);
   });
 }
 
-void Form3::OnReply(QNetworkReply* reply, Station station, const QByteArray& body) {
+void VisibilityWindow::onReply(QNetworkReply* reply, Station station, const QByteArray& body) {
   reply->deleteLater();
   if (reply != pending_ || state_ != SearchState::Searching) return;
   pending_ = nullptr;
@@ -337,28 +340,28 @@ void Form3::OnReply(QNetworkReply* reply, Station station, const QByteArray& bod
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (!status.isValid()) {
     // No HTTP reply at all: the service is not there or the transfer broke.
-    StopUnreachable(reply->errorString());
+    stopUnreachable(reply->errorString());
     return;
   }
-  MoonReply moon;
+  PositionReply moon;
   if (status.toInt() == 200 && reply->error() == QNetworkReply::NoError && body.size() <= kMaxReplyBytes &&
-      ParsePositionReply(body, &moon)) {
+      parsePositionReply(body, &moon)) {
     StationSample& sample = station == Station::Mine ? mine_ : dx_;
-    sample.az_deg = VisibilityReport::RoundTenthHalfEven(moon.az);
-    sample.el_deg = VisibilityReport::RoundTenthHalfEven(moon.el);
+    sample.az_deg = roundTenthHalfEven(moon.az);
+    sample.el_deg = roundTenthHalfEven(moon.el);
     sample.dist_km = moon.dist_km;
   }
   // Any other reply leaves that station's sample as it was.
   if (station == Station::Mine) {
-    SendRequest(Station::Dx);
+    sendRequest(Station::Dx);
   } else {
-    EndStep();
+    endStep();
   }
 }
 
-void Form3::EndStep() {
-  const QString instant = ui->Label8->text();
-  const bool visible = VisibilityReport::IsVisible(mine_) && VisibilityReport::IsVisible(dx_);
+void VisibilityWindow::endStep() {
+  const QString instant = ui->stepLabel->text();
+  const bool visible = VisibilityReport::isVisible(mine_) && VisibilityReport::isVisible(dx_);
   if (visible) {
     ++visibleSteps_;
     if (!windowOpen_) {
@@ -366,68 +369,68 @@ void Form3::EndStep() {
       windowOpen_ = true;
     }
     const bool red = mine_.el_deg < 0.0 || dx_.el_deg < 0.0;
-    AppendReportLine(VisibilityReport::Row(instant, mine_, dx_, band_mhz_, QLocale()), red ? kRed : kGreen);
+    appendReportLine(VisibilityReport::row(instant, mine_, dx_, band_mhz_, QLocale()), red ? kRed : kGreen);
   } else if (windowOpen_) {
-    const int minutes = VisibilityReport::MinutesBetween(windowStart_, instant);
-    AppendReportLine(minutes < 60 ? VisibilityReport::ShortDurationLine(minutes)
-                                  : VisibilityReport::LongDurationLine(minutes, windowStart_, instant, QLocale()),
+    const int minutes = VisibilityReport::minutesBetween(windowStart_, instant);
+    appendReportLine(minutes < 60 ? VisibilityReport::shortDurationLine(minutes)
+                                  : VisibilityReport::longDurationLine(minutes, windowStart_, instant, QLocale()),
                      kWhite);
-    AppendReportLine(VisibilityReport::SeparatorLine(), kWhite);
+    appendReportLine(VisibilityReport::separatorLine(), kWhite);
     windowOpen_ = false;
   }
-  ui->ProgressBar1->setValue(ui->ProgressBar1->value() + VisibilityReport::kStepMinutes);
+  ui->progressBar->setValue(ui->progressBar->value() + VisibilityReport::kStepMinutes);
   ++step_;
   if (step_ < VisibilityReport::kSteps) {
-    BeginStep();
+    beginStep();
   } else {
-    FinishSearch();
+    finishSearch();
   }
 }
 
-void Form3::FinishSearch() {
+void VisibilityWindow::finishSearch() {
   if (windowOpen_) {
     // A window still open after the last step: always the short form.
-    const int minutes = VisibilityReport::MinutesBetween(windowStart_, ui->Label8->text());
-    AppendReportLine(VisibilityReport::ShortDurationLine(minutes), kWhite);
-    AppendReportLine(VisibilityReport::SeparatorLine(), kWhite);
+    const int minutes = VisibilityReport::minutesBetween(windowStart_, ui->stepLabel->text());
+    appendReportLine(VisibilityReport::shortDurationLine(minutes), kWhite);
+    appendReportLine(VisibilityReport::separatorLine(), kWhite);
     windowOpen_ = false;
   }
   if (visibleSteps_ == 0) {
-    AppendReportLine(VisibilityReport::NoWindowLine(myGrid_, dxGrid_, ui->Combo1->currentText()), kRed);
+    appendReportLine(VisibilityReport::noWindowLine(myGrid_, dxGrid_, ui->regionCombo->currentText()), kRed);
   }
-  QTextCursor top = ui->RichTextBox1->textCursor();
+  QTextCursor top = ui->reportView->textCursor();
   top.movePosition(QTextCursor::Start);
   top.clearSelection();
-  ui->RichTextBox1->setTextCursor(top);
-  ui->RichTextBox1->verticalScrollBar()->setValue(0);
-  ui->RichTextBox1->horizontalScrollBar()->setValue(0);
+  ui->reportView->setTextCursor(top);
+  ui->reportView->verticalScrollBar()->setValue(0);
+  ui->reportView->horizontalScrollBar()->setValue(0);
   state_ = SearchState::Idle;
   ++generation_;
-  ShowIdleControls();
+  showIdleControls();
   emit searchEnded();
 }
 
-void Form3::ShowIdleControls() {
-  ui->ProgressBar1->hide();
-  ui->GDX->setEnabled(true);
-  ui->Command2->setEnabled(true);
-  ui->Combo1->setEnabled(true);
-  ui->Label4->hide();
-  ui->Command1->show();
+void VisibilityWindow::showIdleControls() {
+  ui->progressBar->hide();
+  ui->dxLocatorEdit->setEnabled(true);
+  ui->searchButton->setEnabled(true);
+  ui->regionCombo->setEnabled(true);
+  ui->busyLabel->hide();
+  ui->saveButton->show();
 }
 
-void Form3::StopUnreachable(const QString& why) {
+void VisibilityWindow::stopUnreachable(const QString& why) {
   state_ = SearchState::Idle;
   ++generation_;
-  AppendReportLine(QStringLiteral("Búsqueda interrumpida: sin respuesta del servicio de posición."), kRed);
-  ShowIdleControls();
+  appendReportLine(QStringLiteral("Búsqueda interrumpida: sin respuesta del servicio de posición."), kRed);
+  showIdleControls();
   emit searchEnded();
   Seams::showMessage(this, QMessageBox::Warning, kTitle,
                      QStringLiteral("No hay conexión con el servicio de posición (trackd) en ") + Seams::trackdBase +
                          QStringLiteral(":\r\n") + why + QStringLiteral("\r\nBúsqueda detenida."));
 }
 
-void Form3::CancelSearch() {
+void VisibilityWindow::cancelSearch() {
   ++generation_;
   if (state_ == SearchState::Searching) state_ = SearchState::Abandoned;
   if (QNetworkReply* reply = pending_) {
@@ -438,26 +441,26 @@ void Form3::CancelSearch() {
   }
 }
 
-void Form3::done(int result) {
+void VisibilityWindow::done(int result) {
   // Closing the window ends a running search at once.
-  CancelSearch();
+  cancelSearch();
   QDialog::done(result);
 }
 
 // ---------------------------------------------------------------- saving
 
-void Form3::SaveWindowsReport() {
-  const QString text = ui->RichTextBox1->toPlainText();
+void VisibilityWindow::saveReport() {
+  const QString text = ui->reportView->toPlainText();
   if (text.isEmpty()) {
     Seams::showMessage(this, QMessageBox::Warning, kTitle, QStringLiteral("Lista vacía!"));
     return;
   }
-  const QString stamp = FileStamp(UtcNow().toLocalTime(), QLocale());
+  const QString stamp = fileStamp(utcNow().toLocalTime(), QLocale());
   const QString name = Seams::programFolder() + QStringLiteral("/") +
-                       VisibilityReport::ReportFileName(ui->MiGri->text(), ui->GDX->text(),
-                                                        ui->Combo1->currentText(), stamp);
+                       VisibilityReport::reportFileName(ui->myLocatorEdit->text(), ui->dxLocatorEdit->text(),
+                                                        ui->regionCombo->currentText(), stamp);
   QString reason;
-  if (!ReplaceFileWhole(name, ListingFileBytes(text), &reason)) {
+  if (!replaceFileWhole(name, listingFileBytes(text), &reason)) {
     Seams::showMessage(this, QMessageBox::Warning, kTitle,
                        QStringLiteral("No se pudo escribir el archivo:\r\n") + name + QStringLiteral("\r\n") + reason);
     return;

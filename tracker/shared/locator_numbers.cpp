@@ -1,33 +1,10 @@
-#include "module1.h"
+#include "locator_numbers.h"
 
-#include <QListWidget>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
-#include "seams.h"
-
-bool PassWindowClosing = false;
-bool EscapePressed = false;
-
-QDateTime UtcNow() {
-  QDateTime now = Seams::clock().toUTC();
-  QTime t = now.time();
-  // Drop the milliseconds, never round them.
-  now.setTime(QTime(t.hour(), t.minute(), t.second()));
-  return now;
-}
-
-QString FormatUtc(const QDateTime& utc) { return utc.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-
-void AddLog(QListWidget* list, const QString& text) {
-  if (!list) return;
-  list->addItem(text);
-  list->setCurrentRow(list->count() - 1);
-  list->scrollToItem(list->item(list->count() - 1));
-}
-
-QString LocatorFromLatLon(double lat_deg, double lon_deg) {
+QString locatorFromLatLon(double lat_deg, double lon_deg) {
   const double lon_shift = lon_deg + 180.0;
   const double lat_shift = lat_deg + 90.0;
   const double lon_field = std::floor(lon_shift / 20.0);
@@ -58,7 +35,7 @@ QString LocatorFromLatLon(double lat_deg, double lon_deg) {
   return out;
 }
 
-double ReadLeadingNumber(const QString& text) {
+double readLeadingNumber(const QString& text) {
   // Blanks, tabs and line feeds are skipped wherever they stand; then an
   // optional sign, digits with at most one point, an optional exponent (E or D).
   std::string s;
@@ -100,7 +77,7 @@ double ReadLeadingNumber(const QString& text) {
   return std::isfinite(v) ? v : 0.0;
 }
 
-double ParseDecimal(const QString& text) {
+double parseDecimal(const QString& text) {
   QString t = text;
   // Only space characters are trimmed here; tabs and line feeds are skipped
   // by the number reader itself.
@@ -110,10 +87,5 @@ double ParseDecimal(const QString& text) {
   t = t.mid(b, e - b);
   if (t.isEmpty()) return 0.0;
   t.replace(u',', u'.');
-  return ReadLeadingNumber(t);
-}
-
-double PathLossDb(double dist_km, double freq_mhz) {
-  if (!(dist_km > 0) || !(freq_mhz > 0)) return 0.0;
-  return 20.0 * (std::log(freq_mhz) / std::log(10.0)) + 20.0 * (std::log(dist_km) / std::log(10.0)) + 32.44;
+  return readLeadingNumber(t);
 }

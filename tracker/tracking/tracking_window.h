@@ -12,52 +12,52 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
-class frmSplash;
+class SplashWindow;
 class RotatorLink;
 
 namespace Ui {
-class Form1;
+class TrackingWindow;
 }
 
-class Form1 : public QMainWindow, public TrackingSource {
+class TrackingWindow : public QMainWindow, public TrackingSource {
   Q_OBJECT
 
  public:
-  explicit Form1(QWidget* parent = nullptr);
-  ~Form1() override;
+  explicit TrackingWindow(QWidget* parent = nullptr);
+  ~TrackingWindow() override;
 
   // The rest of start-up, run once before the window is first shown: the
   // splash window, the services, the settings file, then the tick.
-  void Load();
+  void startUp();
 
   // TrackingSource
-  QString miGrid() const override;
-  QString miAlt() const override;
+  QString locator() const override;
+  QString heightText() const override;
   QString clockCaption() const override;
   QString bandText() const override;
 
-  // One tick of Timer1: the clock, the position refresh, the rotator step.
-  void Tick();
+  // One tick of tickTimer: the clock, the position refresh, the rotator step.
+  void tick();
   // Sends the position request unless one is still waiting; its reply fills
   // the boxes when it arrives.
-  void RefreshPosition();
+  void refreshPosition();
   // Builds and sends the rotator frame from the az and el boxes. Runs at the
-  // end of every tick, after RefreshPosition has sent its request (the boxes
+  // end of every tick, after refreshPosition has sent its request (the boxes
   // hold the latest reply that has arrived).
-  void RotatorStep();
+  void rotatorStep();
 
-  void LoadConfig();
+  void loadSettings();
   // False with a reason when Config.txt could not be written.
-  bool SaveConfig(QString* error);
+  bool saveSettings(QString* error);
   // Closes the rotator port and ends every trackd and passd of this user.
-  void StopServices();
+  void stopServices();
 
-  // The action of Command3 (and F5): connect or disconnect the rotator link
+  // The connect button's action (and F5's): connect or disconnect the rotator link
   // in the mode the option buttons choose.
-  void Command3_Click();
-  // The mode controls (Option1, Option2, PUERTO, ADDRESS, PORT) together.
-  void EnableRotorControls();
-  void DisableRotorControls();
+  void toggleRotatorLink();
+  // The mode controls (the two options, the serial port list, the address and port boxes) together.
+  void enableRotatorControls();
+  void disableRotatorControls();
   RotatorLink* rotatorLink() const { return rotator_; }
 
   // A position request not answered within this time counts as failed.
@@ -71,10 +71,10 @@ class Form1 : public QMainWindow, public TrackingSource {
   // (tests use harmless stand-ins).
   QStringList serviceImages;
 
-  QTimer* Timer1 = nullptr;
-  QString AppVersion;
+  QTimer* tickTimer = nullptr;
+  QString appVersion;
   // Values of the last good position reply (0 until the first one).
-  double MoonAZ = 0, MoonEL = 0, MoonDist = 0, MoonLat = 0, MoonLon = 0;
+  double moonAzimuth = 0, moonElevation = 0, moonDistanceKm = 0, moonLatitude = 0, moonLongitude = 0;
 
  signals:
   // A good position reply has been written into the boxes.
@@ -87,21 +87,21 @@ class Form1 : public QMainWindow, public TrackingSource {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void OnActivate();
-  void SetClockCaption(const QString& text);
-  void ApplyPositionReply(QNetworkReply* reply, quint64 serial, const QByteArray& body);
-  void ColourElevation();
-  void OpenPassWindow();
-  void OpenVisibilityWindow();
-  bool ExitQuestion();
-  // Closes the rotator's serial port if it is open (part of StopServices).
-  void CloseRotatorPort();
-  void ShowRotatorState();
-  void RotatorKey(int key);
-  void ApplyFontSizes();
+  void onActivated();
+  void setClockCaption(const QString& text);
+  void applyPositionReply(QNetworkReply* reply, quint64 serial, const QByteArray& body);
+  void colourElevation();
+  void openPassListWindow();
+  void openVisibilityWindow();
+  bool askExit();
+  // Closes the rotator's serial port if it is open (part of stopServices).
+  void closeRotatorPort();
+  void showRotatorState();
+  void rotatorKey(int key);
+  void applyFontSizes();
 
-  Ui::Form1* ui;
-  frmSplash* splash_ = nullptr;
+  Ui::TrackingWindow* ui;
+  SplashWindow* splash_ = nullptr;
   RotatorLink* rotator_ = nullptr;
   QNetworkAccessManager* net_ = nullptr;
   QPointer<QNetworkReply> pendingReply_;

@@ -22,12 +22,13 @@
 #include <unistd.h>
 
 #include "shared/config_file.h"
-#include "shared/module1.h"
+#include "shared/clock_log.h"
+#include "shared/stop_flags.h"
 #include "shared/seams.h"
 #include "shared/services.h"
 #include "stub_position_service.h"
-#include "tracking/form1.h"
-#include "tracking/frmsplash.h"
+#include "tracking/tracking_window.h"
+#include "tracking/splash_window.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ class Form1Test : public QObject {
   QString fakeTrackd_, fakePassd_;
 
   QString folder() const { return dir_->path(); }
-  void prepare(Form1& w) {
+  void prepare(TrackingWindow& w) {
     w.endProgram = [this] { ++endCalls_; };
     w.serviceImages = {fakeTrackd_, fakePassd_};
   }
@@ -118,35 +119,35 @@ class Form1Test : public QObject {
   }
 
   void cleanup() {
-    KillProcessesByName(fakeTrackd_);
-    KillProcessesByName(fakePassd_);
+    killProcessesByName(fakeTrackd_);
+    killProcessesByName(fakePassd_);
     delete stub_;
     delete dir_;
     Seams::reset();
-    EscapePressed = false;
+    StopFlags::escapePressed = false;
   }
 
   // The worked reply: every box, the colour, the title and the exact request.
   void workedReply() {
-    Form1 w;
+    TrackingWindow w;
     prepare(w);
     stub_->reply("180.04,-0.46,384400.5,12.3,-45.6");
-    QSignalSpy shown(&w, &Form1::positionShown);
-    w.Tick();
+    QSignalSpy shown(&w, &TrackingWindow::positionShown);
+    w.tick();
     QVERIFY(shown.wait(3000));
     QCOMPARE(stub_->paths, QStringList{"/moon?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10"});
-    QCOMPARE(part<QLabel>(w, "sUTC")->text(), QStringLiteral("2025-01-31 23:05:00"));
-    QCOMPARE(text(w, "az"), QStringLiteral("180"));
-    QCOMPARE(text(w, "el"), QStringLiteral("-0.5"));
-    QCOMPARE(part<QLineEdit>(w, "el")->palette().color(QPalette::Text), QColor(128, 0, 0));
-    QCOMPARE(text(w, "rango"), QStringLiteral("384400.5"));
-    QCOMPARE(text(w, "lat"), QStringLiteral("12.3"));
-    QCOMPARE(text(w, "lon"), QStringLiteral("-45.6"));
-    QCOMPARE(text(w, "Text1"), QStringLiteral("GK72EH"));
-    QCOMPARE(text(w, "loss"), QStringLiteral("374.6"));
+    QCOMPARE(part<QLabel>(w, "clockLabel")->text(), QStringLiteral("2025-01-31 23:05:00"));
+    QCOMPARE(text(w, "azimuthEdit"), QStringLiteral("180"));
+    QCOMPARE(text(w, "elevationEdit"), QStringLiteral("-0.5"));
+    QCOMPARE(part<QLineEdit>(w, "elevationEdit")->palette().color(QPalette::Text), QColor(128, 0, 0));
+    QCOMPARE(text(w, "distanceEdit"), QStringLiteral("384400.5"));
+    QCOMPARE(text(w, "latitudeEdit"), QStringLiteral("12.3"));
+    QCOMPARE(text(w, "longitudeEdit"), QStringLiteral("-45.6"));
+    QCOMPARE(text(w, "moonLocatorEdit"), QStringLiteral("GK72EH"));
+    QCOMPARE(text(w, "pathLossEdit"), QStringLiteral("374.6"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvane 1.0.0 (180 -0.5)"));
-    QCOMPARE(w.MoonAZ, 180.0);
-    QCOMPARE(w.MoonEL, -0.5);
+    QCOMPARE(w.moonAzimuth, 180.0);
+    QCOMPARE(w.moonElevation, -0.5);
   }
 
   void replyTable_data() {
@@ -183,22 +184,22 @@ class Form1Test : public QObject {
     QFETCH(QByteArray, body);
     QFETCH(QString, grid);
     QFETCH(QString, band);
-    Form1 w;
+    TrackingWindow w;
     prepare(w);
-    part<QLineEdit>(w, "MiGrid")->setText(grid);
-    auto* banda = part<QComboBox>(w, "banda");
-    banda->setCurrentIndex(banda->findText(band));
+    part<QLineEdit>(w, "myLocatorEdit")->setText(grid);
+    auto* bandCombo = part<QComboBox>(w, "bandCombo");
+    bandCombo->setCurrentIndex(bandCombo->findText(band));
     stub_->reply(body);
-    QSignalSpy shown(&w, &Form1::positionShown);
-    w.Tick();
+    QSignalSpy shown(&w, &TrackingWindow::positionShown);
+    w.tick();
     QVERIFY(shown.wait(3000));
     QCOMPARE(stub_->paths.value(0),
              QStringLiteral("/moon?grid=%1&utc=2025-01-31%2023:05:00&alt=10").arg(grid));
-    QTEST(text(w, "az"), "az");
-    QTEST(text(w, "el"), "el");
-    QTEST(text(w, "Text1"), "moonGrid");
-    QTEST(text(w, "loss"), "loss");
-    QTEST(part<QLineEdit>(w, "el")->palette().color(QPalette::Text), "elColour");
+    QTEST(text(w, "azimuthEdit"), "az");
+    QTEST(text(w, "elevationEdit"), "el");
+    QTEST(text(w, "moonLocatorEdit"), "moonGrid");
+    QTEST(text(w, "pathLossEdit"), "loss");
+    QTEST(part<QLineEdit>(w, "elevationEdit")->palette().color(QPalette::Text), "elColour");
   }
 
   // Replies the window must ignore: nothing changes, no message, no log line.
@@ -213,37 +214,37 @@ class Form1Test : public QObject {
   void ignoredReplies() {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
-    Form1 w;
+    TrackingWindow w;
     prepare(w);
-    for (const char* box : {"lat", "lon", "az", "el", "rango", "loss", "Text1"})
+    for (const char* box : {"latitudeEdit", "longitudeEdit", "azimuthEdit", "elevationEdit", "distanceEdit", "pathLossEdit", "moonLocatorEdit"})
       part<QLineEdit>(w, box)->setText(QStringLiteral("keep"));
     stub_->reply(body, status);
-    w.Tick();
+    w.tick();
     QTRY_VERIFY_WITH_TIMEOUT(!w.positionRequestPending(), 3000);
     QCOMPARE(stub_->paths.size(), 1);
-    for (const char* box : {"lat", "lon", "az", "el", "rango", "loss", "Text1"}) QCOMPARE(text(w, box), "keep");
+    for (const char* box : {"latitudeEdit", "longitudeEdit", "azimuthEdit", "elevationEdit", "distanceEdit", "pathLossEdit", "moonLocatorEdit"}) QCOMPARE(text(w, box), "keep");
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvane 1.0.0"));
-    QCOMPARE(w.MoonAZ, 0.0);
-    QCOMPARE(part<QListWidget>(w, "List1")->count(), 0);
+    QCOMPARE(w.moonAzimuth, 0.0);
+    QCOMPARE(part<QListWidget>(w, "logList")->count(), 0);
     QVERIFY(messages_.isEmpty());
   }
 
   // The boxes follow the user's decimal separator; the request does not.
   void decimalCommaLocale() {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    Form1 w;
+    TrackingWindow w;
     prepare(w);
     stub_->reply("180.04,-0.46,384400.5,12.3,-45.6");
-    QSignalSpy shown(&w, &Form1::positionShown);
-    w.Tick();
+    QSignalSpy shown(&w, &TrackingWindow::positionShown);
+    w.tick();
     const bool ok = shown.wait(3000);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(ok);
-    QCOMPARE(text(w, "el"), QStringLiteral("-0,5"));
-    QCOMPARE(text(w, "rango"), QStringLiteral("384400,5"));
-    QCOMPARE(text(w, "loss"), QStringLiteral("374,6"));
+    QCOMPARE(text(w, "elevationEdit"), QStringLiteral("-0,5"));
+    QCOMPARE(text(w, "distanceEdit"), QStringLiteral("384400,5"));
+    QCOMPARE(text(w, "pathLossEdit"), QStringLiteral("374,6"));
     // Reading stops at the comma: -0,5 reads as -0 which is not below 0.
-    QCOMPARE(part<QLineEdit>(w, "el")->palette().color(QPalette::Text), QColor(0, 128, 0));
+    QCOMPARE(part<QLineEdit>(w, "elevationEdit")->palette().color(QPalette::Text), QColor(0, 128, 0));
   }
 
   // Colour of el follows whatever is typed into it.
@@ -257,32 +258,32 @@ class Form1Test : public QObject {
   }
   void elevationColourFollowsText() {
     QFETCH(QString, typed);
-    Form1 w;
-    auto* el = part<QLineEdit>(w, "el");
+    TrackingWindow w;
+    auto* el = part<QLineEdit>(w, "elevationEdit");
     QCOMPARE(el->palette().color(QPalette::Text), QColor(128, 0, 0));  // set by start-up
     el->setText(typed);
     QTEST(el->palette().color(QPalette::Text), "colour");
   }
 
-  // No service at all: the clock runs on real ticks, Label8 appears, nothing else moves.
+  // No service at all: the clock runs on real ticks, the "UTC:" label appears, nothing else moves.
   void noServiceClockRuns() {
     Seams::clock = [] { return QDateTime::currentDateTimeUtc(); };
     Seams::trackdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
-    Form1 w;
+    TrackingWindow w;
     prepare(w);
     w.show();
-    auto* clock = part<QLabel>(w, "sUTC");
-    auto* label8 = part<QLabel>(w, "Label8");
+    auto* clock = part<QLabel>(w, "clockLabel");
+    auto* label8 = part<QLabel>(w, "utcLabel");
     QVERIFY(label8->isHidden());
     QCOMPARE(clock->text(), QString());
-    w.Timer1->start();
+    w.tickTimer->start();
     QTRY_VERIFY_WITH_TIMEOUT(!clock->text().isEmpty(), 2500);
     QVERIFY(label8->isVisible());
     const QString first = clock->text();
     QTRY_VERIFY_WITH_TIMEOUT(clock->text() != first, 2500);
-    for (const char* box : {"lat", "lon", "az", "el", "rango", "loss", "Text1"}) QCOMPARE(text(w, box), QString());
+    for (const char* box : {"latitudeEdit", "longitudeEdit", "azimuthEdit", "elevationEdit", "distanceEdit", "pathLossEdit", "moonLocatorEdit"}) QCOMPARE(text(w, box), QString());
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvane 1.0.0"));
-    QCOMPARE(part<QListWidget>(w, "List1")->count(), 0);
+    QCOMPARE(part<QListWidget>(w, "logList")->count(), 0);
   }
 
   // Whatever the service does, the clock advances every second and the
@@ -302,12 +303,12 @@ class Form1Test : public QObject {
     if (mode == int(StubPositionService::Mode::Garbage)) stub_->garbage();
     if (mode == int(StubPositionService::Mode::Late)) stub_->late("1,2,3,4,5", 5000);
 
-    Form1 w;
+    TrackingWindow w;
     prepare(w);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QStringList clockTexts;
-    connect(w.Timer1, &QTimer::timeout, this, [&] { clockTexts << part<QLabel>(w, "sUTC")->text(); });
+    connect(w.tickTimer, &QTimer::timeout, this, [&] { clockTexts << part<QLabel>(w, "clockLabel")->text(); });
     // A probe that should run every 20 ms; a blocked window would stall it.
     QElapsedTimer sinceProbe;
     qint64 worstGap = 0;
@@ -318,10 +319,10 @@ class Form1Test : public QObject {
     });
     sinceProbe.start();
     probe.start();
-    w.Timer1->start();
+    w.tickTimer->start();
 
     QTest::qWait(1600);
-    auto* lat = part<QLineEdit>(w, "lat");
+    auto* lat = part<QLineEdit>(w, "latitudeEdit");
     lat->setFocus();
     QTest::mouseClick(lat, Qt::LeftButton);
     QTest::keyClicks(lat, "42");
@@ -336,29 +337,29 @@ class Form1Test : public QObject {
     sorted.sort();
     QCOMPARE(clockTexts, sorted);
     QVERIFY2(worstGap < 500, qPrintable(QStringLiteral("event loop stalled for %1 ms").arg(worstGap)));
-    QCOMPARE(text(w, "az"), QString());  // nothing usable arrived
+    QCOMPARE(text(w, "azimuthEdit"), QString());  // nothing usable arrived
   }
 
   // A request that timed out never writes over a newer one, and a pending
   // request is not doubled by the next tick.
   void lateReplyNeverApplied() {
-    Form1 w;
+    TrackingWindow w;
     prepare(w);
     w.setPositionTimeoutMs(300);
     stub_->late("1,2,384400,3,4", 900);
-    w.Tick();
-    w.Tick();  // still waiting: no second request
+    w.tick();
+    w.tick();  // still waiting: no second request
     QTRY_COMPARE_WITH_TIMEOUT(stub_->paths.size(), 1, 2000);
     QVERIFY(w.positionRequestPending());
     QTRY_VERIFY_WITH_TIMEOUT(!w.positionRequestPending(), 1000);  // given up
 
     stub_->reply("10,20,384400,30,40");
-    QSignalSpy shown(&w, &Form1::positionShown);
-    w.Tick();
+    QSignalSpy shown(&w, &TrackingWindow::positionShown);
+    w.tick();
     QVERIFY(shown.wait(3000));
-    QCOMPARE(text(w, "az"), QStringLiteral("10"));
+    QCOMPARE(text(w, "azimuthEdit"), QStringLiteral("10"));
     QTest::qWait(1200);  // the late answer would have come by now
-    QCOMPARE(text(w, "az"), QStringLiteral("10"));
+    QCOMPARE(text(w, "azimuthEdit"), QStringLiteral("10"));
     QCOMPARE(shown.size(), 1);
   }
 
@@ -373,9 +374,9 @@ class Form1Test : public QObject {
   void locatorKeyFilter() {
     QFETCH(QString, typed);
     QFETCH(QString, expected);
-    Form1 w;
+    TrackingWindow w;
     w.show();
-    auto* grid = part<QLineEdit>(w, "MiGrid");
+    auto* grid = part<QLineEdit>(w, "myLocatorEdit");
     grid->clear();
     grid->setFocus();
     for (QChar c : typed) QTest::sendKeyEvent(QTest::Click, grid, Qt::Key_unknown, QString(c), Qt::NoModifier);
@@ -387,22 +388,22 @@ class Form1Test : public QObject {
   // First start in an empty folder, a settings file that cannot be written,
   // and a service missing from the program folder.
   void startUpInEmptyFolder() {
-    Form1 w;
+    TrackingWindow w;
     prepare(w);
-    w.Load();
+    w.startUp();
     QCOMPARE(readFile(folder() + "/Config.txt"),
              QByteArray("GRIDLOC=JJ00AA\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n"));
-    QCOMPARE(text(w, "MiGrid"), QStringLiteral("JJ00AA"));
-    QVERIFY(part<QRadioButton>(w, "Option2")->isChecked());
-    QCOMPARE(part<QComboBox>(w, "PUERTO")->currentText(), QStringLiteral("COM1"));
-    QCOMPARE(text(w, "ADDRESS"), QStringLiteral("127.0.0.1"));
-    QCOMPARE(text(w, "PORT"), QStringLiteral("3000"));
-    QVERIFY(w.Timer1->isActive());
-    QVERIFY(!part<frmSplash>(w, "frmSplash")->isVisible());
-    QCOMPARE(part<frmSplash>(w, "frmSplash")->platform(), QStringLiteral("cargando servers ..."));
-    QCOMPARE(part<frmSplash>(w, "frmSplash")->product(), QStringLiteral("Orvane 1.0.0"));
+    QCOMPARE(text(w, "myLocatorEdit"), QStringLiteral("JJ00AA"));
+    QVERIFY(part<QRadioButton>(w, "serialOption")->isChecked());
+    QCOMPARE(part<QComboBox>(w, "serialPortCombo")->currentText(), QStringLiteral("COM1"));
+    QCOMPARE(text(w, "tcpAddressEdit"), QStringLiteral("127.0.0.1"));
+    QCOMPARE(text(w, "tcpPortEdit"), QStringLiteral("3000"));
+    QVERIFY(w.tickTimer->isActive());
+    QVERIFY(!part<SplashWindow>(w, "SplashWindow")->isVisible());
+    QCOMPARE(part<SplashWindow>(w, "SplashWindow")->status(), QStringLiteral("cargando servers ..."));
+    QCOMPARE(part<SplashWindow>(w, "SplashWindow")->product(), QStringLiteral("Orvane 1.0.0"));
     // Neither service is in the folder: one line each, and the window is up.
-    auto* log = part<QListWidget>(w, "List1");
+    auto* log = part<QListWidget>(w, "logList");
     QCOMPARE(log->count(), 2);
     QVERIFY(log->item(0)->text().startsWith(QStringLiteral("2025-01-31 23:05:00 No se pudo iniciar ") + fakeTrackd_));
     QVERIFY(log->item(1)->text().contains(fakePassd_));
@@ -411,15 +412,15 @@ class Form1Test : public QObject {
 
   void startUpWithUnwritableFolder() {
     Seams::programFolderOverride = folder() + QStringLiteral("/missing/folder");
-    Form1 w;
+    TrackingWindow w;
     prepare(w);
-    w.Load();  // neither hangs nor crashes; the defaults fill the controls
-    QVERIFY(w.Timer1->isActive());
-    QCOMPARE(text(w, "ADDRESS"), QStringLiteral("127.0.0.1"));
-    QVERIFY(part<QRadioButton>(w, "Option2")->isChecked());
+    w.startUp();  // neither hangs nor crashes; the defaults fill the controls
+    QVERIFY(w.tickTimer->isActive());
+    QCOMPARE(text(w, "tcpAddressEdit"), QStringLiteral("127.0.0.1"));
+    QVERIFY(part<QRadioButton>(w, "serialOption")->isChecked());
     const QStringList lines = [&] {
       QStringList l;
-      auto* log = part<QListWidget>(w, "List1");
+      auto* log = part<QListWidget>(w, "logList");
       for (int i = 0; i < log->count(); ++i) l << log->item(i)->text();
       return l;
     }();
@@ -457,32 +458,32 @@ class Form1Test : public QObject {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(file);
     f.close();
-    Form1 w;
-    w.LoadConfig();
-    QTEST(text(w, "MiGrid"), "grid");
-    QTEST(part<QRadioButton>(w, "Option2")->isChecked(), "com");
-    QTEST(part<QRadioButton>(w, "Option1")->isChecked(), "tcp");
-    QTEST(part<QComboBox>(w, "PUERTO")->currentText(), "port");
-    QTEST(text(w, "ADDRESS"), "address");
+    TrackingWindow w;
+    w.loadSettings();
+    QTEST(text(w, "myLocatorEdit"), "grid");
+    QTEST(part<QRadioButton>(w, "serialOption")->isChecked(), "com");
+    QTEST(part<QRadioButton>(w, "tcpOption")->isChecked(), "tcp");
+    QTEST(part<QComboBox>(w, "serialPortCombo")->currentText(), "port");
+    QTEST(text(w, "tcpAddressEdit"), "address");
     QCOMPARE(readFile(folder() + "/Config.txt"), file);  // reading never rewrites
   }
 
   void exitQuestionNo_data() {
     QTest::addColumn<bool>("fromMenu");
-    QTest::newRow("Salir") << true;
+    QTest::newRow("exitAction") << true;
     QTest::newRow("close box") << false;
   }
   void exitQuestionNo() {
     QFETCH(bool, fromMenu);
-    Form1 w;
+    TrackingWindow w;
     prepare(w);
-    w.Load();
+    w.startUp();
     w.show();
     const QByteArray before = readFile(folder() + "/Config.txt");
-    part<QLineEdit>(w, "MiGrid")->setText(QStringLiteral("KP20AB"));
+    part<QLineEdit>(w, "myLocatorEdit")->setText(QStringLiteral("KP20AB"));
     answer_ = QMessageBox::No;
     if (fromMenu)
-      part<QAction>(w, "Salir")->trigger();
+      part<QAction>(w, "exitAction")->trigger();
     else
       w.close();
     QCOMPARE(messages_.size(), 1);
@@ -491,7 +492,7 @@ class Form1Test : public QObject {
     QCOMPARE(messages_[0].text, QStringLiteral("Sale de Orvane 1.0.0?"));
     QCOMPARE(messages_[0].buttons, QMessageBox::Yes | QMessageBox::No);
     QVERIFY(w.isVisible());
-    QVERIFY(w.Timer1->isActive());
+    QVERIFY(w.tickTimer->isActive());
     QCOMPARE(endCalls_, 0);
     QCOMPARE(readFile(folder() + "/Config.txt"), before);
   }
@@ -502,36 +503,36 @@ class Form1Test : public QObject {
     writeFakeService(folder(), fakeTrackd_);
     writeFakeService(folder(), fakePassd_);
     QString error;
-    QVERIFY2(StartService(folder(), fakePassd_, &error), qPrintable(error));  // already running
-    QTRY_VERIFY_WITH_TIMEOUT(IsProcessRunning(fakePassd_), 3000);
+    QVERIFY2(startService(folder(), fakePassd_, &error), qPrintable(error));  // already running
+    QTRY_VERIFY_WITH_TIMEOUT(isProcessRunning(fakePassd_), 3000);
 
-    Form1 w;
+    TrackingWindow w;
     prepare(w);
-    w.Load();
-    QTRY_VERIFY_WITH_TIMEOUT(IsProcessRunning(fakeTrackd_), 3000);
+    w.startUp();
+    QTRY_VERIFY_WITH_TIMEOUT(isProcessRunning(fakeTrackd_), 3000);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder() + "/" + fakeTrackd_ + ".started"), 3000);
-    QCOMPARE(part<QListWidget>(w, "List1")->count(), 0);
+    QCOMPARE(part<QListWidget>(w, "logList")->count(), 0);
     QCOMPARE(readFile(folder() + "/" + fakeTrackd_ + ".started"), (folder() + "\n").toLocal8Bit());
     QCOMPARE(readFile(folder() + "/" + fakePassd_ + ".started").count('\n'), 1);  // started once only
 
-    part<QLineEdit>(w, "MiGrid")->setText(QStringLiteral("KP20AB"));
-    part<QRadioButton>(w, "Option1")->setChecked(true);
-    part<QComboBox>(w, "PUERTO")->setCurrentIndex(6);
-    part<QLineEdit>(w, "ADDRESS")->setText(QStringLiteral("192.168.1.9"));
-    part<QLineEdit>(w, "PORT")->setText(QStringLiteral("4533"));
+    part<QLineEdit>(w, "myLocatorEdit")->setText(QStringLiteral("KP20AB"));
+    part<QRadioButton>(w, "tcpOption")->setChecked(true);
+    part<QComboBox>(w, "serialPortCombo")->setCurrentIndex(6);
+    part<QLineEdit>(w, "tcpAddressEdit")->setText(QStringLiteral("192.168.1.9"));
+    part<QLineEdit>(w, "tcpPortEdit")->setText(QStringLiteral("4533"));
     answer_ = QMessageBox::Yes;
-    part<QAction>(w, "Salir")->trigger();
+    part<QAction>(w, "exitAction")->trigger();
     QCOMPARE(endCalls_, 1);
     QCOMPARE(messages_.size(), 1);
-    QVERIFY(!IsProcessRunning(fakeTrackd_));
-    QVERIFY(!IsProcessRunning(fakePassd_));
+    QVERIFY(!isProcessRunning(fakeTrackd_));
+    QVERIFY(!isProcessRunning(fakePassd_));
     QCOMPARE(readFile(folder() + "/Config.txt"),
              QByteArray("GRIDLOC=KP20AB\r\nROTORES=2\r\nROTCOM=COM7\r\nROTTCPA=192.168.1.9\r\nROTTCPP=4533\r\n"));
-    QVERIFY(!w.Timer1->isActive());
+    QVERIFY(!w.tickTimer->isActive());
   }
 
   void menu() {
-    Form1 w;
+    TrackingWindow w;
     auto* bar = part<QMenuBar>(w, "menubar");
     QCOMPARE(bar->actions().size(), 1);
     QCOMPARE(bar->actions()[0]->text(), QStringLiteral("Archivo"));
@@ -549,37 +550,37 @@ class Form1Test : public QObject {
   }
 
   // Buscar and Ventanas stop the tick while their window is open; closing
-  // it brings the tick back and clears EscapePressed. Ctrl+V works from a
+  // it brings the tick back and clears StopFlags::escapePressed. Ctrl+V works from a
   // text box too.
   void childWindowsStopTheTick_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("windowClass");
     QTest::addColumn<bool>("byKey");
-    QTest::newRow("Buscar") << "buscar" << "Form2" << false;
-    QTest::newRow("Ventanas") << "grid" << "Form3" << false;
-    QTest::newRow("Ctrl+V in the locator box") << "grid" << "Form3" << true;
+    QTest::newRow("Buscar") << "passSearchAction" << "PassListWindow" << false;
+    QTest::newRow("Ventanas") << "visibilityAction" << "VisibilityWindow" << false;
+    QTest::newRow("Ctrl+V in the locator box") << "visibilityAction" << "VisibilityWindow" << true;
   }
   void childWindowsStopTheTick() {
     QFETCH(QString, action);
     QFETCH(QString, windowClass);
     QFETCH(bool, byKey);
     Seams::passdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
-    Form1 w;
+    TrackingWindow w;
     prepare(w);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.Timer1->start();
+    w.tickTimer->start();
     bool sawChild = false, tickWasOff = false;
     QTimer::singleShot(300, this, [&] {
       QWidget* modal = QApplication::activeModalWidget();
       sawChild = modal && QString::fromLatin1(modal->metaObject()->className()) == windowClass;
-      tickWasOff = !w.Timer1->isActive();
-      EscapePressed = true;
+      tickWasOff = !w.tickTimer->isActive();
+      StopFlags::escapePressed = true;
       if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
       else if (modal) modal->close();
     });
     if (byKey) {
-      auto* grid = part<QLineEdit>(w, "MiGrid");
+      auto* grid = part<QLineEdit>(w, "myLocatorEdit");
       w.activateWindow();
       grid->setFocus();
       QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
@@ -588,44 +589,44 @@ class Form1Test : public QObject {
     }
     QVERIFY(sawChild);
     QVERIFY(tickWasOff);
-    QVERIFY(w.Timer1->isActive());
-    QVERIFY(!EscapePressed);
-    if (byKey) QCOMPARE(text(w, "MiGrid"), QStringLiteral("JJ00AA"));  // nothing pasted
+    QVERIFY(w.tickTimer->isActive());
+    QVERIFY(!StopFlags::escapePressed);
+    if (byKey) QCOMPARE(text(w, "myLocatorEdit"), QStringLiteral("JJ00AA"));  // nothing pasted
   }
 
   // Places and faces of the layout table, and a picture to look at.
   void layout_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("place");
-    QTest::newRow("Label10") << "Label10" << QRect(32, 0, 81, 17);
-    QTest::newRow("MiGrid") << "MiGrid" << QRect(32, 16, 81, 25);
-    QTest::newRow("Label11") << "Label11" << QRect(128, 0, 81, 17);
-    QTest::newRow("Text1") << "Text1" << QRect(128, 16, 81, 25);
-    QTest::newRow("Label8") << "Label8" << QRect(392, 8, 57, 17);
-    QTest::newRow("sUTC") << "sUTC" << QRect(456, 8, 185, 17);
-    QTest::newRow("Frame1") << "Frame1" << QRect(16, 48, 625, 81);
-    QTest::newRow("Label4") << "Label4" << QRect(272, 24, 73, 17);
-    QTest::newRow("lat") << "lat" << QRect(16, 40, 81, 25);
-    QTest::newRow("lon") << "lon" << QRect(104, 40, 81, 25);
-    QTest::newRow("az") << "az" << QRect(192, 40, 73, 25);
-    QTest::newRow("el") << "el" << QRect(272, 40, 73, 25);
-    QTest::newRow("rango") << "rango" << QRect(360, 40, 73, 25);
-    QTest::newRow("loss") << "loss" << QRect(440, 40, 73, 25);
-    QTest::newRow("banda") << "banda" << QRect(528, 40, 81, 24);
-    QTest::newRow("List1") << "List1" << QRect(24, 136, 609, 49);
-    QTest::newRow("Frame2") << "Frame2" << QRect(648, 0, 225, 185);
-    QTest::newRow("Option2") << "Option2" << QRect(16, 24, 49, 25);
-    QTest::newRow("PUERTO") << "PUERTO" << QRect(88, 24, 81, 24);
-    QTest::newRow("Option1") << "Option1" << QRect(16, 72, 49, 25);
-    QTest::newRow("ADDRESS") << "ADDRESS" << QRect(80, 64, 105, 25);
-    QTest::newRow("PORT") << "PORT" << QRect(80, 96, 105, 25);
-    QTest::newRow("Command3") << "Command3" << QRect(8, 144, 89, 25);
-    QTest::newRow("TRAMA") << "TRAMA" << QRect(104, 144, 113, 25);
+    QTest::newRow("myLocatorLabel") << "myLocatorLabel" << QRect(32, 0, 81, 17);
+    QTest::newRow("myLocatorEdit") << "myLocatorEdit" << QRect(32, 16, 81, 25);
+    QTest::newRow("moonLocatorLabel") << "moonLocatorLabel" << QRect(128, 0, 81, 17);
+    QTest::newRow("moonLocatorEdit") << "moonLocatorEdit" << QRect(128, 16, 81, 25);
+    QTest::newRow("utcLabel") << "utcLabel" << QRect(392, 8, 57, 17);
+    QTest::newRow("clockLabel") << "clockLabel" << QRect(456, 8, 185, 17);
+    QTest::newRow("moonFrame") << "moonFrame" << QRect(16, 48, 625, 81);
+    QTest::newRow("elevationLabel") << "elevationLabel" << QRect(272, 24, 73, 17);
+    QTest::newRow("latitudeEdit") << "latitudeEdit" << QRect(16, 40, 81, 25);
+    QTest::newRow("longitudeEdit") << "longitudeEdit" << QRect(104, 40, 81, 25);
+    QTest::newRow("azimuthEdit") << "azimuthEdit" << QRect(192, 40, 73, 25);
+    QTest::newRow("elevationEdit") << "elevationEdit" << QRect(272, 40, 73, 25);
+    QTest::newRow("distanceEdit") << "distanceEdit" << QRect(360, 40, 73, 25);
+    QTest::newRow("pathLossEdit") << "pathLossEdit" << QRect(440, 40, 73, 25);
+    QTest::newRow("bandCombo") << "bandCombo" << QRect(528, 40, 81, 24);
+    QTest::newRow("logList") << "logList" << QRect(24, 136, 609, 49);
+    QTest::newRow("rotatorFrame") << "rotatorFrame" << QRect(648, 0, 225, 185);
+    QTest::newRow("serialOption") << "serialOption" << QRect(16, 24, 49, 25);
+    QTest::newRow("serialPortCombo") << "serialPortCombo" << QRect(88, 24, 81, 24);
+    QTest::newRow("tcpOption") << "tcpOption" << QRect(16, 72, 49, 25);
+    QTest::newRow("tcpAddressEdit") << "tcpAddressEdit" << QRect(80, 64, 105, 25);
+    QTest::newRow("tcpPortEdit") << "tcpPortEdit" << QRect(80, 96, 105, 25);
+    QTest::newRow("connectButton") << "connectButton" << QRect(8, 144, 89, 25);
+    QTest::newRow("sentFrameLabel") << "sentFrameLabel" << QRect(104, 144, 113, 25);
   }
   void layout() {
     QFETCH(QString, name);
     QFETCH(QRect, place);
-    Form1 w;
+    TrackingWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QWidget* c = part<QWidget>(w, name.toLatin1().constData());
@@ -639,24 +640,24 @@ class Form1Test : public QObject {
     QTest::addColumn<QString>("design");  // face of the design
     QTest::addColumn<double>("points");
     QTest::addColumn<bool>("bold");
-    QTest::newRow("Label10") << "Label10" << "Tahoma" << 9.75 << false;
-    QTest::newRow("MiGrid") << "MiGrid" << "Consolas" << 12.0 << true;
-    QTest::newRow("sUTC") << "sUTC" << "Tahoma" << 12.0 << true;
-    QTest::newRow("az") << "az" << "Tahoma" << 9.75 << false;
-    QTest::newRow("banda") << "banda" << "Tahoma" << 9.75 << true;
-    QTest::newRow("List1") << "List1" << "Consolas" << 9.75 << false;
-    QTest::newRow("Frame2") << "Frame2" << "Consolas" << 12.0 << true;
-    QTest::newRow("Option1") << "Option1" << "Consolas" << 12.0 << true;
-    QTest::newRow("ADDRESS") << "ADDRESS" << "Tahoma" << 9.75 << false;
-    QTest::newRow("Command3") << "Command3" << "Consolas" << 9.75 << false;
-    QTest::newRow("TRAMA") << "TRAMA" << "Consolas" << 15.75 << true;
+    QTest::newRow("myLocatorLabel") << "myLocatorLabel" << "Tahoma" << 9.75 << false;
+    QTest::newRow("myLocatorEdit") << "myLocatorEdit" << "Consolas" << 12.0 << true;
+    QTest::newRow("clockLabel") << "clockLabel" << "Tahoma" << 12.0 << true;
+    QTest::newRow("azimuthEdit") << "azimuthEdit" << "Tahoma" << 9.75 << false;
+    QTest::newRow("bandCombo") << "bandCombo" << "Tahoma" << 9.75 << true;
+    QTest::newRow("logList") << "logList" << "Consolas" << 9.75 << false;
+    QTest::newRow("rotatorFrame") << "rotatorFrame" << "Consolas" << 12.0 << true;
+    QTest::newRow("tcpOption") << "tcpOption" << "Consolas" << 12.0 << true;
+    QTest::newRow("tcpAddressEdit") << "tcpAddressEdit" << "Tahoma" << 9.75 << false;
+    QTest::newRow("connectButton") << "connectButton" << "Consolas" << 9.75 << false;
+    QTest::newRow("sentFrameLabel") << "sentFrameLabel" << "Consolas" << 15.75 << true;
   }
   void faces() {
     QFETCH(QString, name);
     QFETCH(QString, design);
     QFETCH(double, points);
     QFETCH(bool, bold);
-    Form1 w;
+    TrackingWindow w;
     QWidget* c = part<QWidget>(w, name.toLatin1().constData());
     QCOMPARE(c->font().family(), design);
     QCOMPARE(c->font().pointSizeF(), points);
@@ -668,23 +669,23 @@ class Form1Test : public QObject {
   }
 
   void screenshot() {
-    Form1 w;
+    TrackingWindow w;
     prepare(w);
     stub_->reply("180.04,-0.46,384400.5,12.3,-45.6");
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QSignalSpy shown(&w, &Form1::positionShown);
-    w.Tick();
+    QSignalSpy shown(&w, &TrackingWindow::positionShown);
+    w.tick();
     QVERIFY(shown.wait(3000));
-    AddLog(part<QListWidget>(w, "List1"), QStringLiteral("2025-01-31 23:05:00 Conectado a COM1"));
-    AddLog(part<QListWidget>(w, "List1"), QStringLiteral("2025-01-31 23:05:01 W180 000"));
-    part<QLabel>(w, "TRAMA")->setText(QStringLiteral("W180 000"));
-    part<QRadioButton>(w, "Option2")->setChecked(true);
+    addLog(part<QListWidget>(w, "logList"), QStringLiteral("2025-01-31 23:05:00 Conectado a COM1"));
+    addLog(part<QListWidget>(w, "logList"), QStringLiteral("2025-01-31 23:05:01 W180 000"));
+    part<QLabel>(w, "sentFrameLabel")->setText(QStringLiteral("W180 000"));
+    part<QRadioButton>(w, "serialOption")->setChecked(true);
     const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/form1.png");
     QVERIFY(w.grab().save(path));
-    frmSplash splash;
+    SplashWindow splash;
     splash.setProduct(w.windowTitle());
-    splash.setPlatform(QStringLiteral("cargando servers ..."));
+    splash.setStatus(QStringLiteral("cargando servers ..."));
     splash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&splash));
     QVERIFY(splash.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/frmsplash.png")));
@@ -692,4 +693,4 @@ class Form1Test : public QObject {
 };
 
 QTEST_MAIN(Form1Test)
-#include "form1_test.moc"
+#include "tracking_window_test.moc"

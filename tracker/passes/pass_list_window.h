@@ -5,7 +5,7 @@
 // The search is asynchronous: the request runs in the background of a
 // QNetworkAccessManager while a short timer advances the busy bar, so the
 // window keeps painting and can be closed at any time. Closing sets
-// PassWindowClosing and aborts whatever search is still running.
+// StopFlags::passWindowClosing and aborts whatever search is still running.
 #pragma once
 #include <QColor>
 #include <QDialog>
@@ -18,26 +18,26 @@ class QNetworkReply;
 class TrackingSource;
 
 namespace Ui {
-class Form2;
+class PassListWindow;
 }
 
-class Form2 : public QDialog {
+class PassListWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit Form2(TrackingSource* source, QWidget* parent = nullptr);
-  ~Form2() override;
+  explicit PassListWindow(TrackingSource* source, QWidget* parent = nullptr);
+  ~PassListWindow() override;
 
   // "Buscar": sends the pass query and renders the reply when it comes.
-  void SearchPasses();
+  void searchPasses();
   // "Archivo": writes the listing to "/Moon_<locator>_<stamp>.txt".
-  void SavePassListing();
+  void saveListing();
   // Appends one piece of text in one colour at the end of the listing.
-  void AppendListingText(const QString& piece, const QColor& colour);
+  void appendListingText(const QString& piece, const QColor& colour);
 
   bool isSearching() const { return searching_; }
   // The address of the last request sent, as shown in error messages.
   QString requestAddress() const { return requestAddress_; }
-  // The full path of the last file written by SavePassListing (empty if none).
+  // The full path of the last file written by saveListing (empty if none).
   QString lastSavedPath() const { return lastSavedPath_; }
   // One step of the wait: advances the bar, the lap counter and its caption,
   // and aborts the request once the window is closing. The wait timer calls it.
@@ -55,10 +55,6 @@ class Form2 : public QDialog {
   static const QColor kBelowColour;    // red: elevation below 0
   static const QColor kBackground;     // the listing's background
 
-  // Number in one-decimal form with the decimal separator of the default
-  // locale, halves away from zero.
-  static QString OneDecimal(double value);
-
  signals:
   // Emitted once each search has run its final steps, whatever the outcome.
   void searchFinished();
@@ -70,19 +66,19 @@ class Form2 : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Activate();
-  void ApplyLook();
-  void OnReplyFinished();
-  void OnReplyHeaders();
-  void OnReplyData();
-  void RefuseLargeReply();
-  void RenderSome();
-  void RenderLine(const QString& line);
-  void FinishSearch();
-  void MarkClosing();
-  void EscapeAndClose();
+  void activate();
+  void applyLook();
+  void onReplyFinished();
+  void onReplyHeaders();
+  void onReplyData();
+  void refuseLargeReply();
+  void renderSome();
+  void renderLine(const QString& line);
+  void finishSearch();
+  void markClosing();
+  void escapeAndClose();
 
-  Ui::Form2* ui;
+  Ui::PassListWindow* ui;
   TrackingSource* source_;
   QNetworkAccessManager* nam_;
   QPointer<QNetworkReply> reply_;

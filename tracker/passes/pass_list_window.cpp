@@ -1,4 +1,4 @@
-#include "form2.h"
+#include "pass_list_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -17,17 +17,20 @@
 #include <cmath>
 
 #include "shared/listing_file.h"
-#include "shared/module1.h"
+#include "shared/locator_numbers.h"
+#include "shared/number_text.h"
+#include "shared/path_loss.h"
+#include "shared/stop_flags.h"
 #include "shared/position_reply.h"
 #include "shared/seams.h"
 #include "shared/tracking_source.h"
 #include "shared/whole_file.h"
-#include "ui_form2.h"
+#include "ui_pass_list_window.h"
 
-const QColor Form2::kHeadingColour = QColor(255, 255, 255);
-const QColor Form2::kAboveColour = QColor(0, 255, 0);
-const QColor Form2::kBelowColour = QColor(255, 0, 0);
-const QColor Form2::kBackground = QColor(0, 0, 0);
+const QColor PassListWindow::kHeadingColour = QColor(255, 255, 255);
+const QColor PassListWindow::kAboveColour = QColor(0, 255, 0);
+const QColor PassListWindow::kBelowColour = QColor(255, 0, 0);
+const QColor PassListWindow::kBackground = QColor(0, 0, 0);
 
 namespace {
 
@@ -59,26 +62,26 @@ QFont ListingFont(double points, bool bold = false) {
 
 }  // namespace
 
-Form2::Form2(TrackingSource* source, QWidget* parent)
-    : QDialog(parent), ui(new Ui::Form2), source_(source), nam_(new QNetworkAccessManager(this)) {
+PassListWindow::PassListWindow(TrackingSource* source, QWidget* parent)
+    : QDialog(parent), ui(new Ui::PassListWindow), source_(source), nam_(new QNetworkAccessManager(this)) {
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(620, 424);
   nam_->setProxy(QNetworkProxy::NoProxy);
-  ApplyLook();
+  applyLook();
 
-  ui->Label3->hide();
-  ui->ProgressBar1->hide();
+  ui->busyLabel->hide();
+  ui->progressBar->hide();
 
-  connect(ui->Command33, &QPushButton::clicked, this, &Form2::SearchPasses);
-  connect(ui->Command1, &QPushButton::clicked, this, &Form2::SavePassListing);
+  connect(ui->searchButton, &QPushButton::clicked, this, &PassListWindow::searchPasses);
+  connect(ui->saveButton, &QPushButton::clicked, this, &PassListWindow::saveListing);
 
   pollTimer_.setInterval(1);
   pollTimer_.setTimerType(Qt::PreciseTimer);
-  connect(&pollTimer_, &QTimer::timeout, this, &Form2::pollOnce);
+  connect(&pollTimer_, &QTimer::timeout, this, &PassListWindow::pollOnce);
   renderTimer_.setInterval(0);
-  connect(&renderTimer_, &QTimer::timeout, this, &Form2::RenderSome);
+  connect(&renderTimer_, &QTimer::timeout, this, &PassListWindow::renderSome);
 
   // Escape is seen by the window before any of its controls.
   for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
@@ -88,7 +91,7 @@ Form2::Form2(TrackingSource* source, QWidget* parent)
   if (screen) move(screen->availableGeometry().center() - rect().center());
 }
 
-Form2::~Form2() {
+PassListWindow::~PassListWindow() {
   pollTimer_.stop();
   renderTimer_.stop();
   if (reply_) {
@@ -99,52 +102,52 @@ Form2::~Form2() {
   delete ui;
 }
 
-void Form2::ApplyLook() {
+void PassListWindow::applyLook() {
   const QColor navy(0, 0, 128);
-  for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3, ui->Label4}) {
+  for (QLabel* label : {ui->daysLabel, ui->myLocatorLabel, ui->busyLabel, ui->bandUnitLabel}) {
     label->setFont(ListingFont(9.75));
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, navy);
     label->setPalette(pal);
   }
-  ui->Command1->setFont(ListingFont(9.75));
-  ui->Combo1->setFont(ListingFont(12));
-  ui->Combo2->setFont(ListingFont(12));
-  ui->MiGri->setFont(ListingFont(12, true));
-  ui->Command33->setFont(ListingFont(12));
+  ui->saveButton->setFont(ListingFont(9.75));
+  ui->daysCombo->setFont(ListingFont(12));
+  ui->bandCombo->setFont(ListingFont(12));
+  ui->locatorEdit->setFont(ListingFont(12, true));
+  ui->searchButton->setFont(ListingFont(12));
 
-  ui->RichTextBox1->setFont(ListingFont(12));
-  ui->RichTextBox1->setReadOnly(true);
-  ui->RichTextBox1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  QPalette pal = ui->RichTextBox1->palette();
+  ui->listingView->setFont(ListingFont(12));
+  ui->listingView->setReadOnly(true);
+  ui->listingView->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  QPalette pal = ui->listingView->palette();
   pal.setColor(QPalette::Base, kBackground);
   pal.setColor(QPalette::Text, kHeadingColour);
-  ui->RichTextBox1->setPalette(pal);
+  ui->listingView->setPalette(pal);
 }
 
 // Runs once per opening, when the window is first shown.
-void Form2::Activate() {
-  PassWindowClosing = false;
-  ui->MiGri->setText(source_ ? source_->miGrid() : QString());
-  ui->Combo1->clear();
-  ui->Combo1->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
-  ui->Combo1->setCurrentIndex(0);
-  ui->Combo2->clear();
-  ui->Combo2->addItems({QStringLiteral("144"), QStringLiteral("435"), QStringLiteral("1296")});
-  ui->Combo2->setCurrentIndex(0);
-  ui->RichTextBox1->clear();
+void PassListWindow::activate() {
+  StopFlags::passWindowClosing = false;
+  ui->locatorEdit->setText(source_ ? source_->locator() : QString());
+  ui->daysCombo->clear();
+  ui->daysCombo->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+  ui->daysCombo->setCurrentIndex(0);
+  ui->bandCombo->clear();
+  ui->bandCombo->addItems({QStringLiteral("144"), QStringLiteral("435"), QStringLiteral("1296")});
+  ui->bandCombo->setCurrentIndex(0);
+  ui->listingView->clear();
 }
 
-void Form2::showEvent(QShowEvent* event) {
+void PassListWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!activated_ && !event->spontaneous()) {
     activated_ = true;
-    Activate();
+    activate();
   }
 }
 
-void Form2::AppendListingText(const QString& piece, const QColor& colour) {
-  QTextEdit* box = ui->RichTextBox1;
+void PassListWindow::appendListingText(const QString& piece, const QColor& colour) {
+  QTextEdit* box = ui->listingView;
   QTextCursor cursor = box->textCursor();
   cursor.movePosition(QTextCursor::End);
   QTextCharFormat format;
@@ -153,85 +156,85 @@ void Form2::AppendListingText(const QString& piece, const QColor& colour) {
   box->setTextCursor(cursor);
 }
 
-void Form2::SearchPasses() {
+void PassListWindow::searchPasses() {
   if (searching_) return;
   searching_ = true;
   aborted_ = false;
   tooLarge_ = false;
   body_.clear();
 
-  ui->ProgressBar1->setRange(0, kBarSteps);
-  ui->ProgressBar1->setValue(0);
-  ui->ProgressBar1->show();
-  ui->RichTextBox1->clear();
+  ui->progressBar->setRange(0, kBarSteps);
+  ui->progressBar->setValue(0);
+  ui->progressBar->show();
+  ui->listingView->clear();
 
-  const int days = ui->Combo1->currentText().toInt();
-  const QString band = ui->Combo2->currentText();
-  bandMHz_ = ParseDecimal(band);
-  const QString locator = source_ ? source_->miGrid().trimmed() : QString();
-  const QString height = source_ ? source_->miAlt().trimmed() : QString();
+  const int days = ui->daysCombo->currentText().toInt();
+  const QString band = ui->bandCombo->currentText();
+  bandMHz_ = parseDecimal(band);
+  const QString locator = source_ ? source_->locator().trimmed() : QString();
+  const QString height = source_ ? source_->heightText().trimmed() : QString();
   const QString start = source_ ? source_->clockCaption() : QString();
   lap_ = 1;
 
-  ui->Command1->hide();
-  ui->Command33->setEnabled(false);
-  ui->Combo1->setEnabled(false);
-  ui->Combo2->setEnabled(false);
-  ui->Label3->show();
+  ui->saveButton->hide();
+  ui->searchButton->setEnabled(false);
+  ui->daysCombo->setEnabled(false);
+  ui->bandCombo->setEnabled(false);
+  ui->busyLabel->show();
 
-  AppendListingText(kHeadingLines, kHeadingColour);
+  appendListingText(kHeadingLines, kHeadingColour);
 
-  requestAddress_ = Seams::passdBase + QStringLiteral("/moonpasses?grid=") + QueryValue(locator) +
-                    QStringLiteral("&utc=") + QueryValue(start) + QStringLiteral("&dias=") +
-                    QString::number(days) + QStringLiteral("&alt=") + QueryValue(height) +
-                    QStringLiteral("&banda=") + QueryValue(band);
+  requestAddress_ = Seams::passdBase + QStringLiteral("/moonpasses?grid=") + queryValue(locator) +
+                    QStringLiteral("&utc=") + queryValue(start) + QStringLiteral("&dias=") +
+                    QString::number(days) + QStringLiteral("&alt=") + queryValue(height) +
+                    QStringLiteral("&banda=") + queryValue(band);
 
   QNetworkRequest request(QUrl::fromEncoded(requestAddress_.toLatin1(), QUrl::StrictMode));
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setTransferTimeout(0);  // no time-out: the wait lasts until the reply or the close
   reply_ = nam_->get(request);
   reply_->setReadBufferSize(kReadBufferBytes);
-  connect(reply_, &QNetworkReply::metaDataChanged, this, &Form2::OnReplyHeaders);
-  connect(reply_, &QNetworkReply::readyRead, this, &Form2::OnReplyData);
-  connect(reply_, &QNetworkReply::finished, this, &Form2::OnReplyFinished);
+  connect(reply_, &QNetworkReply::metaDataChanged, this, &PassListWindow::onReplyHeaders);
+  connect(reply_, &QNetworkReply::readyRead, this, &PassListWindow::onReplyData);
+  connect(reply_, &QNetworkReply::finished, this, &PassListWindow::onReplyFinished);
   pollTimer_.start();
 }
 
-void Form2::pollOnce() {
+void PassListWindow::pollOnce() {
   if (!reply_ || reply_->isFinished()) return;
-  if (ui->ProgressBar1->value() + 1 > kBarSteps) {
-    ui->ProgressBar1->setValue(0);
+  if (ui->progressBar->value() + 1 > kBarSteps) {
+    ui->progressBar->setValue(0);
     ++lap_;
   }
-  ui->ProgressBar1->setValue(ui->ProgressBar1->value() + 1);
-  ui->Label3->setText(QStringLiteral("Buscando ... ") + QString::number(lap_));
-  if (PassWindowClosing) {
+  ui->progressBar->setValue(ui->progressBar->value() + 1);
+  ui->busyLabel->setText(QStringLiteral("Buscando ... ") + QString::number(lap_));
+  if (StopFlags::passWindowClosing) {
     aborted_ = true;
-    reply_->abort();  // finishes the reply at once; OnReplyFinished runs the final steps
+    reply_->abort();  // finishes the reply at once; onReplyFinished runs the final steps
   }
 }
 
 // A reply that announces more than the window takes is refused before its
 // body arrives.
-void Form2::OnReplyHeaders() {
+void PassListWindow::onReplyHeaders() {
   if (!reply_ || tooLarge_) return;
   const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-  if (length.isValid() && length.toLongLong() > kMaxReplyBytes) RefuseLargeReply();
+  if (length.isValid() && length.toLongLong() > kMaxReplyBytes) refuseLargeReply();
 }
 
 // Moves what has arrived out of the client's buffer, so it can take more, and
 // refuses the reply once it goes over the limit.
-void Form2::OnReplyData() {
+void PassListWindow::onReplyData() {
   if (!reply_ || tooLarge_) return;
   body_ += reply_->read(kMaxReplyBytes + 1 - body_.size());
-  if (body_.size() > kMaxReplyBytes) RefuseLargeReply();
+  if (body_.size() > kMaxReplyBytes) refuseLargeReply();
 }
 
-void Form2::RefuseLargeReply() {
+void PassListWindow::refuseLargeReply() {
   tooLarge_ = true;
   body_.clear();
   body_.squeeze();
-  // Aborting finishes the reply and OnReplyFinished tells the operator; it is
+  // Aborting finishes the reply and onReplyFinished tells the operator; it is
   // done from the event loop, not from inside the reply's own signal.
   if (reply_ && !reply_->isFinished()) {
     QNetworkReply* reply = reply_;
@@ -241,15 +244,15 @@ void Form2::RefuseLargeReply() {
   }
 }
 
-void Form2::OnReplyFinished() {
+void PassListWindow::onReplyFinished() {
   pollTimer_.stop();
-  ui->ProgressBar1->hide();
-  ui->Label3->hide();
+  ui->progressBar->hide();
+  ui->busyLabel->hide();
   QNetworkReply* reply = reply_;
   if (!reply) return;
 
-  if (aborted_ || PassWindowClosing) {
-    FinishSearch();
+  if (aborted_ || StopFlags::passWindowClosing) {
+    finishSearch();
     return;
   }
   if (tooLarge_) {
@@ -258,11 +261,11 @@ void Form2::OnReplyFinished() {
                                       "no se muestra.")
                                .arg(kMaxReplyBytes / (1024 * 1024)) +
                            kCrLf + QStringLiteral("URL: ") + requestAddress_);
-    FinishSearch();
+    finishSearch();
     return;
   }
   if (reply->error() == QNetworkReply::OperationCanceledError) {
-    FinishSearch();
+    finishSearch();
     return;
   }
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -270,7 +273,7 @@ void Form2::OnReplyFinished() {
     Seams::showMessage(this, QMessageBox::Warning, kTitle,
                        QStringLiteral("Error al consultar passd.exe.") + kCrLf + QStringLiteral("HTTP Status: ") +
                            QString::number(status.toInt()) + kCrLf + QStringLiteral("URL: ") + requestAddress_);
-    FinishSearch();
+    finishSearch();
     return;
   }
   if (!status.isValid() || reply->error() != QNetworkReply::NoError) {
@@ -281,13 +284,13 @@ void Form2::OnReplyFinished() {
                            QStringLiteral("Compruebe que el servicio de pasos está en marcha.") + kCrLf +
                            QStringLiteral("Detalle: ") + reply->errorString() + kCrLf + QStringLiteral("URL: ") +
                            requestAddress_);
-    FinishSearch();
+    finishSearch();
     return;
   }
 
-  OnReplyData();  // whatever is still in the client's buffer
+  onReplyData();  // whatever is still in the client's buffer
   if (tooLarge_) {
-    OnReplyFinished();  // the message, then the final steps
+    onReplyFinished();  // the message, then the final steps
     return;
   }
   QString body = QString::fromUtf8(body_);
@@ -299,58 +302,58 @@ void Form2::OnReplyFinished() {
   renderTimer_.start();  // the window gets its events between slices
 }
 
-void Form2::RenderSome() {
+void PassListWindow::renderSome() {
   for (int n = 0; n < kLinesPerSlice && renderIndex_ < renderLines_.size(); ++n) {
-    if (PassWindowClosing) {
+    if (StopFlags::passWindowClosing) {
       renderLines_.clear();
-      FinishSearch();
+      finishSearch();
       return;
     }
-    RenderLine(renderLines_.at(renderIndex_++));
+    renderLine(renderLines_.at(renderIndex_++));
   }
   if (renderIndex_ < renderLines_.size()) return;
   renderLines_.clear();
-  QTextCursor cursor = ui->RichTextBox1->textCursor();
+  QTextCursor cursor = ui->listingView->textCursor();
   cursor.movePosition(QTextCursor::Start);
-  ui->RichTextBox1->setTextCursor(cursor);
-  FinishSearch();
+  ui->listingView->setTextCursor(cursor);
+  finishSearch();
 }
 
-void Form2::RenderLine(const QString& line) {
+void PassListWindow::renderLine(const QString& line) {
   if (line.trimmed().isEmpty()) return;
   const QStringList fields = line.split(u'|');
   const QString kind = fields.at(0).trimmed().toUpper();
 
   if (kind == QLatin1String("PASS") && fields.size() >= 2) {
-    AppendListingText(kCrLf + QStringLiteral("==================== VENTANA ") + fields.at(1) +
+    appendListingText(kCrLf + QStringLiteral("==================== VENTANA ") + fields.at(1) +
                           QStringLiteral(" ====================") + kCrLf,
                       kHeadingColour);
   } else if (kind == QLatin1String("AOS") && fields.size() >= 2) {
-    AppendListingText(QStringLiteral("AOS: ") + fields.at(1) + kCrLf, kHeadingColour);
+    appendListingText(QStringLiteral("AOS: ") + fields.at(1) + kCrLf, kHeadingColour);
   } else if (kind == QLatin1String("LOS") && fields.size() >= 2) {
-    AppendListingText(QStringLiteral("LOS: ") + fields.at(1) + kCrLf, kHeadingColour);
+    appendListingText(QStringLiteral("LOS: ") + fields.at(1) + kCrLf, kHeadingColour);
   } else if (kind == QLatin1String("DATA") && fields.size() >= 8) {
-    const double azimuth = ParseDecimal(fields.at(2));
-    const double elevation = ParseDecimal(fields.at(3));
-    const double distance = ParseDecimal(fields.at(4));
-    const double loss = 2.0 * PathLossDb(distance, bandMHz_ * 1000.0);
-    const QString row = fields.at(1).leftJustified(20, u' ', true) + RightAligned(OneDecimal(azimuth), 8) +
-                        RightAligned(OneDecimal(elevation), 8) + RightAligned(OneDecimal(distance), 10) +
-                        RightAligned(OneDecimal(loss), 10) + kCrLf;
-    AppendListingText(row, elevation >= 0 ? kAboveColour : kBelowColour);
+    const double azimuth = parseDecimal(fields.at(2));
+    const double elevation = parseDecimal(fields.at(3));
+    const double distance = parseDecimal(fields.at(4));
+    const double loss = serviceEchoPathLossDb(distance, bandMHz_);
+    const QString row = fields.at(1).leftJustified(20, u' ', true) + rightAligned(signedOneDecimalText(azimuth), 8) +
+                        rightAligned(signedOneDecimalText(elevation), 8) + rightAligned(signedOneDecimalText(distance), 10) +
+                        rightAligned(signedOneDecimalText(loss), 10) + kCrLf;
+    appendListingText(row, elevation >= 0 ? kAboveColour : kBelowColour);
   }
 }
 
-void Form2::FinishSearch() {
+void PassListWindow::finishSearch() {
   pollTimer_.stop();
   renderTimer_.stop();
   body_.clear();
-  ui->ProgressBar1->hide();
-  ui->Label3->hide();
-  ui->Command33->setEnabled(true);
-  ui->Combo1->setEnabled(true);
-  ui->Combo2->setEnabled(true);
-  ui->Command1->show();
+  ui->progressBar->hide();
+  ui->busyLabel->hide();
+  ui->searchButton->setEnabled(true);
+  ui->daysCombo->setEnabled(true);
+  ui->bandCombo->setEnabled(true);
+  ui->saveButton->show();
   if (reply_) {
     reply_->disconnect(this);
     reply_->deleteLater();
@@ -362,36 +365,26 @@ void Form2::FinishSearch() {
   }
 }
 
-QString Form2::OneDecimal(double value) {
-  QLocale locale;
-  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-  if (!std::isfinite(value)) return locale.toString(value);
-  const double tenths = std::round(value * 10.0);  // halves away from zero
-  QString text = locale.toString(std::fabs(tenths) / 10.0, 'f', 1);
-  if (std::signbit(value)) text.prepend(locale.negativeSign());
-  return text;
-}
-
 // --- saving -----------------------------------------------------------------
 
-void Form2::SavePassListing() {
-  const QString text = ui->RichTextBox1->toPlainText();
+void PassListWindow::saveListing() {
+  const QString text = ui->listingView->toPlainText();
   if (text.isEmpty()) {
     Seams::showMessage(this, QMessageBox::Warning, kTitle, QStringLiteral("Lista vacía!"));
     return;
   }
 
-  const QString stamp = FileStamp(Seams::clock().toLocalTime(), QLocale());
+  const QString stamp = fileStamp(Seams::clock().toLocalTime(), QLocale());
   // The locator may hold "/" (the key filter lets it through); it must not
   // send the file into another folder.
-  const QString locator = SafeNamePart(ui->MiGri->text());
+  const QString locator = safeNamePart(ui->locatorEdit->text());
 
   QString folder = Seams::programFolder();
   while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\'))) folder.chop(1);
   const QString path = folder + QStringLiteral("/Moon_") + locator + u'_' + stamp + QStringLiteral(".txt");
 
   QString reason;
-  if (!ReplaceFileWhole(path, ListingFileBytes(text), &reason)) {
+  if (!replaceFileWhole(path, listingFileBytes(text), &reason)) {
     Seams::showMessage(this, QMessageBox::Warning, kTitle,
                        QStringLiteral("No se pudo escribir el archivo:") + kCrLf + path + kCrLf + reason +
                            kCrLf + QStringLiteral("La lista sigue en la ventana."));
@@ -404,42 +397,42 @@ void Form2::SavePassListing() {
 
 // --- closing and Escape ---------------------------------------------------------
 
-void Form2::MarkClosing() {
-  PassWindowClosing = true;
+void PassListWindow::markClosing() {
+  StopFlags::passWindowClosing = true;
   if (reply_ && !reply_->isFinished()) {
     aborted_ = true;
-    reply_->abort();  // OnReplyFinished runs the final steps, without a message
+    reply_->abort();  // onReplyFinished runs the final steps, without a message
   }
-  if (searching_) FinishSearch();
+  if (searching_) finishSearch();
 }
 
-void Form2::EscapeAndClose() {
-  EscapePressed = true;
+void PassListWindow::escapeAndClose() {
+  StopFlags::escapePressed = true;
   close();
 }
 
-void Form2::done(int result) {
-  MarkClosing();
+void PassListWindow::done(int result) {
+  markClosing();
   QDialog::done(result);
 }
 
-void Form2::closeEvent(QCloseEvent* event) {
-  MarkClosing();
+void PassListWindow::closeEvent(QCloseEvent* event) {
+  markClosing();
   QDialog::closeEvent(event);
   event->accept();  // the close is never refused
 }
 
-void Form2::keyPressEvent(QKeyEvent* event) {
+void PassListWindow::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    EscapeAndClose();
+    escapeAndClose();
     return;
   }
   QDialog::keyPressEvent(event);
 }
 
-bool Form2::eventFilter(QObject* watched, QEvent* event) {
+bool PassListWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-    EscapeAndClose();
+    escapeAndClose();
     return true;
   }
   return QDialog::eventFilter(watched, event);

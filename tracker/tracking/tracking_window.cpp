@@ -1,0 +1,476 @@
+#include "tracking_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+#include <QUrl>
+#include <cmath>
+#include <memory>
+
+#include "splash_window.h"
+#include "passes/pass_list_window.h"
+#include "shared/config_file.h"
+#include "shared/capped_reply.h"
+#include "shared/clock_log.h"
+#include "shared/locator_numbers.h"
+#include "shared/path_loss.h"
+#include "shared/stop_flags.h"
+#include "shared/number_text.h"
+#include "shared/position_reply.h"
+#include "shared/seams.h"
+#include "shared/services.h"
+#include "tracking/rotator_link.h"
+#include "ui_tracking_window.h"
+#include "visibility/visibility_window.h"
+
+
+namespace {
+
+const QColor kElevationUp(0, 128, 0);
+const QColor kElevationDown(128, 0, 0);
+
+// A position reply larger than this is not a position reply.
+constexpr qint64 kMaxReplyBytes = 64 * 1024;
+
+// The window is drawn in Tahoma and Consolas; where those faces are missing
+// the nearest installed sans-serif and monospace faces stand in.
+void installFontSubstitutes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                             {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  QFont::insertSubstitutions(QStringLiteral("Consolas"),
+                             {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
+}
+
+// Keys of the locator box: letters upper-cased; letters, digits, "/" and
+// backspace pass; any other character is dropped. Keys that type nothing
+// (arrows, Delete, shortcuts) are left alone.
+enum class LocatorKey { Pass, Drop, Upcase };
+LocatorKey filterLocatorKey(const QKeyEvent* key) {
+  const QString text = key->text();
+  if (text.isEmpty()) return LocatorKey::Pass;
+  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return LocatorKey::Pass;
+  const QChar c = text.at(0);
+  if (text.size() != 1) return LocatorKey::Drop;
+  if (c == u'\b') return LocatorKey::Pass;
+  if (c.unicode() < 0x20 || c.unicode() == 0x7f) return LocatorKey::Pass;  // Enter, Tab, Escape, Delete
+  if (c >= u'a' && c <= u'z') return LocatorKey::Upcase;
+  if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'/') return LocatorKey::Pass;
+  return LocatorKey::Drop;
+}
+
+}  // namespace
+
+TrackingWindow::TrackingWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::TrackingWindow) {
+  installFontSubstitutes();
+  ui->setupUi(this);
+  applyFontSizes();
+
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  // 13230 x 2940 twips of client area below the menu bar.
+  ui->centralwidget->setFixedSize(882, 196);
+  setFixedSize(882, 196 + ui->menubar->sizeHint().height());
+
+  endProgram = [] { QCoreApplication::exit(0); };
+  serviceImages = {QLatin1String(kTrackdImage), QLatin1String(kPassdImage)};
+
+  tickTimer = new QTimer(this);
+  tickTimer->setInterval(1000);
+  tickTimer->setTimerType(Qt::PreciseTimer);  // one clock step per tick, not 950 ms or 1050 ms
+  connect(tickTimer, &QTimer::timeout, this, &TrackingWindow::tick);
+
+  net_ = new QNetworkAccessManager(this);
+  net_->setProxy(QNetworkProxy::NoProxy);  // the services are on the loopback address
+
+  splash_ = new SplashWindow(this);
+
+  // Start-up, first part: lists, title, colours.
+  ui->logList->clear();
+  appVersion = QStringLiteral("1.0.0");
+  setWindowTitle(QStringLiteral("Orvane ") + appVersion);
+  ui->bandCombo->clear();
+  ui->bandCombo->addItems({QStringLiteral("144"), QStringLiteral("432"), QStringLiteral("1296")});
+  ui->bandCombo->setCurrentIndex(0);
+  ui->serialPortCombo->clear();
+  // COM1..COM20, then the serial devices present (ttyUSB0, ttyACM0, ...).
+  ui->serialPortCombo->addItems(RotatorLink::portItems());
+  ui->serialPortCombo->setCurrentIndex(0);
+  {
+    QPalette p = ui->elevationEdit->palette();
+    p.setColor(QPalette::Text, kElevationDown);
+    ui->elevationEdit->setPalette(p);
+  }
+
+  connect(ui->elevationEdit, &QLineEdit::textChanged, this, &TrackingWindow::colourElevation);
+  connect(ui->refreshButton, &QPushButton::clicked, this, &TrackingWindow::refreshPosition);
+  connect(ui->passSearchAction, &QAction::triggered, this, &TrackingWindow::openPassListWindow);
+  connect(ui->visibilityAction, &QAction::triggered, this, &TrackingWindow::openVisibilityWindow);
+  connect(ui->exitAction, &QAction::triggered, this, &TrackingWindow::close);
+
+  // The rotator link: the window shows its state, frames and log lines.
+  rotator_ = new RotatorLink(this);
+  rotator_->setMessageParent(this);
+  rotator_->setClockText([this] {
+    // The clock caption while the tick runs; the clock itself otherwise.
+    const QString caption = ui->clockLabel->text();
+    return (tickTimer->isActive() && !caption.isEmpty()) ? caption : formatUtc(utcNow());
+  });
+  connect(rotator_, &RotatorLink::stateChanged, this, &TrackingWindow::showRotatorState);
+  connect(rotator_, &RotatorLink::framesChanged, this, [this] {
+    ui->sentFrameLabel->setText(rotator_->sentFrame());
+    ui->nextFrameLabel->setText(rotator_->nextFrame());
+  });
+  connect(rotator_, &RotatorLink::logLine, this, [this](const QString& line) { addLog(ui->logList, line); });
+  connect(ui->connectButton, &QPushButton::clicked, this, &TrackingWindow::toggleRotatorLink);
+  ui->nextFrameLabel->hide();
+  showRotatorState();
+  // F5, F6 and F7 reach the window whichever control has the focus.
+  for (int key : {int(Qt::Key_F5), int(Qt::Key_F6), int(Qt::Key_F7)}) {
+    auto* shortcut = new QShortcut(QKeySequence(key), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setAutoRepeat(false);
+    connect(shortcut, &QShortcut::activated, this, [this, key] { rotatorKey(key); });
+  }
+
+  ui->myLocatorEdit->installEventFilter(this);
+  // Menu shortcuts (Ctrl+B, Ctrl+V, Ctrl+S) win over the text boxes' own
+  // editing keys, so Ctrl+V opens the window search wherever the focus is.
+  for (QLineEdit* edit : ui->centralwidget->findChildren<QLineEdit*>()) edit->installEventFilter(this);
+}
+
+TrackingWindow::~TrackingWindow() {
+  if (pendingReply_) pendingReply_->abort();
+  delete ui;
+}
+
+void TrackingWindow::applyFontSizes() {
+  // Designer keeps whole points; the window's faces are 9.75 and 15.75 pt.
+  const auto setSize = [](QWidget* w, qreal points) {
+    QFont f = w->font();
+    f.setPointSizeF(points);
+    w->setFont(f);
+  };
+  for (QWidget* w : std::initializer_list<QWidget*>{ui->myLocatorLabel, ui->moonLocatorLabel, ui->latitudeLabel, ui->longitudeLabel, ui->azimuthLabel,
+                                                    ui->elevationLabel, ui->distanceLabel, ui->pathLossLabel, ui->bandUnitLabel, ui->latitudeEdit, ui->longitudeEdit,
+                                                    ui->azimuthEdit, ui->elevationEdit, ui->distanceEdit, ui->pathLossEdit, ui->bandCombo, ui->logList,
+                                                    ui->serialPortCombo, ui->tcpAddressEdit, ui->tcpPortEdit, ui->connectButton})
+    setSize(w, 9.75);
+  setSize(ui->sentFrameLabel, 15.75);
+  setSize(ui->menubar, 8.25);
+  if (QMenu* menu = ui->fileMenu) setSize(menu, 8.25);
+}
+
+void TrackingWindow::startUp() {
+  QCoreApplication::processEvents();
+  splash_->setProduct(windowTitle());
+  splash_->show();
+  splash_->repaint();
+  splash_->setStatus(QStringLiteral("cargando servers ..."));
+  QCoreApplication::processEvents();
+
+  const QString folder = Seams::programFolder();
+  const auto startIfNeeded = [&](const QString& image) {
+    if (isProcessRunning(image)) return;
+    QString error;
+    if (!startService(folder, image, &error))
+      addLog(ui->logList, formatUtc(utcNow()) + QStringLiteral(" No se pudo iniciar %1: %2").arg(image, error));
+  };
+  for (qsizetype i = 0; i < serviceImages.size(); ++i) {
+    if (i > 0) splash_->setStatus(QStringLiteral("cargando servers ..."));
+    startIfNeeded(serviceImages[i]);
+  }
+
+  loadSettings();
+  splash_->hide();
+  tickTimer->start();
+}
+
+QString TrackingWindow::locator() const { return ui->myLocatorEdit->text(); }
+QString TrackingWindow::heightText() const { return ui->heightEdit->text(); }
+QString TrackingWindow::clockCaption() const { return ui->clockLabel->text(); }
+QString TrackingWindow::bandText() const { return ui->bandCombo->currentText(); }
+
+void TrackingWindow::setClockCaption(const QString& text) {
+  if (ui->clockLabel->text() == text) return;
+  ui->clockLabel->setText(text);
+  if (ui->utcLabel->isHidden()) ui->utcLabel->show();
+}
+
+void TrackingWindow::tick() {
+  setClockCaption(formatUtc(utcNow()));
+  // A failing step is skipped; the next tick tries again.
+  try {
+    refreshPosition();
+  } catch (...) {
+  }
+  try {
+    rotatorStep();
+  } catch (...) {
+  }
+}
+
+void TrackingWindow::refreshPosition() {
+  // One request at a time: while one waits (at most the time-out), the tick
+  // goes on without a new one.
+  if (pendingReply_) return;
+  // The locator goes out as typed; characters that would change the query
+  // (possible only from a hand-edited settings file) are percent-encoded.
+  const QString path = positionRequestPath(ui->myLocatorEdit->text(), ui->clockLabel->text(), ui->heightEdit->text());
+  const QUrl url = QUrl::fromEncoded((Seams::trackdBase + path).toUtf8(), QUrl::StrictMode);
+  if (!url.isValid()) return;
+  QNetworkRequest request(url);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  QNetworkReply* reply = net_->get(request);
+  pendingReply_ = reply;
+  const quint64 serial = ++requestSerial_;
+  QTimer::singleShot(positionTimeoutMs_, reply, [reply] {
+    if (reply->isRunning()) reply->abort();
+  });
+  auto body = collectReplyBody(reply, kMaxReplyBytes);
+  connect(reply, &QNetworkReply::finished, this, [this, reply, serial, body] {
+    if (pendingReply_ == reply) pendingReply_ = nullptr;
+    finishReplyBody(reply, body.get(), kMaxReplyBytes);
+    try {
+      applyPositionReply(reply, serial, *body);
+    } catch (...) {
+    }
+    reply->deleteLater();
+  });
+}
+
+void TrackingWindow::applyPositionReply(QNetworkReply* reply, quint64 serial, const QByteArray& body) {
+  // Only the newest request may write; anything else is stale.
+  if (serial != requestSerial_) return;
+  if (reply->error() != QNetworkReply::NoError) return;
+  if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) return;
+  if (body.size() > kMaxReplyBytes) return;
+  PositionReply r;
+  if (!parsePositionReply(body, &r)) return;
+
+  moonLatitude = r.lat;
+  moonLongitude = r.lon;
+  moonAzimuth = roundTenthHalfEven(r.az);
+  moonElevation = roundTenthHalfEven(r.el);
+  moonDistanceKm = r.dist_km;
+
+  ui->latitudeEdit->setText(generalNumberText(moonLatitude));
+  ui->longitudeEdit->setText(generalNumberText(moonLongitude));
+  ui->azimuthEdit->setText(generalNumberText(moonAzimuth));
+  ui->elevationEdit->setText(generalNumberText(moonElevation));
+  setWindowTitle(QStringLiteral("Orvane ") + appVersion + QStringLiteral(" (") + ui->azimuthEdit->text() +
+                 QStringLiteral(" ") + ui->elevationEdit->text() + QStringLiteral(")"));
+  ui->distanceEdit->setText(generalNumberText(moonDistanceKm));
+
+  if (ui->myLocatorEdit->text().isEmpty()) {
+    ui->moonLocatorEdit->setText(QStringLiteral("??????"));
+  } else if (std::isfinite(moonLatitude) && std::isfinite(moonLongitude) && std::fabs(moonLatitude) <= 90.0 &&
+             std::fabs(moonLongitude) <= 180.0) {
+    ui->moonLocatorEdit->setText(locatorFromLatLon(moonLatitude, moonLongitude));
+  } else {
+    // A point off the globe has no locator.
+    ui->moonLocatorEdit->setText(QStringLiteral("??????"));
+  }
+
+  const double band_mhz = parseDecimal(ui->bandCombo->currentText());
+  if (moonElevation >= -5.0)
+    ui->pathLossEdit->setText(oneDecimalText(echoPathLossDb(moonDistanceKm, band_mhz)));
+  else
+    ui->pathLossEdit->setText(QStringLiteral("no Visible!"));
+  emit positionShown();
+}
+
+void TrackingWindow::colourElevation() {
+  QPalette p = ui->elevationEdit->palette();
+  p.setColor(QPalette::Text, readLeadingNumber(ui->elevationEdit->text()) >= 0 ? kElevationUp : kElevationDown);
+  ui->elevationEdit->setPalette(p);
+}
+
+void TrackingWindow::rotatorStep() { rotator_->step(ui->azimuthEdit->text(), ui->elevationEdit->text()); }
+
+void TrackingWindow::closeRotatorPort() { rotator_->shutdown(); }
+
+void TrackingWindow::toggleRotatorLink() {
+  const RotatorLink::Mode mode = ui->tcpOption->isChecked()   ? RotatorLink::Mode::Tcp
+                                 : ui->serialOption->isChecked() ? RotatorLink::Mode::Com
+                                                            : RotatorLink::Mode::None;
+  rotator_->command(mode, ui->serialPortCombo->currentText(), ui->tcpAddressEdit->text(), ui->tcpPortEdit->text());
+}
+
+void TrackingWindow::rotatorKey(int key) {
+  switch (key) {
+    case Qt::Key_F5:
+      toggleRotatorLink();
+      break;
+    case Qt::Key_F6:
+      if (ui->serialOption->isEnabled()) ui->serialOption->setChecked(true);
+      break;
+    case Qt::Key_F7:
+      if (ui->tcpOption->isEnabled()) ui->tcpOption->setChecked(true);
+      break;
+    default:
+      break;
+  }
+}
+
+void TrackingWindow::showRotatorState() {
+  ui->connectButton->setText(rotator_->caption());
+  if (rotator_->modeControlsEnabled())
+    enableRotatorControls();
+  else
+    disableRotatorControls();
+}
+
+void TrackingWindow::enableRotatorControls() {
+  for (QWidget* w : std::initializer_list<QWidget*>{ui->tcpOption, ui->serialOption, ui->serialPortCombo, ui->tcpAddressEdit, ui->tcpPortEdit})
+    w->setEnabled(true);
+}
+
+void TrackingWindow::disableRotatorControls() {
+  for (QWidget* w : std::initializer_list<QWidget*>{ui->tcpOption, ui->serialOption, ui->serialPortCombo, ui->tcpAddressEdit, ui->tcpPortEdit})
+    w->setEnabled(false);
+}
+
+void TrackingWindow::loadSettings() {
+  QString error;
+  ConfigValues values;
+  if (!ensureConfigFile(&error)) {
+    addLog(ui->logList, formatUtc(utcNow()) + QStringLiteral(" No se pudo crear Config.txt (%1); valores por defecto").arg(error));
+    values = parseConfigText(defaultConfigText());
+  } else if (!readConfigFile(&values, &error)) {
+    addLog(ui->logList, formatUtc(utcNow()) + QStringLiteral(" No se pudo leer Config.txt (%1)").arg(error));
+    return;
+  }
+  if (values.gridLoc) ui->myLocatorEdit->setText(*values.gridLoc);
+  if (values.rotorSerial) (*values.rotorSerial ? ui->serialOption : ui->tcpOption)->setChecked(true);
+  if (values.rotCom) {
+    // A port the list does not hold leaves the list as it was.
+    const int index = ui->serialPortCombo->findText(*values.rotCom, Qt::MatchExactly);
+    if (index >= 0) ui->serialPortCombo->setCurrentIndex(index);
+  }
+  if (values.rotTcpA) ui->tcpAddressEdit->setText(*values.rotTcpA);
+  if (values.rotTcpP) ui->tcpPortEdit->setText(*values.rotTcpP);
+}
+
+bool TrackingWindow::saveSettings(QString* error) {
+  SavedConfig values;
+  values.gridLoc = ui->myLocatorEdit->text();
+  values.rotorSerial = ui->serialOption->isChecked();
+  values.rotCom = ui->serialPortCombo->currentText();
+  values.rotTcpA = ui->tcpAddressEdit->text();
+  values.rotTcpP = ui->tcpPortEdit->text();
+  return writeConfigFile(values, error);
+}
+
+void TrackingWindow::stopServices() {
+  try {
+    closeRotatorPort();
+  } catch (...) {
+  }
+  for (const QString& image : serviceImages) killProcessesByName(image);
+}
+
+bool TrackingWindow::askExit() {
+  const auto answer = Seams::messageBox(this, QMessageBox::Question, QStringLiteral("Orvane"),
+                                        QStringLiteral("Sale de Orvane ") + appVersion + QStringLiteral("?"),
+                                        QMessageBox::Yes | QMessageBox::No);
+  return answer == QMessageBox::Yes;
+}
+
+void TrackingWindow::closeEvent(QCloseEvent* event) {
+  if (exitConfirmed_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  if (askingExit_) return;
+  askingExit_ = true;
+  const bool yes = askExit();
+  askingExit_ = false;
+  if (!yes) return;
+
+  exitConfirmed_ = true;
+  tickTimer->stop();
+  QString error;
+  if (!saveSettings(&error))
+    Seams::showMessage(this, QMessageBox::Warning, QStringLiteral("Orvane"),
+                       QStringLiteral("No se pudo guardar la configuración.\r\n") + error);
+  stopServices();
+  event->accept();
+  if (endProgram) endProgram();
+}
+
+void TrackingWindow::onActivated() {
+  if (!tickTimer->isActive()) tickTimer->start();
+  StopFlags::escapePressed = false;
+  ui->connectButton->setFocus();
+}
+
+void TrackingWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !exitConfirmed_) onActivated();
+}
+
+void TrackingWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (centred_) return;
+  centred_ = true;
+  if (QScreen* s = screen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(s->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+bool TrackingWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    for (QAction* action : {ui->passSearchAction, ui->visibilityAction, ui->exitAction}) {
+      if (action->isEnabled() && action->shortcut() == pressed) {
+        event->ignore();
+        return true;  // not taken by the box: the menu shortcut runs
+      }
+    }
+  }
+  if (watched == ui->myLocatorEdit && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    switch (filterLocatorKey(key)) {
+      case LocatorKey::Pass:
+        break;
+      case LocatorKey::Drop:
+        return true;
+      case LocatorKey::Upcase: {
+        const QString upper = key->text().toUpper();
+        QKeyEvent upcased(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ShiftModifier, upper,
+                          key->isAutoRepeat(), static_cast<ushort>(key->count()));
+        QCoreApplication::sendEvent(ui->myLocatorEdit, &upcased);
+        return true;
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TrackingWindow::openPassListWindow() {
+  tickTimer->stop();
+  PassListWindow window(this, this);
+  window.exec();
+  onActivated();
+}
+
+void TrackingWindow::openVisibilityWindow() {
+  tickTimer->stop();
+  VisibilityWindow window(this, this);
+  window.exec();
+  onActivated();
+}
