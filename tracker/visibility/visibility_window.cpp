@@ -3,24 +3,15 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QKeyEvent>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTimer>
-#include <QUrl>
 #include <QValidator>
-#include <memory>
 
-#include "shared/capped_reply.h"
 #include "shared/clock_log.h"
 #include "shared/locator_numbers.h"
 #include "shared/stop_flags.h"
-#include "shared/number_text.h"
-#include "shared/position_reply.h"
 #include "shared/seams.h"
 #include "shared/tracking_source.h"
 #include "shared/whole_file.h"
@@ -29,13 +20,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Orvane");
-const QColor kWhite(255, 255, 255);
-const QColor kGreen(0, 255, 0);
-const QColor kRed(255, 0, 0);
-constexpr int kRequestTimeoutMs = 10000;
-// A position reply is a few dozen bytes; anything larger is not one and is
-// cut off rather than read into memory.
-constexpr qint64 kMaxReplyBytes = 64 * 1024;
 
 bool isLocatorChar(QChar c) {
   return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'/';
@@ -72,12 +56,6 @@ void addFontSubstitutes() {
                              {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
 }
 
-// The position request for one station (values percent-encoded where they
-// could change the query).
-QUrl positionUrl(const QString& grid, const QString& instant, const QString& height) {
-  return QUrl(Seams::trackdBase + positionRequestPath(grid, instant, height), QUrl::StrictMode);
-}
-
 }  // namespace
 
 const QList<QPair<QString, QString>>& VisibilityWindow::regionPresets() {
@@ -90,10 +68,9 @@ const QList<QPair<QString, QString>>& VisibilityWindow::regionPresets() {
 }
 
 VisibilityWindow::VisibilityWindow(TrackingSource* source, QWidget* parent)
-    : QDialog(parent), source_(source), ui(new Ui::VisibilityWindow), net_(new QNetworkAccessManager(this)) {
+    : QDialog(parent), source_(source), ui(new Ui::VisibilityWindow), search_(new VisibilitySearch(this)) {
   addFontSubstitutes();
   ui->setupUi(this);
-  net_->setProxy(QNetworkProxy::NoProxy);  // the service is on this machine
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint);
   setFixedSize(831, 391);
@@ -126,7 +103,6 @@ VisibilityWindow::VisibilityWindow(TrackingSource* source, QWidget* parent)
 
   ui->busyLabel->hide();
   ui->progressBar->hide();
-  ui->stepLabel->hide();
   ui->progressBar->setRange(0, VisibilityReport::kProgressMaximum);
 
   // Key events reach the window before its controls.
@@ -135,10 +111,21 @@ VisibilityWindow::VisibilityWindow(TrackingSource* source, QWidget* parent)
   connect(ui->searchButton, &QPushButton::clicked, this, &VisibilityWindow::searchWindows);
   connect(ui->saveButton, &QPushButton::clicked, this, &VisibilityWindow::saveReport);
   connect(ui->regionCombo, qOverload<int>(&QComboBox::activated), this, &VisibilityWindow::onRegionChosen);
+  connect(search_, &VisibilitySearch::lineReady, this, &VisibilityWindow::appendReportLine);
+  connect(search_, &VisibilitySearch::stepStarted, this, &VisibilityWindow::onStepStarted);
+  // The bar repaints itself at once on every change, which would cost more
+  // than the requests; it follows the search at most every 40 ms instead.
+  progressTimer_.setSingleShot(true);
+  progressTimer_.setInterval(40);
+  connect(&progressTimer_, &QTimer::timeout, this, [this] { ui->progressBar->setValue(search_->minutesDone()); });
+  connect(search_, &VisibilitySearch::progressed, this, [this] {
+    if (!progressTimer_.isActive()) progressTimer_.start();
+  });
+  connect(search_, &VisibilitySearch::ended, this, &VisibilityWindow::onSearchEnded);
 }
 
 VisibilityWindow::~VisibilityWindow() {
-  cancelSearch();
+  search_->cancel();
   delete ui;
 }
 
@@ -255,7 +242,7 @@ void VisibilityWindow::appendReportLine(const QString& text, const QColor& colou
 // ---------------------------------------------------------------- search
 
 void VisibilityWindow::searchWindows() {
-  if (state_ != SearchState::Idle) return;
+  if (search_->state() == VisibilitySearch::State::Searching) return;
   if (ui->dxLocatorEdit->text().isEmpty()) {
     ui->dxLocatorEdit->setFocus();
     return;
@@ -266,148 +253,52 @@ void VisibilityWindow::searchWindows() {
   ui->dxLocatorEdit->setEnabled(false);
   ui->regionCombo->setEnabled(false);
   ui->reportView->clear();
-
-  visibleSteps_ = 0;
   ui->progressBar->setValue(0);
   ui->progressBar->setMaximum(VisibilityReport::kProgressMaximum);
   ui->progressBar->show();
 
-  ui->stepLabel->setText(source_ ? source_->clockCaption() : QString());
-  windowOpen_ = false;
-  windowStart_.clear();
-  band_mhz_ = parseDecimal(source_ ? source_->bandText() : QString());
-  myGrid_ = source_ ? source_->locator() : QString();
-  height_ = source_ ? source_->heightText() : QString();
-  dxGrid_ = ui->dxLocatorEdit->text();
-  mine_ = StationSample{};
-  dx_ = StationSample{};
-  step_ = 0;
-  state_ = SearchState::Searching;
-  ++generation_;
-
-  appendReportLine(VisibilityReport::headingLine1(myGrid_, dxGrid_, band_mhz_), kWhite);
-  appendReportLine(VisibilityReport::headingLine2(), kWhite);
-  beginStep();
+  VisibilitySearch::Stations stations;
+  stations.myLocator = source_ ? source_->locator() : QString();
+  stations.dxLocator = ui->dxLocatorEdit->text();
+  stations.height = source_ ? source_->heightText() : QString();
+  stations.startInstant = source_ ? source_->clockCaption() : QString();
+  stations.bandMhz = parseDecimal(source_ ? source_->bandText() : QString());
+  stations.region = ui->regionCombo->currentText();
+  search_->start(stations);
 }
 
-void VisibilityWindow::beginStep() {
-  ui->busyLabel->setText(QStringLiteral("Buscando ... ") + ui->stepLabel->text().left(13) + QStringLiteral(" hs"));
-  // Let pending window events (repaint, an Escape key) run before the step.
-  const quint64 generation = generation_;
-  QTimer::singleShot(0, this, [this, generation] {
-    if (generation == generation_ && state_ == SearchState::Searching) continueStep();
-  });
+void VisibilityWindow::onStepStarted(const QString& instant) {
+  ui->busyLabel->setText(QStringLiteral("Buscando ... ") + instant.left(13) + QStringLiteral(" hs"));
 }
 
-void VisibilityWindow::continueStep() {
-  if (ui->stepLabel->text().isEmpty() || StopFlags::escapePressed) {
-    // Abandoned: what was written stays, the controls stay as they are.
-    state_ = SearchState::Abandoned;
-    ++generation_;
-    emit searchEnded();
-    return;
-  }
-  const QString next = VisibilityReport::advanceInstant(ui->stepLabel->text(), VisibilityReport::kStepMinutes);
-  ui->stepLabel->setText(next);
-  if (next.isEmpty()) {  // the start caption was not an instant
-    state_ = SearchState::Abandoned;
-    ++generation_;
-    emit searchEnded();
-    return;
-  }
-  sendRequest(Station::Mine);
-}
-
-void VisibilityWindow::sendRequest(Station station) {
-  const QString& grid = station == Station::Mine ? myGrid_ : dxGrid_;
-  QNetworkRequest request(positionUrl(grid, ui->stepLabel->text(), height_));
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  request.setTransferTimeout(kRequestTimeoutMs);
-  QNetworkReply* reply = net_->get(request);
-  pending_ = reply;
-  auto body = collectReplyBody(reply, kMaxReplyBytes);
-  connect(reply, &QNetworkReply::finished, this, [this, reply, station, body] {
-    finishReplyBody(reply, body.get(), kMaxReplyBytes);
-    onReply(reply, station, *body);
-  });
-}
-
-void VisibilityWindow::onReply(QNetworkReply* reply, Station station, const QByteArray& body) {
-  reply->deleteLater();
-  if (reply != pending_ || state_ != SearchState::Searching) return;
-  pending_ = nullptr;
-
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (!status.isValid()) {
-    // No HTTP reply at all: the service is not there or the transfer broke.
-    stopUnreachable(reply->errorString());
-    return;
-  }
-  PositionReply moon;
-  if (status.toInt() == 200 && reply->error() == QNetworkReply::NoError && body.size() <= kMaxReplyBytes &&
-      parsePositionReply(body, &moon)) {
-    StationSample& sample = station == Station::Mine ? mine_ : dx_;
-    sample.az_deg = roundTenthHalfEven(moon.az);
-    sample.el_deg = roundTenthHalfEven(moon.el);
-    sample.dist_km = moon.dist_km;
-  }
-  // Any other reply leaves that station's sample as it was.
-  if (station == Station::Mine) {
-    sendRequest(Station::Dx);
-  } else {
-    endStep();
-  }
-}
-
-void VisibilityWindow::endStep() {
-  const QString instant = ui->stepLabel->text();
-  const bool visible = VisibilityReport::isVisible(mine_) && VisibilityReport::isVisible(dx_);
-  if (visible) {
-    ++visibleSteps_;
-    if (!windowOpen_) {
-      windowStart_ = instant;
-      windowOpen_ = true;
+void VisibilityWindow::onSearchEnded(VisibilitySearch::Outcome outcome, const QString& why) {
+  progressTimer_.stop();
+  ui->progressBar->setValue(search_->minutesDone());
+  switch (outcome) {
+    case VisibilitySearch::Outcome::Finished: {
+      QTextCursor top = ui->reportView->textCursor();
+      top.movePosition(QTextCursor::Start);
+      top.clearSelection();
+      ui->reportView->setTextCursor(top);
+      ui->reportView->verticalScrollBar()->setValue(0);
+      ui->reportView->horizontalScrollBar()->setValue(0);
+      showIdleControls();
+      emit searchEnded();
+      break;
     }
-    const bool red = mine_.el_deg < 0.0 || dx_.el_deg < 0.0;
-    appendReportLine(VisibilityReport::row(instant, mine_, dx_, band_mhz_, QLocale()), red ? kRed : kGreen);
-  } else if (windowOpen_) {
-    const int minutes = VisibilityReport::minutesBetween(windowStart_, instant);
-    appendReportLine(minutes < 60 ? VisibilityReport::shortDurationLine(minutes)
-                                  : VisibilityReport::longDurationLine(minutes, windowStart_, instant, QLocale()),
-                     kWhite);
-    appendReportLine(VisibilityReport::separatorLine(), kWhite);
-    windowOpen_ = false;
+    case VisibilitySearch::Outcome::Abandoned:
+      // What was written stays, the controls stay as they are.
+      emit searchEnded();
+      break;
+    case VisibilitySearch::Outcome::Unreachable:
+      showIdleControls();
+      emit searchEnded();
+      Seams::showMessage(this, QMessageBox::Warning, kTitle,
+                         QStringLiteral("No hay conexión con el servicio de posición (trackd) en ") +
+                             Seams::trackdBase + QStringLiteral(":\r\n") + why +
+                             QStringLiteral("\r\nBúsqueda detenida."));
+      break;
   }
-  ui->progressBar->setValue(ui->progressBar->value() + VisibilityReport::kStepMinutes);
-  ++step_;
-  if (step_ < VisibilityReport::kSteps) {
-    beginStep();
-  } else {
-    finishSearch();
-  }
-}
-
-void VisibilityWindow::finishSearch() {
-  if (windowOpen_) {
-    // A window still open after the last step: always the short form.
-    const int minutes = VisibilityReport::minutesBetween(windowStart_, ui->stepLabel->text());
-    appendReportLine(VisibilityReport::shortDurationLine(minutes), kWhite);
-    appendReportLine(VisibilityReport::separatorLine(), kWhite);
-    windowOpen_ = false;
-  }
-  if (visibleSteps_ == 0) {
-    appendReportLine(VisibilityReport::noWindowLine(myGrid_, dxGrid_, ui->regionCombo->currentText()), kRed);
-  }
-  QTextCursor top = ui->reportView->textCursor();
-  top.movePosition(QTextCursor::Start);
-  top.clearSelection();
-  ui->reportView->setTextCursor(top);
-  ui->reportView->verticalScrollBar()->setValue(0);
-  ui->reportView->horizontalScrollBar()->setValue(0);
-  state_ = SearchState::Idle;
-  ++generation_;
-  showIdleControls();
-  emit searchEnded();
 }
 
 void VisibilityWindow::showIdleControls() {
@@ -419,31 +310,9 @@ void VisibilityWindow::showIdleControls() {
   ui->saveButton->show();
 }
 
-void VisibilityWindow::stopUnreachable(const QString& why) {
-  state_ = SearchState::Idle;
-  ++generation_;
-  appendReportLine(QStringLiteral("Búsqueda interrumpida: sin respuesta del servicio de posición."), kRed);
-  showIdleControls();
-  emit searchEnded();
-  Seams::showMessage(this, QMessageBox::Warning, kTitle,
-                     QStringLiteral("No hay conexión con el servicio de posición (trackd) en ") + Seams::trackdBase +
-                         QStringLiteral(":\r\n") + why + QStringLiteral("\r\nBúsqueda detenida."));
-}
-
-void VisibilityWindow::cancelSearch() {
-  ++generation_;
-  if (state_ == SearchState::Searching) state_ = SearchState::Abandoned;
-  if (QNetworkReply* reply = pending_) {
-    pending_ = nullptr;
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
-  }
-}
-
 void VisibilityWindow::done(int result) {
   // Closing the window ends a running search at once.
-  cancelSearch();
+  search_->cancel();
   QDialog::done(result);
 }
 

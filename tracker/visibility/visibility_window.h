@@ -8,24 +8,23 @@
 // window keeps answering the operator all the time.
 #pragma once
 #include <QDialog>
+#include <QTimer>
 #include <QPointer>
 
-#include "visibility/report_text.h"
+#include "visibility/visibility_search.h"
 
-class QNetworkAccessManager;
-class QNetworkReply;
 class TrackingSource;
 namespace Ui { class VisibilityWindow; }
 
 class VisibilityWindow : public QDialog {
   Q_OBJECT
  public:
-  enum class SearchState { Idle, Searching, Abandoned };
+  using SearchState = VisibilitySearch::State;
 
   explicit VisibilityWindow(TrackingSource* source, QWidget* parent = nullptr);
   ~VisibilityWindow() override;
 
-  SearchState searchState() const { return state_; }
+  SearchState searchState() const { return search_->state(); }
 
   // The six region presets and the locator each one puts into the DX locator box.
   static const QList<QPair<QString, QString>>& regionPresets();
@@ -48,37 +47,17 @@ class VisibilityWindow : public QDialog {
   void done(int result) override;
 
  private:
-  enum class Station { Mine, Dx };
-
   void activate();
   void onRegionChosen(int index);
   bool filterDxKey(QKeyEvent* event);
   void appendReportLine(const QString& text, const QColor& colour);
-
-  void beginStep();
-  void continueStep();
-  void sendRequest(Station station);
-  void onReply(QNetworkReply* reply, Station station, const QByteArray& body);
-  void endStep();
-  void finishSearch();
-  void stopUnreachable(const QString& why);
-  void cancelSearch();
+  void onStepStarted(const QString& instant);
+  void onSearchEnded(VisibilitySearch::Outcome outcome, const QString& why);
   void showIdleControls();
 
   TrackingSource* source_;
   Ui::VisibilityWindow* ui;
-  QNetworkAccessManager* net_;
+  VisibilitySearch* search_;
+  QTimer progressTimer_;
   bool activated_ = false;
-
-  // State of the running search.
-  SearchState state_ = SearchState::Idle;
-  quint64 generation_ = 0;        // bumped to orphan continuations of an ended search
-  QPointer<QNetworkReply> pending_;
-  int step_ = 0;
-  qint16 visibleSteps_ = 0;
-  bool windowOpen_ = false;
-  QString windowStart_;
-  double band_mhz_ = 0;
-  QString myGrid_, dxGrid_, height_;
-  StationSample mine_, dx_;
 };

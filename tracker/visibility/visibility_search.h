@@ -1,0 +1,83 @@
+// The common-visibility search, without a window: it steps through the next
+// two days in five-minute steps, asks the position service for the
+// operator's station and the DX station at each step (one request at a time,
+// on one kept connection) and hands out the report's lines as it goes. The
+// window starts it, shows its lines and progress, and stops it.
+#pragma once
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+#include "shared/loopback_http.h"
+#include "visibility/report_text.h"
+
+class VisibilitySearch : public QObject {
+  Q_OBJECT
+ public:
+  enum class State { Idle, Searching, Abandoned };
+  // How a search ended: run through; abandoned (Escape, or a start caption
+  // that is not an instant: what was reported stays); or stopped because the
+  // position service could not be reached.
+  enum class Outcome { Finished, Abandoned, Unreachable };
+  Q_ENUM(Outcome)
+
+  struct Stations {
+    QString myLocator, dxLocator;
+    QString height;        // metres, as typed
+    QString startInstant;  // "yyyy-mm-dd hh:nn:ss", the frozen clock caption
+    double bandMhz = 0;
+    QString region;        // the preset chosen, or empty
+  };
+
+  // Report colours.
+  static const QColor kHeadingColour;  // white
+  static const QColor kVisibleColour;  // green: both elevations 0 or above
+  static const QColor kLowColour;      // red: a station's elevation below 0
+
+  explicit VisibilitySearch(QObject* parent = nullptr);
+
+  // Starts a search (ignored unless idle): the two heading lines at once,
+  // then one step after another from the event loop.
+  void start(const Stations& stations);
+  // Ends a running search at once (the window is closing); nothing more is
+  // reported.
+  void cancel();
+
+  State state() const { return state_; }
+  // The instant of the step under way ("yyyy-mm-dd hh:nn:ss"), empty before
+  // the first step.
+  QString stepInstant() const { return instant_; }
+  // Minutes searched so far (the progress bar's value, up to kProgressMaximum).
+  int minutesDone() const { return minutesDone_; }
+
+ signals:
+  void lineReady(const QString& text, const QColor& colour);
+  void stepStarted(const QString& instant);
+  void progressed(int minutesDone);
+  // The search has ended; for Unreachable, `why` says what failed.
+  void ended(VisibilitySearch::Outcome outcome, const QString& why);
+
+ private:
+  enum class Station { Mine, Dx };
+
+  void beginStep();
+  void continueStep();
+  void ask(Station station);
+  void onReply(Station station, const LoopbackHttpClient::Reply& reply);
+  void endStep();
+  void finish();
+  void stopUnreachable(const QString& why);
+  void abandon();
+
+  LoopbackHttpClient http_;
+  State state_ = State::Idle;
+  quint64 generation_ = 0;  // bumped to orphan continuations of an ended search
+  Stations stations_;
+  QString instant_;
+  int step_ = 0;
+  int minutesDone_ = 0;
+  int visibleSteps_ = 0;
+  bool windowOpen_ = false;
+  QString windowStart_;
+  StationSample mine_, dx_;
+};
