@@ -168,7 +168,7 @@ class VisibilityWindowTest : public QObject {
     QCOMPARE(combo->currentIndex(), -1);
     QCOMPARE(combo->currentText(), QString());
     QVERIFY(child<QTextEdit>("reportView")->toPlainText().isEmpty());
-    QVERIFY(child<QLabel>("stepLabel")->isHidden());
+    QVERIFY(!form_->findChild<QLabel*>(QStringLiteral("stepLabel")));  // the step instant is no caption
     verifyIdle();
     delete form_;
     form_ = nullptr;
