@@ -13,16 +13,17 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
-#include "common.h"
-#include "faulty_server.h"
 #include "passes/pass_list_window.h"
 #include "shared/stop_flags.h"
-#include "support.h"  // FakeTracking, ReadReport (visibility window tests)
+#include "support/fake_http_server.h"
+#include "support/qt_test_helpers.h"
 #include "tracking/tracking_window.h"
-#include "visibility/visibility_window.h"
 #include "visibility/report_text.h"
+#include "visibility/visibility_window.h"
 
 namespace {
+
+using Action = FakeHttpServer::Action;
 
 const QString kHeading1 = QStringLiteral("Fecha/Hora              Azimut  Elev. Distancia  Path Loss");
 const QString kHeading2 = QStringLiteral("   UTC                    \u00BA      \u00BA      km          dB");
@@ -37,38 +38,10 @@ constexpr qint64 k200MB = 200LL * 1024 * 1024;
 // the limit, plus what the loopback socket buffers hold.
 constexpr qint64 kSentBound = 64LL * 1024 * 1024;
 
-// The listing's lines, each prefixed with the colour of its text: W white,
-// G green, R red, - empty line.
-QStringList Listing(QTextEdit* box) {
-  QStringList out;
-  for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next()) {
-    if (!b.next().isValid() && b.text().isEmpty()) break;
-    QString code = QStringLiteral("-");
-    if (b.begin() != b.end()) {
-      const QColor c = b.begin().fragment().charFormat().foreground().color();
-      code = c == PassListWindow::kHeadingColour ? QStringLiteral("W")
-             : c == PassListWindow::kAboveColour ? QStringLiteral("G")
-             : c == PassListWindow::kBelowColour ? QStringLiteral("R")
-                                        : QStringLiteral("?");
-    }
-    out << code + u'|' + b.text();
-  }
-  return out;
-}
-
-bool Search(PassListWindow& form) {
-  QSignalSpy finished(&form, &PassListWindow::searchFinished);
-  Part<QPushButton>(&form, "searchButton")->click();
-  return finished.size() > 0 || finished.wait(60000);
-}
-
-void VerifyIdle(PassListWindow& form) {
-  QVERIFY(!form.isSearching());
-  QVERIFY(Part<QPushButton>(&form, "searchButton")->isEnabled());
-  QVERIFY(Part<QComboBox>(&form, "daysCombo")->isEnabled());
-  QVERIFY(Part<QComboBox>(&form, "bandCombo")->isEnabled());
-  QVERIFY(Part<QPushButton>(&form, "saveButton")->isVisible());
-  QVERIFY(Part<QProgressBar>(&form, "progressBar")->isHidden());
+// The listing window's text after its two headings, and the empty block
+// after the last line ending.
+QStringList listing(const QStringList& rows) {
+  return QStringList{"W|" + kHeading1, "W|" + kHeading2} + rows + QStringList{"-|"};
 }
 
 }  // namespace
@@ -76,14 +49,14 @@ void VerifyIdle(PassListWindow& form) {
 class BadRepliesTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<FaultyServer> server_;
+  std::unique_ptr<FakeHttpServer> server_;
   std::unique_ptr<MessageLog> messages_;
 
  private slots:
   void init() {
     Seams::reset();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    server_ = std::make_unique<FaultyServer>();
+    server_ = std::make_unique<FakeHttpServer>();
     QVERIFY(server_->listening());
     Seams::passdBase = server_->base();
     Seams::trackdBase = server_->base();
@@ -122,32 +95,33 @@ class BadRepliesTest : public QObject {
     QFETCH(bool, toTheClose);
     QFETCH(QStringList, rows);
     if (toTheClose)
-      server_->replyRaw("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" + body);
+      server_->setAction(
+          Action::raw("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" + body));
     else
       server_->reply(200, body);
     FakeTracking source;
     PassListWindow form(&source);
     form.show();
-    QVERIFY(Search(form));
-    QCOMPARE(Listing(Part<QTextEdit>(&form, "listingView")), QStringList({"W|" + kHeading1, "W|" + kHeading2}) + rows);
+    QVERIFY(runPassSearch(&form, 60000));
+    QCOMPARE(colouredLines(part<QTextEdit>(&form, "listingView")), listing(rows));
     QVERIFY2(messages_->entries.isEmpty(), qPrintable(messages_->texts()));
-    VerifyIdle(form);
+    verifyPassListIdle(&form);
   }
 
   void passListingSaysWhenTheReplyIsNotHttp() {
-    server_->replyRaw(QByteArray("\x00\xff\x13 this is not HTTP\r\n\r\nPASS|1\n", 30));
+    server_->setAction(Action::raw(QByteArray("\x00\xff\x13 this is not HTTP\r\n\r\nPASS|1\n", 30)));
     FakeTracking source;
     PassListWindow form(&source);
     form.show();
-    QVERIFY(Search(form));
+    QVERIFY(runPassSearch(&form, 60000));
     QCOMPARE(messages_->entries.size(), 1);
     QVERIFY2(messages_->entries[0].text.startsWith(QLatin1String("No se pudo obtener respuesta de passd.exe.")),
              qPrintable(messages_->texts()));
-    QCOMPARE(Listing(Part<QTextEdit>(&form, "listingView")), QStringList({"W|" + kHeading1, "W|" + kHeading2}));
-    VerifyIdle(form);
+    QCOMPARE(colouredLines(part<QTextEdit>(&form, "listingView")), listing({}));
+    verifyPassListIdle(&form);
     server_->reply(200, kGoodPass);
-    QVERIFY(Search(form));
-    QCOMPARE(Listing(Part<QTextEdit>(&form, "listingView")).value(5), "G|" + kGoodRow);
+    QVERIFY(runPassSearch(&form, 60000));
+    QCOMPARE(colouredLines(part<QTextEdit>(&form, "listingView")).value(5), "G|" + kGoodRow);
     QCOMPARE(messages_->entries.size(), 1);
   }
 
@@ -158,11 +132,12 @@ class BadRepliesTest : public QObject {
   }
   void passListingRefusesAnEnormousReply() {
     QFETCH(bool, declared);
-    server_->stream("DATA|2026-08-07 14:02:11|75.3|0.0|402345.678|495.4|12.345678|-60.123456\n", k200MB, declared);
+    server_->setAction(Action::stream(
+        "DATA|2026-08-07 14:02:11|75.3|0.0|402345.678|495.4|12.345678|-60.123456\n", k200MB, declared));
     FakeTracking source;
     PassListWindow form(&source);
     form.show();
-    QVERIFY(Search(form));
+    QVERIFY(runPassSearch(&form, 60000));
     QCOMPARE(messages_->entries.size(), 1);
     QCOMPARE(messages_->entries[0].icon, QMessageBox::Warning);
     QCOMPARE(messages_->entries[0].title, QStringLiteral("Orvane"));
@@ -170,15 +145,15 @@ class BadRepliesTest : public QObject {
                  messages_->entries[0].text.contains(QLatin1String("16 MB")) &&
                  messages_->entries[0].text.contains(form.requestAddress()),
              qPrintable(messages_->texts()));
-    QCOMPARE(Listing(Part<QTextEdit>(&form, "listingView")), QStringList({"W|" + kHeading1, "W|" + kHeading2}));
-    VerifyIdle(form);
+    QCOMPARE(colouredLines(part<QTextEdit>(&form, "listingView")), listing({}));
+    verifyPassListIdle(&form);
     QTRY_COMPARE_WITH_TIMEOUT(server_->streamsCut(), 1, 10000);  // the window hung up
     QVERIFY2(server_->largestStreamSent() < kSentBound,
              qPrintable(QStringLiteral("%1 bytes taken").arg(server_->largestStreamSent())));
 
     server_->reply(200, kGoodPass);
-    QVERIFY(Search(form));
-    QCOMPARE(Listing(Part<QTextEdit>(&form, "listingView")).value(5), "G|" + kGoodRow);
+    QVERIFY(runPassSearch(&form, 60000));
+    QCOMPARE(colouredLines(part<QTextEdit>(&form, "listingView")).value(5), "G|" + kGoodRow);
     QCOMPARE(messages_->entries.size(), 1);
   }
 
@@ -191,7 +166,7 @@ class BadRepliesTest : public QObject {
   }
   void tickRefusesAnEnormousReply() {
     QFETCH(bool, declared);
-    server_->stream("123.4,", k200MB, declared);
+    server_->setAction(Action::stream("123.4,", k200MB, declared));
     TrackingWindow w;
     w.endProgram = [] {};
     w.serviceImages.clear();
@@ -200,7 +175,7 @@ class BadRepliesTest : public QObject {
     w.tick();
     QTRY_VERIFY_WITH_TIMEOUT(!w.positionRequestPending(), 30000);
     QCOMPARE(shown.size(), 0);
-    QCOMPARE(Part<QLineEdit>(&w, "azimuthEdit")->text(), QString());
+    QCOMPARE(part<QLineEdit>(&w, "azimuthEdit")->text(), QString());
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvane 1.0.0"));
     QTRY_COMPARE_WITH_TIMEOUT(server_->streamsCut(), 1, 10000);
     QVERIFY2(server_->largestStreamSent() < kSentBound,
@@ -210,22 +185,22 @@ class BadRepliesTest : public QObject {
     server_->reply(200, "10,20,384400,30,40");
     w.tick();
     QVERIFY(shown.wait(5000));
-    QCOMPARE(Part<QLineEdit>(&w, "azimuthEdit")->text(), QStringLiteral("10"));
+    QCOMPARE(part<QLineEdit>(&w, "azimuthEdit")->text(), QStringLiteral("10"));
   }
 
   void visibilitySearchRefusesEnormousReplies() {
     // Both stations' requests of the first two steps get an endless body; the
     // rest a plain position.
-    const FaultyServer::Action good = FaultyServer::ReplyAction(200, "120.0,10.0,371000.0,0,0");
-    server_->setBehaviour([good](int n, const QString&) {
-      return n < 4 ? FaultyServer::StreamAction("0.5,", k200MB, n % 2 == 0) : good;
+    const Action good = Action::reply(200, "120.0,10.0,371000.0,0,0");
+    server_->setBehaviour([good](const FakeHttpServer::Request& r) {
+      return r.number < 4 ? Action::stream("0.5,", k200MB, r.number % 2 == 0) : good;
     });
     FakeTracking source;
     VisibilityWindow form(&source);
     form.show();
-    Part<QLineEdit>(&form, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
+    part<QLineEdit>(&form, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
     QSignalSpy ended(&form, &VisibilityWindow::searchEnded);
-    Part<QPushButton>(&form, "searchButton")->click();
+    part<QPushButton>(&form, "searchButton")->click();
     QVERIFY(ended.wait(120000));
 
     QCOMPARE(form.searchState(), VisibilityWindow::SearchState::Idle);
@@ -235,7 +210,7 @@ class BadRepliesTest : public QObject {
     QVERIFY2(server_->largestStreamSent() < kSentBound,
              qPrintable(QStringLiteral("%1 bytes taken").arg(server_->largestStreamSent())));
     // Every step is a row; from the third step on the samples are the service's.
-    const ReportLines r = ReadReport(Part<QTextEdit>(&form, "reportView"));
+    const ReportLines r = readReport(part<QTextEdit>(&form, "reportView"));
     QCOMPARE(r.text.size(), 2 + VisibilityReport::kSteps + 2);
     QCOMPARE(r.text[2].left(19), QStringLiteral("2026-08-07 11:55:30"));
     QCOMPARE(r.text[4].mid(20, 16), QStringLiteral("   120.0    10.0"));

@@ -13,11 +13,11 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "common.h"
-#include "faulty_server.h"
-#include "pty.h"  // the pseudo-terminal rotator controller of the rotator tests
-#include "tracking/tracking_window.h"
+#include "rotator/pty.h"  // the pseudo-terminal rotator controller of the rotator tests
+#include "support/fake_http_server.h"
+#include "support/qt_test_helpers.h"
 #include "tracking/rotator_link.h"
+#include "tracking/tracking_window.h"
 
 class HungServiceTest : public QObject {
   Q_OBJECT
@@ -32,7 +32,7 @@ class HungServiceTest : public QObject {
   void tickKeepsItsRhythmWhileTrackdHangs() {
     constexpr int kHangMs = 15000;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    FaultyServer trackd;
+    FakeHttpServer trackd;
     QVERIFY(trackd.listening());
     trackd.reply(200, "180.0,45.0,384400.0,10.0,20.0");
     Seams::trackdBase = trackd.base();
@@ -46,11 +46,11 @@ class HungServiceTest : public QObject {
     w.serviceImages.clear();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    Part<QRadioButton>(&w, "serialOption")->setChecked(true);
-    auto* puerto = Part<QComboBox>(&w, "serialPortCombo");
+    part<QRadioButton>(&w, "serialOption")->setChecked(true);
+    auto* puerto = part<QComboBox>(&w, "serialPortCombo");
     puerto->setCurrentIndex(puerto->findText(QStringLiteral("ptyfault")));
-    Part<QPushButton>(&w, "connectButton")->click();
-    QCOMPARE(Part<QPushButton>(&w, "connectButton")->text(), QStringLiteral("Desconectar"));
+    part<QPushButton>(&w, "connectButton")->click();
+    QCOMPARE(part<QPushButton>(&w, "connectButton")->text(), QStringLiteral("Desconectar"));
     w.tickTimer->start();
     // (A tick before the first reply sends "W 000" from the empty boxes.)
     QTRY_VERIFY_WITH_TIMEOUT(controller.received().endsWith("W180 045\r"), 5000);
@@ -61,7 +61,7 @@ class HungServiceTest : public QObject {
     clock.start();
     QList<qint64> tickAt;
     QStringList captions;
-    auto* clockLabel = Part<QLabel>(&w, "clockLabel");
+    auto* clockLabel = part<QLabel>(&w, "clockLabel");
     connect(w.tickTimer, &QTimer::timeout, this, [&] {
       tickAt << clock.elapsed();
       captions << clockLabel->text();
@@ -78,12 +78,12 @@ class HungServiceTest : public QObject {
       if (gap > 400) ++stalls;
     });
 
-    trackd.hang();
+    trackd.setAction(FakeHttpServer::Action::hang());
     const int requestsBefore = trackd.requestCount();
     sinceProbe.start();
     probe.start();
     const qint64 hangStart = clock.elapsed();
-    auto* lat = Part<QLineEdit>(&w, "latitudeEdit");
+    auto* lat = part<QLineEdit>(&w, "latitudeEdit");
     lat->clear();
     QString typed;
     while (clock.elapsed() - hangStart < kHangMs) {
@@ -116,7 +116,7 @@ class HungServiceTest : public QObject {
     QVERIFY2(asked >= tickAt.size() / 2 && asked <= tickAt.size() + 1,
              qPrintable(QStringLiteral("%1 requests in %2 ticks").arg(asked).arg(tickAt.size())));
     QCOMPARE(controller.received(), framesBefore);  // no position, no new frame
-    QCOMPARE(Part<QLineEdit>(&w, "azimuthEdit")->text(), QStringLiteral("180"));
+    QCOMPARE(part<QLineEdit>(&w, "azimuthEdit")->text(), QStringLiteral("180"));
     QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.texts()));
 
     // trackd answers again, with the Moon moved on: the frame follows at the
@@ -131,7 +131,7 @@ class HungServiceTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(controller.received(), framesBefore + "W190 030\r", 3000);
     QVERIFY2(tickAt.size() - ticksAtReply <= 1,
              qPrintable(QStringLiteral("frame %1 ticks after the reply").arg(tickAt.size() - ticksAtReply)));
-    QCOMPARE(Part<QLabel>(&w, "sentFrameLabel")->text(), QStringLiteral("W190 030"));
+    QCOMPARE(part<QLabel>(&w, "sentFrameLabel")->text(), QStringLiteral("W190 030"));
   }
 };
 

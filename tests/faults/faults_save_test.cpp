@@ -25,22 +25,16 @@
 #include <ctime>
 #include <memory>
 
-#include "common.h"
-#include "faulty_server.h"
 #include "passes/pass_list_window.h"
 #include "shared/stop_flags.h"
-#include "support.h"  // FakeTracking (visibility window tests)
+#include "support/fake_http_server.h"
+#include "support/qt_test_helpers.h"
 #include "tracking/tracking_window.h"
 #include "visibility/visibility_window.h"
 
 namespace {
 
 enum class Fault { DiskFull, ReadOnlyFolder, FolderIsAFile };
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
 
 bool WriteAll(const QString& path, const QByteArray& bytes) {
   QFile f(path);
@@ -119,7 +113,7 @@ class FolderFault {
       case Fault::FolderIsAFile:
         Seams::programFolderOverride = folder_;
         // The file standing where the folder should be was not touched.
-        if (ReadAll(blocker_) != "not a folder\n") qWarning("the file in the folder's place was changed");
+        if (fileBytes(blocker_) != "not a folder\n") qWarning("the file in the folder's place was changed");
         QFile::remove(blocker_);
         break;
     }
@@ -148,7 +142,7 @@ class SaveFaultsTest : public QObject {
 
   std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<MessageLog> messages_;
-  std::unique_ptr<FaultyServer> server_;
+  std::unique_ptr<FakeHttpServer> server_;
   FakeTracking source_;
 
   QString folder() const { return folder_->path(); }
@@ -184,7 +178,7 @@ class SaveFaultsTest : public QObject {
     QVERIFY2(messages_->entries[0].text.startsWith(QLatin1String("No se pudo escribir el archivo:")) &&
                  !messages_->entries[0].text.contains(QLatin1String("escrtito!")),
              qPrintable(messages_->texts()));
-    QCOMPARE(ReadAll(path), older);
+    QCOMPARE(fileBytes(path), older);
     QCOMPARE(files(), before);  // no half-written temporary file left behind
 
     // The fault gone, the same button saves.
@@ -192,7 +186,7 @@ class SaveFaultsTest : public QObject {
     save();
     QCOMPARE(messages_->entries.size(), 1);
     QCOMPARE(SavedPath(messages_->entries[0].text), path);
-    QVERIFY(ReadAll(path).startsWith("Fecha/Hora"));
+    QVERIFY(fileBytes(path).startsWith("Fecha/Hora"));
   }
 
  private slots:
@@ -208,7 +202,7 @@ class SaveFaultsTest : public QObject {
     Seams::programFolderOverride = folder();
     Seams::clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(9, 50, 30), Qt::UTC); };
     messages_ = std::make_unique<MessageLog>();
-    server_ = std::make_unique<FaultyServer>();
+    server_ = std::make_unique<FakeHttpServer>();
     QVERIFY(server_->listening());
     Seams::passdBase = server_->base();
     Seams::trackdBase = server_->base();
@@ -235,7 +229,7 @@ class SaveFaultsTest : public QObject {
       TrackingWindow w;
       w.endProgram = [&] { ++ended; };
       w.serviceImages.clear();  // nothing of the user's is stopped
-      Part<QLineEdit>(&w, "myLocatorEdit")->setText(grid);
+      part<QLineEdit>(&w, "myLocatorEdit")->setText(grid);
       w.close();
     };
 
@@ -252,7 +246,7 @@ class SaveFaultsTest : public QObject {
     QCOMPARE(messages_->entries[1].title, QStringLiteral("Orvane"));
     QVERIFY2(messages_->entries[1].text.startsWith(QStringLiteral("No se pudo guardar la configuración.")),
              qPrintable(messages_->texts()));
-    QCOMPARE(ReadAll(config), older);
+    QCOMPARE(fileBytes(config), older);
     QCOMPARE(files(), QStringList{QStringLiteral("Config.txt")});
 
     // The same exit without the fault writes the new settings.
@@ -260,7 +254,7 @@ class SaveFaultsTest : public QObject {
     exitWith(QStringLiteral("KP20LE"));
     QCOMPARE(ended, 2);
     QCOMPARE(messages_->entries.size(), 1);
-    QVERIFY(ReadAll(config).startsWith("GRIDLOC=KP20LE\r\n"));
+    QVERIFY(fileBytes(config).startsWith("GRIDLOC=KP20LE\r\n"));
   }
 
   void passListing_data() { addFaultRows(); }
@@ -273,17 +267,17 @@ class SaveFaultsTest : public QObject {
     PassListWindow form(&source_);
     form.show();
     QSignalSpy finished(&form, &PassListWindow::searchFinished);
-    Part<QPushButton>(&form, "searchButton")->click();
+    part<QPushButton>(&form, "searchButton")->click();
     QVERIFY(finished.size() > 0 || finished.wait(20000));
-    auto* listing = Part<QTextEdit>(&form, "listingView");
+    auto* listing = part<QTextEdit>(&form, "listingView");
     const QString shown = listing->toPlainText();
     QVERIFY(shown.contains(QLatin1String("VENTANA 1")));
 
-    saveUnderFault(static_cast<Fault>(fault), [&] { Part<QPushButton>(&form, "saveButton")->click(); });
+    saveUnderFault(static_cast<Fault>(fault), [&] { part<QPushButton>(&form, "saveButton")->click(); });
     // The listing and the window are as they were.
     QCOMPARE(listing->toPlainText(), shown);
-    QVERIFY(Part<QPushButton>(&form, "searchButton")->isEnabled());
-    QVERIFY(Part<QPushButton>(&form, "saveButton")->isVisible());
+    QVERIFY(part<QPushButton>(&form, "searchButton")->isEnabled());
+    QVERIFY(part<QPushButton>(&form, "saveButton")->isVisible());
   }
 
   void visibilityReport_data() { addFaultRows(); }
@@ -292,18 +286,18 @@ class SaveFaultsTest : public QObject {
     server_->reply(200, "120.0,10.0,371000.0,0,0");
     VisibilityWindow form(&source_);
     form.show();
-    Part<QLineEdit>(&form, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
+    part<QLineEdit>(&form, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
     QSignalSpy ended(&form, &VisibilityWindow::searchEnded);
-    Part<QPushButton>(&form, "searchButton")->click();
+    part<QPushButton>(&form, "searchButton")->click();
     QVERIFY(ended.wait(60000));
     QCOMPARE(form.searchState(), VisibilityWindow::SearchState::Idle);
-    auto* report = Part<QTextEdit>(&form, "reportView");
+    auto* report = part<QTextEdit>(&form, "reportView");
     const QString shown = report->toPlainText();
 
-    saveUnderFault(static_cast<Fault>(fault), [&] { Part<QPushButton>(&form, "saveButton")->click(); });
+    saveUnderFault(static_cast<Fault>(fault), [&] { part<QPushButton>(&form, "saveButton")->click(); });
     QCOMPARE(report->toPlainText(), shown);
-    QVERIFY(Part<QPushButton>(&form, "searchButton")->isEnabled());
-    QVERIFY(Part<QPushButton>(&form, "saveButton")->isVisible());
+    QVERIFY(part<QPushButton>(&form, "searchButton")->isEnabled());
+    QVERIFY(part<QPushButton>(&form, "saveButton")->isVisible());
   }
 };
 

@@ -13,11 +13,10 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include "common.h"
 #include "passes/pass_list_window.h"
 #include "service_process.h"
 #include "shared/stop_flags.h"
-#include "support.h"  // FakeTracking, ReadReport (visibility window tests)
+#include "support/qt_test_helpers.h"
 #include "tracking/tracking_window.h"
 #include "visibility/visibility_window.h"
 
@@ -65,16 +64,16 @@ class ServiceLossTest : public QObject {
     PassListWindow form(&source);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Part<QComboBox>(&form, "daysCombo")->setCurrentIndex(2);  // three days: passes for sure
-    auto* listing = Part<QTextEdit>(&form, "listingView");
-    auto* buscar = Part<QPushButton>(&form, "searchButton");
+    part<QComboBox>(&form, "daysCombo")->setCurrentIndex(2);  // three days: passes for sure
+    auto* listing = part<QTextEdit>(&form, "listingView");
+    auto* buscar = part<QPushButton>(&form, "searchButton");
     QSignalSpy finished(&form, &PassListWindow::searchFinished);
 
     // Frozen, the service takes the connection and never gets to answer;
     // killed then, it drops the request the window is waiting on.
     passd.freeze();
     buscar->click();
-    QTRY_VERIFY_WITH_TIMEOUT(Part<QProgressBar>(&form, "progressBar")->value() > 20, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(part<QProgressBar>(&form, "progressBar")->value() > 20, 5000);
     QTest::qWait(200);
     QVERIFY(form.isSearching());
     passd.kill();
@@ -88,9 +87,9 @@ class ServiceLossTest : public QObject {
     QVERIFY(messages.entries[0].text.contains(form.requestAddress()));
     QCOMPARE(listing->toPlainText(), kHeadings);
     QVERIFY(buscar->isEnabled());
-    QVERIFY(Part<QComboBox>(&form, "daysCombo")->isEnabled());
-    QVERIFY(Part<QPushButton>(&form, "saveButton")->isVisible());
-    QVERIFY(Part<QProgressBar>(&form, "progressBar")->isHidden());
+    QVERIFY(part<QComboBox>(&form, "daysCombo")->isEnabled());
+    QVERIFY(part<QPushButton>(&form, "saveButton")->isVisible());
+    QVERIFY(part<QProgressBar>(&form, "progressBar")->isHidden());
 
     // The service back: the next search lists the passes.
     const QString again = Restart(passd, &Seams::passdBase);
@@ -114,9 +113,9 @@ class ServiceLossTest : public QObject {
     VisibilityWindow form(&source);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Part<QLineEdit>(&form, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
-    auto* buscar = Part<QPushButton>(&form, "searchButton");
-    auto* bar = Part<QProgressBar>(&form, "progressBar");
+    part<QLineEdit>(&form, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
+    auto* buscar = part<QPushButton>(&form, "searchButton");
+    auto* bar = part<QProgressBar>(&form, "progressBar");
     QSignalSpy ended(&form, &VisibilityWindow::searchEnded);
 
     // Twenty steps in, the service freezes at once (a request on its way
@@ -137,12 +136,12 @@ class ServiceLossTest : public QObject {
     QCOMPARE(messages.entries[0].title, QStringLiteral("Orvane"));
     QVERIFY2(messages.entries[0].text.contains(QLatin1String("trackd")), qPrintable(messages.texts()));
     // The report keeps what was found before the loss and says the search stopped.
-    ReportLines report = ReadReport(Part<QTextEdit>(&form, "reportView"));
+    ReportLines report = readReport(part<QTextEdit>(&form, "reportView"));
     QVERIFY2(report.text.size() >= 3, qPrintable(report.text.join(u'\n')));
     QVERIFY(report.text.last().startsWith(QStringLiteral("Búsqueda interrumpida")));
     QVERIFY(buscar->isEnabled());
-    QVERIFY(Part<QLineEdit>(&form, "dxLocatorEdit")->isEnabled());
-    QVERIFY(Part<QPushButton>(&form, "saveButton")->isVisible());
+    QVERIFY(part<QLineEdit>(&form, "dxLocatorEdit")->isEnabled());
+    QVERIFY(part<QPushButton>(&form, "saveButton")->isVisible());
     QVERIFY(bar->isHidden());
 
     // The service back: a search runs through to its last step.
@@ -154,7 +153,7 @@ class ServiceLossTest : public QObject {
     QCOMPARE(ended.size(), 2);
     QCOMPARE(form.searchState(), VisibilityWindow::SearchState::Idle);
     QCOMPARE(messages.entries.size(), 1);
-    report = ReadReport(Part<QTextEdit>(&form, "reportView"));
+    report = readReport(part<QTextEdit>(&form, "reportView"));
     QVERIFY(report.text.size() > 2);
     QVERIFY(!report.text.join(u'\n').contains(QStringLiteral("interrumpida")));
     const QString last = report.text.last();
@@ -175,9 +174,9 @@ class ServiceLossTest : public QObject {
     QSignalSpy shown(&w, &TrackingWindow::positionShown);
     w.tickTimer->start();
     QVERIFY(shown.wait(10000));
-    auto* az = Part<QLineEdit>(&w, "azimuthEdit");
-    auto* clock = Part<QLabel>(&w, "clockLabel");
-    const int logLines = Part<QListWidget>(&w, "logList")->count();
+    auto* az = part<QLineEdit>(&w, "azimuthEdit");
+    auto* clock = part<QLabel>(&w, "clockLabel");
+    const int logLines = part<QListWidget>(&w, "logList")->count();
 
     // Killed: the clock goes on, the last good values stay, nothing is said.
     trackd.kill();
@@ -195,7 +194,7 @@ class ServiceLossTest : public QObject {
     QCOMPARE(az->text(), azimuth);
     QCOMPARE(w.windowTitle(), title);
     QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.texts()));
-    QCOMPARE(Part<QListWidget>(&w, "logList")->count(), logLines);
+    QCOMPARE(part<QListWidget>(&w, "logList")->count(), logLines);
 
     // Back on its port: the tick picks it up by itself.
     const QString again = Restart(trackd, &Seams::trackdBase);

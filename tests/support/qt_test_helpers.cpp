@@ -1,0 +1,106 @@
+#include "qt_test_helpers.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QHostAddress>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include "passes/pass_list_window.h"
+
+MessageLog::MessageLog() : previous_(Seams::messageBox) {
+  Seams::messageBox = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
+                             QMessageBox::StandardButtons buttons) {
+    entries << Entry{icon, title, text, buttons};
+    return (buttons & answer) ? answer : QMessageBox::Ok;
+  };
+}
+
+MessageLog::~MessageLog() { Seams::messageBox = previous_; }
+
+QString MessageLog::texts() const {
+  QString all;
+  for (const Entry& e : entries) all += e.title + u':' + e.text + u'\n';
+  return all;
+}
+
+ReportLines readReport(const QTextEdit* edit) {
+  ReportLines out;
+  for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
+    if (!b.next().isValid() && b.text().isEmpty()) break;
+    out.text << b.text();
+    QColor c;
+    if (b.begin() != b.end()) c = b.begin().fragment().charFormat().foreground().color();
+    out.colour << c;
+  }
+  return out;
+}
+
+QStringList colouredLines(const QTextEdit* listing) {
+  QStringList out;
+  for (QTextBlock block = listing->document()->begin(); block.isValid(); block = block.next()) {
+    QString colour = QStringLiteral("-");
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QColor c = it.fragment().charFormat().foreground().color();
+      const QString code = c == PassListWindow::kHeadingColour ? QStringLiteral("W")
+                           : c == PassListWindow::kAboveColour ? QStringLiteral("G")
+                           : c == PassListWindow::kBelowColour ? QStringLiteral("R")
+                                                               : QStringLiteral("?");
+      if (colour == QLatin1String("-"))
+        colour = code;
+      else if (colour != code)
+        colour = QStringLiteral("?");
+    }
+    out << colour + u'|' + block.text();
+  }
+  return out;
+}
+
+int stepOf(const QString& startCaption, const QString& utc) {
+  const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+  const QDateTime start = QDateTime::fromString(startCaption, format);
+  const QDateTime at = QDateTime::fromString(utc, format);
+  if (!start.isValid() || !at.isValid()) return -1;
+  return static_cast<int>(start.secsTo(at) / 300);
+}
+
+bool runPassSearch(PassListWindow* window, int timeoutMs) {
+  QSignalSpy finished(window, &PassListWindow::searchFinished);
+  part<QPushButton>(window, "searchButton")->click();
+  return finished.count() > 0 || finished.wait(timeoutMs);
+}
+
+void verifyPassListIdle(PassListWindow* window) {
+  QVERIFY(!window->isSearching());
+  QVERIFY(part<QPushButton>(window, "searchButton")->isEnabled());
+  QVERIFY(part<QComboBox>(window, "daysCombo")->isEnabled());
+  QVERIFY(part<QComboBox>(window, "bandCombo")->isEnabled());
+  QVERIFY(part<QPushButton>(window, "saveButton")->isVisible());
+  QVERIFY(part<QProgressBar>(window, "progressBar")->isHidden());
+  QVERIFY(part<QLabel>(window, "busyLabel")->isHidden());
+}
+
+quint16 closedPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const quint16 port = probe.serverPort();
+  probe.close();  // nothing listens there now
+  return port;
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void saveScreenshot(QWidget* window, const QString& name) {
+  const QByteArray dir = qgetenv("ORVANE_SCREENSHOT_DIR");
+  if (!dir.isEmpty()) window->grab().save(QString::fromLocal8Bit(dir) + u'/' + name + QStringLiteral(".png"));
+}

@@ -1,0 +1,97 @@
+// Helpers shared by the tests of the desktop program's windows: a stand-in
+// for the tracking window, finding controls, recording the message boxes,
+// reading the coloured text of a listing or a report, running a pass search,
+// and pictures of a window.
+#pragma once
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "shared/seams.h"
+#include "shared/tracking_source.h"
+
+class PassListWindow;
+class QTextEdit;
+class QWidget;
+
+// What a child window reads from the tracking window, as the test sets it.
+class FakeTracking : public TrackingSource {
+ public:
+  QString grid = QStringLiteral("JJ00AA");
+  QString alt = QStringLiteral("10");
+  QString clock = QStringLiteral("2026-08-07 11:50:30");
+  QString band = QStringLiteral("144");
+  QString locator() const override { return grid; }
+  QString heightText() const override { return alt; }
+  QString clockCaption() const override { return clock; }
+  QString bandText() const override { return band; }
+};
+
+// The control of that object name under `parent`; ends the test run when
+// there is none (a renamed control must not pass unnoticed).
+template <class T>
+T* part(const QObject* parent, const char* name) {
+  T* found = parent->findChild<T*>(QLatin1String(name));
+  if (!found) qFatal("no control %s", name);
+  return found;
+}
+template <class T>
+T* part(const QObject& parent, const char* name) {
+  return part<T>(&parent, name);
+}
+
+// Every message box the program shows while this lives, answered with
+// `answer` when the box offers it (OK otherwise). Make it after
+// Seams::reset(), which would drop it.
+class MessageLog {
+ public:
+  struct Entry {
+    QMessageBox::Icon icon;
+    QString title, text;
+    QMessageBox::StandardButtons buttons;
+  };
+  MessageLog();
+  ~MessageLog();
+  MessageLog(const MessageLog&) = delete;
+  MessageLog& operator=(const MessageLog&) = delete;
+  QString texts() const;  // "title:text" a line, for failure messages
+
+  QList<Entry> entries;
+  QMessageBox::StandardButton answer = QMessageBox::Ok;
+
+ private:
+  Seams::MessageBoxFn previous_;
+};
+
+// Every line of a report with the colour of its text (invalid for an empty
+// line); the empty block after the last line ending is not a line.
+struct ReportLines {
+  QStringList text;
+  QList<QColor> colour;
+};
+ReportLines readReport(const QTextEdit* edit);
+
+// Every block of a pass listing as "C|text", C being the colour of the
+// block's text: W white, G green, R red, - no text, ? several or another.
+// The empty block after the last line ending is included.
+QStringList colouredLines(const QTextEdit* listing);
+
+// Step of a visibility search at `utc`: 0 at the start caption, 1 five
+// minutes later, ...; -1 when either does not read as a date and time.
+int stepOf(const QString& startCaption, const QString& utc);
+
+// Presses "Buscar" and waits for the search to finish; false at the timeout.
+bool runPassSearch(PassListWindow* window, int timeoutMs);
+// The pass window at rest: search and choices enabled, save shown, no progress.
+void verifyPassListIdle(PassListWindow* window);
+
+// A loopback port on which nothing listens.
+quint16 closedPort();
+// The bytes of a file; empty when it cannot be read.
+QByteArray fileBytes(const QString& path);
+// A picture of the window into $ORVANE_SCREENSHOT_DIR/<name>.png, when that is set.
+void saveScreenshot(QWidget* window, const QString& name);
