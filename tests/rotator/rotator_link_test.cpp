@@ -34,6 +34,9 @@ class RotatorLinkTest : public QObject {
     auto link = std::make_unique<RotatorLink>();
     link->setClockText([] { return kClock; });
     connect(link.get(), &RotatorLink::logLine, this, [this](const QString& t) { log_ << t; });
+    connect(link.get(), &RotatorLink::failed, this, [this](const QString& title, const QString& text) {
+      messages_ << Message{QMessageBox::Critical, title, text};
+    });
     return link;
   }
 

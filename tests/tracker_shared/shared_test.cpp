@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "shared/config_file.h"
+#include "shared/listing_file.h"
 #include "shared/clock_log.h"
 #include "shared/locator_numbers.h"
 #include "shared/path_loss.h"
@@ -241,6 +242,57 @@ class SharedTest : public QObject {
   }
 
   // --- services --------------------------------------------------------------
+
+  // The saved files' stamp and the report's long duration line carry the
+  // locale's date and time without the zone name, and without the brackets
+  // some locales put around it.
+  void stampWithoutZone_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("general");
+    QTest::addColumn<QString>("stamp");
+    QTest::newRow("Spanish: zone in brackets") << "es_ES" << "8/7/26 11:50:30" << "8_7_26 115030";
+    QTest::newRow("British") << "en_GB" << "08/07/2026 11:50:30" << "08_07_2026 115030";
+    QTest::newRow("German") << "de_DE" << "08.07.26 11:50:30" << "08.07.26 115030";
+    QTest::newRow("American, 12-hour") << "en_US" << "7/8/26 11:50:30 AM" << "7_8_26 115030 AM";
+  }
+  void stampWithoutZone() {
+    QFETCH(QString, locale);
+    const QDateTime at(QDate(2026, 7, 8), QTime(11, 50, 30));
+    QTEST(generalDateTime(at.date(), at.time(), QLocale(locale)), "general");
+    QTEST(fileStamp(at, QLocale(locale)), "stamp");
+  }
+
+  // Negative numbers are written with "-" whatever the locale's own minus
+  // sign (the saved files are Windows-1252, which has no U+2212).
+  void minusSignIsAscii() {
+    for (const char* name : {"sv_SE", "fi_FI", "en_GB"}) {
+      const QLocale locale{QString::fromLatin1(name)};
+      QCOMPARE(oneDecimalText(-3.25, locale), QString(QStringLiteral("-3") + locale.decimalPoint() + u'3'));
+      QCOMPARE(signedOneDecimalText(-0.04, locale), QString(QStringLiteral("-0") + locale.decimalPoint() + u'0'));
+      QCOMPARE(oneDecimalText(-0.04, locale), QString(QStringLiteral("0") + locale.decimalPoint() + u'0'));
+    }
+  }
+
+  // A started service holds neither the terminal nor a pipe of the program:
+  // its output goes to the null device, its errors to a log in the folder.
+  void serviceOutputGoesToItsLog() {
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("ovlg%1").arg(getpid());
+    QFile script(dir.filePath(name));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho said >&2\n"
+                 "a=$(readlink /proc/$$/fd/0); b=$(readlink /proc/$$/fd/1); c=$(readlink /proc/$$/fd/2)\n"
+                 "printf '%s\\n' \"$a\" \"$b\" \"$c\" > fds.txt\n"
+                 "while :; do sleep 0.2; done\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    QString error;
+    QVERIFY2(startService(dir.path(), name, &error), qPrintable(error));
+    const QByteArray expected = "/dev/null\n/dev/null\n" + dir.filePath(name + ".log").toLocal8Bit() + "\n";
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(dir.filePath("fds.txt")), expected, 3000);
+    QCOMPARE(readFile(dir.filePath(name + ".log")), QByteArray("said\n"));
+    QCOMPARE(killProcessesByName(name), 1);
+  }
 
   void serviceStartAndStop() {
     QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/orvane svc-XXXXXX"));

@@ -2,19 +2,19 @@
 // at the operator's locator, shows them as a coloured, column-aligned listing
 // and saves the listing as a text file in the program folder.
 //
-// The search is asynchronous: the request runs in the background of a
-// QNetworkAccessManager while a short timer advances the busy bar, so the
+// The search is asynchronous: the request runs on the window's HTTP client
+// while a short timer advances the busy bar, so the
 // window keeps painting and can be closed at any time. Closing sets
 // StopFlags::passWindowClosing and aborts whatever search is still running.
 #pragma once
 #include <QColor>
 #include <QDialog>
-#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+#include "shared/loopback_http.h"
+#include "shared/pass_reply.h"
+
 class TrackingSource;
 
 namespace Ui {
@@ -43,9 +43,9 @@ class PassListWindow : public QDialog {
   // and aborts the request once the window is closing. The wait timer calls it.
   void pollOnce();
 
-  // The largest pass reply the window takes (a three-day reply is about
-  // 20 KB); a larger one is refused with a message.
-  static constexpr qint64 kMaxReplyBytes = 16 * 1024 * 1024;
+  // The largest pass reply the window takes; a larger one is refused with a
+  // message.
+  static constexpr qint64 kMaxReplyBytes = kMaxPassReplyBytes;
 
   void done(int result) override;
 
@@ -62,33 +62,23 @@ class PassListWindow : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void activate();
   void applyLook();
-  void onReplyFinished();
-  void onReplyHeaders();
-  void onReplyData();
-  void refuseLargeReply();
+  void onReplyFinished(const LoopbackHttpClient::Reply& reply);
   void renderSome();
-  void renderLine(const QString& line);
+  void renderRecord(const PassRecord& record);
   void finishSearch();
   void markClosing();
-  void escapeAndClose();
 
   Ui::PassListWindow* ui;
   TrackingSource* source_;
-  QNetworkAccessManager* nam_;
-  QPointer<QNetworkReply> reply_;
+  LoopbackHttpClient http_;
   QTimer pollTimer_;
   QTimer renderTimer_;
   bool activated_ = false;
   bool searching_ = false;
-  bool aborted_ = false;
-  bool tooLarge_ = false;  // the reply went over kMaxReplyBytes
-  QByteArray body_;        // the reply's body as far as it has arrived
   int lap_ = 1;
   double bandMHz_ = 0;
   QString requestAddress_;

@@ -2,7 +2,8 @@
 
 namespace {
 // The locale's long time format without the time-zone name ("t" outside
-// quotes), so that the stamp reads like a wall clock.
+// quotes), so that the stamp reads like a wall clock. Brackets left empty by
+// it go too, with the blank before them: Spanish writes "H:mm:ss (t)".
 QString longTimeWithoutZone(const QLocale& locale) {
   const QString format = locale.timeFormat(QLocale::LongFormat);
   QString out;
@@ -11,6 +12,14 @@ QString longTimeWithoutZone(const QLocale& locale) {
     if (c == u'\'') quoted = !quoted;
     if (!quoted && c == u't') continue;
     out += c;
+  }
+  for (const QString& empty : {QStringLiteral("()"), QStringLiteral("[]")}) {
+    qsizetype at;
+    while ((at = out.indexOf(empty)) >= 0) {
+      qsizetype from = at;
+      while (from > 0 && out.at(from - 1).isSpace()) --from;
+      out.remove(from, at + empty.size() - from);
+    }
   }
   return out.simplified();
 }

@@ -75,6 +75,8 @@ void LoopbackHttpClient::openConnection() {
   stage_ = Stage::Connecting;
   auto* socket = new QTcpSocket(this);
   socket_ = socket;
+  // What the window has not taken yet stays in the kernel, not in memory here.
+  socket->setReadBufferSize(256 * 1024);
   connect(socket, &QTcpSocket::connected, this, [this, socket] {
     if (socket == socket_) {
       socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);

@@ -74,6 +74,15 @@ bool startService(const QString& folder, const QString& imageName, QString* erro
   process.setArguments({});
   process.setWorkingDirectory(folder);
   process.setStandardInputFile(QProcess::nullDevice());
+  // The service outlives the program: it must not hold the terminal or the
+  // pipe that started the program. What it says goes to "<image>.log" in the
+  // program folder (or nowhere when that file cannot be written).
+  process.setStandardOutputFile(QProcess::nullDevice());
+  const QString log = QDir(folder).filePath(imageName + QStringLiteral(".log"));
+  QFile probe(log);
+  const bool logWritable = probe.open(QIODevice::Append);
+  probe.close();
+  process.setStandardErrorFile(logWritable ? log : QProcess::nullDevice(), QIODevice::Append);
   if (!process.startDetached()) {
     if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(program), process.errorString());
     return false;

@@ -13,7 +13,9 @@ inline constexpr const char* kPassdImage = "passd";
 bool isProcessRunning(const QString& imageName);
 
 // Starts folder/imageName detached, without arguments, with the folder as
-// its working folder, and does not wait for it. False with a reason when the
+// its working folder, and does not wait for it. Its standard input and
+// output are the null device; its standard error is appended to
+// "<imageName>.log" in the folder. False with a reason when the
 // program file is missing or cannot be started.
 bool startService(const QString& folder, const QString& imageName, QString* error);
 

@@ -11,7 +11,6 @@
 #include <cmath>
 
 #include "shared/clock_log.h"
-#include "shared/seams.h"
 
 namespace {
 
@@ -160,8 +159,8 @@ void RotatorLink::serialFailure(int number, const QString& description) {
   lastFrame_.clear();
   emit framesChanged();
   setState(State::Idle);
-  Seams::showMessage(messageParent_, QMessageBox::Critical, QStringLiteral("MSComm Error"),
-                     QStringLiteral("Error abriendo puerto ") + serialItem_ + kCrLf + QString::number(number) +
+  emit failed(QStringLiteral("MSComm Error"),
+              QStringLiteral("Error abriendo puerto ") + serialItem_ + kCrLf + QString::number(number) +
                          QStringLiteral(" - ") + description);
   log(QStringLiteral(" ErrorDePuerto"));
 }
@@ -182,8 +181,8 @@ void RotatorLink::connectTcp(const QString& address, const QString& portText) {
   const qlonglong port = portText.trimmed().toLongLong(&ok, 10);
   if (!ok || port < 1 || port > 65535) {
     setState(State::Idle);
-    Seams::showMessage(messageParent_, QMessageBox::Critical, QStringLiteral("KTR TCP/IP"),
-                       QStringLiteral("Error conectando al KTR") + kCrLf + QString::number(EINVAL) +
+    emit failed(QStringLiteral("KTR TCP/IP"),
+                QStringLiteral("Error conectando al KTR") + kCrLf + QString::number(EINVAL) +
                            QStringLiteral(" - Puerto no válido: \"") + portText + QStringLiteral("\""));
     return;
   }
@@ -270,8 +269,8 @@ void RotatorLink::handleSocketFailed() {
   lastFrame_.clear();
   emit framesChanged();
   setState(State::Idle);
-  Seams::showMessage(messageParent_, QMessageBox::Critical, QStringLiteral("KTR TCP/IP"),
-                     QStringLiteral("No se pudo conectar al controlador KTR.") + kCrLf + kCrLf +
+  emit failed(QStringLiteral("KTR TCP/IP"),
+              QStringLiteral("No se pudo conectar al controlador KTR.") + kCrLf + kCrLf +
                          QStringLiteral("IP: ") + tcpAddress_ + kCrLf + QStringLiteral("Puerto: ") + tcpPortText_ +
                          kCrLf + kCrLf + QStringLiteral("Error ") + QString::number(pendingNumber_) +
                          QStringLiteral(" - ") + pendingDescription_);

@@ -9,6 +9,7 @@
 //   stateChanged       -> caption of connectButton, enable/disableRotatorControls
 //   framesChanged      -> sentFrameLabel and nextFrameLabel
 //   logLine(text)      -> addLog(logList, text)   (text begins with the clock)
+//   failed(title, text) -> a critical message box
 #pragma once
 #include <QMap>
 #include <QObject>
@@ -19,7 +20,6 @@
 #include <functional>
 #include <optional>
 
-class QWidget;
 
 class RotatorLink : public QObject {
   Q_OBJECT
@@ -38,9 +38,6 @@ class RotatorLink : public QObject {
 
   explicit RotatorLink(QObject* parent = nullptr);
   ~RotatorLink() override;
-
-  // Parent window of the message boxes (may stay null).
-  void setMessageParent(QWidget* w) { messageParent_ = w; }
 
   // Text put before every log line; default formatUtc(utcNow()). The window
   // sets it to the caption of its clock label.
@@ -98,6 +95,10 @@ class RotatorLink : public QObject {
   void stateChanged(RotatorLink::State state);
   void framesChanged();  // sentFrame() or nextFrame() may have changed
   void logLine(const QString& text);
+  // The link failed and is idle again: the window tells the operator (a
+  // critical message box with this title and text). Emitted before the
+  // failure's log line.
+  void failed(const QString& title, const QString& text);
 
  private:
   void setState(State s);
@@ -121,7 +122,6 @@ class RotatorLink : public QObject {
   quint64 generation_ = 0;              // bumped by every connect and disconnect
   int pendingNumber_ = 0;
   QString pendingDescription_;
-  QWidget* messageParent_ = nullptr;
   std::function<QString()> clockText_;
 
   static QMap<QString, QString>& extraDevices();

@@ -3,21 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
-#include <QUrl>
 #include <cmath>
-#include <memory>
 
 #include "splash_window.h"
 #include "passes/pass_list_window.h"
 #include "shared/config_file.h"
-#include "shared/capped_reply.h"
 #include "shared/clock_log.h"
 #include "shared/locator_numbers.h"
 #include "shared/path_loss.h"
@@ -26,6 +18,7 @@
 #include "shared/position_reply.h"
 #include "shared/seams.h"
 #include "shared/services.h"
+#include "shared/window_common.h"
 #include "tracking/rotator_link.h"
 #include "ui_tracking_window.h"
 #include "visibility/visibility_window.h"
@@ -38,18 +31,6 @@ const QColor kElevationDown(128, 0, 0);
 
 // A position reply larger than this is not a position reply.
 constexpr qint64 kMaxReplyBytes = 64 * 1024;
-
-// The window is drawn in Tahoma and Consolas; where those faces are missing
-// the nearest installed sans-serif and monospace faces stand in.
-void installFontSubstitutes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                             {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-  QFont::insertSubstitutions(QStringLiteral("Consolas"),
-                             {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
-}
 
 // Keys of the locator box: letters upper-cased; letters, digits, "/" and
 // backspace pass; any other character is dropped. Keys that type nothing
@@ -74,27 +55,36 @@ TrackingWindow::TrackingWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui
   installFontSubstitutes();
   ui->setupUi(this);
   applyFontSizes();
+  fixWindowSize();
+  createTimer();
+  fillLists();
+  createRotatorLink();
+  createShortcuts();
+  connect(ui->elevationEdit, &QLineEdit::textChanged, this, &TrackingWindow::colourElevation);
+  connect(ui->refreshButton, &QPushButton::clicked, this, &TrackingWindow::refreshPosition);
+}
 
+void TrackingWindow::fixWindowSize() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   // 13230 x 2940 twips of client area below the menu bar.
   ui->centralwidget->setFixedSize(882, 196);
   setFixedSize(882, 196 + ui->menubar->sizeHint().height());
+}
 
+void TrackingWindow::createTimer() {
   endProgram = [] { QCoreApplication::exit(0); };
   serviceImages = {QLatin1String(kTrackdImage), QLatin1String(kPassdImage)};
-
   tickTimer = new QTimer(this);
   tickTimer->setInterval(1000);
   tickTimer->setTimerType(Qt::PreciseTimer);  // one clock step per tick, not 950 ms or 1050 ms
   connect(tickTimer, &QTimer::timeout, this, &TrackingWindow::tick);
-
-  net_ = new QNetworkAccessManager(this);
-  net_->setProxy(QNetworkProxy::NoProxy);  // the services are on the loopback address
-
+  http_ = new LoopbackHttpClient(this);
   splash_ = new SplashWindow(this);
+}
 
-  // Start-up, first part: lists, title, colours.
+// Start-up, first part: lists, title, colours.
+void TrackingWindow::fillLists() {
   ui->logList->clear();
   appVersion = QStringLiteral("1.0.0");
   setWindowTitle(QStringLiteral("Orvane ") + appVersion);
@@ -105,21 +95,14 @@ TrackingWindow::TrackingWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui
   // COM1..COM20, then the serial devices present (ttyUSB0, ttyACM0, ...).
   ui->serialPortCombo->addItems(RotatorLink::portItems());
   ui->serialPortCombo->setCurrentIndex(0);
-  {
-    QPalette p = ui->elevationEdit->palette();
-    p.setColor(QPalette::Text, kElevationDown);
-    ui->elevationEdit->setPalette(p);
-  }
+  QPalette p = ui->elevationEdit->palette();
+  p.setColor(QPalette::Text, kElevationDown);
+  ui->elevationEdit->setPalette(p);
+}
 
-  connect(ui->elevationEdit, &QLineEdit::textChanged, this, &TrackingWindow::colourElevation);
-  connect(ui->refreshButton, &QPushButton::clicked, this, &TrackingWindow::refreshPosition);
-  connect(ui->passSearchAction, &QAction::triggered, this, &TrackingWindow::openPassListWindow);
-  connect(ui->visibilityAction, &QAction::triggered, this, &TrackingWindow::openVisibilityWindow);
-  connect(ui->exitAction, &QAction::triggered, this, &TrackingWindow::close);
-
-  // The rotator link: the window shows its state, frames and log lines.
+// The rotator link: the window shows its state, frames, log lines and failures.
+void TrackingWindow::createRotatorLink() {
   rotator_ = new RotatorLink(this);
-  rotator_->setMessageParent(this);
   rotator_->setClockText([this] {
     // The clock caption while the tick runs; the clock itself otherwise.
     const QString caption = ui->clockLabel->text();
@@ -131,9 +114,18 @@ TrackingWindow::TrackingWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui
     ui->nextFrameLabel->setText(rotator_->nextFrame());
   });
   connect(rotator_, &RotatorLink::logLine, this, [this](const QString& line) { addLog(ui->logList, line); });
+  connect(rotator_, &RotatorLink::failed, this, [this](const QString& title, const QString& text) {
+    Seams::showMessage(this, QMessageBox::Critical, title, text);
+  });
   connect(ui->connectButton, &QPushButton::clicked, this, &TrackingWindow::toggleRotatorLink);
   ui->nextFrameLabel->hide();
   showRotatorState();
+}
+
+void TrackingWindow::createShortcuts() {
+  connect(ui->passSearchAction, &QAction::triggered, this, &TrackingWindow::openPassListWindow);
+  connect(ui->visibilityAction, &QAction::triggered, this, &TrackingWindow::openVisibilityWindow);
+  connect(ui->exitAction, &QAction::triggered, this, &TrackingWindow::close);
   // F5, F6 and F7 reach the window whichever control has the focus.
   for (int key : {int(Qt::Key_F5), int(Qt::Key_F6), int(Qt::Key_F7)}) {
     auto* shortcut = new QShortcut(QKeySequence(key), this);
@@ -141,7 +133,6 @@ TrackingWindow::TrackingWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui
     shortcut->setAutoRepeat(false);
     connect(shortcut, &QShortcut::activated, this, [this, key] { rotatorKey(key); });
   }
-
   ui->myLocatorEdit->installEventFilter(this);
   // Menu shortcuts (Ctrl+B, Ctrl+V, Ctrl+S) win over the text boxes' own
   // editing keys, so Ctrl+V opens the window search wherever the focus is.
@@ -149,7 +140,7 @@ TrackingWindow::TrackingWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui
 }
 
 TrackingWindow::~TrackingWindow() {
-  if (pendingReply_) pendingReply_->abort();
+  http_->abort();
   delete ui;
 }
 
@@ -208,52 +199,29 @@ void TrackingWindow::setClockCaption(const QString& text) {
 
 void TrackingWindow::tick() {
   setClockCaption(formatUtc(utcNow()));
-  // A failing step is skipped; the next tick tries again.
-  try {
-    refreshPosition();
-  } catch (...) {
-  }
-  try {
-    rotatorStep();
-  } catch (...) {
-  }
+  // Neither step throws: a request that fails is dropped (the next tick sends
+  // another) and the rotator link reports its failures by signal.
+  refreshPosition();
+  rotatorStep();
 }
 
 void TrackingWindow::refreshPosition() {
   // One request at a time: while one waits (at most the time-out), the tick
   // goes on without a new one.
-  if (pendingReply_) return;
+  if (http_->busy()) return;
   // The locator goes out as typed; characters that would change the query
   // (possible only from a hand-edited settings file) are percent-encoded.
   const QString path = positionRequestPath(ui->myLocatorEdit->text(), ui->clockLabel->text(), ui->heightEdit->text());
-  const QUrl url = QUrl::fromEncoded((Seams::trackdBase + path).toUtf8(), QUrl::StrictMode);
-  if (!url.isValid()) return;
-  QNetworkRequest request(url);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  QNetworkReply* reply = net_->get(request);
-  pendingReply_ = reply;
   const quint64 serial = ++requestSerial_;
-  QTimer::singleShot(positionTimeoutMs_, reply, [reply] {
-    if (reply->isRunning()) reply->abort();
-  });
-  auto body = collectReplyBody(reply, kMaxReplyBytes);
-  connect(reply, &QNetworkReply::finished, this, [this, reply, serial, body] {
-    if (pendingReply_ == reply) pendingReply_ = nullptr;
-    finishReplyBody(reply, body.get(), kMaxReplyBytes);
-    try {
-      applyPositionReply(reply, serial, *body);
-    } catch (...) {
-    }
-    reply->deleteLater();
-  });
+  http_->get(Seams::trackdBase + path, kMaxReplyBytes, positionTimeoutMs_,
+             [this, serial](const LoopbackHttpClient::Reply& reply) { applyPositionReply(reply, serial); });
 }
 
-void TrackingWindow::applyPositionReply(QNetworkReply* reply, quint64 serial, const QByteArray& body) {
+void TrackingWindow::applyPositionReply(const LoopbackHttpClient::Reply& reply, quint64 serial) {
   // Only the newest request may write; anything else is stale.
   if (serial != requestSerial_) return;
-  if (reply->error() != QNetworkReply::NoError) return;
-  if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200) return;
-  if (body.size() > kMaxReplyBytes) return;
+  if (reply.status != 200 || !reply.complete) return;
+  const QByteArray& body = reply.body;
   PositionReply r;
   if (!parsePositionReply(body, &r)) return;
 
@@ -372,10 +340,7 @@ bool TrackingWindow::saveSettings(QString* error) {
 }
 
 void TrackingWindow::stopServices() {
-  try {
-    closeRotatorPort();
-  } catch (...) {
-  }
+  closeRotatorPort();
   for (const QString& image : serviceImages) killProcessesByName(image);
 }
 
@@ -424,11 +389,7 @@ void TrackingWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (centred_) return;
   centred_ = true;
-  if (QScreen* s = screen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(s->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  centreOnScreen(this);
 }
 
 bool TrackingWindow::eventFilter(QObject* watched, QEvent* event) {

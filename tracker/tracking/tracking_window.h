@@ -3,14 +3,12 @@
 // pointed and asks before the program ends.
 #pragma once
 #include <QMainWindow>
-#include <QPointer>
 #include <QStringList>
 #include <functional>
 
+#include "shared/loopback_http.h"
 #include "shared/tracking_source.h"
 
-class QNetworkAccessManager;
-class QNetworkReply;
 class QTimer;
 class SplashWindow;
 class RotatorLink;
@@ -63,7 +61,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // A position request not answered within this time counts as failed.
   int positionTimeoutMs() const { return positionTimeoutMs_; }
   void setPositionTimeoutMs(int ms) { positionTimeoutMs_ = ms; }
-  bool positionRequestPending() const { return !pendingReply_.isNull(); }
+  bool positionRequestPending() const { return http_->busy(); }
 
   // How a confirmed exit ends the program (tests replace it).
   std::function<void()> endProgram;
@@ -87,9 +85,16 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Construction, step by step.
+  void fixWindowSize();
+  void createTimer();
+  void fillLists();
+  void createRotatorLink();
+  void createShortcuts();
+
   void onActivated();
   void setClockCaption(const QString& text);
-  void applyPositionReply(QNetworkReply* reply, quint64 serial, const QByteArray& body);
+  void applyPositionReply(const LoopbackHttpClient::Reply& reply, quint64 serial);
   void colourElevation();
   void openPassListWindow();
   void openVisibilityWindow();
@@ -103,8 +108,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   Ui::TrackingWindow* ui;
   SplashWindow* splash_ = nullptr;
   RotatorLink* rotator_ = nullptr;
-  QNetworkAccessManager* net_ = nullptr;
-  QPointer<QNetworkReply> pendingReply_;
+  LoopbackHttpClient* http_ = nullptr;
   quint64 requestSerial_ = 0;
   int positionTimeoutMs_ = 700;
   bool centred_ = false;

@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTimer>
@@ -14,7 +13,8 @@
 #include "shared/stop_flags.h"
 #include "shared/seams.h"
 #include "shared/tracking_source.h"
-#include "shared/whole_file.h"
+#include "shared/window_common.h"
+#include "shared/listing_file.h"
 #include "ui_visibility_window.h"
 
 namespace {
@@ -48,14 +48,6 @@ class DxLocatorValidator : public QValidator {
   }
 };
 
-// Where Consolas or Tahoma are missing, the nearest installed faces.
-void addFontSubstitutes() {
-  QFont::insertSubstitutions(QStringLiteral("Consolas"),
-                             {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
-  QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                             {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
-}
-
 }  // namespace
 
 const QList<QPair<QString, QString>>& VisibilityWindow::regionPresets() {
@@ -69,7 +61,7 @@ const QList<QPair<QString, QString>>& VisibilityWindow::regionPresets() {
 
 VisibilityWindow::VisibilityWindow(TrackingSource* source, QWidget* parent)
     : QDialog(parent), source_(source), ui(new Ui::VisibilityWindow), search_(new VisibilitySearch(this)) {
-  addFontSubstitutes();
+  installFontSubstitutes();
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint);
@@ -96,6 +88,15 @@ VisibilityWindow::VisibilityWindow(TrackingSource* source, QWidget* parent)
     }
   }
 
+  // The region list is written in blue while it can be used; disabled during a
+  // search, it takes the style's disabled colour like every other control.
+  QPalette regions = ui->regionCombo->palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    regions.setColor(group, QPalette::Text, QColor(0, 0, 192));
+    regions.setColor(group, QPalette::ButtonText, QColor(0, 0, 192));
+  }
+  ui->regionCombo->setPalette(regions);
+
   ui->reportView->setStyleSheet(QStringLiteral("QTextEdit { background-color: black; }"));
   ui->reportView->document()->setDocumentMargin(2);
   ui->dxLocatorEdit->setValidator(new DxLocatorValidator(ui->dxLocatorEdit));
@@ -105,8 +106,10 @@ VisibilityWindow::VisibilityWindow(TrackingSource* source, QWidget* parent)
   ui->progressBar->hide();
   ui->progressBar->setRange(0, VisibilityReport::kProgressMaximum);
 
-  // Key events reach the window before its controls.
-  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+  // Typed DX locator characters are filtered; Escape, seen anywhere in the
+  // window before its controls, stops a running search and does nothing else.
+  ui->dxLocatorEdit->installEventFilter(this);
+  watchEscape(this, [] { StopFlags::escapePressed = true; });
 
   connect(ui->searchButton, &QPushButton::clicked, this, &VisibilityWindow::searchWindows);
   connect(ui->saveButton, &QPushButton::clicked, this, &VisibilityWindow::saveReport);
@@ -133,19 +136,7 @@ VisibilityWindow::~VisibilityWindow() {
 
 void VisibilityWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!activated_ && parentWidget()) {
-    // Centred on the tracking window, kept from leaving the screen at the
-    // top or the left so that the title bar stays reachable.
-    const QRect owner = parentWidget()->window()->frameGeometry();
-    QRect frame = frameGeometry();
-    frame.moveCenter(owner.center());
-    QPoint topLeft = frame.topLeft();
-    if (QScreen* s = parentWidget()->window()->screen()) {
-      topLeft.setX(qMax(topLeft.x(), s->availableGeometry().left()));
-      topLeft.setY(qMax(topLeft.y(), s->availableGeometry().top()));
-    }
-    move(topLeft);
-  }
+  if (!activated_) centreOnOwner(this, parentWidget());
   if (!activated_) {
     // Once per opening: a message box of this window taking and giving back
     // the focus must not empty the report.
@@ -175,25 +166,9 @@ void VisibilityWindow::onRegionChosen(int index) {
 // ---------------------------------------------------------------- keys
 
 bool VisibilityWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Escape) {
-      if (event->type() == QEvent::KeyPress) StopFlags::escapePressed = true;
-      event->accept();
-      return true;  // Escape does nothing else here
-    }
-    if (event->type() == QEvent::KeyPress && watched == ui->dxLocatorEdit) return filterDxKey(key);
-  }
+  if (event->type() == QEvent::KeyPress && watched == ui->dxLocatorEdit)
+    return filterDxKey(static_cast<QKeyEvent*>(event));
   return QDialog::eventFilter(watched, event);
-}
-
-void VisibilityWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    StopFlags::escapePressed = true;
-    event->accept();
-    return;
-  }
-  QDialog::keyPressEvent(event);
 }
 
 // True when the key is consumed here.
@@ -229,14 +204,7 @@ bool VisibilityWindow::filterDxKey(QKeyEvent* event) {
 // ---------------------------------------------------------------- report
 
 void VisibilityWindow::appendReportLine(const QString& text, const QColor& colour) {
-  QTextCursor cursor = ui->reportView->textCursor();
-  cursor.movePosition(QTextCursor::End);
-  cursor.clearSelection();
-  QTextCharFormat format;
-  format.setForeground(colour);
-  cursor.insertText(text, format);
-  cursor.insertBlock(QTextBlockFormat(), format);
-  ui->reportView->setTextCursor(cursor);
+  appendColouredLine(ui->reportView, text, colour);
 }
 
 // ---------------------------------------------------------------- search
@@ -319,21 +287,8 @@ void VisibilityWindow::done(int result) {
 // ---------------------------------------------------------------- saving
 
 void VisibilityWindow::saveReport() {
-  const QString text = ui->reportView->toPlainText();
-  if (text.isEmpty()) {
-    Seams::showMessage(this, QMessageBox::Warning, kTitle, QStringLiteral("Lista vacía!"));
-    return;
-  }
   const QString stamp = fileStamp(utcNow().toLocalTime(), QLocale());
-  const QString name = Seams::programFolder() + QStringLiteral("/") +
-                       VisibilityReport::reportFileName(ui->myLocatorEdit->text(), ui->dxLocatorEdit->text(),
-                                                        ui->regionCombo->currentText(), stamp);
-  QString reason;
-  if (!replaceFileWhole(name, listingFileBytes(text), &reason)) {
-    Seams::showMessage(this, QMessageBox::Warning, kTitle,
-                       QStringLiteral("No se pudo escribir el archivo:\r\n") + name + QStringLiteral("\r\n") + reason);
-    return;
-  }
-  Seams::showMessage(this, QMessageBox::Warning, kTitle,
-                     QStringLiteral("Archivo:\r\n") + name + QStringLiteral("\r\nescrtito!"));
+  saveListingFile(this, ui->reportView->toPlainText(),
+                  VisibilityReport::reportFileName(ui->myLocatorEdit->text(), ui->dxLocatorEdit->text(),
+                                                   ui->regionCombo->currentText(), stamp));
 }

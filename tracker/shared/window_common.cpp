@@ -1,0 +1,123 @@
+#include "window_common.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QWidget>
+
+#include "listing_file.h"
+#include "seams.h"
+#include "whole_file.h"
+
+void installFontSubstitutes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                             {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  QFont::insertSubstitutions(QStringLiteral("Consolas"),
+                             {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
+}
+
+void centreOnScreen(QWidget* window) {
+  QScreen* screen = window->parentWidget() ? window->parentWidget()->screen() : window->screen();
+  if (!screen) return;
+  QRect frame = window->frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  window->move(frame.topLeft());
+}
+
+void centreOnOwner(QWidget* window, QWidget* owner) {
+  if (!owner) return;
+  QWidget* ownerWindow = owner->window();
+  QRect frame = window->frameGeometry();
+  frame.moveCenter(ownerWindow->frameGeometry().center());
+  QPoint topLeft = frame.topLeft();
+  if (QScreen* s = ownerWindow->screen()) {
+    topLeft.setX(qMax(topLeft.x(), s->availableGeometry().left()));
+    topLeft.setY(qMax(topLeft.y(), s->availableGeometry().top()));
+  }
+  window->move(topLeft);
+}
+
+namespace {
+
+class EscapeWatcher : public QObject {
+ public:
+  EscapeWatcher(QObject* parent, std::function<void()> onEscape) : QObject(parent), onEscape_(std::move(onEscape)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+    event->accept();
+    if (event->type() == QEvent::KeyPress && onEscape_) onEscape_();
+    return true;
+  }
+
+ private:
+  std::function<void()> onEscape_;
+};
+
+}  // namespace
+
+void watchEscape(QWidget* window, std::function<void()> onEscape) {
+  auto* watcher = new EscapeWatcher(window, std::move(onEscape));
+  window->installEventFilter(watcher);
+  for (QWidget* child : window->findChildren<QWidget*>()) child->installEventFilter(watcher);
+}
+
+namespace {
+
+QTextCursor appendAtEnd(QTextEdit* edit, const QString& text, const QTextCharFormat& format) {
+  QTextCursor cursor = edit->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  cursor.clearSelection();
+  cursor.insertText(text, format);
+  return cursor;
+}
+
+QTextCharFormat inColour(const QColor& colour) {
+  QTextCharFormat format;
+  format.setForeground(colour);
+  return format;
+}
+
+}  // namespace
+
+void appendColouredText(QTextEdit* edit, const QString& text, const QColor& colour) {
+  edit->setTextCursor(appendAtEnd(edit, text, inColour(colour)));
+}
+
+void appendColouredLine(QTextEdit* edit, const QString& text, const QColor& colour) {
+  const QTextCharFormat format = inColour(colour);
+  QTextCursor cursor = appendAtEnd(edit, text, format);
+  cursor.insertBlock(QTextBlockFormat(), format);
+  edit->setTextCursor(cursor);
+}
+
+QString saveListingFile(QWidget* parent, const QString& text, const QString& fileName, const QString& failureNote) {
+  const QString title = QStringLiteral("Orvane");
+  const QString crLf = QStringLiteral("\r\n");
+  if (text.isEmpty()) {
+    Seams::showMessage(parent, QMessageBox::Warning, title, QStringLiteral("Lista vacía!"));
+    return QString();
+  }
+  QString folder = Seams::programFolder();
+  while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\'))) folder.chop(1);
+  const QString path = folder + u'/' + fileName;
+  QString reason;
+  if (!replaceFileWhole(path, listingFileBytes(text), &reason)) {
+    QString message = QStringLiteral("No se pudo escribir el archivo:") + crLf + path + crLf + reason;
+    if (!failureNote.isEmpty()) message += crLf + failureNote;
+    Seams::showMessage(parent, QMessageBox::Warning, title, message);
+    return QString();
+  }
+  Seams::showMessage(parent, QMessageBox::Warning, title,
+                     QStringLiteral("Archivo:") + crLf + path + crLf + QStringLiteral("escrtito!"));
+  return path;
+}

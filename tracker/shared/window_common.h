@@ -1,0 +1,37 @@
+// What the three windows share in their set-up and their listings: the
+// faces that stand in for the designed ones, placing a window, Escape seen
+// before any control, the coloured listing, and saving a listing.
+#pragma once
+#include <QColor>
+#include <QString>
+#include <functional>
+
+class QTextEdit;
+class QWidget;
+
+// Where Tahoma and Consolas are missing, the nearest installed sans-serif
+// and monospaced faces stand in. Once per process.
+void installFontSubstitutes();
+
+// Centres the window on the available area of the screen.
+void centreOnScreen(QWidget* window);
+// Centres the window on its owner window, kept from leaving the screen at
+// the top or the left so that its title bar stays reachable.
+void centreOnOwner(QWidget* window, QWidget* owner);
+
+// Calls onEscape when Escape is pressed anywhere in the window, before any of
+// its controls sees the key; the key goes no further (so a dialog does not
+// close on it by itself). Installed on the window and every child it has now.
+void watchEscape(QWidget* window, std::function<void()> onEscape);
+
+// Appends text at the end of a coloured listing in one colour and leaves the
+// caret there. The line form also ends the line, in the same colour.
+void appendColouredText(QTextEdit* edit, const QString& text, const QColor& colour);
+void appendColouredLine(QTextEdit* edit, const QString& text, const QColor& colour);
+
+// Saves a listing's text in the program folder as `fileName`, in the
+// listings' file form, and tells the operator: "Lista vacía!" for an empty
+// text, "Archivo:" with the path when written, or why not, followed by
+// `failureNote` when one is given. Returns the path written, or empty.
+QString saveListingFile(QWidget* parent, const QString& text, const QString& fileName,
+                        const QString& failureNote = QString());
