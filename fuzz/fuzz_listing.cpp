@@ -1,6 +1,6 @@
-// The pass listing window's handling of a passd reply: a loopback responder in
-// this process answers the window's query with the input as body, and the
-// window renders it to the end. Every search must finish (no hang), the
+// The pass listing window's handling of a passd reply: the tests' fake HTTP
+// server in this process answers the window's query with the input as body,
+// and the window renders it to the end. Every search must finish (no hang), the
 // listing must begin with its heading, and the listing's saved form must be
 // producible. An input starting with "!" is answered with status 500 instead.
 #include <QApplication>
@@ -9,41 +9,17 @@
 #include <QTimer>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
-#include <string>
-#include <thread>
-
-#include <httplib.h>
 
 #include "fuzz_check.h"
 #include "passes/pass_list_window.h"
 #include "shared/listing_file.h"
 #include "shared/seams.h"
+#include "support/fake_http_server.h"
 
 namespace {
 
-std::mutex g_mutex;
-std::string g_body;
-int g_status = 200;
-
-struct Responder {
-  httplib::Server server;
-  std::thread thread;
-  int port = 0;
-  Responder() {
-    server.set_tcp_nodelay(true);  // no delayed-ACK wait between headers and body
-    server.Get("/moonpasses", [](const httplib::Request&, httplib::Response& res) {
-      std::lock_guard<std::mutex> lock(g_mutex);
-      res.status = g_status;
-      res.set_content(g_body, "text/plain; charset=utf-8");
-    });
-    port = server.bind_to_any_port("127.0.0.1");
-    if (port <= 0) std::abort();
-    thread = std::thread([this] { server.listen_after_bind(); });
-  }
-};
-
 QApplication* g_app = nullptr;
+FakeHttpServer* g_passd = nullptr;
 PassListWindow* g_form = nullptr;
 int g_messages = 0;
 
@@ -52,8 +28,9 @@ int g_messages = 0;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   g_app = new QApplication(*argc, *argv);
-  static Responder* responder = new Responder();  // lives for the whole run
-  Seams::passdBase = QStringLiteral("http://127.0.0.1:%1").arg(responder->port);
+  g_passd = new FakeHttpServer();  // lives for the whole run
+  if (!g_passd->listening()) std::abort();
+  Seams::passdBase = g_passd->base();
   Seams::messageBox = [](QWidget*, QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons) {
     ++g_messages;
     return QMessageBox::Ok;
@@ -72,11 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char** argv = args;
     LLVMFuzzerInitialize(&argc, &argv);
   }
-  {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_body.assign(reinterpret_cast<const char*>(data), size);
-    g_status = size > 0 && data[0] == '!' ? 500 : 200;
-  }
+  const FakeHttpServer::Action answer = FakeHttpServer::Action::reply(
+      size > 0 && data[0] == '!' ? 500 : 200, QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(size)));
+  g_passd->setBehaviour([answer](const FakeHttpServer::Request& r) {
+    return r.path == QLatin1String("/moonpasses") ? answer : FakeHttpServer::Action::reply(404, "Not Found");
+  });
   const int messages_before = g_messages;
   QEventLoop loop;
   bool finished = false;

@@ -15,22 +15,17 @@
 #include "passes/pass_list_window.h"
 #include "service_process.h"
 #include "shared/seams.h"
-#include "shared/tracking_source.h"
+#include "support/qt_test_helpers.h"
 #include "visibility/visibility_window.h"
 
 namespace {
 
-class FixedStation : public TrackingSource {
- public:
-  QString locator() const override { return QStringLiteral("KP20LE"); }
-  QString heightText() const override { return QStringLiteral("10"); }
-  QString clockCaption() const override { return QStringLiteral("2026-08-07 11:50:30"); }
-  QString bandText() const override { return QStringLiteral("432"); }
-};
-
-QByteArray ReadAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+// The station of both searches: KP20LE at 10 m, 432 MHz, 2026-08-07 11:50:30.
+FakeTracking fixedStation() {
+  FakeTracking station;
+  station.grid = QStringLiteral("KP20LE");
+  station.band = QStringLiteral("432");
+  return station;
 }
 
 }  // namespace
@@ -41,13 +36,13 @@ class SavedListingsTest : public QObject {
   ServiceProcess passd_{QStringLiteral(ORVANE_PROGRAM_DIR), QStringLiteral("passd")};
   ServiceProcess trackd_{QStringLiteral(ORVANE_PROGRAM_DIR), QStringLiteral("trackd")};
   QTemporaryDir folder_;
-  FixedStation station_;
+  FakeTracking station_ = fixedStation();
 
   // The one file the window saved, compared with (or recorded as) `expected`.
   void checkSaved(const QString& expected) {
     const QStringList files = QDir(folder_.path()).entryList(QDir::Files);
     QCOMPARE(files.size(), 1);
-    const QByteArray saved = ReadAll(folder_.filePath(files.first()));
+    const QByteArray saved = fileBytes(folder_.filePath(files.first()));
     const QString kept = QStringLiteral(ORVANE_LISTINGS_DIR "/") + expected;
     if (qEnvironmentVariableIsSet("ORVANE_RECORD_LISTINGS")) {
       QFile out(kept);
@@ -55,7 +50,7 @@ class SavedListingsTest : public QObject {
       out.write(saved);
       return;
     }
-    QVERIFY2(saved == ReadAll(kept), qPrintable(files.first() + QStringLiteral(" differs from ") + kept));
+    QVERIFY2(saved == fileBytes(kept), qPrintable(files.first() + QStringLiteral(" differs from ") + kept));
   }
 
  private slots:
@@ -79,26 +74,24 @@ class SavedListingsTest : public QObject {
   void passListingOfThreeDays() {
     PassListWindow window(&station_);
     window.show();
-    window.findChild<QComboBox*>(QStringLiteral("daysCombo"))->setCurrentIndex(2);  // 3 days
-    window.findChild<QComboBox*>(QStringLiteral("bandCombo"))->setCurrentIndex(2);  // 1296 MHz
-    QSignalSpy finished(&window, &PassListWindow::searchFinished);
-    window.findChild<QPushButton*>(QStringLiteral("searchButton"))->click();
-    QVERIFY(finished.count() > 0 || finished.wait(60000));
-    window.findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+    part<QComboBox>(window, "daysCombo")->setCurrentIndex(2);  // 3 days
+    part<QComboBox>(window, "bandCombo")->setCurrentIndex(2);  // 1296 MHz
+    QVERIFY(runPassSearch(&window, 60000));
+    part<QPushButton>(window, "saveButton")->click();
     checkSaved(QStringLiteral("pass_listing_KP20LE_3d_1296.txt"));
   }
 
   void visibilityReportOfTwoDays() {
     VisibilityWindow window(&station_);
     window.show();
-    auto* regions = window.findChild<QComboBox*>(QStringLiteral("regionCombo"));
+    auto* regions = part<QComboBox>(window, "regionCombo");
     regions->setCurrentIndex(0);  // Japón
     emit regions->activated(0);
     QSignalSpy ended(&window, &VisibilityWindow::searchEnded);
-    window.findChild<QPushButton*>(QStringLiteral("searchButton"))->click();
+    part<QPushButton>(window, "searchButton")->click();
     QVERIFY(ended.wait(120000));
     QCOMPARE(window.searchState(), VisibilityWindow::SearchState::Idle);
-    window.findChild<QPushButton*>(QStringLiteral("saveButton"))->click();
+    part<QPushButton>(window, "saveButton")->click();
     checkSaved(QStringLiteral("visibility_KP20LE_PK23CF.txt"));
   }
 };

@@ -9,7 +9,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,27 +22,10 @@
 #include "shared/listing_file.h"
 #include "shared/stop_flags.h"
 #include "shared/seams.h"
-#include "shared/tracking_source.h"
-#include "stub_passd.h"
+#include "support/fake_http_server.h"
+#include "support/qt_test_helpers.h"
 
 namespace {
-
-class FakeSource : public TrackingSource {
- public:
-  QString grid = QStringLiteral("JO59JW");
-  QString alt = QStringLiteral("10");
-  QString caption = QStringLiteral("2026-08-07 11:50:30");
-  QString locator() const override { return grid; }
-  QString heightText() const override { return alt; }
-  QString clockCaption() const override { return caption; }
-  QString bandText() const override { return QStringLiteral("144"); }
-};
-
-struct Message {
-  QMessageBox::Icon icon;
-  QString title;
-  QString text;
-};
 
 const QString kHeading1 = QStringLiteral("Fecha/Hora              Azimut  Elev. Distancia  Path Loss");
 const QString kHeading2 = QStringLiteral("   UTC                    \u00BA      \u00BA      km          dB");
@@ -57,29 +39,7 @@ const QByteArray kWorkedReply =
     "DATA|2026-08-07 14:10:00|76.1|1.5|402350.123|495.4|12.301234|-62.654321\n"
     "LOS|2026-08-08 02:31:40\n";
 
-// The listing as lines "C|text", C being the colour of the line's text:
-// W white, G green, R red, - no text, ? anything else.
-QStringList ColouredLines(QTextEdit* box) {
-  QStringList out;
-  for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
-    QString colour = QStringLiteral("-");
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-      const QColor c = it.fragment().charFormat().foreground().color();
-      QString code = c == PassListWindow::kHeadingColour ? QStringLiteral("W")
-                     : c == PassListWindow::kAboveColour ? QStringLiteral("G")
-                     : c == PassListWindow::kBelowColour ? QStringLiteral("R")
-                                                : QStringLiteral("?");
-      if (colour == QLatin1String("-"))
-        colour = code;
-      else if (colour != code)
-        colour = QStringLiteral("?");
-    }
-    out << colour + u'|' + block.text();
-  }
-  return out;
-}
-
-QString Row(const QString& instant, const QString& az, const QString& el, const QString& dist,
+QString row(const QString& instant, const QString& az, const QString& el, const QString& dist,
             const QString& loss) {
   return instant.leftJustified(20, u' ', true) + az.rightJustified(8) + el.rightJustified(8) +
          dist.rightJustified(10) + loss.rightJustified(10);
@@ -91,40 +51,16 @@ class PassesWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<StubPassd> stub;
-  FakeSource source;
-  QList<Message> messages;
+  std::unique_ptr<FakeHttpServer> stub;
+  std::unique_ptr<MessageLog> messages;
+  FakeTracking source;
   QTemporaryDir folder;
 
-  std::unique_ptr<PassListWindow> Open() {
+  std::unique_ptr<PassListWindow> open() {
     auto form = std::make_unique<PassListWindow>(&source);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get())) qWarning("window not exposed");
     return form;
-  }
-  template <class T>
-  static T* Child(PassListWindow* form, const char* name) {
-    T* w = form->findChild<T*>(QLatin1String(name));
-    if (!w) qFatal("no control %s", name);
-    return w;
-  }
-  static bool Search(PassListWindow* form) {
-    QSignalSpy finished(form, &PassListWindow::searchFinished);
-    Child<QPushButton>(form, "searchButton")->click();
-    return finished.count() > 0 || finished.wait(20000);
-  }
-  static void CheckIdle(PassListWindow* form) {
-    QVERIFY(!form->isSearching());
-    QVERIFY(Child<QPushButton>(form, "searchButton")->isEnabled());
-    QVERIFY(Child<QComboBox>(form, "daysCombo")->isEnabled());
-    QVERIFY(Child<QComboBox>(form, "bandCombo")->isEnabled());
-    QVERIFY(Child<QPushButton>(form, "saveButton")->isVisible());
-    QVERIFY(Child<QProgressBar>(form, "progressBar")->isHidden());
-    QVERIFY(Child<QLabel>(form, "busyLabel")->isHidden());
-  }
-  static void Grab(QWidget* w, const QString& name) {
-    const QByteArray dir = qgetenv("ORVANE_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) w->grab().save(QString::fromLocal8Bit(dir) + u'/' + name + QStringLiteral(".png"));
   }
 
  private slots:
@@ -137,27 +73,26 @@ class PassesWindowTest : public QObject {
   void init() {
     Seams::reset();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    stub = std::make_unique<StubPassd>();
+    stub = std::make_unique<FakeHttpServer>();
     Seams::passdBase = stub->base();
     Seams::programFolderOverride = folder.path();
-    messages.clear();
-    Seams::messageBox = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
-                               QMessageBox::StandardButtons) {
-      messages.append({icon, title, text});
-      return QMessageBox::Ok;
-    };
-    source = FakeSource();
+    messages = std::make_unique<MessageLog>();
+    source = FakeTracking();
+    source.grid = QStringLiteral("JO59JW");
     StopFlags::passWindowClosing = true;  // the opening must clear it
     StopFlags::escapePressed = false;
   }
 
-  void cleanup() { stub.reset(); }
+  void cleanup() {
+    stub.reset();
+    messages.reset();
+  }
 
   // --- the window and its opening ---------------------------------------------
 
   void windowHasItsControlsAtTheirPlaces() {
     source.grid = QStringLiteral(" JO59 ");  // shown unchanged, spaces and all
-    auto form = Open();
+    auto form = open();
     QCOMPARE(form->windowTitle(), QStringLiteral("Pr\u00F3ximos "));
     QCOMPARE(form->size(), QSize(620, 424));
     QCOMPARE(form->minimumSize(), form->maximumSize());
@@ -177,7 +112,7 @@ class PassesWindowTest : public QObject {
         {"listingView", {8, 48, 601, 369}, nullptr},
     };
     for (const auto& c : controls) {
-      QWidget* w = Child<QWidget>(form.get(), c.name);
+      QWidget* w = part<QWidget>(form.get(), c.name);
       QCOMPARE(w->geometry(), c.place);
       if (!c.caption) continue;
       const QString caption = QString::fromUtf8(c.caption);
@@ -185,21 +120,21 @@ class PassesWindowTest : public QObject {
       if (auto* button = qobject_cast<QPushButton*>(w)) QCOMPARE(button->text(), caption);
     }
     for (const char* name : {"daysLabel", "myLocatorLabel", "busyLabel", "bandUnitLabel"})
-      QCOMPARE(Child<QLabel>(form.get(), name)->palette().color(QPalette::WindowText), QColor(0, 0, 128));
-    QVERIFY(Child<QTextEdit>(form.get(), "listingView")->font().fixedPitch());
+      QCOMPARE(part<QLabel>(form.get(), name)->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    QVERIFY(part<QTextEdit>(form.get(), "listingView")->font().fixedPitch());
 
     QVERIFY(!StopFlags::passWindowClosing);
-    QCOMPARE(Child<QLineEdit>(form.get(), "locatorEdit")->text(), QStringLiteral(" JO59 "));
-    QVERIFY(Child<QLineEdit>(form.get(), "locatorEdit")->isReadOnly());
-    CheckIdle(form.get());
-    QVERIFY(Child<QTextEdit>(form.get(), "listingView")->toPlainText().isEmpty());
+    QCOMPARE(part<QLineEdit>(form.get(), "locatorEdit")->text(), QStringLiteral(" JO59 "));
+    QVERIFY(part<QLineEdit>(form.get(), "locatorEdit")->isReadOnly());
+    verifyPassListIdle(form.get());
+    QVERIFY(part<QTextEdit>(form.get(), "listingView")->toPlainText().isEmpty());
   }
 
   void everyOpeningStartsAfresh() {
     for (int opening = 0; opening < 2; ++opening) {
-      auto form = Open();
-      auto* days = Child<QComboBox>(form.get(), "daysCombo");
-      auto* band = Child<QComboBox>(form.get(), "bandCombo");
+      auto form = open();
+      auto* days = part<QComboBox>(form.get(), "daysCombo");
+      auto* band = part<QComboBox>(form.get(), "bandCombo");
       QCOMPARE(days->count(), 3);
       QCOMPARE(days->itemText(0) + days->itemText(1) + days->itemText(2), QStringLiteral("123"));
       QCOMPARE(band->count(), 3);
@@ -207,7 +142,7 @@ class PassesWindowTest : public QObject {
                QStringLiteral("144,435,1296"));
       QCOMPARE(days->currentText(), QStringLiteral("1"));
       QCOMPARE(band->currentText(), QStringLiteral("144"));
-      QVERIFY(Child<QTextEdit>(form.get(), "listingView")->toPlainText().isEmpty());
+      QVERIFY(part<QTextEdit>(form.get(), "listingView")->toPlainText().isEmpty());
       // Leave the window changed; the next opening must not show it.
       days->setCurrentIndex(2);
       band->setCurrentIndex(2);
@@ -219,15 +154,15 @@ class PassesWindowTest : public QObject {
   // --- the search -----------------------------------------------------------------
 
   void workedExampleGivesItsListingAndColours() {
-    stub->answer(200, kWorkedReply);
-    auto form = Open();
-    QVERIFY(Search(form.get()));
-    QCOMPARE(stub->targets,
+    stub->reply(200, kWorkedReply);
+    auto form = open();
+    QVERIFY(runPassSearch(form.get(), 20000));
+    QCOMPARE(stub->targets(),
              QStringList{"/moonpasses?grid=JO59JW&utc=2026-08-07%2011:50:30&dias=1&alt=10&banda=144"});
     QCOMPARE(form->requestAddress(),
              stub->base() + "/moonpasses?grid=JO59JW&utc=2026-08-07%2011:50:30&dias=1&alt=10&banda=144");
 
-    auto* box = Child<QTextEdit>(form.get(), "listingView");
+    auto* box = part<QTextEdit>(form.get(), "listingView");
     const QStringList expected = {
         "W|" + kHeading1,
         "W|" + kHeading2,
@@ -239,36 +174,36 @@ class PassesWindowTest : public QObject {
         "W|LOS: 2026-08-08 02:31:40",
         "-|",
     };
-    QCOMPARE(ColouredLines(box), expected);
+    QCOMPARE(colouredLines(box), expected);
     QCOMPARE(box->textCursor().position(), 0);  // the view is back at the top
     QVERIFY(!box->textCursor().hasSelection());
-    CheckIdle(form.get());
-    QVERIFY(messages.isEmpty());
-    Grab(form.get(), QStringLiteral("form2_listing"));
+    verifyPassListIdle(form.get());
+    QVERIFY(messages->entries.isEmpty());
+    saveScreenshot(form.get(), QStringLiteral("form2_listing"));
   }
 
   void requestCarriesTheChoicesAndTheFrozenClock() {
-    stub->answer(200, "OK\nNO_PASSES\n");
+    stub->reply(200, "OK\nNO_PASSES\n");
     source.grid = QStringLiteral("  KP20LE ");
     source.alt = QStringLiteral(" 10 ");
-    auto form = Open();
-    Child<QComboBox>(form.get(), "daysCombo")->setCurrentIndex(2);
-    Child<QComboBox>(form.get(), "bandCombo")->setCurrentIndex(1);
-    QVERIFY(Search(form.get()));
+    auto form = open();
+    part<QComboBox>(form.get(), "daysCombo")->setCurrentIndex(2);
+    part<QComboBox>(form.get(), "bandCombo")->setCurrentIndex(1);
+    QVERIFY(runPassSearch(form.get(), 20000));
     Seams::clock = [] { return QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC); };  // not used for utc
-    Child<QComboBox>(form.get(), "bandCombo")->setCurrentIndex(2);
-    QVERIFY(Search(form.get()));
-    QCOMPARE(stub->targets,
+    part<QComboBox>(form.get(), "bandCombo")->setCurrentIndex(2);
+    QVERIFY(runPassSearch(form.get(), 20000));
+    QCOMPARE(stub->targets(),
              (QStringList{"/moonpasses?grid=KP20LE&utc=2026-08-07%2011:50:30&dias=3&alt=10&banda=435",
                           "/moonpasses?grid=KP20LE&utc=2026-08-07%2011:50:30&dias=3&alt=10&banda=1296"}));
   }
 
   void queryValuesCannotAddKeys() {
-    stub->answer(200, "OK\nNO_PASSES\n");
+    stub->reply(200, "OK\nNO_PASSES\n");
     source.grid = QStringLiteral("JO59&dias=9#x");
-    auto form = Open();
-    QVERIFY(Search(form.get()));
-    QCOMPARE(stub->targets,
+    auto form = open();
+    QVERIFY(runPassSearch(form.get(), 20000));
+    QCOMPARE(stub->targets(),
              QStringList{"/moonpasses?grid=JO59%26dias%3D9%23x&utc=2026-08-07%2011:50:30&dias=1&alt=10&banda=144"});
   }
 
@@ -298,18 +233,18 @@ class PassesWindowTest : public QObject {
         << QByteArray("DATA|t0|10|-0.0|400000|0|0|0\nDATA|t1|10|-0.1|400000|0|0|0\n"
                       "DATA|t2|10|0.04|400000|0|0|0\nDATA|t3|10|-0.04|400000|0|0|0\n")
         << 0
-        << QStringList{"G|" + Row("t0", "10.0", "-0.0", "400000.0", "495.3"),
-                       "R|" + Row("t1", "10.0", "-0.1", "400000.0", "495.3"),
-                       "G|" + Row("t2", "10.0", "0.0", "400000.0", "495.3"),
-                       "R|" + Row("t3", "10.0", "-0.0", "400000.0", "495.3")};
+        << QStringList{"G|" + row("t0", "10.0", "-0.0", "400000.0", "495.3"),
+                       "R|" + row("t1", "10.0", "-0.1", "400000.0", "495.3"),
+                       "G|" + row("t2", "10.0", "0.0", "400000.0", "495.3"),
+                       "R|" + row("t3", "10.0", "-0.0", "400000.0", "495.3")};
     QTest::newRow("halves away from zero")
         << QByteArray("DATA|t|0.25|-0.25|1000.05|0|0|0\n") << 0
-        << QStringList{"R|" + Row("t", "0.3", "-0.3", "1000.1", "391.2")};
+        << QStringList{"R|" + row("t", "0.3", "-0.3", "1000.1", "391.2")};
     QTest::newRow("band 1296 uses 1296000")
         << QByteArray("DATA|2026-08-07 14:02:11|75.3|0.0|402345.678|514.5|0|0\n") << 2
-        << QStringList{"G|" + Row("2026-08-07 14:02:11", "75.3", "0.0", "402345.7", "533.6")};
+        << QStringList{"G|" + row("2026-08-07 14:02:11", "75.3", "0.0", "402345.7", "533.6")};
     QTest::newRow("band 435")
-        << QByteArray("DATA|x|1|1|384400|0|0|0\n") << 1 << QStringList{"G|" + Row("x", "1.0", "1.0", "384400.0", "513.8")};
+        << QByteArray("DATA|x|1|1|384400|0|0|0\n") << 1 << QStringList{"G|" + row("x", "1.0", "1.0", "384400.0", "513.8")};
     // A path loss cannot reach ten characters (it stays under 13000 dB for any
     // double), so the right-end cut shows on the other columns.
     QTest::newRow("long instant cut, long numbers keep their right end")
@@ -318,47 +253,47 @@ class PassesWindowTest : public QObject {
                        QStringLiteral("45678901.3") + QStringLiteral("     674.9")};
     QTest::newRow("unreadable numbers read as 0")
         << QByteArray("DATA|t|abc||-5 km|0|0|0\n") << 0
-        << QStringList{"G|" + Row("t", "0.0", "0.0", "-5.0", "0.0")};
+        << QStringList{"G|" + row("t", "0.0", "0.0", "-5.0", "0.0")};
   }
 
   void rendersEachKindOfLine() {
     QFETCH(QByteArray, body);
     QFETCH(int, band);
     QFETCH(QStringList, lines);
-    stub->answer(200, body);
-    auto form = Open();
-    Child<QComboBox>(form.get(), "bandCombo")->setCurrentIndex(band);
-    QVERIFY(Search(form.get()));
+    stub->reply(200, body);
+    auto form = open();
+    part<QComboBox>(form.get(), "bandCombo")->setCurrentIndex(band);
+    QVERIFY(runPassSearch(form.get(), 20000));
     QStringList expected = {"W|" + kHeading1, "W|" + kHeading2};
     expected += lines;
     expected << "-|";
-    QCOMPARE(ColouredLines(Child<QTextEdit>(form.get(), "listingView")), expected);
-    QVERIFY(messages.isEmpty());
-    CheckIdle(form.get());
-    if (QByteArray(QTest::currentDataTag()).startsWith("elevation")) Grab(form.get(), "form2_colours");
+    QCOMPARE(colouredLines(part<QTextEdit>(form.get(), "listingView")), expected);
+    QVERIFY(messages->entries.isEmpty());
+    verifyPassListIdle(form.get());
+    if (QByteArray(QTest::currentDataTag()).startsWith("elevation")) saveScreenshot(form.get(), "form2_colours");
   }
 
   void numbersUseTheLocaleSeparator() {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    stub->answer(200, "DATA|2026-08-07 14:02:11|75.3|-1.5|402345.678|495.4|0|0\n");
-    auto form = Open();
-    QVERIFY(Search(form.get()));
-    QCOMPARE(ColouredLines(Child<QTextEdit>(form.get(), "listingView")).value(2),
-             "R|" + Row("2026-08-07 14:02:11", "75,3", "-1,5", "402345,7", "495,4"));
+    stub->reply(200, "DATA|2026-08-07 14:02:11|75.3|-1.5|402345.678|495.4|0|0\n");
+    auto form = open();
+    QVERIFY(runPassSearch(form.get(), 20000));
+    QCOMPARE(colouredLines(part<QTextEdit>(form.get(), "listingView")).value(2),
+             "R|" + row("2026-08-07 14:02:11", "75,3", "-1,5", "402345,7", "495,4"));
   }
 
   void goldenReplyAgreesWithTheServicesOwnLoss() {
     QFile file(QStringLiteral(ORVANE_TEST_DATA "/golden/passes/helsinki_3d_1296.reply"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray reply = file.readAll();
-    stub->answer(200, reply);
-    auto form = Open();
-    Child<QComboBox>(form.get(), "bandCombo")->setCurrentIndex(2);
-    QVERIFY(Search(form.get()));
+    stub->reply(200, reply);
+    auto form = open();
+    part<QComboBox>(form.get(), "bandCombo")->setCurrentIndex(2);
+    QVERIFY(runPassSearch(form.get(), 20000));
 
     QStringList rows;
     int passes = 0;
-    for (const QString& line : ColouredLines(Child<QTextEdit>(form.get(), "listingView"))) {
+    for (const QString& line : colouredLines(part<QTextEdit>(form.get(), "listingView"))) {
       if (line.startsWith(QLatin1String("G|")) || line.startsWith(QLatin1String("R|"))) rows << line;
       if (line.contains(QLatin1String("VENTANA"))) ++passes;
     }
@@ -383,17 +318,17 @@ class PassesWindowTest : public QObject {
   // --- errors and closing -----------------------------------------------------
 
   void httpErrorShowsStatusAndAddress() {
-    stub->answer(404, "Not Found");
-    auto form = Open();
-    QVERIFY(Search(form.get()));
-    QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages[0].icon, QMessageBox::Warning);
-    QCOMPARE(messages[0].title, QStringLiteral("Orvane"));
-    QCOMPARE(messages[0].text,
+    stub->reply(404, "Not Found");
+    auto form = open();
+    QVERIFY(runPassSearch(form.get(), 20000));
+    QCOMPARE(messages->entries.size(), 1);
+    QCOMPARE(messages->entries[0].icon, QMessageBox::Warning);
+    QCOMPARE(messages->entries[0].title, QStringLiteral("Orvane"));
+    QCOMPARE(messages->entries[0].text,
              "Error al consultar passd.exe.\r\nHTTP Status: 404\r\nURL: " + stub->base() +
                  "/moonpasses?grid=JO59JW&utc=2026-08-07%2011:50:30&dias=1&alt=10&banda=144");
-    QCOMPARE(Child<QTextEdit>(form.get(), "listingView")->toPlainText(), kHeading1 + "\n" + kHeading2 + "\n");
-    CheckIdle(form.get());
+    QCOMPARE(part<QTextEdit>(form.get(), "listingView")->toPlainText(), kHeading1 + "\n" + kHeading2 + "\n");
+    verifyPassListIdle(form.get());
   }
 
   void noAnswerIsSaidPlainly_data() {
@@ -405,74 +340,70 @@ class PassesWindowTest : public QObject {
   void noAnswerIsSaidPlainly() {
     QFETCH(bool, refused);
     if (refused) {
-      QTcpServer probe;
-      QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-      const quint16 port = probe.serverPort();
-      probe.close();  // nothing listens there now
-      Seams::passdBase = QStringLiteral("http://127.0.0.1:%1").arg(port);
+      Seams::passdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
     } else {
-      stub->cutShort(kWorkedReply);
+      stub->setAction(FakeHttpServer::Action::cutShort(kWorkedReply, 1000));
     }
-    auto form = Open();
-    QVERIFY(Search(form.get()));
-    QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages[0].icon, QMessageBox::Warning);
-    QCOMPARE(messages[0].title, QStringLiteral("Orvane"));
-    QVERIFY2(messages[0].text.startsWith(QLatin1String("No se pudo obtener respuesta de passd.exe.")),
-             qPrintable(messages[0].text));
-    QVERIFY(messages[0].text.contains(form->requestAddress()));
+    auto form = open();
+    QVERIFY(runPassSearch(form.get(), 20000));
+    QCOMPARE(messages->entries.size(), 1);
+    QCOMPARE(messages->entries[0].icon, QMessageBox::Warning);
+    QCOMPARE(messages->entries[0].title, QStringLiteral("Orvane"));
+    QVERIFY2(messages->entries[0].text.startsWith(QLatin1String("No se pudo obtener respuesta de passd.exe.")),
+             qPrintable(messages->entries[0].text));
+    QVERIFY(messages->entries[0].text.contains(form->requestAddress()));
     // A half reply is not shown as if it were the whole listing.
-    QCOMPARE(Child<QTextEdit>(form.get(), "listingView")->toPlainText(), kHeading1 + "\n" + kHeading2 + "\n");
-    CheckIdle(form.get());
+    QCOMPARE(part<QTextEdit>(form.get(), "listingView")->toPlainText(), kHeading1 + "\n" + kHeading2 + "\n");
+    verifyPassListIdle(form.get());
     // The window still works once the service answers.
     Seams::passdBase = stub->base();
-    stub->answer(200, kWorkedReply);
-    QVERIFY(Search(form.get()));
-    QCOMPARE(ColouredLines(Child<QTextEdit>(form.get(), "listingView")).size(), 9);
+    stub->reply(200, kWorkedReply);
+    QVERIFY(runPassSearch(form.get(), 20000));
+    QCOMPARE(colouredLines(part<QTextEdit>(form.get(), "listingView")).size(), 9);
   }
 
   void closingWhileRenderingStops() {
     QByteArray body = "PASS|1\n";
     for (int i = 0; i < 3000; ++i) body += "DATA|t|1|1|400000|0|0|0\n";
-    stub->answer(200, body);
-    auto form = Open();
-    auto* box = Child<QTextEdit>(form.get(), "listingView");
+    stub->reply(200, body);
+    auto form = open();
+    auto* box = part<QTextEdit>(form.get(), "listingView");
     QSignalSpy finished(form.get(), &PassListWindow::searchFinished);
     // Close as soon as the first rendered line lands.
     connect(box->document(), &QTextDocument::contentsChanged, form.get(), [&] {
       if (box->document()->blockCount() > 4 && form->isVisible()) form->close();
     });
-    Child<QPushButton>(form.get(), "searchButton")->click();
+    part<QPushButton>(form.get(), "searchButton")->click();
     QTRY_COMPARE(finished.count(), 1);
     QTest::qWait(50);
     QCOMPARE(finished.count(), 1);
     const int blocks = box->document()->blockCount();
     QVERIFY2(blocks < 1000, qPrintable(QString::number(blocks)));
     QVERIFY(box->textCursor().position() > 0);  // not scrolled back to the top
-    QVERIFY(messages.isEmpty());
+    QVERIFY(messages->entries.isEmpty());
   }
 
   void waitShowsProgressAndCountsLaps() {
-    stub->hold();
-    auto form = Open();
-    QSignalSpy seen(stub.get(), &StubPassd::requestSeen);
-    Child<QPushButton>(form.get(), "searchButton")->click();
+    stub->setAction(FakeHttpServer::Action::hang());
+    auto form = open();
+    QSignalSpy seen(stub.get(), &FakeHttpServer::requestSeen);
+    part<QPushButton>(form.get(), "searchButton")->click();
     QVERIFY(seen.wait(10000));
-    auto* bar = Child<QProgressBar>(form.get(), "progressBar");
-    auto* label = Child<QLabel>(form.get(), "busyLabel");
+    auto* bar = part<QProgressBar>(form.get(), "progressBar");
+    auto* label = part<QLabel>(form.get(), "busyLabel");
     QTRY_VERIFY(bar->value() > 0);
     QVERIFY(bar->isVisible() && label->isVisible());
-    QVERIFY(Child<QPushButton>(form.get(), "saveButton")->isHidden());
-    QVERIFY(!Child<QPushButton>(form.get(), "searchButton")->isEnabled());
-    QVERIFY(!Child<QComboBox>(form.get(), "daysCombo")->isEnabled());
-    QVERIFY(!Child<QComboBox>(form.get(), "bandCombo")->isEnabled());
+    QVERIFY(part<QPushButton>(form.get(), "saveButton")->isHidden());
+    QVERIFY(!part<QPushButton>(form.get(), "searchButton")->isEnabled());
+    QVERIFY(!part<QComboBox>(form.get(), "daysCombo")->isEnabled());
+    QVERIFY(!part<QComboBox>(form.get(), "bandCombo")->isEnabled());
     QCOMPARE(label->text(), QStringLiteral("Buscando ... 1"));
     QCOMPARE(bar->maximum(), 10000);
     // The headings are there while waiting.
-    QCOMPARE(Child<QTextEdit>(form.get(), "listingView")->toPlainText(), kHeading1 + "\n" + kHeading2 + "\n");
+    QCOMPARE(part<QTextEdit>(form.get(), "listingView")->toPlainText(), kHeading1 + "\n" + kHeading2 + "\n");
 
     while (bar->value() < 4000) form->pollOnce();
-    Grab(form.get(), QStringLiteral("form2_searching"));
+    saveScreenshot(form.get(), QStringLiteral("form2_searching"));
     while (bar->value() < 10000) form->pollOnce();
     QCOMPARE(label->text(), QStringLiteral("Buscando ... 1"));
     form->pollOnce();
@@ -489,45 +420,45 @@ class PassesWindowTest : public QObject {
 
   void closingWhileWaitingAbortsQuietly() {
     QFETCH(bool, escape);
-    stub->hold();
-    auto form = Open();
-    QSignalSpy seen(stub.get(), &StubPassd::requestSeen);
+    stub->setAction(FakeHttpServer::Action::hang());
+    auto form = open();
+    QSignalSpy seen(stub.get(), &FakeHttpServer::requestSeen);
     QSignalSpy finished(form.get(), &PassListWindow::searchFinished);
-    Child<QPushButton>(form.get(), "searchButton")->click();
+    part<QPushButton>(form.get(), "searchButton")->click();
     QVERIFY(seen.wait(10000));
     if (escape)
-      QTest::keyClick(Child<QTextEdit>(form.get(), "listingView"), Qt::Key_Escape);
+      QTest::keyClick(part<QTextEdit>(form.get(), "listingView"), Qt::Key_Escape);
     else
       form->close();
     QCOMPARE(finished.count(), 1);
     QVERIFY(form->isHidden());
     QVERIFY(StopFlags::passWindowClosing);
     QCOMPARE(StopFlags::escapePressed, escape);
-    QTRY_COMPARE(stub->dropped, 1);  // the request was aborted, not left running
-    QVERIFY(messages.isEmpty());
+    QTRY_COMPARE(stub->heldDropped(), 1);  // the request was aborted, not left running
+    QVERIFY(messages->entries.isEmpty());
   }
 
   void destroyingTheWindowMidSearchIsSafe() {
-    stub->hold();
-    QSignalSpy seen(stub.get(), &StubPassd::requestSeen);
+    stub->setAction(FakeHttpServer::Action::hang());
+    QSignalSpy seen(stub.get(), &FakeHttpServer::requestSeen);
     {
-      auto form = Open();
-      Child<QPushButton>(form.get(), "searchButton")->click();
+      auto form = open();
+      part<QPushButton>(form.get(), "searchButton")->click();
       QVERIFY(seen.wait(10000));
     }
-    QTRY_COMPARE(stub->dropped, 1);
-    QVERIFY(messages.isEmpty());
+    QTRY_COMPARE(stub->heldDropped(), 1);
+    QVERIFY(messages->entries.isEmpty());
   }
 
   // --- saving ---------------------------------------------------------------
 
   void emptyListingIsNotSaved() {
-    auto form = Open();
-    Child<QPushButton>(form.get(), "saveButton")->click();
-    QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages[0].icon, QMessageBox::Warning);
-    QCOMPARE(messages[0].title, QStringLiteral("Orvane"));
-    QCOMPARE(messages[0].text, QStringLiteral("Lista vac\u00EDa!"));
+    auto form = open();
+    part<QPushButton>(form.get(), "saveButton")->click();
+    QCOMPARE(messages->entries.size(), 1);
+    QCOMPARE(messages->entries[0].icon, QMessageBox::Warning);
+    QCOMPARE(messages->entries[0].title, QStringLiteral("Orvane"));
+    QCOMPARE(messages->entries[0].text, QStringLiteral("Lista vac\u00EDa!"));
     QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
   }
 
@@ -546,9 +477,9 @@ class PassesWindowTest : public QObject {
     // 09:50:30 UTC is 11:50:30 in the test's zone (summer time, UTC+2).
     Seams::clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(9, 50, 30), Qt::UTC); };
     source.grid = grid;
-    stub->answer(200, kWorkedReply);
-    auto form = Open();
-    QVERIFY(Search(form.get()));
+    stub->reply(200, kWorkedReply);
+    auto form = open();
+    QVERIFY(runPassSearch(form.get(), 20000));
 
     const QString path = folder.path() + "/Moon_" + nameGrid + "_07_08_2026 115030.txt";
     QFile::remove(path);
@@ -557,11 +488,11 @@ class PassesWindowTest : public QObject {
       QVERIFY(old.open(QIODevice::WriteOnly));
       old.write(QByteArray(5000, 'x'));
     }
-    Child<QPushButton>(form.get(), "saveButton")->click();
-    QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages[0].icon, QMessageBox::Warning);
-    QCOMPARE(messages[0].title, QStringLiteral("Orvane"));
-    QCOMPARE(messages[0].text, "Archivo:\r\n" + path + "\r\nescrtito!");
+    part<QPushButton>(form.get(), "saveButton")->click();
+    QCOMPARE(messages->entries.size(), 1);
+    QCOMPARE(messages->entries[0].icon, QMessageBox::Warning);
+    QCOMPARE(messages->entries[0].title, QStringLiteral("Orvane"));
+    QCOMPARE(messages->entries[0].text, "Archivo:\r\n" + path + "\r\nescrtito!");
     QCOMPARE(form->lastSavedPath(), path);
 
     QFile saved(path);
@@ -583,23 +514,23 @@ class PassesWindowTest : public QObject {
   }
 
   void unwritableFolderKeepsTheListing() {
-    stub->answer(200, kWorkedReply);
+    stub->reply(200, kWorkedReply);
     QTemporaryDir blocker;
     QFile plain(blocker.path() + "/not-a-folder");
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
     Seams::programFolderOverride = plain.fileName();  // a file, so nothing can be created under it
-    auto form = Open();
-    QVERIFY(Search(form.get()));
-    const QString before = Child<QTextEdit>(form.get(), "listingView")->toPlainText();
-    Child<QPushButton>(form.get(), "saveButton")->click();
-    QCOMPARE(messages.size(), 1);
-    QVERIFY2(messages[0].text.startsWith(QLatin1String("No se pudo escribir el archivo:")),
-             qPrintable(messages[0].text));
-    QVERIFY(!messages[0].text.contains(QLatin1String("escrtito!")));
-    QCOMPARE(Child<QTextEdit>(form.get(), "listingView")->toPlainText(), before);
+    auto form = open();
+    QVERIFY(runPassSearch(form.get(), 20000));
+    const QString before = part<QTextEdit>(form.get(), "listingView")->toPlainText();
+    part<QPushButton>(form.get(), "saveButton")->click();
+    QCOMPARE(messages->entries.size(), 1);
+    QVERIFY2(messages->entries[0].text.startsWith(QLatin1String("No se pudo escribir el archivo:")),
+             qPrintable(messages->entries[0].text));
+    QVERIFY(!messages->entries[0].text.contains(QLatin1String("escrtito!")));
+    QCOMPARE(part<QTextEdit>(form.get(), "listingView")->toPlainText(), before);
     QVERIFY(form->lastSavedPath().isEmpty());
-    CheckIdle(form.get());
+    verifyPassListIdle(form.get());
   }
 
   void windows1252Bytes() {
@@ -643,12 +574,12 @@ class PassesWindowTest : public QObject {
 
     Seams::passdBase = QStringLiteral("http://127.0.0.1:5555");
     source.grid = QStringLiteral("JJ00AA");
-    source.caption = QStringLiteral("2026-03-01 00:00:00");
-    auto form = Open();
-    Child<QComboBox>(form.get(), "daysCombo")->setCurrentIndex(1);
-    QVERIFY(Search(form.get()));
-    QVERIFY2(messages.isEmpty(), qPrintable(messages.value(0).text));
-    const QStringList lines = ColouredLines(Child<QTextEdit>(form.get(), "listingView"));
+    source.clock = QStringLiteral("2026-03-01 00:00:00");
+    auto form = open();
+    part<QComboBox>(form.get(), "daysCombo")->setCurrentIndex(1);
+    QVERIFY(runPassSearch(form.get(), 20000));
+    QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->entries.value(0).text));
+    const QStringList lines = colouredLines(part<QTextEdit>(form.get(), "listingView"));
     passd.terminate();
     passd.waitForFinished(5000);
 

@@ -21,6 +21,7 @@
 #include "pty.h"
 #include "shared/stop_flags.h"
 #include "shared/seams.h"
+#include "support/qt_test_helpers.h"
 #include "tracking/tracking_window.h"
 #include "tracking/rotator_link.h"
 
@@ -29,30 +30,10 @@ namespace {
 const QString kClock = QStringLiteral("2026-05-06 07:08:09");
 const QString kDevice = QStringLiteral("ptyrot");
 
-template <class T>
-T* part(QWidget& w, const char* name) {
-  T* found = w.findChild<T*>(QLatin1String(name));
-  if (!found) qFatal("no control %s", name);
-  return found;
-}
-
 QString lastLog(QWidget& w) {
   auto* list = part<QListWidget>(w, "logList");
   return list->count() ? list->item(list->count() - 1)->text() : QString();
 }
-
-quint16 closedPort() {
-  QTcpServer s;
-  s.listen(QHostAddress::LocalHost, 0);
-  const quint16 port = s.serverPort();
-  s.close();
-  return port;
-}
-
-struct Message {
-  QMessageBox::Icon icon;
-  QString title, text;
-};
 
 }  // namespace
 
@@ -61,7 +42,7 @@ class Form1RotatorTest : public QObject {
 
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<PtyPair> pty_;
-  QList<Message> messages_;
+  std::unique_ptr<MessageLog> messages_;
 
   // The window shown and active, its tick stopped so the test drives it.
   void showActive(TrackingWindow& w) {
@@ -99,12 +80,7 @@ class Form1RotatorTest : public QObject {
       t.setTimeZone(QTimeZone::utc());
       return t;
     };
-    messages_.clear();
-    Seams::messageBox = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
-                               QMessageBox::StandardButtons) {
-      messages_ << Message{icon, title, text};
-      return QMessageBox::Ok;
-    };
+    messages_ = std::make_unique<MessageLog>();
     pty_ = std::make_unique<PtyPair>();
     QVERIFY(pty_->ok());
     RotatorLink::addExtraDevice(kDevice, pty_->slavePath());
@@ -113,6 +89,7 @@ class Form1RotatorTest : public QObject {
     RotatorLink::clearExtraDevices();
     pty_.reset();
     dir_.reset();
+    messages_.reset();
     Seams::reset();
     StopFlags::escapePressed = false;
   }
@@ -203,7 +180,7 @@ class Form1RotatorTest : public QObject {
     expectShown(w, QStringLiteral("Conectar"), true);
     QVERIFY(part<QLabel>(w, "sentFrameLabel")->text().isEmpty());
     QCOMPARE(lastLog(w), kClock + " Desconectado de " + kDevice);
-    QVERIFY(messages_.isEmpty());
+    QVERIFY(messages_->entries.isEmpty());
 
     // Reconnected by the button: the same frame goes out again.
     QTest::mouseClick(part<QPushButton>(w, "connectButton"), Qt::LeftButton);
@@ -215,8 +192,8 @@ class Form1RotatorTest : public QObject {
     pty_->close();
     QTRY_COMPARE_WITH_TIMEOUT(part<QPushButton>(w, "connectButton")->text(), QStringLiteral("Conectar"), 5000);
     expectShown(w, QStringLiteral("Conectar"), true);
-    QCOMPARE(messages_.size(), 1);
-    QCOMPARE(messages_[0].title, QStringLiteral("MSComm Error"));
+    QCOMPARE(messages_->entries.size(), 1);
+    QCOMPARE(messages_->entries[0].title, QStringLiteral("MSComm Error"));
     QCOMPARE(lastLog(w), kClock + " ErrorDePuerto");
     QVERIFY(part<QLabel>(w, "sentFrameLabel")->text().isEmpty());
   }
@@ -257,9 +234,9 @@ class Form1RotatorTest : public QObject {
     part<QLineEdit>(w, "tcpPortEdit")->setText(QString::number(closedPort()));
     press(w, part<QWidget>(w, "connectButton"), Qt::Key_F5);
     expectShown(w, QStringLiteral("Conectar"), false);
-    QTRY_COMPARE_WITH_TIMEOUT(messages_.size(), 1, 5000);
-    QCOMPARE(messages_[0].title, QStringLiteral("KTR TCP/IP"));
-    QVERIFY(messages_[0].text.startsWith(QStringLiteral("No se pudo conectar al controlador KTR.\r\n")));
+    QTRY_COMPARE_WITH_TIMEOUT(messages_->entries.size(), 1, 5000);
+    QCOMPARE(messages_->entries[0].title, QStringLiteral("KTR TCP/IP"));
+    QVERIFY(messages_->entries[0].text.startsWith(QStringLiteral("No se pudo conectar al controlador KTR.\r\n")));
     expectShown(w, QStringLiteral("Conectar"), true);
   }
 

@@ -89,7 +89,7 @@ void verifyPassListIdle(PassListWindow* window) {
 
 quint16 closedPort() {
   QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
+  if (!probe.listen(QHostAddress::LocalHost, 0)) qFatal("cannot listen on the loopback interface");
   const quint16 port = probe.serverPort();
   probe.close();  // nothing listens there now
   return port;

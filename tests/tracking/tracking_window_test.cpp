@@ -26,42 +26,16 @@
 #include "shared/stop_flags.h"
 #include "shared/seams.h"
 #include "shared/services.h"
-#include "stub_position_service.h"
+#include "support/fake_http_server.h"
+#include "support/qt_test_helpers.h"
 #include "tracking/tracking_window.h"
 #include "tracking/splash_window.h"
 
 namespace {
 
-template <class T>
-T* part(QWidget& w, const char* name) {
-  T* found = w.findChild<T*>(QLatin1String(name));
-  if (!found) qFatal("no control %s", name);
-  return found;
-}
-
 QString text(QWidget& w, const char* name) { return part<QLineEdit>(w, name)->text(); }
 
 QDateTime fixedInstant() { return QDateTime(QDate(2025, 1, 31), QTime(23, 5, 0, 999), Qt::UTC); }
-
-QByteArray readFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A port with nothing listening on it.
-quint16 closedPort() {
-  QTcpServer s;
-  s.listen(QHostAddress::LocalHost, 0);
-  const quint16 port = s.serverPort();
-  s.close();
-  return port;
-}
-
-struct MessageCall {
-  QMessageBox::Icon icon;
-  QString title, text;
-  QMessageBox::StandardButtons buttons;
-};
 
 // Stand-in service: a shell script whose process name is its file name. Each
 // start appends its working folder to "<name>.started".
@@ -80,9 +54,8 @@ class Form1Test : public QObject {
   Q_OBJECT
 
   QTemporaryDir* dir_ = nullptr;
-  StubPositionService* stub_ = nullptr;
-  QList<MessageCall> messages_;
-  QMessageBox::StandardButton answer_ = QMessageBox::No;
+  std::unique_ptr<FakeHttpServer> stub_;
+  std::unique_ptr<MessageLog> messages_;
   int endCalls_ = 0;
   QString fakeTrackd_, fakePassd_;
 
@@ -105,23 +78,19 @@ class Form1Test : public QObject {
     dir_ = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/orvane form1-XXXXXX"));
     QVERIFY(dir_->isValid());
     Seams::programFolderOverride = folder();
-    stub_ = new StubPositionService;
+    stub_ = std::make_unique<FakeHttpServer>();
     Seams::trackdBase = stub_->base();
     Seams::clock = fixedInstant;
-    messages_.clear();
-    answer_ = QMessageBox::No;
     endCalls_ = 0;
-    Seams::messageBox = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
-                               QMessageBox::StandardButtons buttons) {
-      messages_ << MessageCall{icon, title, text, buttons};
-      return (buttons & answer_) ? answer_ : QMessageBox::Ok;
-    };
+    messages_ = std::make_unique<MessageLog>();
+    messages_->answer = QMessageBox::No;
   }
 
   void cleanup() {
     killProcessesByName(fakeTrackd_);
     killProcessesByName(fakePassd_);
-    delete stub_;
+    stub_.reset();
+    messages_.reset();
     delete dir_;
     Seams::reset();
     StopFlags::escapePressed = false;
@@ -131,11 +100,11 @@ class Form1Test : public QObject {
   void workedReply() {
     TrackingWindow w;
     prepare(w);
-    stub_->reply("180.04,-0.46,384400.5,12.3,-45.6");
+    stub_->reply(200, "180.04,-0.46,384400.5,12.3,-45.6");
     QSignalSpy shown(&w, &TrackingWindow::positionShown);
     w.tick();
     QVERIFY(shown.wait(3000));
-    QCOMPARE(stub_->paths, QStringList{"/moon?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10"});
+    QCOMPARE(stub_->targets(), QStringList{"/moon?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10"});
     QCOMPARE(part<QLabel>(w, "clockLabel")->text(), QStringLiteral("2025-01-31 23:05:00"));
     QCOMPARE(text(w, "azimuthEdit"), QStringLiteral("180"));
     QCOMPARE(text(w, "elevationEdit"), QStringLiteral("-0.5"));
@@ -189,11 +158,11 @@ class Form1Test : public QObject {
     part<QLineEdit>(w, "myLocatorEdit")->setText(grid);
     auto* bandCombo = part<QComboBox>(w, "bandCombo");
     bandCombo->setCurrentIndex(bandCombo->findText(band));
-    stub_->reply(body);
+    stub_->reply(200, body);
     QSignalSpy shown(&w, &TrackingWindow::positionShown);
     w.tick();
     QVERIFY(shown.wait(3000));
-    QCOMPARE(stub_->paths.value(0),
+    QCOMPARE(stub_->targets().value(0),
              QStringLiteral("/moon?grid=%1&utc=2025-01-31%2023:05:00&alt=10").arg(grid));
     QTEST(text(w, "azimuthEdit"), "az");
     QTEST(text(w, "elevationEdit"), "el");
@@ -218,15 +187,15 @@ class Form1Test : public QObject {
     prepare(w);
     for (const char* box : {"latitudeEdit", "longitudeEdit", "azimuthEdit", "elevationEdit", "distanceEdit", "pathLossEdit", "moonLocatorEdit"})
       part<QLineEdit>(w, box)->setText(QStringLiteral("keep"));
-    stub_->reply(body, status);
+    stub_->reply(status, body);
     w.tick();
     QTRY_VERIFY_WITH_TIMEOUT(!w.positionRequestPending(), 3000);
-    QCOMPARE(stub_->paths.size(), 1);
+    QCOMPARE(stub_->requestCount(), 1);
     for (const char* box : {"latitudeEdit", "longitudeEdit", "azimuthEdit", "elevationEdit", "distanceEdit", "pathLossEdit", "moonLocatorEdit"}) QCOMPARE(text(w, box), "keep");
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvane 1.0.0"));
     QCOMPARE(w.moonAzimuth, 0.0);
     QCOMPARE(part<QListWidget>(w, "logList")->count(), 0);
-    QVERIFY(messages_.isEmpty());
+    QVERIFY(messages_->entries.isEmpty());
   }
 
   // The boxes follow the user's decimal separator; the request does not.
@@ -234,7 +203,7 @@ class Form1Test : public QObject {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     TrackingWindow w;
     prepare(w);
-    stub_->reply("180.04,-0.46,384400.5,12.3,-45.6");
+    stub_->reply(200, "180.04,-0.46,384400.5,12.3,-45.6");
     QSignalSpy shown(&w, &TrackingWindow::positionShown);
     w.tick();
     const bool ok = shown.wait(3000);
@@ -289,19 +258,19 @@ class Form1Test : public QObject {
   // Whatever the service does, the clock advances every second and the
   // window keeps answering input.
   void staysResponsive_data() {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("stopped") << -1;
-    QTest::newRow("hung") << int(StubPositionService::Mode::Hang);
-    QTest::newRow("garbage") << int(StubPositionService::Mode::Garbage);
-    QTest::newRow("answers after 5 s") << int(StubPositionService::Mode::Late);
+    QTest::addColumn<QString>("service");
+    QTest::newRow("stopped") << "stopped";
+    QTest::newRow("hung") << "hung";
+    QTest::newRow("garbage") << "garbage";
+    QTest::newRow("answers after 5 s") << "late";
   }
   void staysResponsive() {
-    QFETCH(int, mode);
+    QFETCH(QString, service);
     Seams::clock = [] { return QDateTime::currentDateTimeUtc(); };
-    if (mode < 0) Seams::trackdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
-    if (mode == int(StubPositionService::Mode::Hang)) stub_->hang();
-    if (mode == int(StubPositionService::Mode::Garbage)) stub_->garbage();
-    if (mode == int(StubPositionService::Mode::Late)) stub_->late("1,2,3,4,5", 5000);
+    if (service == "stopped") Seams::trackdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+    if (service == "hung") stub_->setAction(FakeHttpServer::Action::hang());
+    if (service == "garbage") stub_->setAction(FakeHttpServer::Action::garbage());
+    if (service == "late") stub_->setAction(FakeHttpServer::Action::reply(200, "1,2,3,4,5").after(5000));
 
     TrackingWindow w;
     prepare(w);
@@ -346,14 +315,14 @@ class Form1Test : public QObject {
     TrackingWindow w;
     prepare(w);
     w.setPositionTimeoutMs(300);
-    stub_->late("1,2,384400,3,4", 900);
+    stub_->setAction(FakeHttpServer::Action::reply(200, "1,2,384400,3,4").after(900));
     w.tick();
     w.tick();  // still waiting: no second request
-    QTRY_COMPARE_WITH_TIMEOUT(stub_->paths.size(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(stub_->requestCount(), 1, 2000);
     QVERIFY(w.positionRequestPending());
     QTRY_VERIFY_WITH_TIMEOUT(!w.positionRequestPending(), 1000);  // given up
 
-    stub_->reply("10,20,384400,30,40");
+    stub_->reply(200, "10,20,384400,30,40");
     QSignalSpy shown(&w, &TrackingWindow::positionShown);
     w.tick();
     QVERIFY(shown.wait(3000));
@@ -391,7 +360,7 @@ class Form1Test : public QObject {
     TrackingWindow w;
     prepare(w);
     w.startUp();
-    QCOMPARE(readFile(folder() + "/Config.txt"),
+    QCOMPARE(fileBytes(folder() + "/Config.txt"),
              QByteArray("GRIDLOC=JJ00AA\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n"));
     QCOMPARE(text(w, "myLocatorEdit"), QStringLiteral("JJ00AA"));
     QVERIFY(part<QRadioButton>(w, "serialOption")->isChecked());
@@ -427,13 +396,13 @@ class Form1Test : public QObject {
     QVERIFY2(lines.filter(QStringLiteral("Config.txt")).size() == 1, qPrintable(lines.join('\n')));
 
     // At exit the failed save is said clearly, and the program still ends.
-    answer_ = QMessageBox::Yes;
+    messages_->answer = QMessageBox::Yes;
     w.close();
     QCOMPARE(endCalls_, 1);
-    QCOMPARE(messages_.size(), 2);
-    QCOMPARE(messages_[1].icon, QMessageBox::Warning);
-    QCOMPARE(messages_[1].title, QStringLiteral("Orvane"));
-    QVERIFY(messages_[1].text.startsWith(QStringLiteral("No se pudo guardar la configuración.")));
+    QCOMPARE(messages_->entries.size(), 2);
+    QCOMPARE(messages_->entries[1].icon, QMessageBox::Warning);
+    QCOMPARE(messages_->entries[1].title, QStringLiteral("Orvane"));
+    QVERIFY(messages_->entries[1].text.startsWith(QStringLiteral("No se pudo guardar la configuración.")));
   }
 
   void loadConfigValues_data() {
@@ -465,7 +434,7 @@ class Form1Test : public QObject {
     QTEST(part<QRadioButton>(w, "tcpOption")->isChecked(), "tcp");
     QTEST(part<QComboBox>(w, "serialPortCombo")->currentText(), "port");
     QTEST(text(w, "tcpAddressEdit"), "address");
-    QCOMPARE(readFile(folder() + "/Config.txt"), file);  // reading never rewrites
+    QCOMPARE(fileBytes(folder() + "/Config.txt"), file);  // reading never rewrites
   }
 
   void exitQuestionNo_data() {
@@ -479,22 +448,22 @@ class Form1Test : public QObject {
     prepare(w);
     w.startUp();
     w.show();
-    const QByteArray before = readFile(folder() + "/Config.txt");
+    const QByteArray before = fileBytes(folder() + "/Config.txt");
     part<QLineEdit>(w, "myLocatorEdit")->setText(QStringLiteral("KP20AB"));
-    answer_ = QMessageBox::No;
+    messages_->answer = QMessageBox::No;
     if (fromMenu)
       part<QAction>(w, "exitAction")->trigger();
     else
       w.close();
-    QCOMPARE(messages_.size(), 1);
-    QCOMPARE(messages_[0].icon, QMessageBox::Question);
-    QCOMPARE(messages_[0].title, QStringLiteral("Orvane"));
-    QCOMPARE(messages_[0].text, QStringLiteral("Sale de Orvane 1.0.0?"));
-    QCOMPARE(messages_[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(messages_->entries.size(), 1);
+    QCOMPARE(messages_->entries[0].icon, QMessageBox::Question);
+    QCOMPARE(messages_->entries[0].title, QStringLiteral("Orvane"));
+    QCOMPARE(messages_->entries[0].text, QStringLiteral("Sale de Orvane 1.0.0?"));
+    QCOMPARE(messages_->entries[0].buttons, QMessageBox::Yes | QMessageBox::No);
     QVERIFY(w.isVisible());
     QVERIFY(w.tickTimer->isActive());
     QCOMPARE(endCalls_, 0);
-    QCOMPARE(readFile(folder() + "/Config.txt"), before);
+    QCOMPARE(fileBytes(folder() + "/Config.txt"), before);
   }
 
   // Services started from the program folder (with it as working folder),
@@ -512,21 +481,21 @@ class Form1Test : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(isProcessRunning(fakeTrackd_), 3000);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder() + "/" + fakeTrackd_ + ".started"), 3000);
     QCOMPARE(part<QListWidget>(w, "logList")->count(), 0);
-    QCOMPARE(readFile(folder() + "/" + fakeTrackd_ + ".started"), (folder() + "\n").toLocal8Bit());
-    QCOMPARE(readFile(folder() + "/" + fakePassd_ + ".started").count('\n'), 1);  // started once only
+    QCOMPARE(fileBytes(folder() + "/" + fakeTrackd_ + ".started"), (folder() + "\n").toLocal8Bit());
+    QCOMPARE(fileBytes(folder() + "/" + fakePassd_ + ".started").count('\n'), 1);  // started once only
 
     part<QLineEdit>(w, "myLocatorEdit")->setText(QStringLiteral("KP20AB"));
     part<QRadioButton>(w, "tcpOption")->setChecked(true);
     part<QComboBox>(w, "serialPortCombo")->setCurrentIndex(6);
     part<QLineEdit>(w, "tcpAddressEdit")->setText(QStringLiteral("192.168.1.9"));
     part<QLineEdit>(w, "tcpPortEdit")->setText(QStringLiteral("4533"));
-    answer_ = QMessageBox::Yes;
+    messages_->answer = QMessageBox::Yes;
     part<QAction>(w, "exitAction")->trigger();
     QCOMPARE(endCalls_, 1);
-    QCOMPARE(messages_.size(), 1);
+    QCOMPARE(messages_->entries.size(), 1);
     QVERIFY(!isProcessRunning(fakeTrackd_));
     QVERIFY(!isProcessRunning(fakePassd_));
-    QCOMPARE(readFile(folder() + "/Config.txt"),
+    QCOMPARE(fileBytes(folder() + "/Config.txt"),
              QByteArray("GRIDLOC=KP20AB\r\nROTORES=2\r\nROTCOM=COM7\r\nROTTCPA=192.168.1.9\r\nROTTCPP=4533\r\n"));
     QVERIFY(!w.tickTimer->isActive());
   }
@@ -546,7 +515,7 @@ class Form1Test : public QObject {
     // F1 does nothing.
     w.show();
     QTest::keyClick(&w, Qt::Key_F1);
-    QVERIFY(messages_.isEmpty());
+    QVERIFY(messages_->entries.isEmpty());
   }
 
   // Buscar and Ventanas stop the tick while their window is open; closing
@@ -671,7 +640,7 @@ class Form1Test : public QObject {
   void screenshot() {
     TrackingWindow w;
     prepare(w);
-    stub_->reply("180.04,-0.46,384400.5,12.3,-45.6");
+    stub_->reply(200, "180.04,-0.46,384400.5,12.3,-45.6");
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QSignalSpy shown(&w, &TrackingWindow::positionShown);

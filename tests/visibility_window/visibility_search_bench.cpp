@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "shared/seams.h"
-#include "support.h"
+#include "support/qt_test_helpers.h"
 #include "trackd_process.h"
 #include "visibility/visibility_window.h"
 

@@ -12,7 +12,7 @@
 #include "shared/number_text.h"
 #include "shared/position_reply.h"
 #include "shared/seams.h"
-#include "support.h"
+#include "support/qt_test_helpers.h"
 #include "trackd_process.h"
 #include "visibility/visibility_window.h"
 #include "visibility/report_text.h"
@@ -55,7 +55,7 @@ class VisibilityTrackdTest : public QObject {
     QVERIFY(ended.wait(120000));
     QCOMPARE(form.searchState(), VisibilityWindow::SearchState::Idle);
 
-    const ReportLines r = ReadReport(form.findChild<QTextEdit*>("reportView"));
+    const ReportLines r = readReport(form.findChild<QTextEdit*>("reportView"));
     QCOMPARE(r.text.value(0),
              QStringLiteral("Fecha/Hora  UTC             JJ00AA         PK23CF     Distancia  Path Loss (144 MHz)"));
     QVERIFY2(r.text.size() > 3, "the Moon should be common-visible at some time in two days");

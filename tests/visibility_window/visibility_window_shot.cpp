@@ -9,21 +9,21 @@
 #include <QTimer>
 
 #include "shared/seams.h"
-#include "stub_trackd.h"
-#include "support.h"
+#include "support/fake_http_server.h"
+#include "support/qt_test_helpers.h"
 #include "visibility/visibility_window.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-  StubTrackd stub;
-  stub.setAnswer([](const std::string& grid, const std::string& utc) {
-    const int step = StepOf(QStringLiteral("2026-08-07 11:50:30"), utc);
-    const bool mine = grid == "JJ00AA";
+  FakeHttpServer stub;
+  stub.setBehaviour([](const FakeHttpServer::Request& r) {
+    const int step = stepOf(QStringLiteral("2026-08-07 11:50:30"), r.query.value(QStringLiteral("utc")));
+    const bool mine = r.query.value(QStringLiteral("grid")) == QLatin1String("JJ00AA");
     const double el = mine ? 30.0 * std::sin(step / 40.0) : 25.0 * std::cos(step / 55.0);
     const std::string body = std::to_string(mine ? 90 + step * 0.3 : 250 + step * 0.2) + "," + std::to_string(el) +
                              "," + std::to_string(mine ? 371233.8 + step : 377940.0 - step) + ",1,2";
-    return StubTrackd::Answer{200, body};
+    return FakeHttpServer::Action::reply(200, QByteArray::fromStdString(body));
   });
   stub.setDelayMs(1);
   Seams::trackdBase = stub.base();

@@ -10,7 +10,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSet>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
@@ -18,19 +17,16 @@
 
 #include "shared/stop_flags.h"
 #include "shared/seams.h"
-#include "stub_trackd.h"
-#include "support.h"
+#include "support/fake_http_server.h"
+#include "support/qt_test_helpers.h"
 #include "visibility/visibility_window.h"
 
 namespace {
 
-struct Shown {
-  QMessageBox::Icon icon;
-  QString title, text;
-};
+using Action = FakeHttpServer::Action;
 
-StubTrackd::Answer Reply(const std::string& az, const std::string& el, const std::string& dist) {
-  return {200, az + "," + el + "," + dist + ",12.5,-40.25\r\n"};
+Action reply(const QString& az, const QString& el, const QString& dist) {
+  return Action::reply(200, (az + u',' + el + u',' + dist + QStringLiteral(",12.5,-40.25\r\n")).toUtf8());
 }
 
 const QColor kWhite(255, 255, 255), kGreen(0, 255, 0), kRed(255, 0, 0);
@@ -41,26 +37,27 @@ const QString kSeparator(77, u'*');
 class VisibilityWindowTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<StubTrackd> stub_;
+  std::unique_ptr<FakeHttpServer> stub_;
   FakeTracking source_;
-  QList<Shown> shown_;
+  std::unique_ptr<MessageLog> messages_;
   std::unique_ptr<QTemporaryDir> folder_;
   QPointer<VisibilityWindow> form_;
 
   // Answers of the stub from a model of (station, step): step 1 is start + 5 min.
-  using Model = std::function<StubTrackd::Answer(bool mine, int step)>;
+  using Model = std::function<Action(bool mine, int step)>;
   void useModel(Model model) {
     const QString start = source_.clock;
-    const std::string mine = source_.grid.toStdString();
-    stub_->setAnswer([model, start, mine](const std::string& grid, const std::string& utc) {
-      return model(grid == mine, StepOf(start, utc));
+    const QString mine = source_.grid;
+    stub_->setBehaviour([model, start, mine](const FakeHttpServer::Request& r) {
+      if (r.path != QLatin1String("/moon")) return Action::reply(404, "no answer");
+      return model(r.query.value(QStringLiteral("grid")) == mine, stepOf(start, r.query.value(QStringLiteral("utc"))));
     });
   }
   // The operator's Moon is up exactly at the steps of the set; the DX Moon always.
   void useVisibleSteps(const QSet<int>& steps) {
     useModel([steps](bool mine, int step) {
-      if (!mine) return Reply("250.0", "15.0", "377940.0");
-      return Reply("120.0", steps.contains(step) ? "10.0" : "-20.0", "371000.0");
+      if (!mine) return reply("250.0", "15.0", "377940.0");
+      return reply("120.0", steps.contains(step) ? "10.0" : "-20.0", "371000.0");
     });
   }
 
@@ -72,9 +69,7 @@ class VisibilityWindowTest : public QObject {
   }
   template <typename T>
   T* child(const char* name) {
-    T* w = form_->findChild<T*>(QString::fromLatin1(name));
-    if (!w) qFatal("no control %s", name);
-    return w;
+    return part<T>(form_, name);
   }
   bool search(const QString& dx) {
     child<QLineEdit>("dxLocatorEdit")->setText(dx);
@@ -89,7 +84,7 @@ class VisibilityWindowTest : public QObject {
     combo->setCurrentIndex(i);
     emit combo->activated(i);
   }
-  ReportLines report() { return ReadReport(child<QTextEdit>("reportView")); }
+  ReportLines report() { return readReport(child<QTextEdit>("reportView")); }
   static QString instantAt(int step) {
     return QDateTime::fromString(QStringLiteral("2026-08-07 11:50:30"), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
         .addSecs(300 * step)
@@ -117,29 +112,25 @@ class VisibilityWindowTest : public QObject {
  private slots:
   void initTestCase() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    stub_ = std::make_unique<StubTrackd>();
+    stub_ = std::make_unique<FakeHttpServer>();
   }
   void init() {
     Seams::reset();
     Seams::trackdBase = stub_->base();
-    Seams::messageBox = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
-                               QMessageBox::StandardButtons) {
-      shown_.append({icon, title, text});
-      return QMessageBox::Ok;
-    };
+    messages_ = std::make_unique<MessageLog>();
     folder_ = std::make_unique<QTemporaryDir>();
     Seams::programFolderOverride = folder_->path();
     Seams::clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(11, 5, 30, 700), Qt::UTC); };
-    shown_.clear();
     stub_->clearRequests();
     stub_->setDelayMs(0);
-    stub_->setAnswer(nullptr);
+    stub_->setAction(Action::reply(404, "no answer"));
     source_ = FakeTracking();
     StopFlags::escapePressed = false;
   }
   void cleanup() {
     delete form_;
     form_ = nullptr;
+    messages_.reset();
     StopFlags::escapePressed = false;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
   }
@@ -256,9 +247,9 @@ class VisibilityWindowTest : public QObject {
       static const char* dxEl[] = {"12.8", "11.9", "10.9"};
       if (step >= 1 && step <= 3) {
         const int i = step - 1;
-        return mine ? Reply(myAz[i], myEl[i], myDist[i]) : Reply(dxAz[i], dxEl[i], "377940.0");
+        return mine ? reply(myAz[i], myEl[i], myDist[i]) : reply(dxAz[i], dxEl[i], "377940.0");
       }
-      return mine ? Reply("150.0", "-12.0", "371000.0") : Reply("300.0", "5.0", "377940.0");
+      return mine ? reply("150.0", "-12.0", "371000.0") : reply("300.0", "5.0", "377940.0");
     });
     open();
     choose("Japón");
@@ -291,15 +282,15 @@ class VisibilityWindowTest : public QObject {
 
     // Requests: operator then DX for every step, same instant, height 10.
     const auto requests = stub_->requests();
-    QCOMPARE(requests.size(), size_t(1150));
-    QCOMPARE(requests[0].grid, std::string("JJ00AA"));
-    QCOMPARE(requests[1].grid, std::string("PK23CF"));
-    QCOMPARE(requests[0].utc, std::string("2026-08-07 11:55:30"));
-    QCOMPARE(requests[1].utc, requests[0].utc);
-    QCOMPARE(requests[0].alt, std::string("10"));
-    QCOMPARE(requests[0].target, std::string("/moon?grid=JJ00AA&utc=2026-08-07%2011:55:30&alt=10"));
-    QCOMPARE(requests[1148].utc, std::string("2026-08-09 11:45:30"));  // start + 2875 minutes
-    QCOMPARE(requests[1149].grid, std::string("PK23CF"));
+    QCOMPARE(requests.size(), qsizetype(1150));
+    QCOMPARE(requests[0].query.value("grid"), QStringLiteral("JJ00AA"));
+    QCOMPARE(requests[1].query.value("grid"), QStringLiteral("PK23CF"));
+    QCOMPARE(requests[0].query.value("utc"), QStringLiteral("2026-08-07 11:55:30"));
+    QCOMPARE(requests[1].query.value("utc"), requests[0].query.value("utc"));
+    QCOMPARE(requests[0].query.value("alt"), QStringLiteral("10"));
+    QCOMPARE(requests[0].target, QStringLiteral("/moon?grid=JJ00AA&utc=2026-08-07%2011:55:30&alt=10"));
+    QCOMPARE(requests[1148].query.value("utc"), QStringLiteral("2026-08-09 11:45:30"));  // start + 2875 minutes
+    QCOMPARE(requests[1149].query.value("grid"), QStringLiteral("PK23CF"));
 
     // Idle again, bar at 2875 of 2880, view at the top.
     verifyIdle();
@@ -315,14 +306,14 @@ class VisibilityWindowTest : public QObject {
     stub_->clearRequests();
     QVERIFY(search(QStringLiteral("PK23CF")));
     QCOMPARE(report().text, expected);
-    QCOMPARE(stub_->requests()[0].utc, std::string("2026-08-07 11:55:30"));
+    QCOMPARE(stub_->requests()[0].query.value("utc"), QStringLiteral("2026-08-07 11:55:30"));
   }
 
   void decimalSeparatorFollowsTheLocale() {
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     useModel([](bool mine, int step) {
-      if (step == 1) return mine ? Reply("95.2", "-0.4", "371233.8") : Reply("281.6", "12.8", "377940");
-      return Reply("1", "-30", "1");
+      if (step == 1) return mine ? reply("95.2", "-0.4", "371233.8") : reply("281.6", "12.8", "377940");
+      return reply("1", "-30", "1");
     });
     open();
     QVERIFY(search("PK23CF"));
@@ -359,11 +350,11 @@ class VisibilityWindowTest : public QObject {
     QFETCH(QColor, colour);
     QFETCH(QString, shown);
     useModel([=](bool mine, int step) {
-      if (step != 1) return mine ? Reply("1", "-30", "371000") : Reply("2", "30", "377940");
+      if (step != 1) return mine ? reply("1", "-30", "371000") : reply("2", "30", "377940");
       // A comma in a field would cut it: send the comma case quoted away.
-      const std::string el = (mine ? myEl : dxEl).toStdString();
-      if (el.find(',') != std::string::npos) return mine ? Reply("10", "1.5", "371000") : Reply("2", "3", "377940");
-      return mine ? Reply(myAz.toStdString(), el, "371000") : Reply("2", el, "377940");
+      const QString el = mine ? myEl : dxEl;
+      if (el.contains(u',')) return mine ? reply("10", "1.5", "371000") : reply("2", "3", "377940");
+      return mine ? reply(myAz, el, "371000") : reply("2", el, "377940");
     });
     open();
     QVERIFY(search("PK23CF"));
@@ -464,8 +455,8 @@ class VisibilityWindowTest : public QObject {
     QFETCH(QString, body);
     // DX never good: counts as 0, 0, 0. Operator visible at steps 1-2 only.
     useModel([=](bool mine, int step) {
-      if (!mine) return StubTrackd::Answer{status, body.toStdString()};
-      return Reply("120.0", step <= 2 ? "10.0" : "-20.0", "371000.0");
+      if (!mine) return Action::reply(status, body.toUtf8());
+      return reply("120.0", step <= 2 ? "10.0" : "-20.0", "371000.0");
     });
     open();
     QVERIFY(search("PK23CF"));
@@ -475,8 +466,8 @@ class VisibilityWindowTest : public QObject {
 
     // Good once, then failing: the rows keep that first good sample.
     useModel([=](bool mine, int step) {
-      if (!mine) return step == 1 ? Reply("100.04", "20.06", "377940") : StubTrackd::Answer{status, body.toStdString()};
-      return Reply("120.0", step <= 3 ? "10.0" : "-20.0", "371000.0");
+      if (!mine) return step == 1 ? reply("100.04", "20.06", "377940") : Action::reply(status, body.toUtf8());
+      return reply("120.0", step <= 3 ? "10.0" : "-20.0", "371000.0");
     });
     QVERIFY(search("PK23CF"));
     r = report();
@@ -486,8 +477,8 @@ class VisibilityWindowTest : public QObject {
 
   void unreadableFieldsReadAsZero() {
     useModel([](bool mine, int step) {
-      if (mine) return Reply("120.0", step == 1 ? "10.0" : "-20.0", "371000.0");
-      return StubTrackd::Answer{200, "abc, x ,km,?,?"};
+      if (mine) return reply("120.0", step == 1 ? "10.0" : "-20.0", "371000.0");
+      return Action::reply(200, "abc, x ,km,?,?");
     });
     open();
     QVERIFY(search("PK23CF"));
@@ -503,10 +494,10 @@ class VisibilityWindowTest : public QObject {
     open();
     QVERIFY(search("PK/23"));
     const auto requests = stub_->requests();
-    QCOMPARE(requests.size(), size_t(1150));
-    QCOMPARE(requests[0].grid, std::string("JJ 0&x=1"));
-    QCOMPARE(requests[0].target, std::string("/moon?grid=JJ%200%26x%3D1&utc=2026-08-07%2011:55:30&alt=10"));
-    QCOMPARE(requests[1].target, std::string("/moon?grid=PK/23&utc=2026-08-07%2011:55:30&alt=10"));
+    QCOMPARE(requests.size(), qsizetype(1150));
+    QCOMPARE(requests[0].query.value("grid"), QStringLiteral("JJ 0&x=1"));
+    QCOMPARE(requests[0].target, QStringLiteral("/moon?grid=JJ%200%26x%3D1&utc=2026-08-07%2011:55:30&alt=10"));
+    QCOMPARE(requests[1].target, QStringLiteral("/moon?grid=PK/23&utc=2026-08-07%2011:55:30&alt=10"));
   }
 
   // ------------------------------------------------------------ ending a search
@@ -523,7 +514,7 @@ class VisibilityWindowTest : public QObject {
     QCOMPARE(form_->searchState(), VisibilityWindow::SearchState::Idle);
     verifyIdle();
     QTest::qWait(50);
-    QCOMPARE(stub_->requestCount(), size_t(0));
+    QCOMPARE(stub_->requestCount(), 0);
   }
 
   void escapeDuringASearchAbandonsIt() {
@@ -548,7 +539,7 @@ class VisibilityWindowTest : public QObject {
     const QString label = child<QLabel>("busyLabel")->text();
     QVERIFY(label.startsWith("Buscando ... 2026-08-0") && label.endsWith(" hs"));
     // Nothing more arrives, and "Buscar" stays disabled.
-    const size_t count = stub_->requestCount();
+    const int count = stub_->requestCount();
     QTest::qWait(100);
     QCOMPARE(stub_->requestCount(), count);
     QTest::mouseClick(child<QPushButton>("searchButton"), Qt::LeftButton);
@@ -573,23 +564,19 @@ class VisibilityWindowTest : public QObject {
     QCOMPARE(r.text.size(), 2);
     QCOMPARE(r.text[1], QStringLiteral("                         Az      El      Az      El      Km.        dB"));
     verifyAbandoned();
-    QCOMPARE(stub_->requestCount(), size_t(0));
+    QCOMPARE(stub_->requestCount(), 0);
   }
 
   void unreachableServiceStopsWithAMessage() {
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost));
-    const quint16 port = probe.serverPort();
-    probe.close();  // nothing listens there now
-    Seams::trackdBase = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    Seams::trackdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
     open();
     QVERIFY(search("PK23CF"));
     QCOMPARE(form_->searchState(), VisibilityWindow::SearchState::Idle);
     verifyIdle();
-    QCOMPARE(shown_.size(), 1);
-    QCOMPARE(shown_[0].title, QStringLiteral("Orvane"));
-    QCOMPARE(shown_[0].icon, QMessageBox::Warning);
-    QVERIFY(shown_[0].text.contains("trackd"));
+    QCOMPARE(messages_->entries.size(), 1);
+    QCOMPARE(messages_->entries[0].title, QStringLiteral("Orvane"));
+    QCOMPARE(messages_->entries[0].icon, QMessageBox::Warning);
+    QVERIFY(messages_->entries[0].text.contains("trackd"));
     ReportLines r = report();
     QCOMPARE(r.text.size(), 3);  // headings and the stop line, no rows
     QCOMPARE(r.colour[2], kRed);
@@ -601,8 +588,8 @@ class VisibilityWindowTest : public QObject {
   }
 
   void serviceEndingDuringASearchStopsIt() {
-    auto dying = std::make_unique<StubTrackd>();
-    dying->setAnswer([](const std::string&, const std::string&) { return Reply("120.0", "10.0", "371000.0"); });
+    auto dying = std::make_unique<FakeHttpServer>();
+    dying->setAction(reply("120.0", "10.0", "371000.0"));
     dying->setDelayMs(2);
     Seams::trackdBase = dying->base();
     open();
@@ -614,8 +601,8 @@ class VisibilityWindowTest : public QObject {
     QVERIFY(ended.count() == 1 || ended.wait(30000));
     QCOMPARE(form_->searchState(), VisibilityWindow::SearchState::Idle);
     verifyIdle();
-    QCOMPARE(shown_.size(), 1);
-    QVERIFY(shown_[0].text.contains("trackd"));
+    QCOMPARE(messages_->entries.size(), 1);
+    QVERIFY(messages_->entries[0].text.contains("trackd"));
     ReportLines r = report();
     QVERIFY(r.text.size() >= 2 + 19);  // the rows written so far stay
     QCOMPARE(r.text[2].size(), 72);
@@ -643,7 +630,7 @@ class VisibilityWindowTest : public QObject {
       delete form_;
       form_ = nullptr;
     }
-    const size_t count = stub_->requestCount();
+    const int count = stub_->requestCount();
     QTest::qWait(200);
     QVERIFY(stub_->requestCount() <= count + 1);  // at most the one already on its way
     if (!destroy) {
@@ -658,10 +645,10 @@ class VisibilityWindowTest : public QObject {
   void emptyReportIsNotSaved() {
     open();
     QTest::mouseClick(child<QPushButton>("saveButton"), Qt::LeftButton);
-    QCOMPARE(shown_.size(), 1);
-    QCOMPARE(shown_[0].text, QStringLiteral("Lista vacía!"));
-    QCOMPARE(shown_[0].title, QStringLiteral("Orvane"));
-    QCOMPARE(shown_[0].icon, QMessageBox::Warning);
+    QCOMPARE(messages_->entries.size(), 1);
+    QCOMPARE(messages_->entries[0].text, QStringLiteral("Lista vacía!"));
+    QCOMPARE(messages_->entries[0].title, QStringLiteral("Orvane"));
+    QCOMPARE(messages_->entries[0].icon, QMessageBox::Warning);
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files).size(), 0);
   }
 
@@ -706,10 +693,10 @@ class VisibilityWindowTest : public QObject {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), bytes);
     file.close();
-    QCOMPARE(shown_.size(), 1);
-    QCOMPARE(shown_[0].text, "Archivo:\r\n" + path + "\r\nescrtito!");
-    QCOMPARE(shown_[0].title, QStringLiteral("Orvane"));
-    QCOMPARE(shown_[0].icon, QMessageBox::Warning);
+    QCOMPARE(messages_->entries.size(), 1);
+    QCOMPARE(messages_->entries[0].text, "Archivo:\r\n" + path + "\r\nescrtito!");
+    QCOMPARE(messages_->entries[0].title, QStringLiteral("Orvane"));
+    QCOMPARE(messages_->entries[0].icon, QMessageBox::Warning);
     // Saving again in the same second replaces the file.
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("old");
@@ -728,13 +715,13 @@ class VisibilityWindowTest : public QObject {
     QVERIFY(search("PK23CF"));
     Seams::programFolderOverride = folder_->path() + "/missing/folder";
     QTest::mouseClick(child<QPushButton>("saveButton"), Qt::LeftButton);
-    QCOMPARE(shown_.size(), 1);
-    QVERIFY(shown_[0].text.startsWith("No se pudo escribir el archivo:"));
-    QVERIFY(!shown_[0].text.contains("escrtito!"));
+    QCOMPARE(messages_->entries.size(), 1);
+    QVERIFY(messages_->entries[0].text.startsWith("No se pudo escribir el archivo:"));
+    QVERIFY(!messages_->entries[0].text.contains("escrtito!"));
     Seams::programFolderOverride = folder_->path();
     QTest::mouseClick(child<QPushButton>("saveButton"), Qt::LeftButton);
-    QCOMPARE(shown_.size(), 2);
-    QVERIFY(shown_[1].text.endsWith("escrtito!"));
+    QCOMPARE(messages_->entries.size(), 2);
+    QVERIFY(messages_->entries[1].text.endsWith("escrtito!"));
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files).size(), 1);
   }
 };
