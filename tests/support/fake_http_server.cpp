@@ -269,6 +269,7 @@ void FakeHttpServer::serve(int fd) {
     const bool clientCloses = headerValue(requestHead, "connection") == "close";
 
     Request request = parseTarget(requestHead.left(requestHead.indexOf("\r\n")).split(' ').value(1));
+    request.head = requestHead + "\r\n\r\n";
     Behaviour behaviour;
     {
       std::lock_guard<std::mutex> lock(mutex_);

@@ -27,6 +27,7 @@ class FakeHttpServer : public QObject {
     QString target;                 // path and query as sent
     QString path;                   // the target up to '?'
     QMap<QString, QString> query;   // the query's keys and values, percent-decoded
+    QByteArray head;                // request line and headers as received, blank line included
   };
 
   struct Action {

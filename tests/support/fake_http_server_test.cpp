@@ -95,6 +95,7 @@ class FakeHttpServerTest : public QObject {
     QCOMPARE(seen.size(), 2);
     QCOMPARE(seen[0].target, QStringLiteral("/moon?grid=JJ%200%26x%3D1&utc=2026-08-07%2011:55:30"));
     QCOMPARE(seen[0].query.value(QStringLiteral("utc")), QStringLiteral("2026-08-07 11:55:30"));
+    QCOMPARE(seen[0].head, get(seen[0].target));
     QCOMPARE(seen[1].path, QStringLiteral("/other"));
     QCOMPARE(server.targets(), (QStringList{seen[0].target, seen[1].target}));
 

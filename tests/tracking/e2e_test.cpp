@@ -12,6 +12,7 @@
 #include "shared/locator_numbers.h"
 #include "shared/seams.h"
 #include "shared/services.h"
+#include "support/qt_test_helpers.h"
 #include "tracking/tracking_window.h"
 
 class EndToEndTest : public QObject {
@@ -47,11 +48,13 @@ class EndToEndTest : public QObject {
 
     Seams::reset();
     Seams::programFolderOverride = dir.path();
-    int questions = 0;
-    Seams::messageBox = [&](QWidget*, QMessageBox::Icon icon, const QString&, const QString& text,
-                            QMessageBox::StandardButtons) {
-      if (icon == QMessageBox::Question && text == QStringLiteral("Sale de Orvane 1.0.0?")) ++questions;
-      return QMessageBox::Yes;
+    MessageLog messages;
+    messages.answer = QMessageBox::Yes;
+    const auto questions = [&] {
+      int asked = 0;
+      for (const MessageLog::Entry& e : messages.entries)
+        if (e.icon == QMessageBox::Question && e.text == QStringLiteral("Sale de Orvane 1.0.0?")) ++asked;
+      return asked;
     };
     int ended = 0;
     {
@@ -64,14 +67,14 @@ class EndToEndTest : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(isProcessRunning(QLatin1String(kPassdImage)), 5000);
       QTRY_VERIFY_WITH_TIMEOUT(shown.size() > 0, 60000);
 
-      const QString moonGrid = w.findChild<QLineEdit*>(QStringLiteral("moonLocatorEdit"))->text();
+      const QString moonGrid = part<QLineEdit>(w, "moonLocatorEdit")->text();
       QCOMPARE(moonGrid.size(), 6);
-      const double az = parseDecimal(w.findChild<QLineEdit*>(QStringLiteral("azimuthEdit"))->text());
+      const double az = parseDecimal(part<QLineEdit>(w, "azimuthEdit")->text());
       QVERIFY(az >= 0 && az <= 360);
       QVERIFY(w.windowTitle().startsWith(QStringLiteral("Orvane 1.0.0 (")));
 
       w.close();
-      QCOMPARE(questions, 1);
+      QCOMPARE(questions(), 1);
       QCOMPARE(ended, 1);
     }
     QVERIFY(!isProcessRunning(QLatin1String(kTrackdImage)));

@@ -18,8 +18,8 @@ static void BM_FullSearchRealTrackd(benchmark::State& state) {
   FakeTracking source;
   VisibilityWindow form(&source);
   form.show();
-  form.findChild<QLineEdit*>(QStringLiteral("dxLocatorEdit"))->setText(QStringLiteral("PK23CF"));
-  auto* buscar = form.findChild<QPushButton*>(QStringLiteral("searchButton"));
+  part<QLineEdit>(form, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
+  auto* buscar = part<QPushButton>(form, "searchButton");
   QSignalSpy ended(&form, &VisibilityWindow::searchEnded);
   for (auto _ : state) {
     buscar->click();

@@ -46,16 +46,16 @@ class VisibilityTrackdTest : public QObject {
     FakeTracking source;  // JJ00AA, 2026-08-07 11:50:30, 144 MHz
     VisibilityWindow form(&source);
     form.show();
-    auto* combo = form.findChild<QComboBox*>("regionCombo");
+    auto* combo = part<QComboBox>(form, "regionCombo");
     combo->setCurrentIndex(0);
     emit combo->activated(0);
-    QCOMPARE(form.findChild<QLineEdit*>("dxLocatorEdit")->text(), QStringLiteral("PK23CF"));
+    QCOMPARE(part<QLineEdit>(form, "dxLocatorEdit")->text(), QStringLiteral("PK23CF"));
     QSignalSpy ended(&form, &VisibilityWindow::searchEnded);
-    form.findChild<QPushButton*>("searchButton")->click();
+    part<QPushButton>(form, "searchButton")->click();
     QVERIFY(ended.wait(120000));
     QCOMPARE(form.searchState(), VisibilityWindow::SearchState::Idle);
 
-    const ReportLines r = readReport(form.findChild<QTextEdit*>("reportView"));
+    const ReportLines r = readReport(part<QTextEdit>(form, "reportView"));
     QCOMPARE(r.text.value(0),
              QStringLiteral("Fecha/Hora  UTC             JJ00AA         PK23CF     Distancia  Path Loss (144 MHz)"));
     QVERIFY2(r.text.size() > 3, "the Moon should be common-visible at some time in two days");

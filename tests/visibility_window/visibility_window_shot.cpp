@@ -33,10 +33,10 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   form.grab().save(out + QStringLiteral("/form3_fresh.png"));
 
-  form.findChild<QComboBox*>(QStringLiteral("regionCombo"))->setCurrentIndex(0);
-  emit form.findChild<QComboBox*>(QStringLiteral("regionCombo"))->activated(0);
+  part<QComboBox>(form, "regionCombo")->setCurrentIndex(0);
+  emit part<QComboBox>(form, "regionCombo")->activated(0);
   QSignalSpy ended(&form, &VisibilityWindow::searchEnded);
-  form.findChild<QPushButton*>(QStringLiteral("searchButton"))->click();
+  part<QPushButton>(form, "searchButton")->click();
   QTimer::singleShot(600, &form, [&] { form.grab().save(out + QStringLiteral("/form3_searching.png")); });
   ended.wait(60000);
   QApplication::processEvents();
