@@ -47,8 +47,8 @@ class HungServiceTest : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     part<QRadioButton>(&w, "serialOption")->setChecked(true);
-    auto* puerto = part<QComboBox>(&w, "serialPortCombo");
-    puerto->setCurrentIndex(puerto->findText(QStringLiteral("ptyfault")));
+    auto* portCombo = part<QComboBox>(&w, "serialPortCombo");
+    portCombo->setCurrentIndex(portCombo->findText(QStringLiteral("ptyfault")));
     part<QPushButton>(&w, "connectButton")->click();
     QCOMPARE(part<QPushButton>(&w, "connectButton")->text(), QStringLiteral("Desconectar"));
     w.tickTimer->start();

@@ -36,7 +36,7 @@ namespace {
 
 enum class Fault { DiskFull, ReadOnlyFolder, FolderIsAFile };
 
-bool WriteAll(const QString& path, const QByteArray& bytes) {
+bool writeAll(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
@@ -81,7 +81,7 @@ class FolderFault {
       }
       case Fault::FolderIsAFile:
         blocker_ = folder + QStringLiteral("/blocker");
-        WriteAll(blocker_, "not a folder\n");
+        writeAll(blocker_, "not a folder\n");
         Seams::programFolderOverride = blocker_;
         armed_ = true;
         break;
@@ -128,7 +128,7 @@ class FolderFault {
 };
 
 // The file named in an "Archivo:" confirmation.
-QString SavedPath(const QString& message) {
+QString savedPath(const QString& message) {
   const QStringList lines = message.split(QStringLiteral("\r\n"));
   return lines.size() == 3 && lines[0] == QLatin1String("Archivo:") && lines[2] == QLatin1String("escrtito!")
              ? lines[1]
@@ -161,10 +161,10 @@ class SaveFaultsTest : public QObject {
   void saveUnderFault(Fault fault, const std::function<void()>& save) {
     save();
     QCOMPARE(messages_->entries.size(), 1);
-    const QString path = SavedPath(messages_->entries[0].text);
+    const QString path = savedPath(messages_->entries[0].text);
     QVERIFY2(!path.isEmpty(), qPrintable(messages_->texts()));
     const QByteArray older = "an older save of the same name\r\n";
-    QVERIFY(WriteAll(path, older));
+    QVERIFY(writeAll(path, older));
     const QStringList before = files();
     messages_->entries.clear();
     {
@@ -185,7 +185,7 @@ class SaveFaultsTest : public QObject {
     messages_->entries.clear();
     save();
     QCOMPARE(messages_->entries.size(), 1);
-    QCOMPARE(SavedPath(messages_->entries[0].text), path);
+    QCOMPARE(savedPath(messages_->entries[0].text), path);
     QVERIFY(fileBytes(path).startsWith("Fecha/Hora"));
   }
 
@@ -222,7 +222,7 @@ class SaveFaultsTest : public QObject {
     QFETCH(int, fault);
     const QString config = folder() + QStringLiteral("/Config.txt");
     const QByteArray older = "GRIDLOC=AA00AA\r\nROTORES=2\r\nROTCOM=COM3\r\nROTTCPA=10.0.0.1\r\nROTTCPP=4000\r\n";
-    QVERIFY(WriteAll(config, older));
+    QVERIFY(writeAll(config, older));
     messages_->answer = QMessageBox::Yes;
     int ended = 0;
     const auto exitWith = [&](const QString& grid) {

@@ -29,7 +29,7 @@ const QString kHeadings =
 // Brings a killed service back on the port the window knows. Should another
 // program have taken that port meanwhile, the service comes up elsewhere and
 // the window is pointed there (the recovery under test is the same).
-QString Restart(ServiceProcess& service, QString* base) {
+QString restart(ServiceProcess& service, QString* base) {
   const quint16 port = service.port();
   QString why = service.start(port);
   if (!why.isEmpty()) {
@@ -66,13 +66,13 @@ class ServiceLossTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     part<QComboBox>(&form, "daysCombo")->setCurrentIndex(2);  // three days: passes for sure
     auto* listing = part<QTextEdit>(&form, "listingView");
-    auto* buscar = part<QPushButton>(&form, "searchButton");
+    auto* searchButton = part<QPushButton>(&form, "searchButton");
     QSignalSpy finished(&form, &PassListWindow::searchFinished);
 
     // Frozen, the service takes the connection and never gets to answer;
     // killed then, it drops the request the window is waiting on.
     passd.freeze();
-    buscar->click();
+    searchButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(part<QProgressBar>(&form, "progressBar")->value() > 20, 5000);
     QTest::qWait(200);
     QVERIFY(form.isSearching());
@@ -86,15 +86,15 @@ class ServiceLossTest : public QObject {
              qPrintable(messages.texts()));
     QVERIFY(messages.entries[0].text.contains(form.requestAddress()));
     QCOMPARE(listing->toPlainText(), kHeadings);
-    QVERIFY(buscar->isEnabled());
+    QVERIFY(searchButton->isEnabled());
     QVERIFY(part<QComboBox>(&form, "daysCombo")->isEnabled());
     QVERIFY(part<QPushButton>(&form, "saveButton")->isVisible());
     QVERIFY(part<QProgressBar>(&form, "progressBar")->isHidden());
 
     // The service back: the next search lists the passes.
-    const QString again = Restart(passd, &Seams::passdBase);
+    const QString again = restart(passd, &Seams::passdBase);
     QVERIFY2(again.isEmpty(), qPrintable(again));
-    buscar->click();
+    searchButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
     QCOMPARE(messages.entries.size(), 1);
     const QString text = listing->toPlainText();
@@ -114,7 +114,7 @@ class ServiceLossTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     part<QLineEdit>(&form, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
-    auto* buscar = part<QPushButton>(&form, "searchButton");
+    auto* searchButton = part<QPushButton>(&form, "searchButton");
     auto* bar = part<QProgressBar>(&form, "progressBar");
     QSignalSpy ended(&form, &VisibilityWindow::searchEnded);
 
@@ -123,7 +123,7 @@ class ServiceLossTest : public QObject {
     QObject::connect(bar, &QProgressBar::valueChanged, &form, [&](int value) {
       if (value >= 100) trackd.freeze();
     });
-    buscar->click();
+    searchButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(bar->value() >= 100, 20000);
     QTest::qWait(100);
     QCOMPARE(form.searchState(), VisibilityWindow::SearchState::Searching);
@@ -139,16 +139,16 @@ class ServiceLossTest : public QObject {
     ReportLines report = readReport(part<QTextEdit>(&form, "reportView"));
     QVERIFY2(report.text.size() >= 3, qPrintable(report.text.join(u'\n')));
     QVERIFY(report.text.last().startsWith(QStringLiteral("Búsqueda interrumpida")));
-    QVERIFY(buscar->isEnabled());
+    QVERIFY(searchButton->isEnabled());
     QVERIFY(part<QLineEdit>(&form, "dxLocatorEdit")->isEnabled());
     QVERIFY(part<QPushButton>(&form, "saveButton")->isVisible());
     QVERIFY(bar->isHidden());
 
     // The service back: a search runs through to its last step.
     QObject::disconnect(bar, &QProgressBar::valueChanged, &form, nullptr);
-    const QString again = Restart(trackd, &Seams::trackdBase);
+    const QString again = restart(trackd, &Seams::trackdBase);
     QVERIFY2(again.isEmpty(), qPrintable(again));
-    buscar->click();
+    searchButton->click();
     QVERIFY(ended.wait(120000));  // (an event loop: QTRY's pauses would slow every step)
     QCOMPARE(ended.size(), 2);
     QCOMPARE(form.searchState(), VisibilityWindow::SearchState::Idle);
@@ -197,7 +197,7 @@ class ServiceLossTest : public QObject {
     QCOMPARE(part<QListWidget>(&w, "logList")->count(), logLines);
 
     // Back on its port: the tick picks it up by itself.
-    const QString again = Restart(trackd, &Seams::trackdBase);
+    const QString again = restart(trackd, &Seams::trackdBase);
     QVERIFY2(again.isEmpty(), qPrintable(again));
     QTRY_VERIFY_WITH_TIMEOUT(shown.size() > before, 10000);
     QVERIFY(w.tickTimer->isActive());

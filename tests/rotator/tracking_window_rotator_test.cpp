@@ -37,7 +37,7 @@ QString lastLog(QWidget& w) {
 
 }  // namespace
 
-class Form1RotatorTest : public QObject {
+class TrackingWindowRotatorTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<QTemporaryDir> dir_;
@@ -134,10 +134,10 @@ class Form1RotatorTest : public QObject {
   void serialThroughTheWindow() {
     TrackingWindow w;
     showActive(w);
-    auto* puerto = part<QComboBox>(w, "serialPortCombo");
+    auto* portCombo = part<QComboBox>(w, "serialPortCombo");
     auto* list = part<QListWidget>(w, "logList");
     press(w, list, Qt::Key_F6);
-    puerto->setCurrentIndex(puerto->findText(kDevice));
+    portCombo->setCurrentIndex(portCombo->findText(kDevice));
 
     press(w, part<QWidget>(w, "tcpAddressEdit"), Qt::Key_F5);
     expectShown(w, QStringLiteral("Desconectar"), false);
@@ -283,5 +283,5 @@ class Form1RotatorTest : public QObject {
   }
 };
 
-QTEST_MAIN(Form1RotatorTest)
+QTEST_MAIN(TrackingWindowRotatorTest)
 #include "tracking_window_rotator_test.moc"

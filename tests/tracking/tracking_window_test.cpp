@@ -50,7 +50,7 @@ void writeFakeService(const QString& folder, const QString& name) {
 
 }  // namespace
 
-class Form1Test : public QObject {
+class TrackingWindowTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir* dir_ = nullptr;
@@ -242,12 +242,12 @@ class Form1Test : public QObject {
     prepare(w);
     w.show();
     auto* clock = part<QLabel>(w, "clockLabel");
-    auto* label8 = part<QLabel>(w, "utcLabel");
-    QVERIFY(label8->isHidden());
+    auto* utcLabel = part<QLabel>(w, "utcLabel");
+    QVERIFY(utcLabel->isHidden());
     QCOMPARE(clock->text(), QString());
     w.tickTimer->start();
     QTRY_VERIFY_WITH_TIMEOUT(!clock->text().isEmpty(), 2500);
-    QVERIFY(label8->isVisible());
+    QVERIFY(utcLabel->isVisible());
     const QString first = clock->text();
     QTRY_VERIFY_WITH_TIMEOUT(clock->text() != first, 2500);
     for (const char* box : {"latitudeEdit", "longitudeEdit", "azimuthEdit", "elevationEdit", "distanceEdit", "pathLossEdit", "moonLocatorEdit"}) QCOMPARE(text(w, box), QString());
@@ -661,5 +661,5 @@ class Form1Test : public QObject {
   }
 };
 
-QTEST_MAIN(Form1Test)
+QTEST_MAIN(TrackingWindowTest)
 #include "tracking_window_test.moc"

@@ -19,10 +19,10 @@ static void BM_FullSearchRealTrackd(benchmark::State& state) {
   VisibilityWindow form(&source);
   form.show();
   part<QLineEdit>(form, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
-  auto* buscar = part<QPushButton>(form, "searchButton");
+  auto* searchButton = part<QPushButton>(form, "searchButton");
   QSignalSpy ended(&form, &VisibilityWindow::searchEnded);
   for (auto _ : state) {
-    buscar->click();
+    searchButton->click();
     if (!ended.wait(120000) || form.searchState() != VisibilityWindow::SearchState::Idle) {
       state.SkipWithError("the search did not run through");
       break;

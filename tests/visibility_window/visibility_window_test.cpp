@@ -179,13 +179,13 @@ class VisibilityWindowTest : public QObject {
     QFETCH(QString, region);
     QFETCH(QString, locator);
     open();
-    auto* gdx = child<QLineEdit>("dxLocatorEdit");
-    QTest::keyClicks(gdx, "zz99");
+    auto* dxEdit = child<QLineEdit>("dxLocatorEdit");
+    QTest::keyClicks(dxEdit, "zz99");
     choose(region);
-    QCOMPARE(gdx->text(), locator);
+    QCOMPARE(dxEdit->text(), locator);
     // Typing afterwards leaves the region shown.
-    QTest::keyClicks(gdx, "x");
-    QCOMPARE(gdx->text(), locator + "X");
+    QTest::keyClicks(dxEdit, "x");
+    QCOMPARE(dxEdit->text(), locator + "X");
     QCOMPARE(child<QComboBox>("regionCombo")->currentText(), region);
   }
 
@@ -201,27 +201,27 @@ class VisibilityWindowTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(QString, expected);
     open();
-    auto* gdx = child<QLineEdit>("dxLocatorEdit");
-    QTest::keyClicks(gdx, typed);
-    QCOMPARE(gdx->text(), expected);
+    auto* dxEdit = child<QLineEdit>("dxLocatorEdit");
+    QTest::keyClicks(dxEdit, typed);
+    QCOMPARE(dxEdit->text(), expected);
   }
 
   void dxEditingKeysAndPaste() {
     open();
-    auto* gdx = child<QLineEdit>("dxLocatorEdit");
-    QTest::keyClicks(gdx, "pk23cfx");
-    QTest::keyClick(gdx, Qt::Key_Backspace);
-    QCOMPARE(gdx->text(), QStringLiteral("PK23CF"));
+    auto* dxEdit = child<QLineEdit>("dxLocatorEdit");
+    QTest::keyClicks(dxEdit, "pk23cfx");
+    QTest::keyClick(dxEdit, Qt::Key_Backspace);
+    QCOMPARE(dxEdit->text(), QStringLiteral("PK23CF"));
     // Enter is dropped: it neither changes the text nor starts a search.
-    QTest::keyClick(gdx, Qt::Key_Return);
-    QTest::keyClick(gdx, Qt::Key_Enter);
-    QCOMPARE(gdx->text(), QStringLiteral("PK23CF"));
+    QTest::keyClick(dxEdit, Qt::Key_Return);
+    QTest::keyClick(dxEdit, Qt::Key_Enter);
+    QCOMPARE(dxEdit->text(), QStringLiteral("PK23CF"));
     QCOMPARE(form_->searchState(), VisibilityWindow::SearchState::Idle);
     QVERIFY(child<QTextEdit>("reportView")->toPlainText().isEmpty());
     // Pasted text is cleaned like typed text.
-    gdx->clear();
-    gdx->insert(QStringLiteral("jn 29-mk&x=1"));
-    QCOMPARE(gdx->text(), QStringLiteral("JN29MKX1"));
+    dxEdit->clear();
+    dxEdit->insert(QStringLiteral("jn 29-mk&x=1"));
+    QCOMPARE(dxEdit->text(), QStringLiteral("JN29MKX1"));
   }
 
   void escapeSetsTheFlagAndKeepsTheWindowOpen() {
@@ -264,8 +264,8 @@ class VisibilityWindowTest : public QObject {
     };
     const QList<QColor> colours = {kWhite, kWhite, kRed, kGreen, kGreen, kWhite, kWhite};
 
-    auto* gdx = child<QLineEdit>("dxLocatorEdit");
-    QCOMPARE(gdx->text(), QStringLiteral("PK23CF"));
+    auto* dxEdit = child<QLineEdit>("dxLocatorEdit");
+    QCOMPARE(dxEdit->text(), QStringLiteral("PK23CF"));
     QSignalSpy ended(form_, &VisibilityWindow::searchEnded);
     QTest::mouseClick(child<QPushButton>("searchButton"), Qt::LeftButton);
     // At the first step the label shows the start instant's date and hour.
