@@ -80,6 +80,9 @@ class HungServiceTest : public QObject {
 
     trackd.setAction(FakeHttpServer::Action::hang());
     const int requestsBefore = trackd.requestCount();
+    // Once a request meets the hang, every earlier reply has reached the
+    // window (it asks one at a time): nothing from before lands in the boxes.
+    QVERIFY(trackd.waitForRequests(requestsBefore + 1, 5000));
     sinceProbe.start();
     probe.start();
     const qint64 hangStart = clock.elapsed();
