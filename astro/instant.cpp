@@ -132,6 +132,8 @@ Instant parse_instant(std::string_view text) {
   }
 }
 
-Instant floor_to_second(Instant t) { return Instant{floor_div(t.us, kMicrosPerSecond) * kMicrosPerSecond}; }
+Instant floor_to_second(Instant t) { return floor_to_multiple(t, kMicrosPerSecond); }
+
+Instant floor_to_multiple(Instant t, std::int64_t step_us) { return Instant{floor_div(t.us, step_us) * step_us}; }
 
 }  // namespace astro

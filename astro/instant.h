@@ -39,7 +39,7 @@ Civil to_civil(Instant t);
 Instant from_civil(const Civil& c);
 
 // Adds a span of microseconds; throws astro::Error when the result leaves the
-// representable span ("fecha fuera de rango ...").
+// representable span ("date value out of range ...").
 Instant add_checked(Instant t, std::int64_t span_us);
 
 // "%Y-%m-%d %H:%M:%S", the fraction of a second dropped (truncated, never rounded).
@@ -51,5 +51,8 @@ Instant parse_instant(std::string_view text);
 
 // The whole UTC second containing t (floor).
 Instant floor_to_second(Instant t);
+// The latest multiple of step_us microseconds from the epoch at or before t
+// (floor, also before 1970). step_us > 0.
+Instant floor_to_multiple(Instant t, std::int64_t step_us);
 
 }  // namespace astro

@@ -17,7 +17,7 @@ LatLon grid_to_latlon(std::string_view locator) {
   for (char& c : g) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  if (g.size() < 4) throw Error("Grid locator invalido");
+  if (g.size() < 4) throw Error("grid locator has fewer than 4 characters", ErrorKind::kLocatorTooShort);
 
   // Letters are taken as their offset from "A" without a range test.
   auto offset = [](char c) { return static_cast<int>(static_cast<unsigned char>(c)) - 'A'; };

@@ -11,7 +11,7 @@ struct LatLon {
 
 // Centre of the locator's sub-square (6+ characters) or square (4 or 5).
 // Blanks around the text are ignored and letters may be lower case; letters
-// are not range-checked. Throws astro::Error("Grid locator invalido") for
+// are not range-checked. Throws astro::Error of kind kLocatorTooShort for
 // fewer than 4 characters, and an astro::Error naming the character when the
 // 3rd or 4th character is not a decimal digit.
 LatLon grid_to_latlon(std::string_view locator);

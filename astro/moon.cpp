@@ -32,22 +32,6 @@ constexpr double kC_km_s = 299792.458;
 constexpr double kAu_km = 149597870.700;
 constexpr double kEarthRotation_rad_s = 7.292115146706979e-5;  // d(ERA)/dt
 
-double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-double norm(const Vec3& a) { return std::sqrt(dot(a, a)); }
-Vec3 sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec3 add(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec3 scale(const Vec3& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-
-// r * v and its transpose.
-Vec3 mul(const double r[3][3], const Vec3& v) {
-  return {r[0][0] * v[0] + r[0][1] * v[1] + r[0][2] * v[2], r[1][0] * v[0] + r[1][1] * v[1] + r[1][2] * v[2],
-          r[2][0] * v[0] + r[2][1] * v[1] + r[2][2] * v[2]};
-}
-Vec3 mul_t(const double r[3][3], const Vec3& v) {
-  return {r[0][0] * v[0] + r[1][0] * v[1] + r[2][0] * v[2], r[0][1] * v[0] + r[1][1] * v[1] + r[2][1] * v[2],
-          r[0][2] * v[0] + r[1][2] * v[1] + r[2][2] * v[2]};
-}
-
 // GCRS to ITRS rotation at the given TT and UT1 (no polar motion).
 void celestial_to_terrestrial(const TimeScales& ts, double rc2t[3][3]) {
   double gamb, phib, psib, epsa;
@@ -70,6 +54,118 @@ void celestial_to_terrestrial(const TimeScales& ts, double rc2t[3][3]) {
   double rpom[3][3];
   eraIr(rpom);
   eraC2tcio(rc2i, era, rpom, rc2t);
+}
+
+// ERFA takes vectors and matrices through non-const pointers (it never writes
+// its inputs), so the steps below take their vectors by value.
+
+// The observer at TDB epoch tdb: barycentric position (km) and velocity
+// (km/s) in the GCRS axes, the terrestrial position carried by the Earth's
+// rotation (no polar motion), and the Earth's barycentric position (km).
+struct ObserverState {
+  Vec3 bary_pos_km{}, bary_vel_km_s{};
+  Vec3 earth_bary_pos_km{};
+};
+
+ObserverState observer_state(const SpkFile& k, const Observer& obs, double rc2t[3][3], double tdb) {
+  double itrs_m[3];
+  if (eraGd2gc(ERFA_WGS84, obs.lon_deg * ERFA_DD2R, obs.lat_deg * ERFA_DD2R, obs.height_m, itrs_m) != 0) {
+    throw Error("invalid observer position");
+  }
+  Vec3 itrs_km{itrs_m[0] / 1000.0, itrs_m[1] / 1000.0, itrs_m[2] / 1000.0};
+  Vec3 itrs_vel_km_s{-kEarthRotation_rad_s * itrs_km[1], kEarthRotation_rad_s * itrs_km[0], 0.0};
+  Vec3 gcrs_km, gcrs_vel_km_s;
+  eraTrxp(rc2t, itrs_km.data(), gcrs_km.data());
+  eraTrxp(rc2t, itrs_vel_km_s.data(), gcrs_vel_km_s.data());
+
+  StateVector emb = k.state(kEarthMoonBarycenter, kSsb, tdb);
+  StateVector earth_emb = k.state(kEarth, kEarthMoonBarycenter, tdb);
+  ObserverState out;
+  Vec3 earth_vel_km_s;
+  eraPpp(emb.pos_km.data(), earth_emb.pos_km.data(), out.earth_bary_pos_km.data());
+  eraPpp(emb.vel_km_s.data(), earth_emb.vel_km_s.data(), earth_vel_km_s.data());
+  eraPpp(out.earth_bary_pos_km.data(), gcrs_km.data(), out.bary_pos_km.data());
+  eraPpp(earth_vel_km_s.data(), gcrs_vel_km_s.data(), out.bary_vel_km_s.data());
+  return out;
+}
+
+// The Moon (km) seen from the barycentric position from_km at TDB epoch tdb,
+// astrometric: evaluated at the retarded epoch tdb - light time, found by
+// iteration.
+Vec3 moon_from(const SpkFile& k, Vec3 from_km, double tdb) {
+  auto at_epoch = [&](double epoch) {
+    Vec3 moon_emb = k.position(kMoon, kEarthMoonBarycenter, epoch);
+    Vec3 emb = k.position(kEarthMoonBarycenter, kSsb, epoch);
+    Vec3 moon_bary, out;
+    eraPpp(emb.data(), moon_emb.data(), moon_bary.data());
+    eraPmp(moon_bary.data(), from_km.data(), out.data());
+    return out;
+  };
+  Vec3 p = at_epoch(tdb);
+  for (int i = 0; i < 3; ++i) p = at_epoch(tdb - eraPm(p.data()) / kC_km_s);
+  return p;
+}
+
+// The apparent direction (unit vector, GCRS axes) of the astrometric Moon
+// moon_km: light deflected by the Sun (sun_km, barycentric), then annual and
+// diurnal aberration with the observer's barycentric velocity.
+Vec3 apparent_direction(Vec3 moon_km, ObserverState observer, Vec3 sun_km) {
+  double dist_km, moon_unit[3];
+  eraPn(moon_km.data(), &dist_km, moon_unit);
+  Vec3 moon_bary_km, moon_helio_km, obs_helio_km;
+  eraPpp(observer.bary_pos_km.data(), moon_km.data(), moon_bary_km.data());
+  eraPmp(moon_bary_km.data(), sun_km.data(), moon_helio_km.data());
+  eraPmp(observer.bary_pos_km.data(), sun_km.data(), obs_helio_km.data());
+  double moon_helio_km_norm, q[3], sun_to_obs_km, e[3];
+  eraPn(moon_helio_km.data(), &moon_helio_km_norm, q);
+  eraPn(obs_helio_km.data(), &sun_to_obs_km, e);
+  double deflected[3];
+  eraLd(1.0, moon_unit, q, e, sun_to_obs_km / kAu_km, 1e-9, deflected);
+
+  double v_c[3];  // velocity in units of c
+  eraSxp(1.0 / kC_km_s, observer.bary_vel_km_s.data(), v_c);
+  const double v2 = eraPdp(v_c, v_c);
+  Vec3 out;
+  eraAb(deflected, v_c, sun_to_obs_km / kAu_km, std::sqrt(1.0 - v2), out.data());
+  return out;
+}
+
+// Azimuth (0..360 from north through east) and elevation, in degrees, of a
+// GCRS direction in the observer's horizon (geodetic vertical), no refraction.
+struct HorizonDirection {
+  double az_deg = 0, el_deg = 0;
+};
+
+HorizonDirection horizon_direction(double rc2t[3][3], Vec3 direction, const Observer& obs) {
+  double r[3];
+  eraRxp(rc2t, direction.data(), r);
+  const double lat = obs.lat_deg * ERFA_DD2R, lon = obs.lon_deg * ERFA_DD2R;
+  const double sl = std::sin(lat), cl = std::cos(lat), so = std::sin(lon), co = std::cos(lon);
+  const double up = cl * co * r[0] + cl * so * r[1] + sl * r[2];
+  const double east = -so * r[0] + co * r[1];
+  const double north = -sl * co * r[0] - sl * so * r[1] + cl * r[2];
+  HorizonDirection out;
+  out.el_deg = std::atan2(up, std::hypot(east, north)) * ERFA_DR2D;
+  double az = std::atan2(east, north) * ERFA_DR2D;
+  if (az < 0) az += 360.0;
+  if (az >= 360.0) az -= 360.0;
+  out.az_deg = az;
+  return out;
+}
+
+// WGS84 geodetic latitude and longitude (-180..180), in degrees.
+struct GeodeticPoint {
+  double lat_deg = 0, lon_deg = 0;
+};
+
+// The point below the geocentric Moon geocentric_km (GCRS axes).
+GeodeticPoint sublunar_point(double rc2t[3][3], Vec3 geocentric_km) {
+  double itrs_km[3], itrs_m[3];
+  eraRxp(rc2t, geocentric_km.data(), itrs_km);
+  eraSxp(1000.0, itrs_km, itrs_m);
+  double lon, lat, height_m;
+  if (eraGc2gd(ERFA_WGS84, itrs_m, &lon, &lat, &height_m) != 0) throw Error("sub-lunar point undefined");
+  return {lat * ERFA_DR2D, lon * ERFA_DR2D};
 }
 
 }  // namespace
@@ -111,92 +207,31 @@ MoonPosition moon_position(const MoonEphemeris& eph, const Observer& obs, Instan
   const SpkFile& k = eph.kernel();
   const TimeScales ts = time_scales(t, ut1_minus_utc_s);
   const double tdb = ts.tdb_seconds;
-
   double rc2t[3][3];
   celestial_to_terrestrial(ts, rc2t);
 
-  // Observer: terrestrial position (km) and velocity from the Earth's rotation.
-  const double lat = obs.lat_deg * ERFA_DD2R;
-  const double lon = obs.lon_deg * ERFA_DD2R;
-  double xyz_m[3];
-  if (eraGd2gc(ERFA_WGS84, lon, lat, obs.height_m, xyz_m) != 0) {
-    throw Error("invalid observer position");
-  }
-  const Vec3 obs_itrs{xyz_m[0] / 1000.0, xyz_m[1] / 1000.0, xyz_m[2] / 1000.0};
-  const Vec3 obs_itrs_vel{-kEarthRotation_rad_s * obs_itrs[1], kEarthRotation_rad_s * obs_itrs[0], 0.0};
-  const Vec3 obs_gcrs = mul_t(rc2t, obs_itrs);
-  const Vec3 obs_gcrs_vel = mul_t(rc2t, obs_itrs_vel);
+  const ObserverState observer = observer_state(k, obs, rc2t, tdb);
+  Vec3 moon_km = moon_from(k, observer.bary_pos_km, tdb);
+  const Vec3 sun_km = k.position(kSun, kSsb, tdb);
+  const Vec3 direction = apparent_direction(moon_km, observer, sun_km);
 
-  // Barycentric Earth, Sun and observer at t.
-  const StateVector emb = k.state(kEarthMoonBarycenter, kSsb, tdb);
-  const StateVector earth_emb = k.state(kEarth, kEarthMoonBarycenter, tdb);
-  const Vec3 earth_pos = add(emb.pos_km, earth_emb.pos_km);
-  const Vec3 earth_vel = add(emb.vel_km_s, earth_emb.vel_km_s);
-  const Vec3 sun = k.position(kSun, kSsb, tdb);
-  const Vec3 obs_bary = add(earth_pos, obs_gcrs);
-  const Vec3 obs_vel = add(earth_vel, obs_gcrs_vel);
-
-  // Moon relative to the Earth-Moon barycentre and the barycentre's motion,
-  // evaluated at the retarded epoch. Returned relative to `from` (barycentric).
-  auto moon_from = [&](const Vec3& from, double epoch) {
-    const Vec3 m = k.position(kMoon, kEarthMoonBarycenter, epoch);
-    const Vec3 b = k.position(kEarthMoonBarycenter, kSsb, epoch);
-    return sub(add(b, m), from);
-  };
-  auto light_time_corrected = [&](const Vec3& from) {
-    Vec3 p = moon_from(from, tdb);
-    for (int i = 0; i < 3; ++i) p = moon_from(from, tdb - norm(p) / kC_km_s);
-    return p;
-  };
-
-  // Topocentric astrometric, then apparent direction.
-  const Vec3 p = light_time_corrected(obs_bary);
-  const double dist_km = norm(p);
-  const Vec3 pu = scale(p, 1.0 / dist_km);
-  const Vec3 moon_helio = sub(add(obs_bary, p), sun);
-  const Vec3 obs_helio = sub(obs_bary, sun);
-  const double em = norm(obs_helio);
-  double pd[3], pu_a[3] = {pu[0], pu[1], pu[2]};
-  double q[3], e[3];
-  for (int i = 0; i < 3; ++i) {
-    q[i] = moon_helio[i] / norm(moon_helio);
-    e[i] = obs_helio[i] / em;
-  }
-  eraLd(1.0, pu_a, q, e, em / kAu_km, 1e-9, pd);
-  double v[3] = {obs_vel[0] / kC_km_s, obs_vel[1] / kC_km_s, obs_vel[2] / kC_km_s};
-  const double v2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-  double app[3];
-  eraAb(pd, v, em / kAu_km, std::sqrt(1.0 - v2), app);
-
-  // Horizon of the observer (geodetic vertical).
-  const Vec3 r = mul(rc2t, Vec3{app[0], app[1], app[2]});
-  const double sl = std::sin(lat), cl = std::cos(lat), so = std::sin(lon), co = std::cos(lon);
-  const double up = cl * co * r[0] + cl * so * r[1] + sl * r[2];
-  const double east = -so * r[0] + co * r[1];
-  const double north = -sl * co * r[0] - sl * so * r[1] + cl * r[2];
   MoonPosition out;
-  out.el_deg = std::atan2(up, std::hypot(east, north)) * ERFA_DR2D;
-  double az = std::atan2(east, north) * ERFA_DR2D;
-  if (az < 0) az += 360.0;
-  if (az >= 360.0) az -= 360.0;
-  out.az_deg = az;
-  out.dist_km = dist_km;
+  const HorizonDirection h = horizon_direction(rc2t, direction, obs);
+  out.az_deg = h.az_deg;
+  out.el_deg = h.el_deg;
+  out.dist_km = eraPm(moon_km.data());
   // No height is refused as such, but an observer so far out that the Earth's
   // rotation carries it faster than light has no apparent direction: say so
   // rather than hand out NaN as a position.
   if (!std::isfinite(out.az_deg) || !std::isfinite(out.el_deg) || !std::isfinite(out.dist_km)) {
-    char h[64];
-    std::snprintf(h, sizeof h, "%.0f", obs.height_m);
-    throw Error(std::string("no apparent position of the Moon for an observer at height ") + h + " m");
+    char height[64];
+    std::snprintf(height, sizeof height, "%.0f", obs.height_m);
+    throw Error(std::string("no apparent position of the Moon for an observer at height ") + height + " m");
   }
 
-  // Sub-lunar point: geocentric astrometric Moon in the terrestrial frame.
-  const Vec3 g = mul(rc2t, light_time_corrected(earth_pos));
-  double elong, phi, height;
-  double g_m[3] = {g[0] * 1000.0, g[1] * 1000.0, g[2] * 1000.0};
-  if (eraGc2gd(ERFA_WGS84, g_m, &elong, &phi, &height) != 0) throw Error("sub-lunar point undefined");
-  out.sublat_deg = phi * ERFA_DR2D;
-  out.sublon_deg = elong * ERFA_DR2D;
+  const GeodeticPoint sub = sublunar_point(rc2t, moon_from(k, observer.earth_bary_pos_km, tdb));
+  out.sublat_deg = sub.lat_deg;
+  out.sublon_deg = sub.lon_deg;
   return out;
 }
 

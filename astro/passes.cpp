@@ -106,12 +106,6 @@ std::optional<Instant> find_edge(const PositionFn& pos, Instant from, Instant en
   }
 }
 
-std::int64_t floor_div(std::int64_t a, std::int64_t b) {
-  std::int64_t q = a / b;
-  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-  return q;
-}
-
 }  // namespace
 
 PositionFn moon_at(const MoonEphemeris& eph, const Observer& obs) {
@@ -136,7 +130,7 @@ std::vector<PassSample> generate_points(const PositionFn& pos, Instant aos, Inst
   // Hours start on whole ten minutes of the epoch (no leap seconds), so the
   // next whole ten minutes of the hour is the next multiple of ten minutes.
   constexpr std::int64_t kTen = 10 * kMicrosPerMinute;
-  for (Instant next{(floor_div(aos.us, kTen) + 1) * kTen}; next < los; next.us += kTen) sample(next);
+  for (Instant next{floor_to_multiple(aos, kTen).us + kTen}; next < los; next.us += kTen) sample(next);
   sample(los);
   return out;
 }

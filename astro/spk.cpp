@@ -20,7 +20,35 @@
 namespace astro {
 namespace {
 
-constexpr std::size_t kRecordBytes = 1024;
+// The DAF layout, named as ephemeris/make_de405.py names it.
+constexpr std::size_t kRecordBytes = 1024;  // RECORD_BYTES
+constexpr std::int32_t kSpkNd = 2;          // ND: doubles in a summary (start and end epoch)
+constexpr std::int32_t kSpkNi = 6;          // NI: integers in a summary
+constexpr std::size_t kSummaryWords = kSpkNd + (kSpkNi + 1) / 2;  // SUMMARY_WORDS, 8-byte words a summary
+constexpr std::size_t kNameChars = 8 * kSummaryWords;             // NAME_CHARS, characters a segment name
+
+// The file record (record 1): byte offsets of its fields.
+constexpr std::size_t kIdWordOffset = 0;    // "DAF/SPK " (older files: "NAIF/DAF"), 8 characters
+constexpr std::size_t kNdOffset = 8;        // ND, int32
+constexpr std::size_t kNiOffset = 12;       // NI, int32
+constexpr std::size_t kFwardOffset = 76;    // FWARD, int32: the first summary record (1-based)
+constexpr std::size_t kLocfmtOffset = 88;   // LOCFMT: "LTL-IEEE" or "BIG-IEEE", 8 characters
+constexpr std::size_t kWordChars = 8;       // length of the ID word and of LOCFMT
+
+// A summary record: three doubles, then up to kMaxSummaries summaries. The
+// names of its segments fill the record after it, in the same order.
+constexpr std::size_t kNextOffset = 0;      // NEXT: the next summary record, 0 after the last
+constexpr std::size_t kNsumOffset = 16;     // NSUM: summaries in this record (PREV lies between)
+constexpr std::size_t kSummariesOffset = 24;
+constexpr int kMaxSummaries = 25;           // (1024 / 8 - 3) / SUMMARY_WORDS
+
+// A summary: ND doubles (start, end epoch), then NI int32: target, centre,
+// frame, type, and the 1-based word addresses of the segment's first and last word.
+constexpr std::size_t kSummaryIntsOffset = 8 * kSpkNd;
+enum SummaryInt { kTarget, kCenter, kFrame, kType, kFirstAddress, kLastAddress };
+
+// A type 2 or 3 segment ends with its directory: INIT, INTLEN, RSIZE, N.
+constexpr std::size_t kDirectoryWords = 4;
 constexpr double kJ2000Unix = 946728000.0;  // 2000-01-01 12:00:00 as seconds since 1970 on the civil calendar
 
 // A TDB epoch written as a calendar date for messages (the TDB - UTC offset of
@@ -95,8 +123,15 @@ struct SpkFile::Impl {
 
   [[noreturn]] void fail(const std::string& why) const { throw Error(path + ": " + why); }
 
+  // Reading the file, step by step: the file record gives the byte order and
+  // the first summary record; each summary record gives its segments and the
+  // next record; the segments of each body are then indexed.
   void parse();
-  void parse_segment(Segment& seg, std::size_t start_addr, std::size_t end_addr);
+  std::size_t read_file_record();
+  std::int64_t read_summary_record(std::int64_t rec, std::size_t nrecords);
+  Segment read_summary(std::size_t summary_offset, std::size_t name_offset) const;
+  void parse_segment(Segment& seg, std::size_t start_addr, std::size_t end_addr) const;
+  void index_targets();
 
   const Segment* find(int target, double t) const {
     const TargetSegments* ts = of(target);
@@ -119,79 +154,100 @@ struct SpkFile::Impl {
 };
 
 void SpkFile::Impl::parse() {
+  const std::size_t fward = read_file_record();
+  const std::size_t nrecords = size / kRecordBytes;
+  std::set<std::int64_t> seen;
+  for (std::int64_t rec = static_cast<std::int64_t>(fward); rec != 0;) {
+    if (rec < 2 || static_cast<std::size_t>(rec) + 1 > nrecords) fail("truncated or corrupt file (summary record " + std::to_string(rec) + " outside the file)");
+    if (!seen.insert(rec).second) fail("corrupt file (summary records form a loop)");
+    rec = read_summary_record(rec, nrecords);
+  }
+  index_targets();
+}
+
+// Checks the file record, sets the byte order and returns FWARD.
+std::size_t SpkFile::Impl::read_file_record() {
   if (size < kRecordBytes) fail("not a DAF/SPK file (shorter than one 1024-byte record)");
-  if (std::memcmp(map, "DAF/SPK ", 8) != 0 && std::memcmp(map, "NAIF/DAF", 8) != 0) {
+  if (std::memcmp(map + kIdWordOffset, "DAF/SPK ", kWordChars) != 0 &&
+      std::memcmp(map + kIdWordOffset, "NAIF/DAF", kWordChars) != 0) {
     fail("not a DAF/SPK file (no \"DAF/SPK\" identification word)");
   }
   // Byte order: LOCFMT when present, else the order in which ND reads as 2.
-  const char* locfmt = reinterpret_cast<const char*>(map + 88);
+  const char* locfmt = reinterpret_cast<const char*>(map + kLocfmtOffset);
   constexpr bool kLittle = std::endian::native == std::endian::little;
-  if (std::memcmp(locfmt, "LTL-IEEE", 8) == 0) {
+  if (std::memcmp(locfmt, "LTL-IEEE", kWordChars) == 0) {
     swap = !kLittle;
-  } else if (std::memcmp(locfmt, "BIG-IEEE", 8) == 0) {
+  } else if (std::memcmp(locfmt, "BIG-IEEE", kWordChars) == 0) {
     swap = kLittle;
   } else {
     swap = false;
-    if (read<std::int32_t>(8) != 2) {
+    if (read<std::int32_t>(kNdOffset) != kSpkNd) {
       swap = true;
-      if (read<std::int32_t>(8) != 2) fail("unknown DAF byte order");
+      if (read<std::int32_t>(kNdOffset) != kSpkNd) fail("unknown DAF byte order");
     }
   }
-  const std::int32_t nd = read<std::int32_t>(8);
-  const std::int32_t ni = read<std::int32_t>(12);
-  if (nd != 2 || ni != 6) fail("not an SPK file (ND=" + std::to_string(nd) + ", NI=" + std::to_string(ni) + ")");
-  const std::int32_t fward = read<std::int32_t>(76);
-  const std::size_t nrecords = size / kRecordBytes;
-  if (fward < 2 || static_cast<std::size_t>(fward) > nrecords) fail("truncated or corrupt file (first summary record outside the file)");
+  const std::int32_t nd = read<std::int32_t>(kNdOffset);
+  const std::int32_t ni = read<std::int32_t>(kNiOffset);
+  if (nd != kSpkNd || ni != kSpkNi) fail("not an SPK file (ND=" + std::to_string(nd) + ", NI=" + std::to_string(ni) + ")");
+  const std::int32_t fward = read<std::int32_t>(kFwardOffset);
+  if (fward < 2 || static_cast<std::size_t>(fward) > size / kRecordBytes) fail("truncated or corrupt file (first summary record outside the file)");
+  return static_cast<std::size_t>(fward);
+}
 
-  const std::size_t ss = 5;  // ND + (NI+1)/2 words per summary
-  std::set<std::int64_t> seen;
-  std::int64_t rec = fward;
-  while (rec != 0) {
-    if (rec < 2 || static_cast<std::size_t>(rec) + 1 > nrecords) fail("truncated or corrupt file (summary record " + std::to_string(rec) + " outside the file)");
-    if (!seen.insert(rec).second) fail("corrupt file (summary records form a loop)");
-    const std::size_t base = static_cast<std::size_t>(rec - 1) * kRecordBytes;
-    const double next = read<double>(base);
-    const double nsum_d = read<double>(base + 16);
-    if (!std::isfinite(next) || !std::isfinite(nsum_d) || nsum_d < 0 || nsum_d > 25 || next < 0 ||
-        next != std::floor(next) || nsum_d != std::floor(nsum_d)) {
-      fail("corrupt summary record " + std::to_string(rec));
-    }
-    // Checked before it becomes an integer: a huge value would not fit.
-    if (next > static_cast<double>(nrecords))
-      fail("truncated or corrupt file (summary record " + std::to_string(rec) + " points outside the file)");
-    const int nsum = static_cast<int>(nsum_d);
-    const std::size_t names = base + kRecordBytes;
-    for (int i = 0; i < nsum; ++i) {
-      const std::size_t s = base + 24 + static_cast<std::size_t>(i) * ss * 8;
-      Segment seg;
-      seg.info.start_tdb = read<double>(s);
-      seg.info.end_tdb = read<double>(s + 8);
-      std::int32_t ints[6];
-      for (int k = 0; k < 6; ++k) ints[k] = read<std::int32_t>(s + 16 + static_cast<std::size_t>(k) * 4);
-      seg.info.target = ints[0];
-      seg.info.center = ints[1];
-      seg.info.frame = ints[2];
-      seg.info.type = ints[3];
-      const char* name = reinterpret_cast<const char*>(map + names + static_cast<std::size_t>(i) * 40);
-      std::string nm(name, 40);
-      while (!nm.empty() && (nm.back() == ' ' || nm.back() == '\0')) nm.pop_back();
-      seg.info.name = nm;
-      if (!std::isfinite(seg.info.start_tdb) || !std::isfinite(seg.info.end_tdb) || seg.info.start_tdb > seg.info.end_tdb) {
-        fail("corrupt segment summary (bad coverage) for body " + std::to_string(seg.info.target));
-      }
-      if (ints[4] < 1 || ints[5] < ints[4] || static_cast<std::size_t>(ints[5]) * 8 > size) {
-        fail("truncated or corrupt file (segment of body " + std::to_string(seg.info.target) +
-             " has addresses outside the file)");
-      }
-      if (seg.info.type == 2 || seg.info.type == 3) {
-        parse_segment(seg, static_cast<std::size_t>(ints[4]), static_cast<std::size_t>(ints[5]));
-      }
-      infos.push_back(seg.info);
-      segments.push_back(seg);
-    }
-    rec = static_cast<std::int64_t>(next);
+// Reads the segments of summary record rec (1-based, inside the file with
+// the name record after it) and returns NEXT.
+std::int64_t SpkFile::Impl::read_summary_record(std::int64_t rec, std::size_t nrecords) {
+  const std::size_t base = static_cast<std::size_t>(rec - 1) * kRecordBytes;
+  const double next = read<double>(base + kNextOffset);
+  const double nsum_d = read<double>(base + kNsumOffset);
+  if (!std::isfinite(next) || !std::isfinite(nsum_d) || nsum_d < 0 || nsum_d > kMaxSummaries || next < 0 ||
+      next != std::floor(next) || nsum_d != std::floor(nsum_d)) {
+    fail("corrupt summary record " + std::to_string(rec));
   }
+  // Checked before it becomes an integer: a huge value would not fit.
+  if (next > static_cast<double>(nrecords))
+    fail("truncated or corrupt file (summary record " + std::to_string(rec) + " points outside the file)");
+  const int nsum = static_cast<int>(nsum_d);
+  const std::size_t names = base + kRecordBytes;
+  for (int i = 0; i < nsum; ++i) {
+    const Segment seg = read_summary(base + kSummariesOffset + static_cast<std::size_t>(i) * kSummaryWords * 8,
+                                     names + static_cast<std::size_t>(i) * kNameChars);
+    infos.push_back(seg.info);
+    segments.push_back(seg);
+  }
+  return static_cast<std::int64_t>(next);
+}
+
+// One summary and its name; a type 2 or 3 segment with its directory.
+Segment SpkFile::Impl::read_summary(std::size_t s, std::size_t name_offset) const {
+  Segment seg;
+  seg.info.start_tdb = read<double>(s);
+  seg.info.end_tdb = read<double>(s + 8);
+  std::int32_t ints[kSpkNi];
+  for (int k = 0; k < kSpkNi; ++k) ints[k] = read<std::int32_t>(s + kSummaryIntsOffset + static_cast<std::size_t>(k) * 4);
+  seg.info.target = ints[kTarget];
+  seg.info.center = ints[kCenter];
+  seg.info.frame = ints[kFrame];
+  seg.info.type = ints[kType];
+  std::string nm(reinterpret_cast<const char*>(map + name_offset), kNameChars);
+  while (!nm.empty() && (nm.back() == ' ' || nm.back() == '\0')) nm.pop_back();
+  seg.info.name = nm;
+  if (!std::isfinite(seg.info.start_tdb) || !std::isfinite(seg.info.end_tdb) || seg.info.start_tdb > seg.info.end_tdb) {
+    fail("corrupt segment summary (bad coverage) for body " + std::to_string(seg.info.target));
+  }
+  const std::int32_t first = ints[kFirstAddress], last = ints[kLastAddress];
+  if (first < 1 || last < first || static_cast<std::size_t>(last) * 8 > size) {
+    fail("truncated or corrupt file (segment of body " + std::to_string(seg.info.target) +
+         " has addresses outside the file)");
+  }
+  if (seg.info.type == 2 || seg.info.type == 3) {
+    parse_segment(seg, static_cast<std::size_t>(first), static_cast<std::size_t>(last));
+  }
+  return seg;
+}
+
+// The segments that can be evaluated, by target, in file order.
+void SpkFile::Impl::index_targets() {
   for (std::size_t i = 0; i < segments.size(); ++i) {
     if (segments[i].ncomp == 0) continue;
     const int target = segments[i].info.target;
@@ -202,14 +258,16 @@ void SpkFile::Impl::parse() {
   }
 }
 
-void SpkFile::Impl::parse_segment(Segment& seg, std::size_t start_addr, std::size_t end_addr) {
+void SpkFile::Impl::parse_segment(Segment& seg, std::size_t start_addr, std::size_t end_addr) const {
   const std::size_t words = end_addr - start_addr + 1;
   const std::string who = "segment of body " + std::to_string(seg.info.target);
-  if (words < 4 + 2) fail("corrupt " + who + " (too short)");
-  const double init = word(end_addr - 4);
-  const double intlen = word(end_addr - 3);
-  const double rsize_d = word(end_addr - 2);
-  const double n_d = word(end_addr - 1);
+  if (words < kDirectoryWords + 2) fail("corrupt " + who + " (too short)");
+  // Addresses are 1-based: the directory's words are end_addr - 4 .. end_addr - 1 0-based.
+  const std::size_t directory = end_addr - kDirectoryWords;
+  const double init = word(directory);
+  const double intlen = word(directory + 1);
+  const double rsize_d = word(directory + 2);
+  const double n_d = word(directory + 3);
   seg.ncomp = seg.info.type == 2 ? 3 : 6;
   if (!std::isfinite(init) || !std::isfinite(intlen) || !(intlen > 0) || !(rsize_d >= 2 + static_cast<double>(seg.ncomp)) ||
       !(rsize_d <= 1e6) || !(n_d >= 1) || !(n_d <= 1e9) || rsize_d != std::floor(rsize_d) || n_d != std::floor(n_d)) {
@@ -218,7 +276,7 @@ void SpkFile::Impl::parse_segment(Segment& seg, std::size_t start_addr, std::siz
   seg.rsize = static_cast<std::size_t>(rsize_d);
   seg.n = static_cast<std::size_t>(n_d);
   if ((seg.rsize - 2) % seg.ncomp != 0) fail("corrupt " + who + " (record size)");
-  if (seg.rsize * seg.n + 4 > words) fail("truncated or corrupt " + who + " (records outside the segment)");
+  if (seg.rsize * seg.n + kDirectoryWords > words) fail("truncated or corrupt " + who + " (records outside the segment)");
   seg.ncoef = (seg.rsize - 2) / seg.ncomp;
   if (seg.ncoef > 64) fail("corrupt " + who + " (too many coefficients)");
   seg.init = init;

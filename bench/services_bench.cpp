@@ -6,68 +6,38 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
-#include <sstream>
 #include <string>
-#include <thread>
+
+#include "service_process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Service {
-  pid_t pid = -1;
-  int port = 0;
-};
-
 fs::path g_folder;
-Service g_passd, g_trackd;
+std::unique_ptr<ServiceProcess> g_passd, g_trackd;
 
-std::string read_text(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+// Starts a staged program in the benchmark's folder on a free port.
+std::unique_ptr<ServiceProcess> start(const char* name) {
+  auto s = std::make_unique<ServiceProcess>(name, g_folder);
+  if (s->start() == 0) {
+    std::fprintf(stderr, "%s did not start: %s\n", name, s->log().c_str());
+    std::exit(1);
+  }
+  return s;
 }
 
-// Starts a staged program with a free port and waits for its start-up line.
-Service start(const char* name, const char* port_env) {
-  const fs::path log = g_folder / (std::string(name) + ".log");
-  const std::string exe = std::string(ORVANE_PROGRAM_DIR) + "/" + name;
-  const std::string env = std::string(port_env) + "=0";
-  Service s;
-  s.pid = fork();
-  if (s.pid == 0) {
-    if (chdir(g_folder.c_str()) != 0 || !freopen(log.c_str(), "w", stderr)) _exit(126);
-    putenv(const_cast<char*>(env.c_str()));
-    execl(exe.c_str(), name, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  const std::regex line("listening on 127\\.0\\.0\\.1:([0-9]+)");
-  for (int i = 0; i < 500; ++i) {
-    std::smatch m;
-    const std::string text = read_text(log);
-    if (std::regex_search(text, m, line)) {
-      s.port = std::stoi(m[1]);
-      return s;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  std::fprintf(stderr, "%s did not start: %s\n", name, read_text(log).c_str());
-  std::exit(1);
-}
-
-void stop(const Service& s) {
-  kill(s.pid, SIGTERM);
-  waitpid(s.pid, nullptr, 0);
+void stop(ServiceProcess& s) {
+  kill(s.pid(), SIGTERM);
+  s.wait_exit();
 }
 
 std::string status_field(pid_t pid, const char* key) {
@@ -105,7 +75,7 @@ void get_or_fail(benchmark::State& state, httplib::Client& cli, const std::strin
 }
 
 void BM_Passd_OneClient(benchmark::State& state) {
-  auto cli = client(g_passd.port);
+  auto cli = client(g_passd->port());
   const std::string days = std::to_string(state.range(0));
   std::int64_t i = 0;
   for (auto _ : state)
@@ -117,7 +87,7 @@ BENCHMARK(BM_Passd_OneClient)->ArgName("dias")->Arg(2)->Arg(30)->Arg(365)->Unit(
 
 // Throughput of 2-day requests, each benchmark thread a client of its own.
 void BM_Passd_Clients(benchmark::State& state) {
-  auto cli = client(g_passd.port);
+  auto cli = client(g_passd->port());
   std::int64_t i = state.thread_index() * 1000;
   for (auto _ : state) get_or_fail(state, *cli, "/moonpasses?grid=KP20LE&utc=" + utc_of(i++) + "&dias=2");
   state.SetItemsProcessed(state.iterations());
@@ -126,7 +96,7 @@ BENCHMARK(BM_Passd_Clients)->Threads(1)->Threads(8)->Unit(benchmark::kMillisecon
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_Trackd_Moon(benchmark::State& state) {
-  auto cli = client(g_trackd.port);
+  auto cli = client(g_trackd->port());
   std::int64_t i = state.thread_index() * 100000;
   for (auto _ : state) get_or_fail(state, *cli, "/moon?grid=JJ00AA&utc=" + utc_of(i++) + "&alt=10");
   state.SetItemsProcessed(state.iterations());
@@ -142,15 +112,15 @@ int main(int argc, char** argv) {
   char tmpl[] = "/tmp/orvane-bench-XXXXXX";
   g_folder = mkdtemp(tmpl);
   fs::create_symlink(ORVANE_BENCH_KERNEL, g_folder / "de405.bsp");
-  g_passd = start("passd", "ORVANE_PASSD_PORT");
-  g_trackd = start("trackd", "ORVANE_TRACKD_PORT");
+  g_passd = start("passd");
+  g_trackd = start("trackd");
 
   benchmark::RunSpecifiedBenchmarks();
 
   std::printf("\nPeak resident memory after the runs (VmHWM):\n  passd  %s\n  trackd %s\n",
-              status_field(g_passd.pid, "VmHWM:").c_str(), status_field(g_trackd.pid, "VmHWM:").c_str());
-  stop(g_passd);
-  stop(g_trackd);
+              status_field(g_passd->pid(), "VmHWM:").c_str(), status_field(g_trackd->pid(), "VmHWM:").c_str());
+  stop(*g_passd);
+  stop(*g_trackd);
   fs::remove_all(g_folder);
   benchmark::Shutdown();
   return 0;

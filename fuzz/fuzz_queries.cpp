@@ -1,5 +1,5 @@
 // The query handling of both services on arbitrary query strings, decoded as
-// the HTTP server decodes them: /moonpasses (astro::moonpasses) and /moon
+// the HTTP server decodes them: /moonpasses (orvane::moonpasses) and /moon
 // (orvane::moon_reply). Checks the shape of every reply: a pass reply is the
 // whole listing from "OK" to the bare "END" or a single "ERROR|" line; a
 // position reply is five finite numbers on one line (200) or one line of
@@ -18,12 +18,12 @@
 #include <httplib.h>
 
 #include "astro/moon.h"
-#include "astro/moonpasses.h"
 #include "astro/spk.h"
 #include "fuzz_check.h"
 #include "fuzz_queries.h"
-#include "passd/passd_service.h"
-#include "trackd/trackd_service.h"
+#include "passd/moonpasses_reply.h"
+#include "service/query.h"
+#include "trackd/moon_route.h"
 
 namespace {
 
@@ -34,9 +34,9 @@ const astro::MoonEphemeris& ephemeris() {
 
 constexpr int kSkyDays = 3;
 
-const astro::Sky& short_sky() {
-  static const astro::Sky sky = [] {
-    astro::Sky s = astro::sky_of(ephemeris());
+const orvane::Sky& short_sky() {
+  static const orvane::Sky sky = [] {
+    orvane::Sky s = orvane::sky_of(ephemeris());
     s.first = std::max(s.first, astro::parse_instant("2030-01-01 00:00:00"));
     s.last = astro::add_checked(s.first, std::int64_t{kSkyDays} * 86400 * 1000000);
     return s;
@@ -97,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 4096) return 0;  // the service refuses longer request lines anyway
   httplib::Request req;
   httplib::detail::parse_query_text(std::string(reinterpret_cast<const char*>(data), size), req.params);
-  const astro::QueryLookup query = orvane::query_of(req);
-  check_pass_reply(astro::moonpasses(short_sky(), query));
+  const orvane::QueryLookup query = orvane::query_of(req);
+  check_pass_reply(orvane::moonpasses(short_sky(), query));
   check_position_reply(orvane::moon_reply(ephemeris(), query));
   return 0;
 }

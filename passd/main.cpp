@@ -1,5 +1,6 @@
 // passd: the Moon pass service on 127.0.0.1:5555.
-#include "passd_service.h"
+#include "moonpasses_route.h"
+#include "service/program.h"
 
 int main() {
   return orvane::run_service_program("passd", orvane::install_moonpasses_route, "ORVANE_PASSD_PORT",

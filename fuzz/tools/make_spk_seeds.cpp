@@ -2,7 +2,7 @@
 // with the Sun, the Earth-Moon barycentre, the Earth and the Moon (type 2 in
 // little-endian order, type 3 in big-endian order), enough for the Moon's
 // position to be evaluated. Build and run by hand:
-//   g++ -std=c++20 -I tests/astro fuzz/tools/make_spk_seeds.cpp -o /tmp/mk && /tmp/mk fuzz/corpus/spk
+//   g++ -std=c++20 -I tests/support fuzz/tools/make_spk_seeds.cpp -o /tmp/mk && /tmp/mk fuzz/corpus/spk
 #include <string>
 #include <vector>
 

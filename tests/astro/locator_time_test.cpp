@@ -34,7 +34,9 @@ TEST(GridToLatLon, Failures) {
       grid_to_latlon(bad);
       ADD_FAILURE() << "'" << bad << "' accepted";
     } catch (const Error& e) {
-      EXPECT_STREQ(e.what(), "Grid locator invalido");
+      // The services word this failure themselves (tests/services check the wording).
+      EXPECT_EQ(e.kind(), ErrorKind::kLocatorTooShort) << e.what();
+      EXPECT_NE(std::string(e.what()).find("4 characters"), std::string::npos) << e.what();
     }
   }
   for (const char* bad : {"JJX0", "JJ0X", "JJ/0AA"}) {
@@ -43,6 +45,7 @@ TEST(GridToLatLon, Failures) {
       ADD_FAILURE() << "'" << bad << "' accepted";
     } catch (const Error& e) {
       EXPECT_NE(std::string(e.what()).find("digit"), std::string::npos) << e.what();
+      EXPECT_EQ(e.kind(), ErrorKind::kGeneral);
     }
   }
 }
@@ -63,6 +66,19 @@ TEST(Instant, ParseFormatAndRange) {
   EXPECT_EQ(format_instant(Instant{parse_instant("2024-02-29 12:00:00").us + 999'999}), "2024-02-29 12:00:00");
   EXPECT_EQ(format_instant(Instant{-1}), "1969-12-31 23:59:59");
   EXPECT_EQ(floor_to_second(Instant{-1}).us, -kMicrosPerSecond);
+  // Floors to a step, before and after the epoch.
+  const struct {
+    std::int64_t us, step, want;
+  } floors[] = {
+      {0, kMicrosPerSecond, 0},
+      {-1, 10 * kMicrosPerMinute, -10 * kMicrosPerMinute},
+      {-10 * kMicrosPerMinute, 10 * kMicrosPerMinute, -10 * kMicrosPerMinute},
+      {10 * kMicrosPerMinute - 1, 10 * kMicrosPerMinute, 0},
+      {10 * kMicrosPerMinute, 10 * kMicrosPerMinute, 10 * kMicrosPerMinute},
+      {kMicrosPerDay + 7, kMicrosPerDay, kMicrosPerDay},
+      {-kMicrosPerDay - 7, kMicrosPerDay, -2 * kMicrosPerDay},
+  };
+  for (const auto& f : floors) EXPECT_EQ(floor_to_multiple(Instant{f.us}, f.step).us, f.want) << f.us << " / " << f.step;
 
   for (const char* bad : {"2030-01-31T23:59:59", "2030-1-31 23:59:59", "2030-02-30 00:00:00", "2031-02-29 00:00:00",
                           "2030-01-31 24:00:00", "2030-01-31 23:60:00", "2030-01-31 23:59:60", "2030-13-01 00:00:00",

@@ -14,7 +14,6 @@
 #include <QTimer>
 
 #include "passes/pass_list_window.h"
-#include "service_process.h"
 #include "shared/stop_flags.h"
 #include "support/qt_test_helpers.h"
 #include "tracking/tracking_window.h"
@@ -30,13 +29,13 @@ const QString kHeadings =
 // program have taken that port meanwhile, the service comes up elsewhere and
 // the window is pointed there (the recovery under test is the same).
 QString restart(ServiceProcess& service, QString* base) {
-  const quint16 port = service.port();
-  QString why = service.start(port);
+  const int port = service.port();
+  QString why = startStaged(service, port);
   if (!why.isEmpty()) {
-    qWarning("port %u could not be taken again (%s); restarting on another", port, qPrintable(why));
-    why = service.start(0);
+    qWarning("port %d could not be taken again (%s); restarting on another", port, qPrintable(why));
+    why = startStaged(service, 0);
   }
-  *base = service.base();
+  *base = baseOf(service);
   return why;
 }
 
@@ -55,10 +54,10 @@ class ServiceLossTest : public QObject {
   void cleanup() { Seams::reset(); }
 
   void passdKilledWhileTheListingWaits() {
-    ServiceProcess passd(QStringLiteral(ORVANE_PROGRAM_DIR), QStringLiteral("passd"));
-    const QString why = passd.start();
+    ServiceProcess passd("passd");
+    const QString why = startStaged(passd);
     if (!why.isEmpty()) QSKIP(qPrintable(why));
-    Seams::passdBase = passd.base();
+    Seams::passdBase = baseOf(passd);
     MessageLog messages;
     FakeTracking source;
     PassListWindow form(&source);
@@ -104,10 +103,10 @@ class ServiceLossTest : public QObject {
   }
 
   void trackdKilledDuringAVisibilitySearch() {
-    ServiceProcess trackd(QStringLiteral(ORVANE_PROGRAM_DIR), QStringLiteral("trackd"));
-    const QString why = trackd.start();
+    ServiceProcess trackd("trackd");
+    const QString why = startStaged(trackd);
     if (!why.isEmpty()) QSKIP(qPrintable(why));
-    Seams::trackdBase = trackd.base();
+    Seams::trackdBase = baseOf(trackd);
     MessageLog messages;
     FakeTracking source;
     VisibilityWindow form(&source);
@@ -161,10 +160,10 @@ class ServiceLossTest : public QObject {
   }
 
   void trackdKilledUnderTheTick() {
-    ServiceProcess trackd(QStringLiteral(ORVANE_PROGRAM_DIR), QStringLiteral("trackd"));
-    const QString why = trackd.start();
+    ServiceProcess trackd("trackd");
+    const QString why = startStaged(trackd);
     if (!why.isEmpty()) QSKIP(qPrintable(why));
-    Seams::trackdBase = trackd.base();
+    Seams::trackdBase = baseOf(trackd);
     MessageLog messages;
     TrackingWindow w;
     w.endProgram = [] {};

@@ -13,9 +13,8 @@
 #include <QTest>
 
 #include "passes/pass_list_window.h"
-#include "service_process.h"
-#include "shared/seams.h"
 #include "support/qt_test_helpers.h"
+#include "shared/seams.h"
 #include "visibility/visibility_window.h"
 
 namespace {
@@ -33,8 +32,8 @@ FakeTracking fixedStation() {
 class SavedListingsTest : public QObject {
   Q_OBJECT
 
-  ServiceProcess passd_{QStringLiteral(ORVANE_PROGRAM_DIR), QStringLiteral("passd")};
-  ServiceProcess trackd_{QStringLiteral(ORVANE_PROGRAM_DIR), QStringLiteral("trackd")};
+  ServiceProcess passd_{"passd"};
+  ServiceProcess trackd_{"trackd"};
   QTemporaryDir folder_;
   FakeTracking station_ = fixedStation();
 
@@ -56,12 +55,12 @@ class SavedListingsTest : public QObject {
  private slots:
   void initTestCase() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    QString why = passd_.start();
-    if (why.isEmpty()) why = trackd_.start();
+    QString why = startStaged(passd_);
+    if (why.isEmpty()) why = startStaged(trackd_);
     if (!why.isEmpty()) QFAIL(qPrintable(why));
     Seams::reset();
-    Seams::passdBase = passd_.base();
-    Seams::trackdBase = trackd_.base();
+    Seams::passdBase = baseOf(passd_);
+    Seams::trackdBase = baseOf(trackd_);
     Seams::programFolderOverride = folder_.path();
     Seams::clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(9, 50, 30), Qt::UTC); };
     Seams::messageBox = [](QWidget*, QMessageBox::Icon, const QString&, const QString&,

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -552,25 +551,9 @@ class PassesWindowTest : public QObject {
     }
     QTemporaryDir work;
     QVERIFY(QFile::link(kernel, work.path() + "/de405.bsp"));
-    QProcess passd;
-    passd.setWorkingDirectory(work.path());
-    passd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    passd.start(program, {});
-    QVERIFY2(passd.waitForStarted(10000), qPrintable(passd.errorString()));
-    bool listening = false;
-    for (int i = 0; i < 600 && !listening && passd.state() == QProcess::Running; ++i) {
-      QTcpSocket probe;
-      probe.connectToHost(QHostAddress::LocalHost, 5555);
-      listening = probe.waitForConnected(100);
-      if (!listening) QTest::qWait(100);
-    }
-    if (!listening && passd.state() != QProcess::Running) {
-      QTcpSocket probe;
-      probe.connectToHost(QHostAddress::LocalHost, 5555);
-      if (probe.waitForConnected(500))
-        QSKIP("another program took port 5555 while passd started; end-to-end test skipped");
-    }
-    QVERIFY2(listening, "passd did not start listening on 127.0.0.1:5555");
+    ServiceProcess passd("passd", work.path().toStdString());
+    const QString why = startStaged(passd, 5555);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
 
     Seams::passdBase = QStringLiteral("http://127.0.0.1:5555");
     source.grid = QStringLiteral("JJ00AA");
@@ -580,8 +563,7 @@ class PassesWindowTest : public QObject {
     QVERIFY(runPassSearch(form.get(), 20000));
     QVERIFY2(messages->entries.isEmpty(), qPrintable(messages->entries.value(0).text));
     const QStringList lines = colouredLines(part<QTextEdit>(form.get(), "listingView"));
-    passd.terminate();
-    passd.waitForFinished(5000);
+    passd.kill();
 
     // The golden reply for this station and start (height 0) has its first rise
     // at 16:53:13; ours is at 10 m, so allow a minute.

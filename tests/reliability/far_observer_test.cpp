@@ -8,10 +8,10 @@
 #include <string>
 
 #include "astro/moon.h"
-#include "astro/moonpasses.h"
 #include "astro/spk.h"
-#include "passd/passd_service.h"
-#include "trackd/trackd_service.h"
+#include "passd/moonpasses_reply.h"
+#include "service/query.h"
+#include "trackd/moon_route.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ const astro::MoonEphemeris& eph() {
   return e;
 }
 
-astro::QueryLookup lookup(const httplib::Request& req) { return orvane::query_of(req); }
+orvane::QueryLookup lookup(const httplib::Request& req) { return orvane::query_of(req); }
 
 TEST(FarObserver, HeightsWithAndWithoutAPosition) {
   struct Case {
@@ -41,7 +41,7 @@ TEST(FarObserver, HeightsWithAndWithoutAPosition) {
     const orvane::MoonReply pos = orvane::moon_reply(eph(), lookup(req));
     EXPECT_EQ(pos.status, c.answered ? 200 : 400) << pos.body;
     EXPECT_EQ(pos.body.find("nan"), std::string::npos) << pos.body;
-    const std::string passes = astro::moonpasses(astro::sky_of(eph()), lookup(req));
+    const std::string passes = orvane::moonpasses(orvane::sky_of(eph()), lookup(req));
     if (c.answered) {
       EXPECT_EQ(passes.rfind("OK\n", 0), 0u) << passes.substr(0, 200);
     } else {

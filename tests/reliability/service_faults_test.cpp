@@ -23,18 +23,20 @@
 #include <thread>
 #include <vector>
 
-#include "../services/service_child.h"
+#include "service_process.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-using Program = ServiceProgram;
+struct Program {
+  const char* name;
+  const char* probe;  // a request the program answers with 200
+};
 
-const Program kPassd{"passd", "ORVANE_PASSD_PORT",
-                     "/moonpasses?grid=JJ00AA&utc=2026-03-01%2000:00:00&dias=1&alt=10&banda=1296"};
-const Program kTrackd{"trackd", "ORVANE_TRACKD_PORT", "/moon?grid=KP20LE&utc=2026-03-01%2012:34:56&alt=10"};
+const Program kPassd{"passd", "/moonpasses?grid=JJ00AA&utc=2026-03-01%2000:00:00&dias=1&alt=10&banda=1296"};
+const Program kTrackd{"trackd", "/moon?grid=KP20LE&utc=2026-03-01%2012:34:56&alt=10"};
 const Program kPrograms[] = {kPassd, kTrackd};
 
 std::string read_all(const fs::path& p) {
@@ -61,8 +63,6 @@ struct Folder {
     fs::copy_file(ORVANE_TEST_KERNEL, dir / name, fs::copy_options::overwrite_existing);
   }
 };
-
-using Child = ServiceChild;
 
 struct Reply {
   int status = -1;  // -1: no answer
@@ -137,7 +137,8 @@ TEST(ServiceFaults, BadKernelAtStartIsAClearFailure) {
       SCOPED_TRACE(std::string(p.name) + ", " + c.what);
       Folder folder;
       write_all(folder.dir / "de405.bsp", c.bytes);
-      Child child(p, folder.dir);
+      ServiceProcess child(p.name, folder.dir);
+      child.launch();
       const auto st = child.wait_exit();
       ASSERT_TRUE(st) << "still running with a bad kernel";
       EXPECT_TRUE(WIFEXITED(*st) && WEXITSTATUS(*st) != 0) << "status " << *st;
@@ -160,8 +161,8 @@ TEST(ServiceFaults, KernelReplacedByRenameWhileServing) {
     SCOPED_TRACE(p.name);
     Folder folder;
     folder.copy_kernel();
-    Child child(p, folder.dir);
-    const int port = child.wait_listening();
+    ServiceProcess child(p.name, folder.dir);
+    const int port = child.start();
     ASSERT_GT(port, 0) << child.log();
     const Reply ref = get(port, p.probe);
     ASSERT_EQ(ref.status, 200);
@@ -208,8 +209,8 @@ TEST(ServiceFaults, KernelOverwrittenInPlaceWhileServing) {
     SCOPED_TRACE(p.name);
     Folder folder;
     folder.copy_kernel();
-    Child child(p, folder.dir);
-    const int port = child.wait_listening();
+    ServiceProcess child(p.name, folder.dir);
+    const int port = child.start();
     ASSERT_GT(port, 0) << child.log();
     const Reply ref = get(port, p.probe);
     ASSERT_EQ(ref.status, 200);
@@ -235,8 +236,8 @@ class RunningServices : public ::testing::Test {
   void SetUp() override {
     folder_.copy_kernel();
     for (const Program& p : kPrograms) {
-      children_.push_back(std::make_unique<Child>(p, folder_.dir));
-      ports_.push_back(children_.back()->wait_listening());
+      children_.push_back(std::make_unique<ServiceProcess>(p.name, folder_.dir));
+      ports_.push_back(children_.back()->start());
       ASSERT_GT(ports_.back(), 0) << children_.back()->log();
     }
   }
@@ -248,7 +249,7 @@ class RunningServices : public ::testing::Test {
     }
   }
   Folder folder_;
-  std::vector<std::unique_ptr<Child>> children_;
+  std::vector<std::unique_ptr<ServiceProcess>> children_;
   std::vector<int> ports_;
 };
 

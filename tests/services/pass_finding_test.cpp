@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "astro/locator.h"
-#include "astro/moonpasses.h"
 #include "astro/passes.h"
 #include "astro/spk.h"
+#include "passd/moonpasses_reply.h"
 
 namespace {
 
@@ -273,19 +273,19 @@ TEST_F(RealSky, SkippingScanGivesThePlainScansReplies) {
                          "QF56OD", "BL11",   "JP50",   "CM87WS", "IO91WM", "OL72",   "RE78IR", "FD54",
                          "LQ30",   "AR09",   "MH77",   "HC11",   "KD33",   "DP44XX", "EF00",   "NN55NN"};
   const char* starts[] = {"2026-03-01 00:00:00", "2031-07-19 13:27:41", "2043-11-05 23:59:59"};
-  const astro::Sky sky = astro::sky_of(*eph_);
+  const orvane::Sky sky = orvane::sky_of(*eph_);
   int compared = 0;
   for (const char* g : grids) {
     for (const char* u : starts) {
       const std::string dias = std::to_string(1 + compared % 3);
-      const astro::QueryLookup q = [&](std::string_view key) -> std::optional<std::string> {
+      const orvane::QueryLookup q = [&](std::string_view key) -> std::optional<std::string> {
         if (key == "grid") return std::string(g);
         if (key == "utc") return std::string(u);
         if (key == "dias") return dias;
         return std::nullopt;
       };
-      const std::string plain = astro::moonpasses(sky, q, Scan::kEveryMinute);
-      const std::string skip = astro::moonpasses(sky, q, Scan::kSkip);
+      const std::string plain = orvane::moonpasses(sky, q, Scan::kEveryMinute);
+      const std::string skip = orvane::moonpasses(sky, q, Scan::kSkip);
       ASSERT_EQ(plain.rfind("OK\n", 0), 0u) << g << " " << u << ": " << plain;
       EXPECT_EQ(skip, plain) << g << " " << u;
       ++compared;

@@ -9,7 +9,7 @@
 #include <future>
 
 #include "astro/locator.h"
-#include "passd/passd_service.h"
+#include "passd/moonpasses_route.h"
 #include "service_fixture.h"
 
 namespace {

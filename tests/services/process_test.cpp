@@ -10,24 +10,24 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 
-#include "service_child.h"
+#include "service_process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Program = ServiceProgram;
+struct Program {
+  const char* name;
+  const char* probe;  // a request the program answers with 200
+};
 
 const Program kPrograms[] = {
-    {"passd", "ORVANE_PASSD_PORT", "/moonpasses?grid=JJ00AA&utc=2026-03-01%2000:00:00&dias=1"},
-    {"trackd", "ORVANE_TRACKD_PORT", "/moon?grid=JJ00AA&utc=2026-03-01%2000:00:00&alt=10"},
+    {"passd", "/moonpasses?grid=JJ00AA&utc=2026-03-01%2000:00:00&dias=1"},
+    {"trackd", "/moon?grid=JJ00AA&utc=2026-03-01%2000:00:00&alt=10"},
 };
 
 // A folder of its own for one run, removed afterwards.
@@ -41,8 +41,6 @@ struct Folder {
   ~Folder() { fs::remove_all(dir); }
 };
 
-using Child = ServiceChild;
-
 int get_status(int port, const char* target) {
   httplib::Client cli("127.0.0.1", port);
   cli.set_read_timeout(30, 0);
@@ -50,13 +48,13 @@ int get_status(int port, const char* target) {
   return res ? res->status : -1;
 }
 
-TEST(ServiceProcess, ServesAndStopsCleanlyOnSigtermAndSigint) {
+TEST(StagedProgram, ServesAndStopsCleanlyOnSigtermAndSigint) {
   for (const Program& p : kPrograms) {
     for (int sig : {SIGTERM, SIGINT}) {
       SCOPED_TRACE(std::string(p.name) + " signal " + std::to_string(sig));
       Folder folder(true);
-      Child child(p, folder.dir, 0);
-      const int port = child.wait_listening();
+      ServiceProcess child(p.name, folder.dir);
+      const int port = child.start();
       ASSERT_GT(port, 0) << child.log();
       // One start-up line: port, kernel file, coverage.
       std::string start_line = "^";
@@ -76,10 +74,10 @@ TEST(ServiceProcess, ServesAndStopsCleanlyOnSigtermAndSigint) {
   }
 }
 
-TEST(ServiceProcess, ARequestUnderWayAtSigtermGetsItsWholeReply) {
+TEST(StagedProgram, ARequestUnderWayAtSigtermGetsItsWholeReply) {
   Folder folder(true);
-  Child child(kPrograms[0], folder.dir, 0);
-  const int port = child.wait_listening();
+  ServiceProcess child(kPrograms[0].name, folder.dir);
+  const int port = child.start();
   ASSERT_GT(port, 0) << child.log();
   std::string body;
   std::thread request([&] {
@@ -99,15 +97,16 @@ TEST(ServiceProcess, ARequestUnderWayAtSigtermGetsItsWholeReply) {
   EXPECT_EQ(WEXITSTATUS(*st), 0);
 }
 
-TEST(ServiceProcess, PortInUseIsAClearFailure) {
+TEST(StagedProgram, PortInUseIsAClearFailure) {
   for (const Program& p : kPrograms) {
     SCOPED_TRACE(p.name);
     Folder folder(true);
-    Child first(p, folder.dir, 0);
-    const int port = first.wait_listening();
+    ServiceProcess first(p.name, folder.dir);
+    const int port = first.start();
     ASSERT_GT(port, 0) << first.log();
     Folder other(true);
-    Child second(p, other.dir, port);
+    ServiceProcess second(p.name, other.dir);
+    second.launch(port);
     const auto st = second.wait_exit();
     ASSERT_TRUE(st) << "the second copy kept running";
     EXPECT_TRUE(WIFEXITED(*st) && WEXITSTATUS(*st) != 0);
@@ -116,11 +115,12 @@ TEST(ServiceProcess, PortInUseIsAClearFailure) {
   }
 }
 
-TEST(ServiceProcess, MissingKernelEndsBeforeListening) {
+TEST(StagedProgram, MissingKernelEndsBeforeListening) {
   for (const Program& p : kPrograms) {
     SCOPED_TRACE(p.name);
     Folder folder(false);
-    Child child(p, folder.dir, 0);
+    ServiceProcess child(p.name, folder.dir);
+    child.launch();
     const auto st = child.wait_exit();
     ASSERT_TRUE(st);
     EXPECT_TRUE(WIFEXITED(*st) && WEXITSTATUS(*st) != 0);

@@ -1,15 +1,21 @@
-// Number forms of the reply records and the readers of query values.
+// Number forms and records of the replies, the texts both services share, and
+// the readers of query values.
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <optional>
 
+#include <stdexcept>
+
 #include "astro/error.h"
-#include "astro/records.h"
+#include "passd/pass_records.h"
+#include "service/query.h"
+#include "service/reply_text.h"
+#include "trackd/position_line.h"
 
 namespace {
 
-using astro::format_fixed;
+using orvane::format_fixed;
 
 TEST(FormatFixed, RoundsTheExactBinaryValueTiesToEvenAndKeepsNegativeZero) {
   struct Case {
@@ -49,12 +55,12 @@ TEST(DataLine, HasTheSevenFieldsInOrderWithTheirDecimals) {
   s.t = astro::Instant{astro::parse_instant("2026-03-01 16:53:13").us + 57};  // fraction is dropped
   s.pos = {73.14, -0.04, 376455.8614, 16.91882351, 89.0242744};
   s.loss_db = 494.26;
-  EXPECT_EQ(astro::make_data_line(s), "DATA|2026-03-01 16:53:13|73.1|-0.0|376455.861|494.3|16.918824|89.024274\n");
+  EXPECT_EQ(orvane::data_record(s), "DATA|2026-03-01 16:53:13|73.1|-0.0|376455.861|494.3|16.918824|89.024274\n");
 }
 
 TEST(PositionLine, SixDecimalsForAnglesThreeForDistance) {
   const astro::MoonPosition p{111.2966617, -30.3209718, 401751.9406, 19.9974232, -29.6710897};
-  EXPECT_EQ(astro::make_position_line(p), "111.296662,-30.320972,401751.941,19.997423,-29.671090\n");
+  EXPECT_EQ(orvane::position_line(p), "111.296662,-30.320972,401751.941,19.997423,-29.671090\n");
 }
 
 TEST(ReadWholeNumber, TakesSignedDigitsOnly) {
@@ -69,12 +75,12 @@ TEST(ReadWholeNumber, TakesSignedDigitsOnly) {
   };
   for (const auto& c : cases) {
     if (c.want) {
-      EXPECT_EQ(astro::read_whole_number("dias", c.text), *c.want) << c.text;
+      EXPECT_EQ(orvane::read_whole_number("dias", c.text), *c.want) << c.text;
     } else {
       try {
-        astro::read_whole_number("dias", c.text);
+        orvane::read_whole_number("dias", c.text);
         ADD_FAILURE() << "accepted: " << c.text;
-      } catch (const astro::Error& e) {
+      } catch (const orvane::QueryError& e) {
         EXPECT_NE(std::string(e.what()).find("dias"), std::string::npos) << e.what();
       }
     }
@@ -93,17 +99,99 @@ TEST(ReadDecimalNumber, TakesSignDigitsPointAndExponent) {
   };
   for (const auto& c : cases) {
     if (c.want) {
-      EXPECT_DOUBLE_EQ(astro::read_decimal_number("banda", c.text), *c.want) << c.text;
+      EXPECT_DOUBLE_EQ(orvane::read_decimal_number("banda", c.text), *c.want) << c.text;
     } else {
-      EXPECT_THROW(astro::read_decimal_number("banda", c.text), astro::Error) << c.text;
+      EXPECT_THROW(orvane::read_decimal_number("banda", c.text), orvane::QueryError) << c.text;
     }
   }
 }
 
 TEST(QuoteValue, KeepsAMessageOnOneShortLine) {
-  EXPECT_EQ(astro::quote_value("1.5"), "\"1.5\"");
-  EXPECT_EQ(astro::quote_value("a\nb\rc"), "\"a?b?c\"");
-  EXPECT_EQ(astro::quote_value(std::string(100, 'x')), "\"" + std::string(40, 'x') + "...\"");
+  EXPECT_EQ(orvane::quote_value("1.5"), "\"1.5\"");
+  EXPECT_EQ(orvane::quote_value("a\nb\rc"), "\"a?b?c\"");
+  EXPECT_EQ(orvane::quote_value(std::string(100, 'x')), "\"" + std::string(40, 'x') + "...\"");
+  // Forty characters are quoted whole; the forty-first is cut off.
+  EXPECT_EQ(orvane::quote_value(std::string(40, 'y')), "\"" + std::string(40, 'y') + "\"");
+  EXPECT_EQ(orvane::quote_value(std::string(41, 'y')), "\"" + std::string(40, 'y') + "...\"");
+  EXPECT_EQ(orvane::quote_value(std::string(39, 'z') + "\t\x7f"), "\"" + std::string(39, 'z') + "?...\"");
+  EXPECT_EQ(orvane::quote_value(""), "\"\"");
+}
+
+TEST(ReaderMessages, NameTheKeyAndQuoteTheValue) {
+  struct Case {
+    const char* text;
+    bool whole;  // read as a whole number, else as a decimal one
+    const char* want;
+  } cases[] = {
+      {"1.5", true, "dias no es un numero entero: \"1.5\""},
+      {"", true, "dias no es un numero entero: \"\""},
+      {"99999999999999999999", true, "dias fuera de rango: \"99999999999999999999\""},
+      {"abc", false, "dias no es un numero: \"abc\""},
+      {"1e999", false, "dias fuera de rango: \"1e999\""},
+      {"1\n2", false, "dias no es un numero: \"1?2\""},
+  };
+  for (const auto& c : cases) {
+    try {
+      if (c.whole)
+        orvane::read_whole_number("dias", c.text);
+      else
+        orvane::read_decimal_number("dias", c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const orvane::QueryError& e) {
+      EXPECT_STREQ(e.what(), c.want);
+    }
+  }
+}
+
+TEST(MaskControlCharacters, ShowsEveryControlCharacterAsAQuestionMark) {
+  std::string all_controls;
+  for (int c = 0; c < 0x20; ++c) all_controls += static_cast<char>(c);
+  all_controls += '\x7f';
+  EXPECT_EQ(orvane::mask_control_characters(all_controls), std::string(33, '?'));
+  // Printable ASCII and the bytes of UTF-8 text pass unchanged.
+  EXPECT_EQ(orvane::mask_control_characters(" aZ|~\xc3\xb1"), " aZ|~\xc3\xb1");
+  EXPECT_EQ(orvane::mask_control_characters("JJ00AA\nPASS|9"), "JJ00AA?PASS|9");
+}
+
+TEST(OneLine, LineBreaksBecomeBlanksAndOneLineFeedEnds) {
+  EXPECT_EQ(orvane::one_line("plain"), "plain\n");
+  EXPECT_EQ(orvane::one_line("a\nb\r\nc"), "a b  c\n");
+  EXPECT_EQ(orvane::one_line(""), "\n");
+  EXPECT_EQ(orvane::one_line("tab\tstays"), "tab\tstays\n");
+}
+
+TEST(FailureText, TheServicesWordATooShortLocatorThemselves) {
+  EXPECT_EQ(orvane::failure_text(astro::Error("short", astro::ErrorKind::kLocatorTooShort)), "Grid locator invalido");
+  EXPECT_EQ(orvane::failure_text(astro::Error("invalid digit in grid locator: 'X'")),
+            "invalid digit in grid locator: 'X'");
+  EXPECT_EQ(orvane::failure_text(std::runtime_error("other")), "other");
+  EXPECT_EQ(orvane::failure_text(orvane::QueryError("alt no es un numero: \"x\"")), "alt no es un numero: \"x\"");
+}
+
+TEST(PassRecords, PassAosDataLos) {
+  astro::Pass p;
+  p.number = 3;
+  p.aos = astro::parse_instant("2026-03-01 16:53:13");
+  p.los = astro::Instant{astro::parse_instant("2026-03-02 04:10:59").us + 999'999};
+  astro::PassSample s;
+  s.t = p.aos;
+  s.pos = {73.14, 0.01, 376455.8614, 16.91882351, 89.0242744};
+  s.loss_db = 494.26;
+  p.samples = {s, s};
+  p.samples[1].t = p.los;
+  EXPECT_EQ(orvane::pass_records(p),
+            "PASS|3\nAOS|2026-03-01 16:53:13\n"
+            "DATA|2026-03-01 16:53:13|73.1|0.0|376455.861|494.3|16.918824|89.024274\n"
+            "DATA|2026-03-02 04:10:59|73.1|0.0|376455.861|494.3|16.918824|89.024274\n"
+            "LOS|2026-03-02 04:10:59\n");
+}
+
+TEST(HeaderRecords, FromGridToEnd) {
+  const astro::Instant start = astro::parse_instant("2026-03-01 00:00:00");
+  EXPECT_EQ(orvane::header_records(" jj00aa\r", {0.0208333, 0.0416667}, -100.04, 1296.0004, start,
+                                   astro::Instant{start.us + 2 * astro::kMicrosPerDay}),
+            "GRID| JJ00AA?\nLAT|0.020833\nLON|0.041667\nALT|-100.0\nBANDA|1296.000\n"
+            "START|2026-03-01 00:00:00\nEND|2026-03-03 00:00:00\n");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 #include "astro/moon.h"
 #include "astro/spk.h"
-#include "passd/http_service.h"
+#include "service/loopback_service.h"
 
 namespace svctest {
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "astro/locator.h"
-#include "astro/records.h"
 #include "service_fixture.h"
-#include "trackd/trackd_service.h"
+#include "trackd/moon_route.h"
+#include "trackd/position_line.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ TEST_F(Trackd, GoldenPositions) {
       const astro::LatLon ll = astro::grid_to_latlon(f[0]);
       const astro::MoonPosition p = astro::moon_position(
           svctest::test_ephemeris(), {ll.lat_deg, ll.lon_deg, std::stod(f[2])}, astro::parse_instant(f[1]));
-      EXPECT_EQ(res->body, astro::make_position_line(p)) << where;
+      EXPECT_EQ(res->body, orvane::position_line(p)) << where;
       ++before_2017;
       continue;
     }
@@ -127,6 +127,32 @@ TEST_F(Trackd, RequestsItCannotAnswerGet400AndOneLine) {
   auto other = get("/moonpasses?grid=JJ00AA");
   ASSERT_TRUE(other);
   EXPECT_EQ(other->status, 404);
+}
+
+TEST_F(Trackd, ReasonsAreWordedAsBefore) {
+  struct Case {
+    const char* target;
+    const char* body;
+  } cases[] = {
+      {"/moon?utc=2026-03-01%2012:00:00&alt=10", "missing key grid\n"},
+      {"/moon?grid=JJ00AA&alt=10", "missing key utc\n"},
+      {"/moon?grid=JJ00AA&utc=2026-03-01%2012:00:00", "missing key alt\n"},
+      {"/moon?grid=JJ0&utc=2026-03-01%2012:00:00&alt=10", "Grid locator invalido\n"},
+      {"/moon?grid=%20%20%20&utc=2026-03-01%2012:00:00&alt=10", "Grid locator invalido\n"},
+      {"/moon?grid=JJX0&utc=2026-03-01%2012:00:00&alt=10", "invalid digit in grid locator: 'X'\n"},
+      {"/moon?grid=JJ00AA&utc=2026-03-01%2012:00:00&alt=abc", "alt no es un numero: \"abc\"\n"},
+      {"/moon?grid=JJ00AA&utc=2026-03-01%2012:00:00&alt=1%0A2", "alt no es un numero: \"1?2\"\n"},
+      {"/moon?grid=JJ00AA&utc=2026-03-01T12:00:00&alt=10",
+       "time data '2026-03-01T12:00:00' does not match format '%Y-%m-%d %H:%M:%S'\n"},
+      {"/moon?grid=JJ00AA&utc=2026-03-01%0A12:00:00&alt=10",
+       "time data '2026-03-01 12:00:00' does not match format '%Y-%m-%d %H:%M:%S'\n"},
+  };
+  for (const auto& c : cases) {
+    auto res = get(c.target);
+    ASSERT_TRUE(res) << c.target;
+    EXPECT_EQ(res->status, 400) << c.target;
+    EXPECT_EQ(res->body, c.body) << c.target;
+  }
 }
 
 }  // namespace

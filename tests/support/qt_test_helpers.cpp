@@ -104,3 +104,11 @@ void saveScreenshot(QWidget* window, const QString& name) {
   const QByteArray dir = qgetenv("ORVANE_SCREENSHOT_DIR");
   if (!dir.isEmpty()) window->grab().save(QString::fromLocal8Bit(dir) + u'/' + name + QStringLiteral(".png"));
 }
+
+QString startStaged(ServiceProcess& service, int port) {
+  if (service.start(port) > 0) return QString();
+  const QString log = QString::fromStdString(service.log()).trimmed();
+  return log.isEmpty() ? QStringLiteral("the service did not start") : log;
+}
+
+QString baseOf(const ServiceProcess& service) { return QString::fromStdString(service.base()); }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "service_process.h"
 #include "shared/seams.h"
 #include "shared/tracking_source.h"
 
@@ -95,3 +96,9 @@ quint16 closedPort();
 QByteArray fileBytes(const QString& path);
 // A picture of the window into $ORVANE_SCREENSHOT_DIR/<name>.png, when that is set.
 void saveScreenshot(QWidget* window, const QString& name);
+
+// Starts a staged service (see service_process.h) on `port` (0: any free
+// one): empty when it listens, else why not (its log).
+QString startStaged(ServiceProcess& service, int port = 0);
+// "http://127.0.0.1:<port>" of a started service.
+QString baseOf(const ServiceProcess& service);

@@ -11,7 +11,6 @@
 
 #include "shared/seams.h"
 #include "support/qt_test_helpers.h"
-#include "trackd_process.h"
 #include "visibility/visibility_window.h"
 
 static void BM_FullSearchRealTrackd(benchmark::State& state) {
@@ -33,13 +32,13 @@ BENCHMARK(BM_FullSearchRealTrackd)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  TrackdProcess trackd;
-  const QString why = trackd.start(QStringLiteral(ORVANE_PROGRAM_DIR));
+  ServiceProcess trackd("trackd");
+  const QString why = startStaged(trackd);
   if (!why.isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(why));
     return 1;
   }
-  Seams::trackdBase = trackd.base();
+  Seams::trackdBase = baseOf(trackd);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

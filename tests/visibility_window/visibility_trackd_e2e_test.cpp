@@ -13,18 +13,17 @@
 #include "shared/position_reply.h"
 #include "shared/seams.h"
 #include "support/qt_test_helpers.h"
-#include "trackd_process.h"
 #include "visibility/visibility_window.h"
 #include "visibility/report_text.h"
 
 class VisibilityTrackdTest : public QObject {
   Q_OBJECT
-  TrackdProcess trackd_;
+  ServiceProcess trackd_{"trackd"};
 
   // One direct request to the service, as the window would send it.
   PositionReply ask(const QString& grid, const QString& instant) {
     QNetworkAccessManager net;
-    QNetworkReply* reply = net.get(QNetworkRequest(QUrl(trackd_.base() + positionRequestPath(grid, instant, "10"))));
+    QNetworkReply* reply = net.get(QNetworkRequest(QUrl(baseOf(trackd_) + positionRequestPath(grid, instant, "10"))));
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
@@ -36,10 +35,10 @@ class VisibilityTrackdTest : public QObject {
 
  private slots:
   void initTestCase() {
-    const QString why = trackd_.start(QStringLiteral(ORVANE_PROGRAM_DIR));
+    const QString why = startStaged(trackd_);
     if (!why.isEmpty()) QSKIP(qPrintable(why));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    Seams::trackdBase = trackd_.base();
+    Seams::trackdBase = baseOf(trackd_);
   }
 
   void searchWithJapan() {

@@ -1,25 +1,15 @@
-#include "trackd_service.h"
+#include "moon_route.h"
 
 #include <exception>
 
 #include "astro/locator.h"
-#include "astro/records.h"
-#include "passd/passd_service.h"
+#include "position_line.h"
+#include "service/reply_text.h"
+#include "service/route.h"
 
 namespace orvane {
 
-namespace {
-
-std::string one_line(std::string_view message) {
-  std::string out;
-  for (char c : message) out += (c == '\n' || c == '\r') ? ' ' : c;
-  out += '\n';
-  return out;
-}
-
-}  // namespace
-
-MoonReply moon_reply(const astro::MoonEphemeris& eph, const astro::QueryLookup& query) {
+MoonReply moon_reply(const astro::MoonEphemeris& eph, const QueryLookup& query) {
   try {
     const auto grid = query("grid");
     const auto utc = query("utc");
@@ -28,12 +18,12 @@ MoonReply moon_reply(const astro::MoonEphemeris& eph, const astro::QueryLookup& 
     if (!utc || utc->empty()) return {400, "missing key utc\n"};
     if (!alt || alt->empty()) return {400, "missing key alt\n"};
     const astro::LatLon ll = astro::grid_to_latlon(*grid);
-    const double height_m = astro::read_decimal_number("alt", *alt);
+    const double height_m = read_decimal_number("alt", *alt);
     const astro::Instant t = astro::parse_instant(*utc);
     const astro::Observer obs{ll.lat_deg, ll.lon_deg, height_m};
-    return {200, astro::make_position_line(astro::moon_position(eph, obs, t))};
+    return {200, position_line(astro::moon_position(eph, obs, t))};
   } catch (const std::exception& e) {
-    return {400, one_line(e.what())};
+    return {400, one_line(failure_text(e))};
   } catch (...) {
     return {400, "internal error\n"};
   }

@@ -1,10 +1,12 @@
-// The position service: the Moon's position for one locator and one instant.
+// The position service's route: GET /moon, the Moon's position for one
+// locator and one instant.
 #pragma once
 #include <string>
 
+#include <httplib.h>
+
 #include "astro/moon.h"
-#include "astro/moonpasses.h"
-#include "passd/http_service.h"
+#include "service/query.h"
 
 namespace orvane {
 
@@ -18,9 +20,10 @@ struct MoonReply {
 // Answers keys grid (locator, 4 to 6 characters as grid_to_latlon reads it),
 // utc ("yyyy-mm-dd hh:nn:ss") and alt (metres): azimuth, elevation, distance,
 // sub-lunar latitude and longitude, comma-separated on one line.
-MoonReply moon_reply(const astro::MoonEphemeris& eph, const astro::QueryLookup& query);
+MoonReply moon_reply(const astro::MoonEphemeris& eph, const QueryLookup& query);
 
-// GET /moon on the server; eph must outlive the server.
+// GET /moon on the server; eph must outlive the server. Other methods on that
+// path are answered 405.
 void install_moon_route(httplib::Server& svr, const astro::MoonEphemeris& eph);
 
 }  // namespace orvane

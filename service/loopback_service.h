@@ -1,5 +1,5 @@
-// The HTTP plumbing shared by passd and trackd: a loopback server with sane
-// limits, binding with a clear failure, and a clean stop on SIGTERM/SIGINT.
+// The HTTP server of both services: loopback only, with sane limits, binding
+// with a clear failure, and a stop that lets the requests under way finish.
 #pragma once
 #include <atomic>
 #include <stdexcept>
@@ -39,13 +39,5 @@ class LoopbackService {
   httplib::Server svr_;
   std::atomic<bool> started_{false}, stop_requested_{false}, done_{false};
 };
-
-// Blocks SIGTERM and SIGINT in the calling thread and in every thread created
-// after it. Call first thing in main, before any thread exists.
-void block_stop_signals();
-
-// Runs the service until SIGTERM or SIGINT arrives, then stops it cleanly.
-// block_stop_signals() must have been called. Returns the signal number.
-int run_until_stop_signal(LoopbackService& service);
 
 }  // namespace orvane

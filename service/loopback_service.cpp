@@ -1,11 +1,9 @@
-#include "http_service.h"
+#include "loopback_service.h"
 
-#include <pthread.h>
 #include <sys/socket.h>
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <thread>
 
@@ -68,35 +66,6 @@ void LoopbackService::stop() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-}
-
-void block_stop_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
-int run_until_stop_signal(LoopbackService& service) {
-  std::atomic<int> signo{0};
-  std::thread watcher([&] {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    int sig = 0;
-    while (sigwait(&set, &sig) != 0) {
-    }
-    signo = sig;
-    service.stop();
-  });
-  service.run();
-  // run() only returns after a stop; the watcher has its signal by then. Should
-  // the server end on its own, wake the watcher so that it can be joined.
-  if (signo == 0) pthread_kill(watcher.native_handle(), SIGTERM);
-  watcher.join();
-  return signo;
 }
 
 }  // namespace orvane

@@ -1,0 +1,98 @@
+#include "moonpasses_reply.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "astro/locator.h"
+#include "pass_messages.h"
+#include "pass_records.h"
+#include "service/reply_text.h"
+
+namespace orvane {
+
+Sky sky_of(const astro::MoonEphemeris& eph) {
+  return Sky{eph.first_instant(), eph.last_instant(),
+             [&eph](const astro::Observer& obs) { return astro::moon_at(eph, obs); }};
+}
+
+namespace {
+
+// A failure the reply states in the service's own words.
+struct Refusal {
+  std::string message;
+};
+
+astro::Instant window_end(astro::Instant start, std::int64_t dias) {
+  if (dias > std::numeric_limits<std::int64_t>::max() / astro::kMicrosPerDay)
+    throw Refusal{pass_messages::window_end_out_of_range(dias)};
+  return astro::add_checked(start, dias * astro::kMicrosPerDay);
+}
+
+// The whole window must lie inside the ephemeris, checked before any scan so
+// that a window beyond it fails at once. The minute grid reaches at most one
+// minute past END (the last point a search looks at), and nothing is
+// evaluated later than that.
+void check_window(const Sky& sky, astro::Instant start, astro::Instant end) {
+  const std::string first = astro::format_instant(sky.first), last = astro::format_instant(sky.last);
+  if (start < sky.first || start > sky.last)
+    throw Refusal{pass_messages::outside_ephemeris("START", astro::format_instant(start), first, last)};
+  const astro::Instant reach{end.us + astro::kScanStepUs};
+  if (reach > sky.last) throw Refusal{pass_messages::outside_ephemeris("END", astro::format_instant(end), first, last)};
+}
+
+std::string run(const Sky& sky, const QueryLookup& query, astro::Scan scan) {
+  const std::optional<std::string> grid = query("grid");
+  const std::optional<std::string> utc = query("utc");
+
+  const std::optional<std::string> dias_text = query("dias");
+  const std::optional<std::string> alt_text = query("alt");
+  const std::optional<std::string> banda_text = query("banda");
+  const std::int64_t dias = dias_text ? read_whole_number("dias", *dias_text) : 2;
+  const double alt = alt_text ? read_decimal_number("alt", *alt_text) : 0.0;
+  const double banda = banda_text ? read_decimal_number("banda", *banda_text) : 144.0;
+
+  if (!grid || grid->empty()) throw Refusal{pass_messages::missing_key("grid")};
+  if (!utc || utc->empty()) throw Refusal{pass_messages::missing_key("utc")};
+  if (dias <= 0) throw Refusal{pass_messages::not_positive("dias")};
+  if (banda <= 0) throw Refusal{pass_messages::not_positive("banda")};
+
+  const astro::LatLon ll = astro::grid_to_latlon(*grid);
+  const astro::Instant start = astro::parse_instant(*utc);
+  const astro::Instant end = window_end(start, dias);
+  check_window(sky, start, end);
+  const astro::Observer obs{ll.lat_deg, ll.lon_deg, alt};
+
+  // The reply is built whole in memory and only sent once complete; a
+  // failure anywhere discards it (the caller answers with the error alone).
+  std::string body;
+  body.reserve(1024 + static_cast<std::size_t>(std::min<std::int64_t>(dias, 3660)) * 6000);
+  body += "OK\n";
+  body += header_records(*grid, ll, alt, banda, start, end);
+  int passes = 0;
+  astro::for_each_pass(sky.position_for(obs), start, end, banda, scan, [&](const astro::Pass& p) {
+    ++passes;
+    body += pass_records(p);
+  });
+  if (passes == 0) body += "NO_PASSES\n";
+  body += "END\n";
+  return body;
+}
+
+std::string error_reply(std::string_view message) { return "ERROR|" + one_line(message); }
+
+}  // namespace
+
+std::string moonpasses(const Sky& sky, const QueryLookup& query, astro::Scan scan) {
+  try {
+    return run(sky, query, scan);
+  } catch (const Refusal& r) {
+    return error_reply(r.message);
+  } catch (const std::exception& e) {
+    return error_reply(failure_text(e));
+  } catch (...) {
+    return error_reply(pass_messages::kInternalError);
+  }
+}
+
+}  // namespace orvane

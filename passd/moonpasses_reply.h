@@ -1,0 +1,28 @@
+// The reply of /moonpasses: reads the keys of one request, runs the pass loop
+// and builds the whole reply body.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "astro/moon.h"
+#include "astro/passes.h"
+#include "service/query.h"
+
+namespace orvane {
+
+// What the pass query needs of the sky: the span of whole UTC seconds that can
+// be evaluated, and the Moon's position for an observer.
+struct Sky {
+  astro::Instant first, last;
+  std::function<astro::PositionFn(const astro::Observer&)> position_for;
+};
+
+// The sky of an ephemeris; eph must outlive the result.
+Sky sky_of(const astro::MoonEphemeris& eph);
+
+// The reply body of one request: "OK", the header records, the passes and the
+// bare "END"; or, on any failure, the single line "ERROR|" + message. Never
+// throws.
+std::string moonpasses(const Sky& sky, const QueryLookup& query, astro::Scan scan = astro::Scan::kSkip);
+
+}  // namespace orvane

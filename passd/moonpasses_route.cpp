@@ -1,0 +1,19 @@
+#include "moonpasses_route.h"
+
+#include "moonpasses_reply.h"
+#include "service/query.h"
+#include "service/route.h"
+
+namespace orvane {
+
+void install_moonpasses_route(httplib::Server& svr, const astro::MoonEphemeris& eph) {
+  svr.Get("/moonpasses", [&eph](const httplib::Request& req, httplib::Response& res) {
+    res.status = 200;
+    // Moved in rather than copied by set_content: a long window's reply is large.
+    res.body = moonpasses(sky_of(eph), query_of(req));
+    res.set_header("Content-Type", kTextPlainUtf8);
+  });
+  install_method_not_allowed(svr, "/moonpasses");
+}
+
+}  // namespace orvane

@@ -1,0 +1,62 @@
+#include "query.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "reply_text.h"
+
+namespace orvane {
+
+QueryLookup query_of(const httplib::Request& req) {
+  return [&req](std::string_view key) -> std::optional<std::string> {
+    const std::string k(key);
+    if (!req.has_param(k.c_str())) return std::nullopt;
+    return req.get_param_value(k.c_str(), 0);
+  };
+}
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The text std::from_chars is given (a leading "+" dropped, which it does not
+// take) and the part after the sign, whose first character the readers check.
+struct Signed {
+  std::string_view number, unsigned_part;
+};
+Signed split_sign(std::string_view t) {
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  else if (!t.empty() && t.front() == '-') return {t, t.substr(1)};
+  return {t, t};
+}
+
+[[noreturn]] void fail(std::string_view key, const char* what, std::string_view text) {
+  throw QueryError(std::string(key) + what + quote_value(text));
+}
+
+}  // namespace
+
+std::int64_t read_whole_number(std::string_view key, std::string_view text) {
+  const auto [t, digits] = split_sign(text);
+  if (digits.empty() || !is_digit(digits.front())) fail(key, " no es un numero entero: ", text);
+  std::int64_t v = 0;
+  const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec == std::errc::result_out_of_range) fail(key, " fuera de rango: ", text);
+  if (ec != std::errc() || p != t.data() + t.size()) fail(key, " no es un numero entero: ", text);
+  return v;
+}
+
+double read_decimal_number(std::string_view key, std::string_view text) {
+  const auto [t, body] = split_sign(text);
+  // A digit or a decimal point must come first: this keeps out "inf", "nan"
+  // and blanks, which from_chars would otherwise read or stop at.
+  if (body.empty() || !(is_digit(body.front()) || body.front() == '.')) fail(key, " no es un numero: ", text);
+  double v = 0;
+  const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+  if (ec == std::errc::result_out_of_range || (ec == std::errc() && !std::isfinite(v)))
+    fail(key, " fuera de rango: ", text);
+  if (ec != std::errc() || p != t.data() + t.size()) fail(key, " no es un numero: ", text);
+  return v;
+}
+
+}  // namespace orvane

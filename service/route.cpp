@@ -1,0 +1,18 @@
+#include "route.h"
+
+namespace orvane {
+
+void install_method_not_allowed(httplib::Server& svr, const std::string& path) {
+  auto not_allowed = [](const httplib::Request&, httplib::Response& res) {
+    res.status = 405;
+    res.set_header("Allow", "GET, HEAD");
+    res.set_content("405 Method Not Allowed\n", kTextPlainUtf8);
+  };
+  svr.Post(path, not_allowed);
+  svr.Put(path, not_allowed);
+  svr.Patch(path, not_allowed);
+  svr.Delete(path, not_allowed);
+  svr.Options(path, not_allowed);
+}
+
+}  // namespace orvane

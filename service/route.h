@@ -1,0 +1,16 @@
+// What every route of the services shares: the content type of the replies
+// and the answer to the methods a route does not take.
+#pragma once
+#include <string>
+
+#include <httplib.h>
+
+namespace orvane {
+
+// Content type of every reply of the routes.
+inline constexpr const char* kTextPlainUtf8 = "text/plain; charset=utf-8";
+
+// Answers the methods other than GET and HEAD on `path` with 405 and an Allow header.
+void install_method_not_allowed(httplib::Server& svr, const std::string& path);
+
+}  // namespace orvane
