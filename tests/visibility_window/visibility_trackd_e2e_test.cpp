@@ -97,9 +97,9 @@ class VisibilityTrackdTest : public QObject {
     const QString row = r.text[2];
     const PositionReply mine = ask("JJ00AA", row.left(19)), dx = ask("PK23CF", row.left(19));
     StationSample a{roundTenthHalfEven(mine.az), roundTenthHalfEven(mine.el),
-                    mine.dist_km};
+                    mine.distKm};
     StationSample b{roundTenthHalfEven(dx.az), roundTenthHalfEven(dx.el),
-                    dx.dist_km};
+                    dx.distKm};
     QCOMPARE(row, VisibilityReport::row(row.left(19), a, b, 144, QLocale()));
   }
 };

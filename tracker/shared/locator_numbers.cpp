@@ -4,17 +4,17 @@
 #include <cstdlib>
 #include <string>
 
-QString locatorFromLatLon(double lat_deg, double lon_deg) {
-  const double lon_shift = lon_deg + 180.0;
-  const double lat_shift = lat_deg + 90.0;
-  const double lon_field = std::floor(lon_shift / 20.0);
-  const double lat_field = std::floor(lat_shift / 10.0);
-  const double lon_rest = lon_shift - lon_field * 20.0;
-  const double lon_square = std::floor(lon_rest / 2.0);
-  const double lat_rest = lat_shift - lat_field * 10.0;
-  const double lat_square = std::floor(lat_rest);
-  const double lon_sub = std::floor(((lon_rest - lon_square * 2.0) * 60.0) / 5.0);
-  const double lat_sub = std::floor(((lat_rest - lat_square) * 60.0) / 2.5);
+QString locatorFromLatLon(double latDeg, double lonDeg) {
+  const double lonShift = lonDeg + 180.0;
+  const double latShift = latDeg + 90.0;
+  const double lonField = std::floor(lonShift / 20.0);
+  const double latField = std::floor(latShift / 10.0);
+  const double lonRest = lonShift - lonField * 20.0;
+  const double lonSquare = std::floor(lonRest / 2.0);
+  const double latRest = latShift - latField * 10.0;
+  const double latSquare = std::floor(latRest);
+  const double lonSub = std::floor(((lonRest - lonSquare * 2.0) * 60.0) / 5.0);
+  const double latSub = std::floor(((latRest - latSquare) * 60.0) / 2.5);
   // A step too large for an int (or not a number at all, from an infinite or
   // NaN input) has no letter or digits: it shows as "?" rather than being
   // converted, which would be undefined.
@@ -26,12 +26,12 @@ QString locatorFromLatLon(double lat_deg, double lon_deg) {
     return fits(step) ? QString::number(static_cast<long long>(step)) : QStringLiteral("?");
   };
   QString out;
-  out += letter(lon_field);
-  out += letter(lat_field);
-  out += digits(lon_square);
-  out += digits(lat_square);
-  out += letter(lon_sub);
-  out += letter(lat_sub);
+  out += letter(lonField);
+  out += letter(latField);
+  out += digits(lonSquare);
+  out += digits(latSquare);
+  out += letter(lonSub);
+  out += letter(latSub);
   return out;
 }
 
@@ -66,12 +66,12 @@ double readLeadingNumber(const QString& text) {
     std::string exp = "e";
     size_t j = i + 1;
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp.push_back(s[j++]);
-    bool exp_digits = false;
+    bool expDigits = false;
     while (j < s.size() && s[j] >= '0' && s[j] <= '9') {
       exp.push_back(s[j++]);
-      exp_digits = true;
+      expDigits = true;
     }
-    if (exp_digits) num += exp;
+    if (expDigits) num += exp;
   }
   const double v = std::strtod(num.c_str(), nullptr);
   return std::isfinite(v) ? v : 0.0;

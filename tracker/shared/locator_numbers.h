@@ -4,7 +4,7 @@
 #include <QString>
 
 // Six-character Maidenhead locator, upper case, no clamping or wrapping.
-QString locatorFromLatLon(double lat_deg, double lon_deg);
+QString locatorFromLatLon(double latDeg, double lonDeg);
 
 // Trimmed text to number, "," read as "."; unreadable text is 0. Never fails.
 double parseDecimal(const QString& text);

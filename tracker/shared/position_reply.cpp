@@ -29,7 +29,7 @@ bool parsePositionReply(const QByteArray& body, PositionReply* out) {
   if (fields.size() < 5) return false;
   out->az = parseDecimal(fields[0]);
   out->el = parseDecimal(fields[1]);
-  out->dist_km = parseDecimal(fields[2]);
+  out->distKm = parseDecimal(fields[2]);
   out->lat = parseDecimal(fields[3]);
   out->lon = parseDecimal(fields[4]);
   return true;

@@ -4,7 +4,7 @@
 #include <QString>
 
 struct PositionReply {
-  double az = 0, el = 0, dist_km = 0, lat = 0, lon = 0;
+  double az = 0, el = 0, distKm = 0, lat = 0, lon = 0;
 };
 
 // A query value as sent to a service: letters, digits and "-._~/:" go as they

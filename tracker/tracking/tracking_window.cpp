@@ -229,7 +229,7 @@ void TrackingWindow::applyPositionReply(const LoopbackHttpClient::Reply& reply, 
   moonLongitude = r.lon;
   moonAzimuth = roundTenthHalfEven(r.az);
   moonElevation = roundTenthHalfEven(r.el);
-  moonDistanceKm = r.dist_km;
+  moonDistanceKm = r.distKm;
 
   ui->latitudeEdit->setText(generalNumberText(moonLatitude));
   ui->longitudeEdit->setText(generalNumberText(moonLongitude));
@@ -249,9 +249,9 @@ void TrackingWindow::applyPositionReply(const LoopbackHttpClient::Reply& reply, 
     ui->moonLocatorEdit->setText(QStringLiteral("??????"));
   }
 
-  const double band_mhz = parseDecimal(ui->bandCombo->currentText());
+  const double bandMhz = parseDecimal(ui->bandCombo->currentText());
   if (moonElevation >= -5.0)
-    ui->pathLossEdit->setText(oneDecimalText(echoPathLossDb(moonDistanceKm, band_mhz)));
+    ui->pathLossEdit->setText(oneDecimalText(echoPathLossDb(moonDistanceKm, bandMhz)));
   else
     ui->pathLossEdit->setText(QStringLiteral("no Visible!"));
   emit positionShown();

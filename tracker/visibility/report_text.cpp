@@ -19,13 +19,13 @@ QDateTime parseInstant(const QString& instant) {
 }
 }  // namespace
 
-bool isVisible(const StationSample& s) { return s.el_deg > -1.0; }
+bool isVisible(const StationSample& s) { return s.elDeg > -1.0; }
 
 QString instantColumn(const QString& instant) { return instant.leftJustified(20, u' ', true); }
 
-QString headingLine1(const QString& myGrid, const QString& dxGrid, double band_mhz) {
+QString headingLine1(const QString& myGrid, const QString& dxGrid, double bandMhz) {
   return QStringLiteral("Fecha/Hora  UTC             ") + myGrid + QStringLiteral("         ") + dxGrid +
-         QStringLiteral("     Distancia") + QStringLiteral("  Path Loss (") + QString::number(band_mhz, 'g', 15) +
+         QStringLiteral("     Distancia") + QStringLiteral("  Path Loss (") + QString::number(bandMhz, 'g', 15) +
          QStringLiteral(" MHz)");
 }
 
@@ -33,12 +33,12 @@ QString headingLine2() {
   return QStringLiteral("                         Az      El      Az      El      Km.        dB");
 }
 
-QString row(const QString& instant, const StationSample& mine, const StationSample& dx, double band_mhz,
+QString row(const QString& instant, const StationSample& mine, const StationSample& dx, double bandMhz,
             const QLocale& locale) {
-  const double loss_db = serviceEchoPathLossDb(dx.dist_km, band_mhz);
-  return instantColumn(instant) + rightAligned(oneDecimalText(mine.az_deg, locale), 8) +
-         rightAligned(oneDecimalText(mine.el_deg, locale), 8) + rightAligned(oneDecimalText(dx.az_deg, locale), 8) +
-         rightAligned(oneDecimalText(dx.el_deg, locale), 8) + rightAligned(oneDecimalText(2.0 * mine.dist_km, locale), 10) +
+  const double loss_db = serviceEchoPathLossDb(dx.distKm, bandMhz);
+  return instantColumn(instant) + rightAligned(oneDecimalText(mine.azDeg, locale), 8) +
+         rightAligned(oneDecimalText(mine.elDeg, locale), 8) + rightAligned(oneDecimalText(dx.azDeg, locale), 8) +
+         rightAligned(oneDecimalText(dx.elDeg, locale), 8) + rightAligned(oneDecimalText(2.0 * mine.distKm, locale), 10) +
          rightAligned(oneDecimalText(loss_db, locale), 10);
 }
 

@@ -13,9 +13,9 @@
 // One station's sample at one step: azimuth and elevation already rounded to
 // one decimal, distance as the service gave it.
 struct StationSample {
-  double az_deg = 0;
-  double el_deg = 0;
-  double dist_km = 0;
+  double azDeg = 0;
+  double elDeg = 0;
+  double distKm = 0;
 };
 
 namespace VisibilityReport {
@@ -30,11 +30,11 @@ bool isVisible(const StationSample& s);
 // The instant column: padded with blanks and cut to 20 characters.
 QString instantColumn(const QString& instant);
 
-QString headingLine1(const QString& myGrid, const QString& dxGrid, double band_mhz);
+QString headingLine1(const QString& myGrid, const QString& dxGrid, double bandMhz);
 QString headingLine2();
 
 // A row of 72 characters for one visible step.
-QString row(const QString& instant, const StationSample& mine, const StationSample& dx, double band_mhz,
+QString row(const QString& instant, const StationSample& mine, const StationSample& dx, double bandMhz,
             const QLocale& locale);
 
 // Whole minutes from start to end (instants as "yyyy-mm-dd hh:nn:ss").

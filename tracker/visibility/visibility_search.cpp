@@ -86,9 +86,9 @@ void VisibilitySearch::onReply(Station station, const LoopbackHttpClient::Reply&
   PositionReply moon;
   if (reply.status == 200 && reply.complete && parsePositionReply(reply.body, &moon)) {
     StationSample& sample = station == Station::Mine ? mine_ : dx_;
-    sample.az_deg = roundTenthHalfEven(moon.az);
-    sample.el_deg = roundTenthHalfEven(moon.el);
-    sample.dist_km = moon.dist_km;
+    sample.azDeg = roundTenthHalfEven(moon.az);
+    sample.elDeg = roundTenthHalfEven(moon.el);
+    sample.distKm = moon.distKm;
   }
   // Any other reply leaves that station's sample as it was.
   if (station == Station::Mine)
@@ -104,7 +104,7 @@ void VisibilitySearch::endStep() {
       windowStart_ = instant_;
       windowOpen_ = true;
     }
-    const bool low = mine_.el_deg < 0.0 || dx_.el_deg < 0.0;
+    const bool low = mine_.elDeg < 0.0 || dx_.elDeg < 0.0;
     emit lineReady(VisibilityReport::row(instant_, mine_, dx_, stations_.bandMhz, QLocale()),
                    low ? kLowColour : kVisibleColour);
   } else if (windowOpen_) {
