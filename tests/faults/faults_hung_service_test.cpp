@@ -79,7 +79,7 @@ class HungServiceTest : public QObject {
     });
 
     trackd.setAction(FakeHttpServer::Action::hang());
-    const int requestsBefore = trackd.requestCount();
+    const int requestsBefore = trackd.requestCount(QStringLiteral("/moon"));
     // Once a request meets the hang, every earlier reply has reached the
     // window (it asks one at a time): nothing from before lands in the boxes.
     QVERIFY(trackd.waitForRequests(requestsBefore + 1, 5000));
@@ -115,7 +115,7 @@ class HungServiceTest : public QObject {
     QVERIFY2(stalls <= 3 && worstStall < 2000,
              qPrintable(QStringLiteral("%1 stalls, the worst %2 ms").arg(stalls).arg(worstStall)));
     // The tick went on asking, one request at a time, and nothing was shown.
-    const int asked = trackd.requestCount() - requestsBefore;
+    const int asked = trackd.requestCount(QStringLiteral("/moon")) - requestsBefore;
     QVERIFY2(asked >= tickAt.size() / 2 && asked <= tickAt.size() + 1,
              qPrintable(QStringLiteral("%1 requests in %2 ticks").arg(asked).arg(tickAt.size())));
     QCOMPARE(controller.received(), framesBefore);  // no position, no new frame

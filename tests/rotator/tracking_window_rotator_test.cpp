@@ -246,17 +246,20 @@ class TrackingWindowRotatorTest : public QObject {
     QTest::addColumn<bool>("tcp");
     QTest::addColumn<QString>("port");
     QTest::addColumn<QByteArray>("saved");
+    // A file from before the EME panel loads; the panel's settings are
+    // written after the rotator's, with their defaults.
+    const QByteArray kEmeDefaults = "DXGRID=\r\nEMEBEAM=\r\nEMETRX=80\r\n";
     QTest::newRow("tcp, device port")
         << QByteArray("GRIDLOC=KP20AB\r\nROTORES=2\r\nROTCOM=ptyrot\r\nROTTCPA=localhost\r\nROTTCPP=4533\r\n") << true
         << "ptyrot"
-        << QByteArray("GRIDLOC=KP20AB\r\nROTORES=2\r\nROTCOM=ptyrot\r\nROTTCPA=localhost\r\nROTTCPP=4533\r\n");
+        << QByteArray("GRIDLOC=KP20AB\r\nROTORES=2\r\nROTCOM=ptyrot\r\nROTTCPA=localhost\r\nROTTCPP=4533\r\n" + kEmeDefaults);
     QTest::newRow("com, COM7")
         << QByteArray("GRIDLOC=JO59JW\r\nROTORES=1\r\nROTCOM=COM7\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n") << false
-        << "COM7" << QByteArray("GRIDLOC=JO59JW\r\nROTORES=1\r\nROTCOM=COM7\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n");
+        << "COM7" << QByteArray("GRIDLOC=JO59JW\r\nROTORES=1\r\nROTCOM=COM7\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n" + kEmeDefaults);
     QTest::newRow("device gone: first item kept")
         << QByteArray("GRIDLOC=JJ00AA\r\nROTORES=1\r\nROTCOM=ttyUSB97\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n")
         << false << "COM1"
-        << QByteArray("GRIDLOC=JJ00AA\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n");
+        << QByteArray("GRIDLOC=JJ00AA\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n" + kEmeDefaults);
   }
   void settingsRoundTrip() {
     QFETCH(QByteArray, file);

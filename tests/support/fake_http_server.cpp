@@ -185,16 +185,20 @@ QList<FakeHttpServer::Request> FakeHttpServer::requests() const {
   return requests_;
 }
 
-QStringList FakeHttpServer::targets() const {
+QStringList FakeHttpServer::targets(const QString& path) const {
   std::lock_guard<std::mutex> lock(mutex_);
   QStringList out;
-  for (const Request& r : requests_) out << r.target;
+  for (const Request& r : requests_)
+    if (path.isEmpty() || r.path == path) out << r.target;
   return out;
 }
 
-int FakeHttpServer::requestCount() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return static_cast<int>(requests_.size());
+int FakeHttpServer::requestCount(const QString& path) const {
+  if (path.isEmpty()) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(requests_.size());
+  }
+  return static_cast<int>(targets(path).size());
 }
 
 void FakeHttpServer::clearRequests() {

@@ -78,8 +78,9 @@ class FakeHttpServer : public QObject {
 
   // Safe from any thread.
   QList<Request> requests() const;
-  QStringList targets() const;
-  int requestCount() const;
+  // Every request, or only those to `path` (the target up to '?') when given.
+  QStringList targets(const QString& path = QString()) const;
+  int requestCount(const QString& path = QString()) const;
   void clearRequests();  // forgets them; the numbering starts again at 0
   int connectionCount() const { return connections_.load(); }  // connections accepted so far
   int heldDropped() const { return heldDropped_.load(); }      // held (hang) connections the client closed

@@ -201,11 +201,18 @@ class SharedTest : public QObject {
     QTemporaryDir dir;
     Seams::programFolderOverride = dir.path();
     SavedConfig values{QStringLiteral("KP20AB"), false, QStringLiteral("COM5"), QStringLiteral("host"),
-                       QStringLiteral("12")};
+                       QStringLiteral("12"), QStringLiteral("PK23CF"), QStringLiteral("2,5"), QStringLiteral("45")};
     QString error;
     QVERIFY(writeConfigFile(values, &error));
-    QCOMPARE(readFile(dir.filePath("Config.txt")),
-             QByteArray("GRIDLOC=KP20AB\r\nROTORES=2\r\nROTCOM=COM5\r\nROTTCPA=host\r\nROTTCPP=12\r\n"));
+    const QByteArray written = readFile(dir.filePath("Config.txt"));
+    QCOMPARE(written, QByteArray("GRIDLOC=KP20AB\r\nROTORES=2\r\nROTCOM=COM5\r\nROTTCPA=host\r\nROTTCPP=12\r\n"
+                                 "DXGRID=PK23CF\r\nEMEBEAM=2,5\r\nEMETRX=45\r\n"));
+    const ConfigValues back = parseConfigText(written);
+    QCOMPARE(back.dxGrid.value_or(QString()), QStringLiteral("PK23CF"));
+    QCOMPARE(back.emeBeam.value_or(QString()), QStringLiteral("2,5"));
+    QCOMPARE(back.emeTrx.value_or(QString()), QStringLiteral("45"));
+    // A file from before the EME settings leaves them unset.
+    QVERIFY(!parseConfigText(defaultConfigText()).dxGrid.has_value());
     values.rotorSerial = true;
     QVERIFY(writeConfigFile(values, &error));
     QVERIFY(readFile(dir.filePath("Config.txt")).contains("ROTORES=1\r\n"));

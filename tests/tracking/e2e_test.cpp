@@ -82,7 +82,8 @@ class EndToEndTest : public QObject {
     QFile config(dir.filePath(QStringLiteral("Config.txt")));
     QVERIFY(config.open(QIODevice::ReadOnly));
     QCOMPARE(config.readAll(),
-             QByteArray("GRIDLOC=JJ00AA\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n"));
+             QByteArray("GRIDLOC=JJ00AA\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n"
+                        "DXGRID=\r\nEMEBEAM=\r\nEMETRX=80\r\n"));
   }
 };
 

@@ -33,6 +33,10 @@
 
 namespace {
 
+// The position requests; the EME panel asks the same service on /eme each tick too.
+const QString kMoonPath = QStringLiteral("/moon");
+
+
 QString text(QWidget& w, const char* name) { return part<QLineEdit>(w, name)->text(); }
 
 QDateTime fixedInstant() { return QDateTime(QDate(2025, 1, 31), QTime(23, 5, 0, 999), Qt::UTC); }
@@ -104,7 +108,7 @@ class TrackingWindowTest : public QObject {
     QSignalSpy shown(&w, &TrackingWindow::positionShown);
     w.tick();
     QVERIFY(shown.wait(3000));
-    QCOMPARE(stub_->targets(), QStringList{"/moon?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10"});
+    QCOMPARE(stub_->targets(kMoonPath), QStringList{"/moon?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10"});
     QCOMPARE(part<QLabel>(w, "clockLabel")->text(), QStringLiteral("2025-01-31 23:05:00"));
     QCOMPARE(text(w, "azimuthEdit"), QStringLiteral("180"));
     QCOMPARE(text(w, "elevationEdit"), QStringLiteral("-0.5"));
@@ -162,7 +166,7 @@ class TrackingWindowTest : public QObject {
     QSignalSpy shown(&w, &TrackingWindow::positionShown);
     w.tick();
     QVERIFY(shown.wait(3000));
-    QCOMPARE(stub_->targets().value(0),
+    QCOMPARE(stub_->targets(kMoonPath).value(0),
              QStringLiteral("/moon?grid=%1&utc=2025-01-31%2023:05:00&alt=10").arg(grid));
     QTEST(text(w, "azimuthEdit"), "az");
     QTEST(text(w, "elevationEdit"), "el");
@@ -190,7 +194,7 @@ class TrackingWindowTest : public QObject {
     stub_->reply(status, body);
     w.tick();
     QTRY_VERIFY_WITH_TIMEOUT(!w.positionRequestPending(), 3000);
-    QCOMPARE(stub_->requestCount(), 1);
+    QCOMPARE(stub_->requestCount(kMoonPath), 1);
     for (const char* box : {"latitudeEdit", "longitudeEdit", "azimuthEdit", "elevationEdit", "distanceEdit", "pathLossEdit", "moonLocatorEdit"}) QCOMPARE(text(w, box), "keep");
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvane 1.0.0"));
     QCOMPARE(w.moonAzimuth, 0.0);
@@ -318,7 +322,7 @@ class TrackingWindowTest : public QObject {
     stub_->setAction(FakeHttpServer::Action::reply(200, "1,2,384400,3,4").after(900));
     w.tick();
     w.tick();  // still waiting: no second request
-    QTRY_COMPARE_WITH_TIMEOUT(stub_->requestCount(), 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(stub_->requestCount(kMoonPath), 1, 2000);
     QVERIFY(w.positionRequestPending());
     QTRY_VERIFY_WITH_TIMEOUT(!w.positionRequestPending(), 1000);  // given up
 
@@ -496,7 +500,8 @@ class TrackingWindowTest : public QObject {
     QVERIFY(!isProcessRunning(fakeTrackd_));
     QVERIFY(!isProcessRunning(fakePassd_));
     QCOMPARE(fileBytes(folder() + "/Config.txt"),
-             QByteArray("GRIDLOC=KP20AB\r\nROTORES=2\r\nROTCOM=COM7\r\nROTTCPA=192.168.1.9\r\nROTTCPP=4533\r\n"));
+             QByteArray("GRIDLOC=KP20AB\r\nROTORES=2\r\nROTCOM=COM7\r\nROTTCPA=192.168.1.9\r\nROTTCPP=4533\r\n"
+                        "DXGRID=\r\nEMEBEAM=\r\nEMETRX=80\r\n"));
     QVERIFY(!w.tickTimer->isActive());
   }
 
@@ -600,7 +605,7 @@ class TrackingWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QWidget* c = part<QWidget>(w, name.toLatin1().constData());
     QCOMPARE(c->geometry(), place);
-    QCOMPARE(w.centralWidget()->size(), QSize(882, 196));
+    QCOMPARE(w.centralWidget()->size(), QSize(882, TrackingWindow::kClientHeight));  // the EME panel below
     QCOMPARE(w.minimumSize(), w.maximumSize());
   }
 

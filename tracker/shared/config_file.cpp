@@ -57,6 +57,9 @@ ConfigValues parseConfigText(const QByteArray& text) {
     if (line.contains(QLatin1String(kKeyRotCom))) v.rotCom = without(line, kKeyRotCom);
     if (line.contains(QLatin1String(kKeyRotTcpA))) v.rotTcpA = without(line, kKeyRotTcpA);
     if (line.contains(QLatin1String(kKeyRotTcpP))) v.rotTcpP = without(line, kKeyRotTcpP);
+    if (line.contains(QLatin1String(kKeyDxGrid))) v.dxGrid = without(line, kKeyDxGrid);
+    if (line.contains(QLatin1String(kKeyEmeBeam))) v.emeBeam = without(line, kKeyEmeBeam);
+    if (line.contains(QLatin1String(kKeyEmeTrx))) v.emeTrx = without(line, kKeyEmeTrx);
   }
   return v;
 }
@@ -69,6 +72,9 @@ QByteArray formatConfigText(const SavedConfig& values) {
   text += QLatin1String(kKeyRotCom) + values.rotCom + QStringLiteral("\r\n");
   text += QLatin1String(kKeyRotTcpA) + values.rotTcpA + QStringLiteral("\r\n");
   text += QLatin1String(kKeyRotTcpP) + values.rotTcpP + QStringLiteral("\r\n");
+  text += QLatin1String(kKeyDxGrid) + values.dxGrid + QStringLiteral("\r\n");
+  text += QLatin1String(kKeyEmeBeam) + values.emeBeam + QStringLiteral("\r\n");
+  text += QLatin1String(kKeyEmeTrx) + values.emeTrx + QStringLiteral("\r\n");
   return toFileBytes(text);
 }
 

@@ -12,6 +12,11 @@ inline constexpr const char* kKeyRotores = "ROTORES=";
 inline constexpr const char* kKeyRotCom = "ROTCOM=";
 inline constexpr const char* kKeyRotTcpA = "ROTTCPA=";
 inline constexpr const char* kKeyRotTcpP = "ROTTCPP=";
+// The EME panel's settings, written after the five rotator lines; a file
+// without them (written before the panel existed) loads with the defaults.
+inline constexpr const char* kKeyDxGrid = "DXGRID=";
+inline constexpr const char* kKeyEmeBeam = "EMEBEAM=";  // beamwidth in degrees; empty: the band's default
+inline constexpr const char* kKeyEmeTrx = "EMETRX=";    // receiver noise temperature in kelvin
 
 // What a settings file says. A key found on no line stays unset, so its
 // control keeps what it held.
@@ -21,6 +26,9 @@ struct ConfigValues {
   std::optional<QString> rotCom;
   std::optional<QString> rotTcpA;
   std::optional<QString> rotTcpP;
+  std::optional<QString> dxGrid;
+  std::optional<QString> emeBeam;
+  std::optional<QString> emeTrx;
 };
 
 // What saveSettings writes back.
@@ -30,6 +38,9 @@ struct SavedConfig {
   QString rotCom;
   QString rotTcpA;
   QString rotTcpP;
+  QString dxGrid;
+  QString emeBeam;
+  QString emeTrx;
 };
 
 // The program folder's path joined with "/Config.txt".
@@ -43,7 +54,7 @@ QByteArray defaultConfigText();
 // line with every occurrence of the key removed; the last line wins.
 ConfigValues parseConfigText(const QByteArray& text);
 
-// The file's text for the given values: five lines, CR LF, in key order.
+// The file's text for the given values: one line a key, CR LF, in key order.
 QByteArray formatConfigText(const SavedConfig& values);
 
 // Creates Config.txt with the defaults when no ordinary file of that name is

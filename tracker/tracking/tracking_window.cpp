@@ -19,6 +19,7 @@
 #include "shared/seams.h"
 #include "shared/services.h"
 #include "shared/window_common.h"
+#include "tracking/eme_panel.h"
 #include "tracking/rotator_link.h"
 #include "ui_tracking_window.h"
 #include "visibility/visibility_window.h"
@@ -59,6 +60,7 @@ TrackingWindow::TrackingWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui
   createTimer();
   fillLists();
   createRotatorLink();
+  createEmePanel();
   createShortcuts();
   connect(ui->elevationEdit, &QLineEdit::textChanged, this, &TrackingWindow::colourElevation);
   connect(ui->refreshButton, &QPushButton::clicked, this, &TrackingWindow::refreshPosition);
@@ -68,8 +70,8 @@ void TrackingWindow::fixWindowSize() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   // 13230 x 2940 twips of client area below the menu bar.
-  ui->centralwidget->setFixedSize(882, 196);
-  setFixedSize(882, 196 + ui->menubar->sizeHint().height());
+  ui->centralwidget->setFixedSize(882, kClientHeight);
+  setFixedSize(882, kClientHeight + ui->menubar->sizeHint().height());
 }
 
 void TrackingWindow::createTimer() {
@@ -80,6 +82,7 @@ void TrackingWindow::createTimer() {
   tickTimer->setTimerType(Qt::PreciseTimer);  // one clock step per tick, not 950 ms or 1050 ms
   connect(tickTimer, &QTimer::timeout, this, &TrackingWindow::tick);
   http_ = new LoopbackHttpClient(this);
+  emeHttp_ = new LoopbackHttpClient(this);
   splash_ = new SplashWindow(this);
 }
 
@@ -120,6 +123,15 @@ void TrackingWindow::createRotatorLink() {
   connect(ui->connectButton, &QPushButton::clicked, this, &TrackingWindow::toggleRotatorLink);
   ui->nextFrameLabel->hide();
   showRotatorState();
+}
+
+// The EME panel below the position and rotator frames; the window grows to
+// hold it and every other control keeps its place.
+void TrackingWindow::createEmePanel() {
+  eme_ = new EmePanel(ui->centralwidget);
+  eme_->move(16, kPanelTop);
+  eme_->setSettings(QString(), QString(), QStringLiteral("80"));
+  eme_->dxLocatorEdit()->installEventFilter(this);
 }
 
 void TrackingWindow::createShortcuts() {
@@ -202,6 +214,7 @@ void TrackingWindow::tick() {
   // Neither step throws: a request that fails is dropped (the next tick sends
   // another) and the rotator link reports its failures by signal.
   refreshPosition();
+  refreshEme();
   rotatorStep();
 }
 
@@ -215,6 +228,39 @@ void TrackingWindow::refreshPosition() {
   const quint64 serial = ++requestSerial_;
   http_->get(Seams::trackdBase + path, kMaxReplyBytes, positionTimeoutMs_,
              [this, serial](const LoopbackHttpClient::Reply& reply) { applyPositionReply(reply, serial); });
+}
+
+void TrackingWindow::refreshEme() {
+  // As for the position: one request at a time, each with the time-out.
+  if (emeHttp_->busy()) return;
+  EmeRequest request;
+  request.locator = ui->myLocatorEdit->text();
+  request.utcText = ui->clockLabel->text();
+  request.height = ui->heightEdit->text();
+  request.bandText = ui->bandCombo->currentText();
+  request.dxLocator = eme_->dxLocator();
+  request.beamText = eme_->beamText();
+  request.trxText = eme_->trxText();
+  const quint64 serial = ++emeSerial_;
+  emeHttp_->get(Seams::trackdBase + emeRequestPath(request), kMaxReplyBytes, positionTimeoutMs_,
+                [this, serial](const LoopbackHttpClient::Reply& reply) { applyEmeReply(reply, serial); });
+}
+
+void TrackingWindow::applyEmeReply(const LoopbackHttpClient::Reply& reply, quint64 serial) {
+  if (serial != emeSerial_) return;
+  if (reply.status == 200 && reply.complete) {
+    if (const auto figures = parseEmeReply(reply.body)) {
+      eme_->showFigures(*figures);
+      return;
+    }
+    eme_->showProblem(QStringLiteral("EME: respuesta ilegible de trackd"));
+  } else if (reply.status != 0) {
+    const QString why = emeErrorText(reply.body);
+    eme_->showProblem(QStringLiteral("EME: ") +
+                      (why.isEmpty() ? QStringLiteral("HTTP %1").arg(reply.status) : why));
+  } else if (!reply.timedOut) {
+    eme_->showProblem(QStringLiteral("EME: sin respuesta de trackd"));
+  }
 }
 
 void TrackingWindow::applyPositionReply(const LoopbackHttpClient::Reply& reply, quint64 serial) {
@@ -327,6 +373,8 @@ void TrackingWindow::loadSettings() {
   }
   if (values.rotTcpA) ui->tcpAddressEdit->setText(*values.rotTcpA);
   if (values.rotTcpP) ui->tcpPortEdit->setText(*values.rotTcpP);
+  eme_->setSettings(values.dxGrid.value_or(eme_->dxLocator()), values.emeBeam.value_or(eme_->beamText()),
+                    values.emeTrx.value_or(eme_->trxText()));
 }
 
 bool TrackingWindow::saveSettings(QString* error) {
@@ -336,6 +384,9 @@ bool TrackingWindow::saveSettings(QString* error) {
   values.rotCom = ui->serialPortCombo->currentText();
   values.rotTcpA = ui->tcpAddressEdit->text();
   values.rotTcpP = ui->tcpPortEdit->text();
+  values.dxGrid = eme_->dxLocator();
+  values.emeBeam = eme_->beamText();
+  values.emeTrx = eme_->trxText();
   return writeConfigFile(values, error);
 }
 
@@ -403,7 +454,7 @@ bool TrackingWindow::eventFilter(QObject* watched, QEvent* event) {
       }
     }
   }
-  if (watched == ui->myLocatorEdit && event->type() == QEvent::KeyPress) {
+  if ((watched == ui->myLocatorEdit || watched == eme_->dxLocatorEdit()) && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     switch (filterLocatorKey(key)) {
       case LocatorKey::Pass:
@@ -414,7 +465,7 @@ bool TrackingWindow::eventFilter(QObject* watched, QEvent* event) {
         const QString upper = key->text().toUpper();
         QKeyEvent upcased(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ShiftModifier, upper,
                           key->isAutoRepeat(), static_cast<ushort>(key->count()));
-        QCoreApplication::sendEvent(ui->myLocatorEdit, &upcased);
+        QCoreApplication::sendEvent(watched, &upcased);
         return true;
       }
     }

@@ -12,6 +12,7 @@
 class QTimer;
 class SplashWindow;
 class RotatorLink;
+class EmePanel;
 
 namespace Ui {
 class TrackingWindow;
@@ -21,6 +22,11 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   Q_OBJECT
 
  public:
+  // Client area below the menu bar: the position and rotator frames (the
+  // first 196 pixels), then the EME panel.
+  static constexpr int kPanelTop = 198;
+  static constexpr int kClientHeight = 330;
+
   explicit TrackingWindow(QWidget* parent = nullptr);
   ~TrackingWindow() override;
 
@@ -90,11 +96,14 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void createTimer();
   void fillLists();
   void createRotatorLink();
+  void createEmePanel();
   void createShortcuts();
 
   void onActivated();
   void setClockCaption(const QString& text);
   void applyPositionReply(const LoopbackHttpClient::Reply& reply, quint64 serial);
+  void refreshEme();
+  void applyEmeReply(const LoopbackHttpClient::Reply& reply, quint64 serial);
   void colourElevation();
   void openPassListWindow();
   void openVisibilityWindow();
@@ -109,6 +118,9 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   SplashWindow* splash_ = nullptr;
   RotatorLink* rotator_ = nullptr;
   LoopbackHttpClient* http_ = nullptr;
+  LoopbackHttpClient* emeHttp_ = nullptr;
+  EmePanel* eme_ = nullptr;
+  quint64 emeSerial_ = 0;
   quint64 requestSerial_ = 0;
   int positionTimeoutMs_ = 700;
   bool centred_ = false;

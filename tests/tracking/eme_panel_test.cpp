@@ -1,0 +1,209 @@
+// The tracking window's EME panel against a fake position service: what it
+// asks each second, what it shows, what it says when the service cannot
+// answer, and its settings in Config.txt.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "shared/config_file.h"
+#include "shared/seams.h"
+#include "support/fake_http_server.h"
+#include "support/qt_test_helpers.h"
+#include "tracking/eme_panel.h"
+#include "tracking/tracking_window.h"
+
+Q_DECLARE_METATYPE(FakeHttpServer::Action)
+
+namespace {
+
+using Action = FakeHttpServer::Action;
+
+const QByteArray kEmeReply = R"({"utc": "2025-01-31 23:05:00", "mhz": 1296, "beam_deg": 2.5, "trx_k": 80,
+  "home": {"az_deg": 180.0, "el_deg": 20.0, "dist_km": 384400.5, "ra_deg": 10.0, "dec_deg": -18.26,
+           "range_rate_km_s": -0.0123, "doppler_hz": 106.27, "doppler_rate_hz_min": -3.44,
+           "echo_delay_s": 2.56443, "spread_hz": 7.25, "pol_angle_deg": 12.0, "sun_az_deg": 150.04,
+           "sun_el_deg": -3.25, "sun_moon_deg": 8.5, "tsky_k": 212.6, "tsky_min_k": 180.0, "dgrd_db": 1.44,
+           "path_loss_db": 271.6},
+  "dx": {"grid": "PK23CF", "az_deg": 270.0, "el_deg": 30.0, "range_rate_km_s": 0.1, "pol_angle_deg": 40.0,
+         "doppler_hz": -250.4, "doppler_rate_hz_min": 12.04, "spread_hz": 9.1, "dpol_deg": 28.0,
+         "dpol_loss_db": 4.87}})";
+
+QString box(const TrackingWindow& w, const char* name) { return part<QLineEdit>(&w, name)->text(); }
+
+}  // namespace
+
+class EmePanelTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<FakeHttpServer> service_;
+  std::unique_ptr<MessageLog> messages_;
+
+  void prepare(TrackingWindow& w) {
+    w.endProgram = [] {};
+    w.serviceImages.clear();
+  }
+  // One tick, waited for until the EME request has come and gone.
+  void tickAndWait(TrackingWindow& w) {
+    const int before = service_->requestCount(QStringLiteral("/eme"));
+    w.tick();
+    QTRY_VERIFY_WITH_TIMEOUT(service_->requestCount(QStringLiteral("/eme")) > before, 3000);
+    QTest::qWait(100);
+  }
+
+ private slots:
+  void init() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Seams::reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    Seams::programFolderOverride = dir_->path();
+    service_ = std::make_unique<FakeHttpServer>();
+    service_->setBehaviour([](const FakeHttpServer::Request& r) {
+      if (r.path == QLatin1String("/eme")) return Action::reply(200, kEmeReply);
+      return Action::reply(200, "180.04,20,384400.5,12.3,-45.6");
+    });
+    Seams::trackdBase = service_->base();
+    Seams::clock = [] { return QDateTime(QDate(2025, 1, 31), QTime(23, 5, 0), Qt::UTC); };
+    messages_ = std::make_unique<MessageLog>();
+  }
+  void cleanup() {
+    messages_.reset();
+    Seams::reset();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  }
+
+  // The request carries the station, the band and the panel's settings; the
+  // reply's figures fill the boxes in the user's locale.
+  void requestAndFigures() {
+    TrackingWindow w;
+    prepare(w);
+    part<QComboBox>(&w, "bandCombo")->setCurrentIndex(2);  // 1296
+    part<QLineEdit>(&w, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
+    part<QLineEdit>(&w, "beamEdit")->setText(QStringLiteral("2,5"));
+    part<QLineEdit>(&w, "trxEdit")->setText(QStringLiteral("45"));
+    tickAndWait(w);
+    QCOMPARE(service_->targets(QStringLiteral("/eme")).value(0),
+             QStringLiteral("/eme?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10&mhz=1296&dx=PK23CF&beam=2.5&trx=45"));
+    QTRY_COMPARE(box(w, "dopplerEdit"), QStringLiteral("+106"));
+    const QList<QPair<const char*, QString>> shown = {
+        {"dopplerRateEdit", "-3.4"}, {"dxDopplerEdit", "-250"},   {"dxDopplerRateEdit", "+12.0"},
+        {"echoDelayEdit", "2.564"},  {"moonDecEdit", "-18.3"},    {"spreadEdit", "7.3"},
+        {"dxSpreadEdit", "9.1"},     {"dpolEdit", "+28.0"},       {"dpolLossEdit", "4.9"},
+        {"tskyEdit", "213"},         {"dgrdEdit", "1.4"},         {"sunAzEdit", "150.0"},
+        {"sunElEdit", "-3.3"},       {"sunMoonEdit", "8.5"}};
+    for (const auto& [name, text] : shown) QCOMPARE(box(w, name), text);
+    // The Sun within 10 degrees of the Moon is highlighted.
+    QCOMPARE(part<QLineEdit>(&w, "sunMoonEdit")->palette().color(QPalette::Base), QColor(255, 160, 160));
+    QVERIFY(part<QLabel>(&w, "emeProblemLabel")->text().isEmpty());
+
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    tickAndWait(w);
+    QTRY_COMPARE(box(w, "echoDelayEdit"), QStringLiteral("2,564"));
+  }
+
+  // Without a DX station, and without the sky map on the service's side.
+  void optionalParts() {
+    service_->setBehaviour([](const FakeHttpServer::Request& r) {
+      if (r.path != QLatin1String("/eme")) return Action::reply(200, "180.04,20,384400.5,12.3,-45.6");
+      QByteArray body = kEmeReply.left(kEmeReply.indexOf(",\n  \"dx\"")) + "}";
+      body.replace("\"tsky_k\": 212.6", "\"tsky_k\": null").replace("\"dgrd_db\": 1.44", "\"dgrd_db\": null");
+      return Action::reply(200, body);
+    });
+    TrackingWindow w;
+    prepare(w);
+    tickAndWait(w);
+    QVERIFY(!service_->targets(QStringLiteral("/eme")).value(0).contains(QLatin1String("&dx=")));
+    QTRY_COMPARE(box(w, "dopplerEdit"), QStringLiteral("+106"));
+    for (const char* name : {"dxDopplerEdit", "dpolEdit", "tskyEdit", "dgrdEdit"}) QCOMPARE(box(w, name), QStringLiteral("—"));
+    QCOMPARE(part<QLineEdit>(&w, "sunMoonEdit")->palette().color(QPalette::Base), QColor(255, 160, 160));
+  }
+
+  // What the panel says when there are no figures; what it showed stays.
+  void problems_data() {
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("refused with a reason") << Action::reply(400, R"({"error": "dx: invalid locator"})")
+                                           << "EME: dx: invalid locator";
+    QTest::newRow("route missing") << Action::reply(404, "Not Found") << "EME: HTTP 404";
+    QTest::newRow("not the reply") << Action::reply(200, R"({"home": {"doppler_hz": "x"}})")
+                                   << "EME: respuesta ilegible de trackd";
+    QTest::newRow("no answer") << Action::garbage() << "EME: sin respuesta de trackd";
+  }
+  void problems() {
+    QFETCH(Action, action);
+    TrackingWindow w;
+    prepare(w);
+    tickAndWait(w);
+    QTRY_COMPARE(box(w, "dopplerEdit"), QStringLiteral("+106"));
+    service_->setBehaviour([action](const FakeHttpServer::Request& r) {
+      return r.path == QLatin1String("/eme") ? action : Action::reply(200, "180.04,20,384400.5,12.3,-45.6");
+    });
+    tickAndWait(w);
+    QFETCH(QString, problem);
+    QTRY_COMPARE(part<QLabel>(&w, "emeProblemLabel")->text(), problem);
+    QCOMPARE(box(w, "dopplerEdit"), QStringLiteral("+106"));
+  }
+
+  // The DX locator is typed like the operator's own: letters upper-cased,
+  // other characters dropped.
+  void dxLocatorKeys() {
+    TrackingWindow w;
+    prepare(w);
+    w.show();
+    auto* dx = part<QLineEdit>(&w, "dxLocatorEdit");
+    dx->setFocus();
+    QTest::keyClicks(dx, QStringLiteral("pk2#3c f"));
+    QCOMPARE(dx->text(), QStringLiteral("PK23CF"));
+  }
+
+  // The settings come from Config.txt and go back to it; a file from before
+  // the panel loads with the defaults.
+  void settingsInConfig() {
+    QFile old(dir_->filePath(QStringLiteral("Config.txt")));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("GRIDLOC=KP20LE\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n");
+    old.close();
+    {
+      TrackingWindow w;
+      prepare(w);
+      w.loadSettings();
+      QCOMPARE(box(w, "dxLocatorEdit"), QString());
+      QCOMPARE(box(w, "beamEdit"), QString());
+      QCOMPARE(box(w, "trxEdit"), QStringLiteral("80"));
+      part<QLineEdit>(&w, "dxLocatorEdit")->setText(QStringLiteral("FN20"));
+      part<QLineEdit>(&w, "beamEdit")->setText(QStringLiteral("12"));
+      QString error;
+      QVERIFY2(w.saveSettings(&error), qPrintable(error));
+    }
+    QCOMPARE(fileBytes(dir_->filePath(QStringLiteral("Config.txt"))),
+             QByteArray("GRIDLOC=KP20LE\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n"
+                        "DXGRID=FN20\r\nEMEBEAM=12\r\nEMETRX=80\r\n"));
+    TrackingWindow again;
+    prepare(again);
+    again.loadSettings();
+    QCOMPARE(box(again, "dxLocatorEdit"), QStringLiteral("FN20"));
+    QCOMPARE(box(again, "beamEdit"), QStringLiteral("12"));
+  }
+
+  // The panel sits below the frames; the frames keep their places.
+  void panelBelowTheFrames() {
+    TrackingWindow w;
+    prepare(w);
+    auto* panel = w.findChild<EmePanel*>(QStringLiteral("emePanel"));
+    QVERIFY(panel);
+    QCOMPARE(panel->geometry().top(), TrackingWindow::kPanelTop);
+    QVERIFY(panel->geometry().bottom() < TrackingWindow::kClientHeight);
+    QCOMPARE(part<QWidget>(&w, "moonFrame")->geometry().bottom() < TrackingWindow::kPanelTop, true);
+    QCOMPARE(part<QWidget>(&w, "rotatorFrame")->geometry().bottom() < TrackingWindow::kPanelTop, true);
+    saveScreenshot(&w, QStringLiteral("tracking_eme_panel"));
+  }
+};
+
+
+QTEST_MAIN(EmePanelTest)
+#include "eme_panel_test.moc"

@@ -1,0 +1,42 @@
+// Client side of the position service's EME route: the request path and the
+// reading of its JSON reply.
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// What the tracking window asks for each second.
+struct EmeRequest {
+  QString locator, utcText, height;  // as for the position request
+  QString bandText;                  // MHz
+  QString dxLocator;                 // empty: no DX station
+  QString beamText;                  // degrees; empty: the band's default
+  QString trxText;                   // kelvin; empty: the service's default
+};
+
+// "/eme?grid=..&utc=..&alt=..&mhz=.." and, for those given, "&dx=..&beam=..&trx=..".
+// Numbers typed with a decimal comma go out with a point.
+QString emeRequestPath(const EmeRequest& request);
+
+struct EmeFigures {
+  double dopplerHz = 0, dopplerRateHzMin = 0;  // own echo
+  double echoDelayS = 0;
+  double spreadHz = 0;                         // own echo, limb to limb
+  double polAngleDeg = 0;
+  double sunAzDeg = 0, sunElDeg = 0, sunMoonDeg = 0;
+  double decDeg = 0;
+  std::optional<double> tskyK, dgrdDb;         // absent without the sky map
+  struct Dx {
+    double dopplerHz = 0, dopplerRateHzMin = 0;  // the DX signal heard here
+    double spreadHz = 0;
+    double dpolDeg = 0, dpolLossDb = 0;
+  };
+  std::optional<Dx> dx;
+};
+
+// The figures of a 200 reply; nothing when the body is not the reply's JSON
+// (a number missing or of the wrong type).
+std::optional<EmeFigures> parseEmeReply(const QByteArray& body);
+
+// The message of an error reply ({"error": "..."}), or empty.
+QString emeErrorText(const QByteArray& body);
