@@ -135,7 +135,8 @@ double SkyMap::mean_t408_k(double ra_deg, double dec_deg, double radius_deg) con
                 " deg is not a finite angle of 0 or more");
   const Impl& m = *impl_;
   const double radius = std::min(radius_deg, 180.0);
-  const double cos_radius = std::cos(radius * kRadPerDeg);
+  // From 180 deg on every pixel counts, the antipode too, whatever the rounding.
+  const double cos_radius = radius < 180.0 ? std::cos(radius * kRadPerDeg) : -2.0;
   const double ra0 = ra_deg * kRadPerDeg, dec0 = dec_deg * kRadPerDeg;
   const double cos_ra0 = std::cos(ra0), sin_ra0 = std::sin(ra0);
   const double cos_dec0 = std::cos(dec0), sin_dec0 = std::sin(dec0);
