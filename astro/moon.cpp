@@ -21,137 +21,15 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 
 #include "error.h"
-#include "timescale.h"
+#include "reduction.h"
 
 namespace astro {
 namespace {
 
-constexpr double kC_km_s = 299792.458;
-constexpr double kAu_km = 149597870.700;
-constexpr double kEarthRotation_rad_s = 7.292115146706979e-5;  // d(ERA)/dt
-
-// GCRS to ITRS rotation at the given TT and UT1 (no polar motion).
-void celestial_to_terrestrial(const TimeScales& ts, double rc2t[3][3]) {
-  double gamb, phib, psib, epsa;
-  eraPfw06(ts.tt.d1, ts.tt.d2, &gamb, &phib, &psib, &epsa);
-  double dpsi, deps;
-  eraNut00b(ts.tt.d1, ts.tt.d2, &dpsi, &deps);
-  // IAU 2006 adjustment of the 2000 nutation (J2 rate), as eraNut06a applies.
-  const double t = ((ts.tt.d1 - ERFA_DJ00) + ts.tt.d2) / ERFA_DJC;
-  const double fj2 = -2.7774e-6 * t;
-  dpsi += dpsi * (0.4697e-6 + fj2);
-  deps += deps * fj2;
-  double rnpb[3][3];
-  eraFw2m(gamb, phib, psib + dpsi, epsa + deps, rnpb);
-  double x, y;
-  eraBpn2xy(rnpb, &x, &y);
-  const double s = eraS06(ts.tt.d1, ts.tt.d2, x, y);
-  double rc2i[3][3];
-  eraC2ixys(x, y, s, rc2i);
-  const double era = eraEra00(ts.ut1.d1, ts.ut1.d2);
-  double rpom[3][3];
-  eraIr(rpom);
-  eraC2tcio(rc2i, era, rpom, rc2t);
-}
-
-// ERFA takes vectors and matrices through non-const pointers (it never writes
-// its inputs), so the steps below take their vectors by value.
-
-// The observer at TDB epoch tdb: barycentric position (km) and velocity
-// (km/s) in the GCRS axes, the terrestrial position carried by the Earth's
-// rotation (no polar motion), and the Earth's barycentric position (km).
-struct ObserverState {
-  Vec3 bary_pos_km{}, bary_vel_km_s{};
-  Vec3 earth_bary_pos_km{};
-};
-
-ObserverState observer_state(const SpkFile& k, const Observer& obs, double rc2t[3][3], double tdb) {
-  double itrs_m[3];
-  if (eraGd2gc(ERFA_WGS84, obs.lon_deg * ERFA_DD2R, obs.lat_deg * ERFA_DD2R, obs.height_m, itrs_m) != 0) {
-    throw Error("invalid observer position");
-  }
-  Vec3 itrs_km{itrs_m[0] / 1000.0, itrs_m[1] / 1000.0, itrs_m[2] / 1000.0};
-  Vec3 itrs_vel_km_s{-kEarthRotation_rad_s * itrs_km[1], kEarthRotation_rad_s * itrs_km[0], 0.0};
-  Vec3 gcrs_km, gcrs_vel_km_s;
-  eraTrxp(rc2t, itrs_km.data(), gcrs_km.data());
-  eraTrxp(rc2t, itrs_vel_km_s.data(), gcrs_vel_km_s.data());
-
-  StateVector emb = k.state(kEarthMoonBarycenter, kSsb, tdb);
-  StateVector earth_emb = k.state(kEarth, kEarthMoonBarycenter, tdb);
-  ObserverState out;
-  Vec3 earth_vel_km_s;
-  eraPpp(emb.pos_km.data(), earth_emb.pos_km.data(), out.earth_bary_pos_km.data());
-  eraPpp(emb.vel_km_s.data(), earth_emb.vel_km_s.data(), earth_vel_km_s.data());
-  eraPpp(out.earth_bary_pos_km.data(), gcrs_km.data(), out.bary_pos_km.data());
-  eraPpp(earth_vel_km_s.data(), gcrs_vel_km_s.data(), out.bary_vel_km_s.data());
-  return out;
-}
-
-// The Moon (km) seen from the barycentric position from_km at TDB epoch tdb,
-// astrometric: evaluated at the retarded epoch tdb - light time, found by
-// iteration.
-Vec3 moon_from(const SpkFile& k, Vec3 from_km, double tdb) {
-  auto at_epoch = [&](double epoch) {
-    Vec3 moon_emb = k.position(kMoon, kEarthMoonBarycenter, epoch);
-    Vec3 emb = k.position(kEarthMoonBarycenter, kSsb, epoch);
-    Vec3 moon_bary, out;
-    eraPpp(emb.data(), moon_emb.data(), moon_bary.data());
-    eraPmp(moon_bary.data(), from_km.data(), out.data());
-    return out;
-  };
-  Vec3 p = at_epoch(tdb);
-  for (int i = 0; i < 3; ++i) p = at_epoch(tdb - eraPm(p.data()) / kC_km_s);
-  return p;
-}
-
-// The apparent direction (unit vector, GCRS axes) of the astrometric Moon
-// moon_km: light deflected by the Sun (sun_km, barycentric), then annual and
-// diurnal aberration with the observer's barycentric velocity.
-Vec3 apparent_direction(Vec3 moon_km, ObserverState observer, Vec3 sun_km) {
-  double dist_km, moon_unit[3];
-  eraPn(moon_km.data(), &dist_km, moon_unit);
-  Vec3 moon_bary_km, moon_helio_km, obs_helio_km;
-  eraPpp(observer.bary_pos_km.data(), moon_km.data(), moon_bary_km.data());
-  eraPmp(moon_bary_km.data(), sun_km.data(), moon_helio_km.data());
-  eraPmp(observer.bary_pos_km.data(), sun_km.data(), obs_helio_km.data());
-  double moon_helio_km_norm, q[3], sun_to_obs_km, e[3];
-  eraPn(moon_helio_km.data(), &moon_helio_km_norm, q);
-  eraPn(obs_helio_km.data(), &sun_to_obs_km, e);
-  double deflected[3];
-  eraLd(1.0, moon_unit, q, e, sun_to_obs_km / kAu_km, 1e-9, deflected);
-
-  double v_c[3];  // velocity in units of c
-  eraSxp(1.0 / kC_km_s, observer.bary_vel_km_s.data(), v_c);
-  const double v2 = eraPdp(v_c, v_c);
-  Vec3 out;
-  eraAb(deflected, v_c, sun_to_obs_km / kAu_km, std::sqrt(1.0 - v2), out.data());
-  return out;
-}
-
-// Azimuth (0..360 from north through east) and elevation, in degrees, of a
-// GCRS direction in the observer's horizon (geodetic vertical), no refraction.
-struct HorizonDirection {
-  double az_deg = 0, el_deg = 0;
-};
-
-HorizonDirection horizon_direction(double rc2t[3][3], Vec3 direction, const Observer& obs) {
-  double r[3];
-  eraRxp(rc2t, direction.data(), r);
-  const double lat = obs.lat_deg * ERFA_DD2R, lon = obs.lon_deg * ERFA_DD2R;
-  const double sl = std::sin(lat), cl = std::cos(lat), so = std::sin(lon), co = std::cos(lon);
-  const double up = cl * co * r[0] + cl * so * r[1] + sl * r[2];
-  const double east = -so * r[0] + co * r[1];
-  const double north = -sl * co * r[0] - sl * so * r[1] + cl * r[2];
-  HorizonDirection out;
-  out.el_deg = std::atan2(up, std::hypot(east, north)) * ERFA_DR2D;
-  double az = std::atan2(east, north) * ERFA_DR2D;
-  if (az < 0) az += 360.0;
-  if (az >= 360.0) az -= 360.0;
-  out.az_deg = az;
-  return out;
-}
+using namespace reduction;
 
 // WGS84 geodetic latitude and longitude (-180..180), in degrees.
 struct GeodeticPoint {
@@ -159,9 +37,9 @@ struct GeodeticPoint {
 };
 
 // The point below the geocentric Moon geocentric_km (GCRS axes).
-GeodeticPoint sublunar_point(double rc2t[3][3], Vec3 geocentric_km) {
+GeodeticPoint sublunar_point(const double rc2t[3][3], Vec3 geocentric_km) {
   double itrs_km[3], itrs_m[3];
-  eraRxp(rc2t, geocentric_km.data(), itrs_km);
+  eraRxp(const_cast<double (*)[3]>(rc2t), geocentric_km.data(), itrs_km);
   eraSxp(1000.0, itrs_km, itrs_m);
   double lon, lat, height_m;
   if (eraGc2gd(ERFA_WGS84, itrs_m, &lon, &lat, &height_m) != 0) throw Error("sub-lunar point undefined");
@@ -201,37 +79,72 @@ MoonPosition moon_position(const MoonEphemeris& eph, const Observer& obs, Instan
   return moon_position(eph, obs, t_in, 0.0);
 }
 
-MoonPosition moon_position(const MoonEphemeris& eph, const Observer& obs, Instant t_in, double ut1_minus_utc_s) {
+namespace {
+
+// The frame and the astrometric Moon of the observer at the whole second of t_in.
+struct Sight {
+  StationFrame frame;
+  Retarded moon;
+};
+
+Sight sight_of(const MoonEphemeris& eph, const Observer& obs, Instant t_in, double ut1_minus_utc_s) {
   const Instant t = floor_to_second(t_in);
   eph.check_covered(t);
-  const SpkFile& k = eph.kernel();
-  const TimeScales ts = time_scales(t, ut1_minus_utc_s);
-  const double tdb = ts.tdb_seconds;
-  double rc2t[3][3];
-  celestial_to_terrestrial(ts, rc2t);
+  Sight s{station_frame(eph.kernel(), obs, t, ut1_minus_utc_s), {}};
+  s.moon = moon_from(eph.kernel(), s.frame.observer.bary_pos_km, s.frame.ts.tdb_seconds);
+  return s;
+}
 
-  const ObserverState observer = observer_state(k, obs, rc2t, tdb);
-  Vec3 moon_km = moon_from(k, observer.bary_pos_km, tdb);
-  const Vec3 sun_km = k.position(kSun, kSsb, tdb);
-  const Vec3 direction = apparent_direction(moon_km, observer, sun_km);
-
-  MoonPosition out;
-  const HorizonDirection h = horizon_direction(rc2t, direction, obs);
-  out.az_deg = h.az_deg;
-  out.el_deg = h.el_deg;
-  out.dist_km = eraPm(moon_km.data());
-  // No height is refused as such, but an observer so far out that the Earth's
-  // rotation carries it faster than light has no apparent direction: say so
-  // rather than hand out NaN as a position.
-  if (!std::isfinite(out.az_deg) || !std::isfinite(out.el_deg) || !std::isfinite(out.dist_km)) {
+// No height is refused as such, but an observer so far out that the Earth's
+// rotation carries it faster than light has no apparent direction: say so
+// rather than hand out NaN as a position.
+void check_finite(std::initializer_list<double> values, const Observer& obs) {
+  for (double v : values) {
+    if (std::isfinite(v)) continue;
     char height[64];
     std::snprintf(height, sizeof height, "%.0f", obs.height_m);
     throw Error(std::string("no apparent position of the Moon for an observer at height ") + height + " m");
   }
+}
 
-  const GeodeticPoint sub = sublunar_point(rc2t, moon_from(k, observer.earth_bary_pos_km, tdb));
+}  // namespace
+
+MoonPosition moon_position(const MoonEphemeris& eph, const Observer& obs, Instant t_in, double ut1_minus_utc_s) {
+  const Sight s = sight_of(eph, obs, t_in, ut1_minus_utc_s);
+  const Vec3 direction = apparent_direction(s.moon.pos_km, s.frame.observer, s.frame.sun_bary_km);
+
+  MoonPosition out;
+  const HorizonDirection h = horizon_direction(s.frame.rc2t, direction, obs);
+  out.az_deg = h.az_deg;
+  out.el_deg = h.el_deg;
+  out.dist_km = eraPm(Vec3(s.moon.pos_km).data());
+  check_finite({out.az_deg, out.el_deg, out.dist_km}, obs);
+
+  const Vec3 geocentric_km =
+      moon_from(eph.kernel(), s.frame.observer.earth_bary_pos_km, s.frame.ts.tdb_seconds).pos_km;
+  const GeodeticPoint sub = sublunar_point(s.frame.rc2t, geocentric_km);
   out.sublat_deg = sub.lat_deg;
   out.sublon_deg = sub.lon_deg;
+  return out;
+}
+
+MoonSight moon_sight(const MoonEphemeris& eph, const Observer& obs, Instant t_in, double ut1_minus_utc_s) {
+  const Sight s = sight_of(eph, obs, t_in, ut1_minus_utc_s);
+  MoonSight out;
+  out.pos_km = s.moon.pos_km;
+  out.vel_km_s = moon_relative_velocity(eph.kernel(), s.moon, s.frame.observer);
+  out.apparent_unit = apparent_direction(s.moon.pos_km, s.frame.observer, s.frame.sun_bary_km);
+  const HorizonDirection h = horizon_direction(s.frame.rc2t, out.apparent_unit, obs);
+  out.az_deg = h.az_deg;
+  out.el_deg = h.el_deg;
+  out.dist_km = eraPm(out.pos_km.data());
+  check_finite({out.az_deg, out.el_deg, out.dist_km, out.vel_km_s[0], out.vel_km_s[1], out.vel_km_s[2]}, obs);
+
+  const Retarded sun = sun_from(eph.kernel(), s.frame.observer.bary_pos_km, s.frame.ts.tdb_seconds);
+  out.sun_apparent_unit = apparent_sun_direction(sun.pos_km, s.frame.observer);
+  const HorizonDirection sun_h = horizon_direction(s.frame.rc2t, out.sun_apparent_unit, obs);
+  out.sun_az_deg = sun_h.az_deg;
+  out.sun_el_deg = sun_h.el_deg;
   return out;
 }
 

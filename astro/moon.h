@@ -51,6 +51,25 @@ MoonPosition moon_position(const MoonEphemeris& eph, const Observer& obs, Instan
 // compare with reductions made on another Earth-rotation assumption).
 MoonPosition moon_position(const MoonEphemeris& eph, const Observer& obs, Instant t, double ut1_minus_utc_s);
 
+// The Moon (and the Sun) seen from the observer at a whole UTC second: what
+// moon_position reads its azimuth, elevation and distance from, with the
+// vectors the EME figures need. Vectors in the GCRS axes (the kernel's
+// ICRF/J2000 axes).
+struct MoonSight {
+  Vec3 pos_km{};         // astrometric Moon: observer to the Moon at the retarded epoch (light time)
+  Vec3 vel_km_s{};       // the Moon's barycentric velocity at the retarded epoch minus the observer's
+                         // (the Earth's orbital motion and rotation); no light-time rate factor
+  Vec3 apparent_unit{};  // apparent direction of the Moon (deflection by the Sun, aberration)
+  double az_deg = 0, el_deg = 0;  // the apparent direction in the horizon, no refraction (as moon_position)
+  double dist_km = 0;             // |pos_km| (as moon_position)
+  Vec3 sun_apparent_unit{};       // apparent direction of the Sun (light time, aberration)
+  double sun_az_deg = 0, sun_el_deg = 0;  // in the horizon, no refraction
+};
+
+// The sight at the whole UTC second of t (UT1 = UTC unless told). Throws
+// astro::Error as moon_position does.
+MoonSight moon_sight(const MoonEphemeris& eph, const Observer& obs, Instant t, double ut1_minus_utc_s = 0.0);
+
 // Loads the station kernel from a folder: "de440s.bsp" when present, else
 // "de405.bsp". Throws astro::Error saying what is missing, where it looked and
 // how to get a kernel. `chosen` receives the path of the file loaded.

@@ -1,6 +1,7 @@
 // The services as the tracker meets them: the staged passd and trackd are
 // started in a folder of their own and asked over loopback HTTP.
 //   - one client: 2-, 30- and 365-day /moonpasses; /moon latency and rate;
+//     /eme with and without a DX station, median time per request;
 //   - 1 and 8 clients at once: throughput of both services;
 //   - peak resident memory (VmHWM) of each service after all of that.
 #include <benchmark/benchmark.h>
@@ -10,11 +11,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "service_process.h"
 
@@ -104,6 +108,32 @@ void BM_Trackd_Moon(benchmark::State& state) {
 BENCHMARK(BM_Trackd_Moon)->Threads(1)->Threads(8)->Unit(benchmark::kMicrosecond)->UseRealTime()
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
+// One client asking /eme, a new instant and one of three bands each time
+// (their default beamwidths), with or without a DX station. Besides the mean,
+// the median time of one request ("median_us").
+void BM_Trackd_Eme(benchmark::State& state) {
+  auto cli = client(g_trackd->port());
+  const std::string dx = state.range(0) ? "&dx=PF95GA" : "";
+  const char* bands[] = {"144", "1296", "10368"};
+  std::vector<double> request_us;
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    const std::string target =
+        "/eme?grid=JO22DI&utc=" + utc_of(i) + "&alt=10&mhz=" + bands[i % 3] + dx;
+    ++i;
+    const auto start = std::chrono::steady_clock::now();
+    get_or_fail(state, *cli, target);
+    request_us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  if (!request_us.empty()) {
+    std::nth_element(request_us.begin(), request_us.begin() + request_us.size() / 2, request_us.end());
+    state.counters["median_us"] = request_us[request_us.size() / 2];
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Trackd_Eme)->ArgName("dx")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime()
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +142,9 @@ int main(int argc, char** argv) {
   char tmpl[] = "/tmp/orvane-bench-XXXXXX";
   g_folder = mkdtemp(tmpl);
   fs::create_symlink(ORVANE_BENCH_KERNEL, g_folder / "de405.bsp");
+  // The sky map the build stages beside the kernel, for /eme.
+  fs::create_symlink(fs::path(ORVANE_BENCH_KERNEL).parent_path() / "haslam408_radec.fits",
+                     g_folder / "haslam408_radec.fits");
   g_passd = start("passd");
   g_trackd = start("trackd");
 

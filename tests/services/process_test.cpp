@@ -30,13 +30,16 @@ const Program kPrograms[] = {
     {"trackd", "/moon?grid=JJ00AA&utc=2026-03-01%2000:00:00&alt=10"},
 };
 
-// A folder of its own for one run, removed afterwards.
+// A folder of its own for one run, removed afterwards: the kernel and the
+// staged sky map, as the program folder has them.
 struct Folder {
   fs::path dir;
-  explicit Folder(bool with_kernel) {
+  explicit Folder(bool with_kernel, bool with_sky_map = true) {
     char tmpl[] = "/tmp/orvane-svc-XXXXXX";
     dir = mkdtemp(tmpl);
     if (with_kernel) fs::create_symlink(ORVANE_TEST_KERNEL, dir / "de405.bsp");
+    if (with_sky_map)
+      fs::create_symlink(ServiceProcess::default_program_dir() / "haslam408_radec.fits", dir / "haslam408_radec.fits");
   }
   ~Folder() { fs::remove_all(dir); }
 };
@@ -127,6 +130,29 @@ TEST(StagedProgram, MissingKernelEndsBeforeListening) {
     const std::string log = child.log();
     EXPECT_NE(log.find("de440s.bsp"), std::string::npos) << log;
     EXPECT_EQ(log.find("listening"), std::string::npos) << log;
+  }
+}
+
+// trackd reads its sky map beside the kernel; without one it says so in one
+// line and still serves, /eme with the sky figures null.
+TEST(StagedProgram, TrackdWithoutASkyMapSaysSoAndServes) {
+  const char* eme = "/eme?grid=JJ00AA&utc=2026-03-01%2000:00:00&alt=10&mhz=1296";
+  for (bool with_map : {false, true}) {
+    SCOPED_TRACE(with_map ? "with the map" : "without the map");
+    Folder folder(true, with_map);
+    ServiceProcess child("trackd", folder.dir);
+    const int port = child.start();
+    ASSERT_GT(port, 0) << child.log();
+    const std::regex no_map_line("^trackd: no sky map: [^\\n]*haslam408_radec\\.fits[^\\n]*; /eme answers tsky_k, "
+                                 "tsky_min_k and dgrd_db as null\\n");
+    EXPECT_EQ(std::regex_search(child.log(), no_map_line), !with_map) << child.log();
+    EXPECT_EQ(get_status(port, kPrograms[1].probe), 200);
+    httplib::Client cli("127.0.0.1", port);
+    auto res = cli.Get(eme);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200) << res->body;
+    for (const char* null_figure : {"\"tsky_k\":null", "\"tsky_min_k\":null", "\"dgrd_db\":null"})
+      EXPECT_EQ(res->body.find(null_figure) != std::string::npos, !with_map) << res->body;
   }
 }
 

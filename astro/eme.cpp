@@ -1,0 +1,156 @@
+// EME operating figures (see eme.h for the definitions).
+#include "eme.h"
+
+#include <erfa.h>
+#include <erfam.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "reduction.h"
+
+namespace astro {
+namespace {
+
+using namespace reduction;
+
+constexpr double kSecondsPerMinute = 60.0;
+constexpr double kSecondsPerDay = 86400.0;
+
+double hz(double freq_mhz) { return freq_mhz * 1e6; }
+
+// omega_spin as a vector, rad/s.
+Vec3 moon_spin_rad_s() {
+  Vec3 pole;
+  eraS2c(kMoonPoleRa_deg * ERFA_DD2R, kMoonPoleDec_deg * ERFA_DD2R, pole.data());
+  Vec3 out;
+  eraSxp(kMoonSpin_deg_day * ERFA_DD2R / kSecondsPerDay, pole.data(), out.data());
+  return out;
+}
+
+// Range rate at the whole second t: the astrometric Moon and its relative
+// velocity only (no apparent direction, no Sun).
+double range_rate_at(const MoonEphemeris& eph, const Observer& obs, Instant t, double ut1_minus_utc_s) {
+  const StationFrame f = station_frame(eph.kernel(), obs, t, ut1_minus_utc_s);
+  const Retarded moon = moon_from(eph.kernel(), f.observer.bary_pos_km, f.ts.tdb_seconds);
+  MoonSight s;
+  s.pos_km = moon.pos_km;
+  s.vel_km_s = moon_relative_velocity(eph.kernel(), moon, f.observer);
+  return range_rate_km_s(s);
+}
+
+// d(range rate)/dt per minute by a central difference over t - 30 s .. t + 30 s,
+// the ends kept inside the ephemeris (a one-sided difference at its edges).
+double range_rate_change_km_s_min(const MoonEphemeris& eph, const Observer& obs, Instant t, double ut1_minus_utc_s) {
+  const std::int64_t half_us = 30 * kMicrosPerSecond;
+  const Instant from{std::max(t.us - half_us, eph.first_instant().us)};
+  const Instant to{std::min(t.us + half_us, eph.last_instant().us)};
+  const double span_s = double(to.us - from.us) / kMicrosPerSecond;
+  const double change = range_rate_at(eph, obs, to, ut1_minus_utc_s) - range_rate_at(eph, obs, from, ut1_minus_utc_s);
+  return change / span_s * kSecondsPerMinute;
+}
+
+}  // namespace
+
+double range_rate_km_s(const MoonSight& sight) {
+  Vec3 r = sight.pos_km, v = sight.vel_km_s;
+  return eraPdp(r.data(), v.data()) / eraPm(r.data());
+}
+
+Vec3 apparent_rotation_perp_rad_s(const Vec3& r_km, const Vec3& v_km_s) {
+  static const Vec3 spin = moon_spin_rad_s();
+  Vec3 r = r_km, v = v_km_s, rxv, orbital, omega;
+  eraPxp(r.data(), v.data(), rxv.data());
+  eraSxp(1.0 / eraPdp(r.data(), r.data()), rxv.data(), orbital.data());
+  eraPmp(Vec3(spin).data(), orbital.data(), omega.data());
+  double dist, u[3], along[3];
+  eraPn(r.data(), &dist, u);
+  eraSxp(eraPdp(omega.data(), u), u, along);
+  Vec3 perp;
+  eraPmp(omega.data(), along, perp.data());
+  return perp;
+}
+
+double polarisation_angle_deg(double lat_deg, double az_deg, double el_deg) {
+  const double phi = lat_deg * ERFA_DD2R, a = az_deg * ERFA_DD2R, e = el_deg * ERFA_DD2R;
+  return std::atan2(std::cos(phi) * std::sin(a),
+                    std::sin(phi) * std::cos(e) - std::cos(phi) * std::cos(a) * std::sin(e)) *
+         ERFA_DR2D;
+}
+
+EmeStation eme_station(const MoonEphemeris& eph, const Observer& obs, Instant t_in, double ut1_minus_utc_s) {
+  const Instant t = floor_to_second(t_in);
+  const MoonSight sight = moon_sight(eph, obs, t, ut1_minus_utc_s);
+  EmeStation s;
+  s.lat_deg = obs.lat_deg;
+  s.az_deg = sight.az_deg;
+  s.el_deg = sight.el_deg;
+  s.dist_km = sight.dist_km;
+  double ra, dec;
+  eraC2s(Vec3(sight.pos_km).data(), &ra, &dec);
+  s.ra_deg = eraAnp(ra) * ERFA_DR2D;
+  s.dec_deg = dec * ERFA_DR2D;
+  s.range_rate_km_s = range_rate_km_s(sight);
+  s.range_rate_change_km_s_min = range_rate_change_km_s_min(eph, obs, t, ut1_minus_utc_s);
+  s.pol_angle_deg = polarisation_angle_deg(obs.lat_deg, sight.az_deg, sight.el_deg);
+  s.rotation_perp_rad_s = apparent_rotation_perp_rad_s(sight.pos_km, sight.vel_km_s);
+  s.sun_az_deg = sight.sun_az_deg;
+  s.sun_el_deg = sight.sun_el_deg;
+  s.sun_moon_deg = eraSepp(Vec3(sight.sun_apparent_unit).data(), Vec3(sight.apparent_unit).data()) * ERFA_DR2D;
+  return s;
+}
+
+double echo_doppler_hz(const EmeStation& home, double freq_mhz) {
+  return -2.0 * hz(freq_mhz) * home.range_rate_km_s / kC_km_s;
+}
+
+double echo_doppler_rate_hz_min(const EmeStation& home, double freq_mhz) {
+  return -2.0 * hz(freq_mhz) * home.range_rate_change_km_s_min / kC_km_s;
+}
+
+double dx_doppler_hz(const EmeStation& home, const EmeStation& dx, double freq_mhz) {
+  return -hz(freq_mhz) * (home.range_rate_km_s + dx.range_rate_km_s) / kC_km_s;
+}
+
+double dx_doppler_rate_hz_min(const EmeStation& home, const EmeStation& dx, double freq_mhz) {
+  return -hz(freq_mhz) * (home.range_rate_change_km_s_min + dx.range_rate_change_km_s_min) / kC_km_s;
+}
+
+double echo_delay_s(double dist_km) { return 2.0 * dist_km / kC_km_s; }
+
+double echo_spread_hz(const EmeStation& home, double freq_mhz) {
+  Vec3 w = home.rotation_perp_rad_s;
+  return 4.0 * kMoonRadius_km * hz(freq_mhz) * eraPm(w.data()) / kC_km_s;
+}
+
+double dx_spread_hz(const EmeStation& home, const EmeStation& dx, double freq_mhz) {
+  Vec3 a = home.rotation_perp_rad_s, b = dx.rotation_perp_rad_s, sum;
+  eraPpp(a.data(), b.data(), sum.data());
+  return 2.0 * kMoonRadius_km * hz(freq_mhz) * eraPm(sum.data()) / kC_km_s;
+}
+
+double dpol_deg(double home_pol_deg, double dx_pol_deg) {
+  double d = std::fmod(dx_pol_deg - home_pol_deg, 180.0);  // (-180, 180)
+  if (d > 90.0) d -= 180.0;
+  if (d <= -90.0) d += 180.0;
+  return d;
+}
+
+double dpol_loss_db(double dpol_deg) {
+  constexpr double kFloor = 0.056234;  // 10^(-25/20): the loss stops at 25 dB
+  return -20.0 * std::log10(std::max(std::fabs(std::cos(2.0 * dpol_deg * ERFA_DD2R)), kFloor));
+}
+
+double echo_path_loss_db(double dist_km, double freq_mhz) {
+  return 2.0 * (32.44 + 20.0 * std::log10(dist_km) + 20.0 * std::log10(freq_mhz));
+}
+
+SkyNoise sky_noise(const SkyMap& map, const EmeStation& home, double freq_mhz, double beam_deg, double trx_k) {
+  SkyNoise n;
+  n.tsky_k = sky_temperature_k(map.mean_t408_k(home.ra_deg, home.dec_deg, beam_deg / 2.0), freq_mhz);
+  n.tsky_min_k = sky_temperature_k(map.ecliptic_min_t408_k(beam_deg), freq_mhz);
+  n.dgrd_db = degradation_db(home.dist_km, n.tsky_k, n.tsky_min_k, trx_k);
+  return n;
+}
+
+}  // namespace astro

@@ -1,0 +1,64 @@
+// The steps of the apparent-place reduction that the Moon's position and the
+// EME figures share (see moon.cpp for the models). Inside the library only.
+//
+// Vectors are in km and km/s, GCRS axes (the kernel's ICRF axes), epochs TDB
+// seconds past J2000.
+#pragma once
+#include "instant.h"
+#include "moon.h"
+#include "spk.h"
+#include "timescale.h"
+
+namespace astro::reduction {
+
+inline constexpr double kC_km_s = 299792.458;
+inline constexpr double kAu_km = 149597870.700;
+
+// The observer at one TDB epoch: barycentric position and velocity (the
+// Earth's rotation included), and the Earth's barycentric position.
+struct ObserverState {
+  Vec3 bary_pos_km{}, bary_vel_km_s{};
+  Vec3 earth_bary_pos_km{};
+};
+
+// One observer at one whole UTC second: the time scales, the GCRS to ITRS
+// rotation, the observer's state and the Sun's barycentric position (all at
+// the same epoch).
+struct StationFrame {
+  TimeScales ts;
+  double rc2t[3][3]{};
+  ObserverState observer;
+  Vec3 sun_bary_km{};
+};
+
+// The frame at t, which must be a whole second covered by the ephemeris.
+StationFrame station_frame(const SpkFile& k, const Observer& obs, Instant t, double ut1_minus_utc_s);
+
+// A body seen from a barycentric point: its position relative to that point
+// at the retarded epoch (light time found by iteration), and that epoch.
+struct Retarded {
+  Vec3 pos_km{};
+  double epoch_tdb = 0;
+};
+Retarded moon_from(const SpkFile& k, Vec3 from_km, double tdb);
+Retarded sun_from(const SpkFile& k, Vec3 from_km, double tdb);
+// The velocity of a retarded Moon relative to the observer: the Moon's
+// barycentric velocity at the retarded epoch minus the observer's (no
+// light-time rate factor).
+Vec3 moon_relative_velocity(const SpkFile& k, const Retarded& moon, const ObserverState& observer);
+
+// Apparent direction (unit vector) of an astrometric Moon: light deflected by
+// the Sun, then annual and diurnal aberration.
+Vec3 apparent_direction(Vec3 moon_km, const ObserverState& observer, Vec3 sun_km);
+// Apparent direction of the astrometric Sun: aberration only (the Sun does
+// not deflect its own light).
+Vec3 apparent_sun_direction(Vec3 sun_km, const ObserverState& observer);
+
+// Azimuth (0..360 from north through east) and elevation, in degrees, of a
+// GCRS direction in the observer's horizon (geodetic vertical), no refraction.
+struct HorizonDirection {
+  double az_deg = 0, el_deg = 0;
+};
+HorizonDirection horizon_direction(const double rc2t[3][3], Vec3 direction, const Observer& obs);
+
+}  // namespace astro::reduction
