@@ -20,16 +20,16 @@ inline constexpr double kMoonPoleDec_deg = 66.5392;
 
 // One station's share of the figures.
 struct EmeStation {
-  double lat_deg = 0;                 // the station's geodetic latitude
-  double az_deg = 0, el_deg = 0;      // apparent Moon, as moon_position
-  double dist_km = 0;                 // observer to Moon, as moon_position
-  double ra_deg = 0, dec_deg = 0;     // astrometric Moon (light time), J2000 axes; RA 0..360
-  double range_rate_km_s = 0;         // r.v/|r|: positive when the Moon recedes
+  double lat_deg = 0;                     // the station's geodetic latitude
+  double az_deg = 0, el_deg = 0;          // apparent Moon, as moon_position
+  double dist_km = 0;                     // observer to Moon, as moon_position
+  double ra_deg = 0, dec_deg = 0;         // astrometric Moon (light time), J2000 axes; RA 0..360
+  double range_rate_km_s = 0;             // r.v/|r|: positive when the Moon recedes
   double range_rate_change_km_s_min = 0;  // d(range rate)/dt, km/s per minute (see eme_station)
-  double pol_angle_deg = 0;           // polarisation angle, -180..180
-  Vec3 rotation_perp_rad_s{};         // the Moon's apparent rotation normal to the line of sight
+  double pol_angle_deg = 0;               // polarisation angle, -180..180
+  Vec3 rotation_perp_rad_s{};             // the Moon's apparent rotation normal to the line of sight
   double sun_az_deg = 0, sun_el_deg = 0;  // apparent Sun, no refraction
-  double sun_moon_deg = 0;            // angle between the apparent Sun and Moon
+  double sun_moon_deg = 0;                // angle between the apparent Sun and Moon
 };
 
 // The station's figures at the whole second of t. The change of the range
