@@ -69,8 +69,10 @@ double dx_spread_hz(const EmeStation& home, const EmeStation& dx, double freq_mh
 // Spatial polarisation offset pol_dx - pol_home folded into (-90, 90] degrees;
 // positive: turn the antenna clockwise seen from behind it.
 double dpol_deg(double home_pol_deg, double dx_pol_deg);
-// The loss on linear polarisation for an offset, dB:
-// -20 log10(max(|cos(2 dpol)|, 0.056234)), so at most 25 dB.
+// The loss on linear polarisation for an offset, dB: the field received
+// along the antenna is cos(dpol) of the field arriving, so
+// -20 log10(max(|cos dpol|, 0.056234)): 3 dB at 45 deg, the 25 dB floor
+// (about 86.8 deg and beyond) for a station crossed to the signal.
 double dpol_loss_db(double dpol_deg);
 
 // Round-trip free-space loss of the echo path, dB: twice the one-way loss

@@ -184,8 +184,9 @@ TEST(EmeFigures, DpolFoldsIntoTheHalfOpenRightAngle) {
 TEST(EmeFigures, DpolLossStopsAt25Db) {
   struct Case {
     double dpol, loss_db;
-  } cases[] = {{0, 0},       {90, 0},    {-90, 0},   {22.5, 3.0103}, {-22.5, 3.0103},
-               {30, 6.0206}, {45, 25.0}, {44, 25.0}, {46, 25.0},     {60, 6.0206}};
+  } cases[] = {{0, 0},          {22.5, 0.6877}, {-22.5, 0.6877}, {30, 1.2494},   {45, 3.0103},
+               {-45, 3.0103},   {60, 6.0206},   {86, 23.1283},    {87, 25.0},   {90, 25.0},
+               {-90, 25.0}};
   for (const auto& c : cases) EXPECT_NEAR(dpol_loss_db(c.dpol), c.loss_db, 1e-3) << c.dpol;
 }
 
