@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "reduction.h"
 
@@ -138,7 +139,7 @@ double dpol_deg(double home_pol_deg, double dx_pol_deg) {
 
 double dpol_loss_db(double dpol_deg) {
   constexpr double kFloor = 0.056234;  // 10^(-25/20): the loss stops at 25 dB
-  return -20.0 * std::log10(std::max(std::fabs(std::cos(2.0 * dpol_deg * ERFA_DD2R)), kFloor));
+  return -20.0 * std::log10(std::max(std::fabs(std::cos(dpol_deg * ERFA_DD2R)), kFloor));
 }
 
 double echo_path_loss_db(double dist_km, double freq_mhz) {

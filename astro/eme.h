@@ -20,16 +20,16 @@ inline constexpr double kMoonPoleDec_deg = 66.5392;
 
 // One station's share of the figures.
 struct EmeStation {
-  double lat_deg = 0;                 // the station's geodetic latitude
-  double az_deg = 0, el_deg = 0;      // apparent Moon, as moon_position
-  double dist_km = 0;                 // observer to Moon, as moon_position
-  double ra_deg = 0, dec_deg = 0;     // astrometric Moon (light time), J2000 axes; RA 0..360
-  double range_rate_km_s = 0;         // r.v/|r|: positive when the Moon recedes
+  double lat_deg = 0;                     // the station's geodetic latitude
+  double az_deg = 0, el_deg = 0;          // apparent Moon, as moon_position
+  double dist_km = 0;                     // observer to Moon, as moon_position
+  double ra_deg = 0, dec_deg = 0;         // astrometric Moon (light time), J2000 axes; RA 0..360
+  double range_rate_km_s = 0;             // r.v/|r|: positive when the Moon recedes
   double range_rate_change_km_s_min = 0;  // d(range rate)/dt, km/s per minute (see eme_station)
-  double pol_angle_deg = 0;           // polarisation angle, -180..180
-  Vec3 rotation_perp_rad_s{};         // the Moon's apparent rotation normal to the line of sight
+  double pol_angle_deg = 0;               // polarisation angle, -180..180
+  Vec3 rotation_perp_rad_s{};             // the Moon's apparent rotation normal to the line of sight
   double sun_az_deg = 0, sun_el_deg = 0;  // apparent Sun, no refraction
-  double sun_moon_deg = 0;            // angle between the apparent Sun and Moon
+  double sun_moon_deg = 0;                // angle between the apparent Sun and Moon
 };
 
 // The station's figures at the whole second of t. The change of the range
@@ -69,8 +69,10 @@ double dx_spread_hz(const EmeStation& home, const EmeStation& dx, double freq_mh
 // Spatial polarisation offset pol_dx - pol_home folded into (-90, 90] degrees;
 // positive: turn the antenna clockwise seen from behind it.
 double dpol_deg(double home_pol_deg, double dx_pol_deg);
-// The loss on linear polarisation for an offset, dB:
-// -20 log10(max(|cos(2 dpol)|, 0.056234)), so at most 25 dB.
+// The loss on linear polarisation for an offset, dB: the field received
+// along the antenna is cos(dpol) of the field arriving, so
+// -20 log10(max(|cos dpol|, 0.056234)): 3 dB at 45 deg, the 25 dB floor
+// (about 86.8 deg and beyond) for a station crossed to the signal.
 double dpol_loss_db(double dpol_deg);
 
 // Round-trip free-space loss of the echo path, dB: twice the one-way loss

@@ -15,7 +15,7 @@ constexpr double kEarthRotation_rad_s = 7.292115146706979e-5;  // d(ERA)/dt
 
 // ERFA takes vectors and matrices through non-const pointers but never writes
 // its inputs; the steps take their vectors by value and cast the matrix.
-double (*erfa_matrix(const double m[3][3]))[3] { return const_cast<double (*)[3]>(m); }
+double (*erfa_matrix(const double m[3][3]))[3] { return const_cast<double(*)[3]>(m); }
 
 // GCRS to ITRS rotation at the given TT and UT1 (no polar motion).
 void celestial_to_terrestrial(const TimeScales& ts, double rc2t[3][3]) {

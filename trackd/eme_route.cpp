@@ -55,8 +55,7 @@ astro::LatLon station_at(const char* key, const std::string& locator) {
 }
 
 // A number above low (low_open) or at least low, and at most high.
-double decimal_in(const char* key, const std::string& text, double low, bool low_open,
-                  double high = HUGE_VAL) {
+double decimal_in(const char* key, const std::string& text, double low, bool low_open, double high = HUGE_VAL) {
   const double v = read_decimal_number(key, text);
   const bool low_ok = low_open ? v > low : v >= low;
   if (!low_ok || !(v <= high)) {
@@ -169,6 +168,17 @@ Json dx_figures(const EmeQuery& q, const astro::EmeStation& home, const astro::E
   return j;
 }
 
+// Whether every number in j is finite (an explicit null is no number).
+bool all_finite(const Json& j) {
+  if (j.is_number_float()) return std::isfinite(j.get<double>());
+  if (j.is_structured()) {
+    for (const auto& v : j) {
+      if (!all_finite(v)) return false;
+    }
+  }
+  return true;
+}
+
 std::string json_text(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 EmeReply error_reply(const std::string& message) { return {400, json_text(Json{{"error", message}})}; }
@@ -186,6 +196,9 @@ EmeReply eme_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* map, co
     reply["trx_k"] = setting(q.trx_k);
     reply["home"] = home_figures(q, home, map);
     if (q.dx_grid) reply["dx"] = dx_figures(q, home, station(eph, q.dx, q.t, "dxalt"));
+    // Only a frequency far outside radio (Hz overflowing, or the sky
+    // temperature's power law) makes a figure infinite.
+    if (!all_finite(reply)) throw BadRequest("mhz gives figures beyond floating point: " + quote_value(*query("mhz")));
     return {200, json_text(reply)};
   } catch (const BadRequest& e) {
     return error_reply(e.what());

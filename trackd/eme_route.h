@@ -29,7 +29,6 @@ EmeReply eme_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* map, co
 // GET /eme on the server; eph must outlive the server, map may be null. Other
 // methods on that path are answered 405. The ecliptic minima of the bands'
 // default beamwidths are worked out here, before the first request.
-void install_eme_route(httplib::Server& svr, const astro::MoonEphemeris& eph,
-                       std::shared_ptr<const astro::SkyMap> map);
+void install_eme_route(httplib::Server& svr, const astro::MoonEphemeris& eph, std::shared_ptr<const astro::SkyMap> map);
 
 }  // namespace orvane

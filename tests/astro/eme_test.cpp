@@ -60,8 +60,8 @@ std::vector<ReferenceRow> reference_rows() {
 }
 
 double arcsec_between(double lon1_deg, double lat1_deg, double lon2_deg, double lat2_deg) {
-  return eraSeps(lon1_deg * ERFA_DD2R, lat1_deg * ERFA_DD2R, lon2_deg * ERFA_DD2R, lat2_deg * ERFA_DD2R) *
-         ERFA_DR2D * 3600.0;
+  return eraSeps(lon1_deg * ERFA_DD2R, lat1_deg * ERFA_DD2R, lon2_deg * ERFA_DD2R, lat2_deg * ERFA_DD2R) * ERFA_DR2D *
+         3600.0;
 }
 
 // Difference of two angles taken modulo `period` degrees, in (-period/2, period/2].
@@ -90,7 +90,8 @@ TEST(EmeFigures, AgreeWithTheIndependentReduction) {
     low_moon += std::fabs(r.home_el) < 1.0;
     south += r.home.lat_deg < 0;
 
-    const double rr_err = std::max(std::fabs(home.range_rate_km_s - r.home_rr), std::fabs(dx.range_rate_km_s - r.dx_rr));
+    const double rr_err =
+        std::max(std::fabs(home.range_rate_km_s - r.home_rr), std::fabs(dx.range_rate_km_s - r.dx_rr));
     e.see("range rate (km/s)", rr_err);
     EXPECT_LT(rr_err, 1e-6);  // 1 mm/s
     const double doppler_err = echo_doppler_hz(home, 10368) - r.home_doppler_10368;
@@ -160,8 +161,9 @@ TEST(EmeFigures, DopplerRateIsTheChangePerMinute) {
     const EmeStation s = eme_station(eph, obs, t);
     const bool at_last = t == eph.last_instant();
     const Instant a{at_last ? t.us - 4 * kMicrosPerSecond : t.us}, b{at_last ? t.us : t.us + 4 * kMicrosPerSecond};
-    const double per_minute = (echo_doppler_hz(eme_station(eph, obs, b), 10368) -
-                               echo_doppler_hz(eme_station(eph, obs, a), 10368)) / 4.0 * 60.0;
+    const double per_minute =
+        (echo_doppler_hz(eme_station(eph, obs, b), 10368) - echo_doppler_hz(eme_station(eph, obs, a), 10368)) / 4.0 *
+        60.0;
     // The Doppler's second derivative is some Hz per minute squared at 10 GHz.
     EXPECT_NEAR(echo_doppler_rate_hz_min(s, 10368), per_minute, 2.0);
     EXPECT_GT(std::fabs(per_minute), 1.0);
@@ -173,9 +175,8 @@ TEST(EmeFigures, DpolFoldsIntoTheHalfOpenRightAngle) {
   struct Case {
     double home, dx, dpol;
   } cases[] = {
-      {10, 40, 30},      {40, 10, -30},   {0, 90, 90},     {90, 0, 90},      {0, -90, 90},
-      {170, -170, 20},   {-170, 170, -20}, {-179, 179, -2}, {0, 180, 0},      {30, 121, -89},
-      {0, 270, 90},      {-180, 180, 0},  {45, -45, 90},   {-100, 100, 20},
+      {10, 40, 30},    {40, 10, -30}, {0, 90, 90},    {90, 0, 90},  {0, -90, 90},   {170, -170, 20}, {-170, 170, -20},
+      {-179, 179, -2}, {0, 180, 0},   {30, 121, -89}, {0, 270, 90}, {-180, 180, 0}, {45, -45, 90},   {-100, 100, 20},
   };
   for (const auto& c : cases) EXPECT_NEAR(dpol_deg(c.home, c.dx), c.dpol, 1e-12) << c.home << " -> " << c.dx;
 }
@@ -183,8 +184,9 @@ TEST(EmeFigures, DpolFoldsIntoTheHalfOpenRightAngle) {
 TEST(EmeFigures, DpolLossStopsAt25Db) {
   struct Case {
     double dpol, loss_db;
-  } cases[] = {{0, 0}, {90, 0}, {-90, 0}, {22.5, 3.0103}, {-22.5, 3.0103}, {30, 6.0206}, {45, 25.0}, {44, 25.0},
-               {46, 25.0}, {60, 6.0206}};
+  } cases[] = {{0, 0},          {22.5, 0.6877}, {-22.5, 0.6877}, {30, 1.2494},   {45, 3.0103},
+               {-45, 3.0103},   {60, 6.0206},   {86, 23.1283},    {87, 25.0},   {90, 25.0},
+               {-90, 25.0}};
   for (const auto& c : cases) EXPECT_NEAR(dpol_loss_db(c.dpol), c.loss_db, 1e-3) << c.dpol;
 }
 

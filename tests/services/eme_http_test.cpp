@@ -3,12 +3,12 @@
 // answer, other methods, and /moon beside it unchanged.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "astro/eme.h"
 #include "astro/locator.h"
@@ -36,9 +36,8 @@ class Eme : public ::testing::Test {
       orvane::install_moon_route(svr, eph);
       orvane::install_eme_route(svr, eph, sky_map());
     });
-    without_map_ = new svctest::RunningService([](httplib::Server& svr, const astro::MoonEphemeris& eph) {
-      orvane::install_eme_route(svr, eph, nullptr);
-    });
+    without_map_ = new svctest::RunningService(
+        [](httplib::Server& svr, const astro::MoonEphemeris& eph) { orvane::install_eme_route(svr, eph, nullptr); });
   }
   static void TearDownTestSuite() {
     delete with_map_;
@@ -67,13 +66,14 @@ std::set<std::string> keys_of(const Json& j) {
   return out;
 }
 
-const std::set<std::string> kHomeKeys = {
-    "az_deg",       "el_deg",     "dist_km",    "ra_deg",     "dec_deg",    "range_rate_km_s",
-    "doppler_hz",   "doppler_rate_hz_min",      "echo_delay_s", "spread_hz", "pol_angle_deg",
-    "sun_az_deg",   "sun_el_deg", "sun_moon_deg", "tsky_k",   "tsky_min_k", "dgrd_db", "path_loss_db"};
-const std::set<std::string> kDxKeys = {"grid",       "az_deg",        "el_deg",       "range_rate_km_s",
-                                       "pol_angle_deg", "doppler_hz", "doppler_rate_hz_min", "spread_hz",
-                                       "dpol_deg",   "dpol_loss_db"};
+const std::set<std::string> kHomeKeys = {"az_deg",       "el_deg",          "dist_km",       "ra_deg",
+                                         "dec_deg",      "range_rate_km_s", "doppler_hz",    "doppler_rate_hz_min",
+                                         "echo_delay_s", "spread_hz",       "pol_angle_deg", "sun_az_deg",
+                                         "sun_el_deg",   "sun_moon_deg",    "tsky_k",        "tsky_min_k",
+                                         "dgrd_db",      "path_loss_db"};
+const std::set<std::string> kDxKeys = {
+    "grid",      "az_deg",   "el_deg",      "range_rate_km_s", "pol_angle_deg", "doppler_hz", "doppler_rate_hz_min",
+    "spread_hz", "dpol_deg", "dpol_loss_db"};
 
 TEST_F(Eme, AReplyCarriesEveryFigureAsTheLibraryComputesIt) {
   const Json j = ok(kHome + "&mhz=1296&dx=PF95GA&dxalt=250");
@@ -141,7 +141,8 @@ TEST_F(Eme, WithoutASkyMapTheSkyFiguresAreNull) {
   EXPECT_EQ(keys_of(j["home"]), kHomeKeys);
   for (const char* k : {"tsky_k", "tsky_min_k", "dgrd_db"}) EXPECT_TRUE(j["home"][k].is_null()) << k;
   const Json mapped = ok(kHome + "&mhz=1296");
-  for (const char* k : {"az_deg", "doppler_hz", "spread_hz", "path_loss_db"}) EXPECT_EQ(j["home"][k], mapped["home"][k]);
+  for (const char* k : {"az_deg", "doppler_hz", "spread_hz", "path_loss_db"})
+    EXPECT_EQ(j["home"][k], mapped["home"][k]);
 }
 
 TEST_F(Eme, RequestsItCannotAnswerGet400NamingTheKey) {
@@ -168,6 +169,8 @@ TEST_F(Eme, RequestsItCannotAnswerGet400NamingTheKey) {
       {"/eme?grid=JO22DI&utc=" + kUtc + "&alt=10&mhz=1e999", "mhz fuera de rango: \"1e999\""},
       {"/eme?grid=JO22DI&utc=" + kUtc + "&alt=10&mhz=0", "mhz must be greater than 0: \"0\""},
       {"/eme?grid=JO22DI&utc=" + kUtc + "&alt=10&mhz=-144", "mhz must be greater than 0: \"-144\""},
+      {"/eme?grid=JO22DI&utc=" + kUtc + "&alt=10&mhz=1e-300", "mhz gives figures beyond floating point: \"1e-300\""},
+      {"/eme?grid=JO22DI&utc=" + kUtc + "&alt=10&mhz=1e305", "mhz gives figures beyond floating point: \"1e305\""},
       {base + "&dx=P", "dx: grid locator has fewer than 4 characters"},
       {base + "&dx=PFX5GA", "dx: invalid digit in grid locator: 'X'"},
       {base + "&dx=PF95GA&dxalt=high", "dxalt no es un numero: \"high\""},
@@ -224,8 +227,7 @@ TEST_F(Eme, MoonBesideItIsUnchanged) {
 TEST_F(Eme, ParallelClientsGetTheSameReplies) {
   std::vector<std::string> targets;
   for (int i = 0; i < 12; ++i)
-    targets.push_back(kHome + "&mhz=" + std::to_string(50 + 300 * i) + "&beam=" + std::to_string(3 + i) +
-                      "&dx=PF95GA");
+    targets.push_back(kHome + "&mhz=" + std::to_string(50 + 300 * i) + "&beam=" + std::to_string(3 + i) + "&dx=PF95GA");
   std::vector<std::string> expected;
   for (const auto& t : targets) expected.push_back(get(t)->body);
   auto fresh = std::make_unique<svctest::RunningService>([](httplib::Server& svr, const astro::MoonEphemeris& eph) {
