@@ -1,9 +1,11 @@
 // The query handling of both services on arbitrary query strings, decoded as
-// the HTTP server decodes them: /moonpasses (orvane::moonpasses) and /moon
-// (orvane::moon_reply). Checks the shape of every reply: a pass reply is the
-// whole listing from "OK" to the bare "END" or a single "ERROR|" line; a
-// position reply is five finite numbers on one line (200) or one line of
-// reason (400).
+// the HTTP server decodes them: /moonpasses (orvane::moonpasses), /moon
+// (orvane::moon_reply) and /eme (orvane::eme_reply, without a sky map).
+// Checks the shape of every reply: a pass reply is the whole listing from
+// "OK" to the bare "END" or a single "ERROR|" line; a position reply is five
+// finite numbers on one line (200) or one line of reason (400); an EME reply
+// is a JSON object whose figures are finite numbers (200) or {"error": text}
+// (400).
 //
 // The pass query runs on the real kernel but over a sky cut to a few days, so
 // that any longer window is refused at once and one input stays cheap.
@@ -16,6 +18,7 @@
 #include <string_view>
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include "astro/moon.h"
 #include "astro/spk.h"
@@ -23,6 +26,7 @@
 #include "fuzz_queries.h"
 #include "passd/moonpasses_reply.h"
 #include "service/query.h"
+#include "trackd/eme_route.h"
 #include "trackd/moon_route.h"
 
 namespace {
@@ -86,6 +90,29 @@ void check_position_reply(const orvane::MoonReply& r) {
   }
 }
 
+void check_figures(const nlohmann::json& object) {
+  FUZZ_CHECK(object.is_object(), "figures are an object");
+  for (const auto& [key, value] : object.items()) {
+    if (key == "grid") continue;
+    // Without a sky map the sky figures are null; every other figure is a number.
+    FUZZ_CHECK(value.is_number() || value.is_null(), "a figure is a number or null");
+    if (value.is_number()) FUZZ_CHECK(std::isfinite(value.get<double>()), "a finite figure");
+  }
+}
+
+void check_eme_reply(const orvane::EmeReply& r) {
+  FUZZ_CHECK(r.status == 200 || r.status == 400, "status");
+  const nlohmann::json j = nlohmann::json::parse(r.body, nullptr, false);
+  FUZZ_CHECK(j.is_object(), "an EME reply is one JSON object");
+  if (r.status == 400) {
+    FUZZ_CHECK(j.size() == 1 && j.contains("error") && j["error"].is_string(), "an error is {\"error\": text}");
+    return;
+  }
+  FUZZ_CHECK(j.contains("home"), "an EME reply has the home station");
+  check_figures(j["home"]);
+  if (j.contains("dx")) check_figures(j["dx"]);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -100,5 +127,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const orvane::QueryLookup query = orvane::query_of(req);
   check_pass_reply(orvane::moonpasses(short_sky(), query));
   check_position_reply(orvane::moon_reply(ephemeris(), query));
+  check_eme_reply(orvane::eme_reply(ephemeris(), nullptr, query));
   return 0;
 }
