@@ -80,9 +80,10 @@ class HungServiceTest : public QObject {
 
     trackd.setAction(FakeHttpServer::Action::hang());
     const int requestsBefore = trackd.requestCount(QStringLiteral("/moon"));
-    // Once a request meets the hang, every earlier reply has reached the
-    // window (it asks one at a time): nothing from before lands in the boxes.
-    QVERIFY(trackd.waitForRequests(requestsBefore + 1, 5000));
+    // Once a position request meets the hang, every earlier position reply
+    // has reached the window (it asks one at a time): nothing from before
+    // lands in the boxes. (The EME panel's requests go to /eme.)
+    QTRY_VERIFY_WITH_TIMEOUT(trackd.requestCount(QStringLiteral("/moon")) > requestsBefore, 5000);
     sinceProbe.start();
     probe.start();
     const qint64 hangStart = clock.elapsed();
