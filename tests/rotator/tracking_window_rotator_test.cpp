@@ -222,7 +222,8 @@ class TrackingWindowRotatorTest : public QObject {
     w.tick();
     QByteArray got;
     QTRY_COMPARE_WITH_TIMEOUT(got += peer->readAll(), QByteArray("set_pos 200.500 -003.200\r\n"), 3000);
-    QCOMPARE(part<QLabel>(w, "sentFrameLabel")->text(), QStringLiteral("W200 000"));
+    QCOMPARE(part<QLabel>(w, "sentFrameLabel")->text(), QStringLiteral("set_pos 200.500 -003.200"));
+    QCOMPARE(lastLog(w), kClock + " set_pos 200.500 -003.200");
 
     press(w, part<QWidget>(w, "myLocatorEdit"), Qt::Key_F5);
     expectShown(w, QStringLiteral("Conectar"), true);
