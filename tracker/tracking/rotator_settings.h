@@ -3,6 +3,7 @@
 // choice. Kept in Config.txt (see shared/config_file.h); the defaults keep
 // the link as it always behaved.
 #pragma once
+#include <QMap>
 #include <QString>
 
 #include "tracking/pointing_rules.h"
@@ -22,3 +23,10 @@ struct RotatorSettings {
   QString daemonDevice;  // e.g. /dev/ttyUSB0; empty: the model's default
   int daemonSpeed = 9600;  // serial speed; 0: the model's default
 };
+
+// Settings from the values of Config.txt's rotator keys (key without "=");
+// a missing, empty or unreadable value keeps its default, and a pair of
+// limits that does not make a range keeps the default pair.
+RotatorSettings rotatorSettingsFromConfig(const QMap<QString, QString>& values);
+// The values written back, one for each rotator key.
+QMap<QString, QString> rotatorSettingsToConfig(const RotatorSettings& s);
