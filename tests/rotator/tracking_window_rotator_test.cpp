@@ -250,11 +250,7 @@ class TrackingWindowRotatorTest : public QObject {
     // A file from before the EME panel loads; the panel's settings are
     // written after the rotator's, with their defaults.
     // The rotator's further settings follow, with their defaults.
-    const QByteArray kEmeDefaults =
-        "DXGRID=\r\nEMEBEAM=\r\nEMETRX=80\r\n"
-        "ROTTOL=1\r\nROTAZMIN=0\r\nROTAZMAX=360\r\nROTELMIN=0\r\nROTELMAX=90\r\nROTPARKAZ=0\r\nROTPARKEL=0\r\n"
-        "ROTPARKSET=0\r\nROTPREPOINT=0\r\nROTTRSEC=0\r\nROTAUTOCON=0\r\nROTC2=0\r\nROTHLA=127.0.0.1\r\n"
-        "ROTHLP=4533\r\nROTDSTART=0\r\nROTDMODEL=1\r\nROTDDEV=\r\nROTDSPEED=9600\r\n";
+    const QByteArray kEmeDefaults = "DXGRID=\r\nEMEBEAM=\r\nEMETRX=80\r\n" + kRotatorConfigDefaults;
     // Every rotator key set; a pair of limits that makes no range keeps the defaults.
     const QByteArray kRotor =
         "ROTTOL=0.5\r\nROTAZMIN=-180\r\nROTAZMAX=450\r\nROTELMIN=5\r\nROTELMAX=80\r\nROTPARKAZ=180\r\n"
