@@ -78,16 +78,8 @@ void RotatorLink::shutdown() {
   if (hamlib_.isConnected()) hamlib_.stop();
   hamlib_.close();
   daemon_.stop();
-  sentFrame_.clear();
-  nextFrame_.clear();
-  lastFrame_.clear();
-  lastAim_.reset();
-  commanded_.reset();
-  readBack_.reset();
-  hold_ = Hold::None;
   if (before != State::Idle) emit stateChanged(state_);
-  emit framesChanged();
-  emit readBackChanged();
+  clearFrames();
 }
 
 QString RotatorLink::caption() const {
@@ -103,8 +95,12 @@ void RotatorLink::setState(State s) {
 void RotatorLink::log(const QString& text) { emit logLine(clockText_() + text); }
 
 void RotatorLink::clearFrames() {
-  sentFrame_.clear();
   nextFrame_.clear();
+  forgetSent();
+}
+
+void RotatorLink::forgetSent() {
+  sentFrame_.clear();
   lastFrame_.clear();
   lastAim_.reset();
   commanded_.reset();
@@ -313,14 +309,7 @@ void RotatorLink::onHamlibFailed(const QString& text) {
   }
   ++generation_;
   hamlib_.close();
-  sentFrame_.clear();
-  lastFrame_.clear();
-  lastAim_.reset();
-  commanded_.reset();
-  readBack_.reset();
-  hold_ = Hold::None;
-  emit framesChanged();
-  emit readBackChanged();
+  forgetSent();
   setState(State::Idle);
   QString detail = text;
   if (settings_.startDaemon && !daemon_.lastOutput().trimmed().isEmpty())

@@ -151,6 +151,8 @@ class RotatorLink : public QObject {
   void setState(State s);
   void log(const QString& text);
   void clearFrames();
+  // Forgets what was sent, the commanded and reported positions and a park.
+  void forgetSent();
   void serialFailure(int number, const QString& description);
   void onSerialError(QSerialPort::SerialPortError error);
   void onSocketError(QAbstractSocket::SocketError error);
