@@ -313,15 +313,18 @@ class RotatorLinkTest : public QObject {
     };
     link->step(QStringLiteral("123.4"), QStringLiteral("45.6"));
     QTRY_COMPARE_WITH_TIMEOUT(readPeer(), QByteArray("set_pos 123.400 045.600\r\n"), 3000);
-    QCOMPARE(link->sentFrame(), QStringLiteral("W123 045"));
+    // The label and the log show the line that went out.
+    QCOMPARE(link->sentFrame(), QStringLiteral("set_pos 123.400 045.600"));
+    QCOMPARE(log_.last(), kClock + " set_pos 123.400 045.600");
     link->step(QStringLiteral("123.9"), QStringLiteral("45.1"));  // same whole degrees
     link->step(QStringLiteral("124.1"), QStringLiteral("-3.2"));
     QTRY_COMPARE_WITH_TIMEOUT(readPeer(),
                               QByteArray("set_pos 123.400 045.600\r\nset_pos 124.100 -003.200\r\n"), 3000);
     QTest::qWait(200);
     QCOMPARE(readPeer().count('\n'), 2);
-    QCOMPARE(link->sentFrame(), QStringLiteral("W124 000"));
-    QCOMPARE(log_.size(), 1);  // frames over TCP are not logged
+    QCOMPARE(link->sentFrame(), QStringLiteral("set_pos 124.100 -003.200"));
+    QCOMPARE(log_, (QStringList{kClock + " Conectado a 127.0.0.1:" + port, kClock + " set_pos 123.400 045.600",
+                                kClock + " set_pos 124.100 -003.200"}));
 
     // The controller talking back does no harm.
     peer->write("OK\r\n");

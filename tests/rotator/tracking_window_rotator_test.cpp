@@ -222,7 +222,8 @@ class TrackingWindowRotatorTest : public QObject {
     w.tick();
     QByteArray got;
     QTRY_COMPARE_WITH_TIMEOUT(got += peer->readAll(), QByteArray("set_pos 200.500 -003.200\r\n"), 3000);
-    QCOMPARE(part<QLabel>(w, "sentFrameLabel")->text(), QStringLiteral("W200 000"));
+    QCOMPARE(part<QLabel>(w, "sentFrameLabel")->text(), QStringLiteral("set_pos 200.500 -003.200"));
+    QCOMPARE(lastLog(w), kClock + " set_pos 200.500 -003.200");
 
     press(w, part<QWidget>(w, "myLocatorEdit"), Qt::Key_F5);
     expectShown(w, QStringLiteral("Conectar"), true);
@@ -248,7 +249,24 @@ class TrackingWindowRotatorTest : public QObject {
     QTest::addColumn<QByteArray>("saved");
     // A file from before the EME panel loads; the panel's settings are
     // written after the rotator's, with their defaults.
-    const QByteArray kEmeDefaults = "DXGRID=\r\nEMEBEAM=\r\nEMETRX=80\r\n";
+    // The rotator's further settings follow, with their defaults.
+    const QByteArray kEmeDefaults = "DXGRID=\r\nEMEBEAM=\r\nEMETRX=80\r\n" + kRotatorConfigDefaults;
+    // Every rotator key set; a pair of limits that makes no range keeps the defaults.
+    const QByteArray kRotor =
+        "ROTTOL=0.5\r\nROTAZMIN=-180\r\nROTAZMAX=450\r\nROTELMIN=5\r\nROTELMAX=80\r\nROTPARKAZ=180\r\n"
+        "ROTPARKEL=10\r\nROTPARKSET=1\r\nROTPREPOINT=1\r\nROTTRSEC=30\r\nROTAUTOCON=1\r\nROTC2=1\r\n"
+        "ROTHLA=192.168.1.9\r\nROTHLP=4534\r\nROTDSTART=1\r\nROTDMODEL=202\r\nROTDDEV=/dev/ttyUSB1\r\n"
+        "ROTDSPEED=19200\r\n";
+    QTest::newRow("hamlib, every rotator key")
+        << QByteArray("GRIDLOC=KP20AB\r\nROTORES=3\r\nROTCOM=COM2\r\nROTTCPA=h\r\nROTTCPP=1\r\n" + kRotor) << true
+        << "COM2"
+        << QByteArray("GRIDLOC=KP20AB\r\nROTORES=3\r\nROTCOM=COM2\r\nROTTCPA=h\r\nROTTCPP=1\r\n"
+                      "DXGRID=\r\nEMEBEAM=\r\nEMETRX=80\r\n" + kRotor);
+    QTest::newRow("unreadable rotator values keep defaults")
+        << QByteArray("GRIDLOC=JJ00AA\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n"
+                      "ROTTOL=x\r\nROTAZMIN=300\r\nROTAZMAX=100\r\nROTTRSEC=75\r\nROTPARKSET=yes\r\nROTDMODEL=-3\r\n")
+        << false << "COM1"
+        << QByteArray("GRIDLOC=JJ00AA\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n" + kEmeDefaults);
     QTest::newRow("tcp, device port")
         << QByteArray("GRIDLOC=KP20AB\r\nROTORES=2\r\nROTCOM=ptyrot\r\nROTTCPA=localhost\r\nROTTCPP=4533\r\n") << true
         << "ptyrot"
@@ -274,7 +292,9 @@ class TrackingWindowRotatorTest : public QObject {
     }
     TrackingWindow w;
     w.loadSettings();
-    QCOMPARE(part<QRadioButton>(w, "tcpOption")->isChecked(), tcp);
+    const bool hamlib = file.contains("ROTORES=3");
+    QCOMPARE(part<QRadioButton>(w, "hamlibOption")->isChecked(), hamlib);
+    QCOMPARE(part<QRadioButton>(w, "tcpOption")->isChecked(), tcp && !hamlib);
     QCOMPARE(part<QRadioButton>(w, "serialOption")->isChecked(), !tcp);
     QCOMPARE(part<QComboBox>(w, "serialPortCombo")->currentText(), port);
     QVERIFY(QFile::remove(path));

@@ -15,6 +15,13 @@
 #include "shared/seams.h"
 #include "shared/tracking_source.h"
 
+// The rotator's settings lines that follow the EME ones in a saved
+// Config.txt, at their defaults.
+inline const QByteArray kRotatorConfigDefaults =
+    "ROTTOL=1\r\nROTAZMIN=0\r\nROTAZMAX=360\r\nROTELMIN=0\r\nROTELMAX=90\r\nROTPARKAZ=0\r\nROTPARKEL=0\r\n"
+    "ROTPARKSET=0\r\nROTPREPOINT=0\r\nROTTRSEC=0\r\nROTAUTOCON=0\r\nROTC2=0\r\nROTHLA=127.0.0.1\r\n"
+    "ROTHLP=4533\r\nROTDSTART=0\r\nROTDMODEL=1\r\nROTDDEV=\r\nROTDSPEED=9600\r\n";
+
 class PassListWindow;
 class QTextEdit;
 class QWidget;

@@ -83,7 +83,7 @@ class EndToEndTest : public QObject {
     QVERIFY(config.open(QIODevice::ReadOnly));
     QCOMPARE(config.readAll(),
              QByteArray("GRIDLOC=JJ00AA\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n"
-                        "DXGRID=\r\nEMEBEAM=\r\nEMETRX=80\r\n"));
+                        "DXGRID=\r\nEMEBEAM=\r\nEMETRX=80\r\n") + kRotatorConfigDefaults);
   }
 };
 

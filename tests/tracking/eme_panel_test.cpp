@@ -182,7 +182,7 @@ class EmePanelTest : public QObject {
     }
     QCOMPARE(fileBytes(dir_->filePath(QStringLiteral("Config.txt"))),
              QByteArray("GRIDLOC=KP20LE\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n"
-                        "DXGRID=FN20\r\nEMEBEAM=12\r\nEMETRX=80\r\n"));
+                        "DXGRID=FN20\r\nEMEBEAM=12\r\nEMETRX=80\r\n") + kRotatorConfigDefaults);
     TrackingWindow again;
     prepare(again);
     again.loadSettings();

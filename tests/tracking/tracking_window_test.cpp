@@ -501,7 +501,7 @@ class TrackingWindowTest : public QObject {
     QVERIFY(!isProcessRunning(fakePassd_));
     QCOMPARE(fileBytes(folder() + "/Config.txt"),
              QByteArray("GRIDLOC=KP20AB\r\nROTORES=2\r\nROTCOM=COM7\r\nROTTCPA=192.168.1.9\r\nROTTCPP=4533\r\n"
-                        "DXGRID=\r\nEMEBEAM=\r\nEMETRX=80\r\n"));
+                        "DXGRID=\r\nEMEBEAM=\r\nEMETRX=80\r\n") + kRotatorConfigDefaults);
     QVERIFY(!w.tickTimer->isActive());
   }
 
@@ -515,7 +515,7 @@ class TrackingWindowTest : public QObject {
     for (QAction* a : items)
       seen << (a->isSeparator() ? QStringLiteral("-")
                                 : a->text() + "|" + a->shortcut().toString() + "|" + (a->isEnabled() ? "on" : "off"));
-    QCOMPARE(seen, (QStringList{"Buscar|Ctrl+B|on", "Ventanas|Ctrl+V|on", "-", "Ayuda|F1|off", "-",
+    QCOMPARE(seen, (QStringList{"Buscar|Ctrl+B|on", "Ventanas|Ctrl+V|on", "-", "Rotor...||on", "Ayuda|F1|off", "-",
                                 "Salir|Ctrl+S|on"}));
     // F1 does nothing.
     w.show();
@@ -594,8 +594,12 @@ class TrackingWindowTest : public QObject {
     QTest::newRow("tcpOption") << "tcpOption" << QRect(16, 72, 49, 25);
     QTest::newRow("tcpAddressEdit") << "tcpAddressEdit" << QRect(80, 64, 105, 25);
     QTest::newRow("tcpPortEdit") << "tcpPortEdit" << QRect(80, 96, 105, 25);
-    QTest::newRow("connectButton") << "connectButton" << QRect(8, 144, 89, 25);
-    QTest::newRow("sentFrameLabel") << "sentFrameLabel" << QRect(104, 144, 113, 25);
+    QTest::newRow("connectButton") << "connectButton" << QRect(8, 131, 89, 23);
+    QTest::newRow("sentFrameLabel") << "sentFrameLabel" << QRect(8, 155, 209, 15);
+    QTest::newRow("hamlibOption") << "hamlibOption" << QRect(8, 98, 70, 24);
+    QTest::newRow("parkButton") << "parkButton" << QRect(100, 131, 48, 23);
+    QTest::newRow("rotatorSettingsButton") << "rotatorSettingsButton" << QRect(151, 131, 66, 23);
+    QTest::newRow("readBackLabel") << "readBackLabel" << QRect(8, 170, 209, 13);
   }
   void layout() {
     QFETCH(QString, name);
@@ -624,7 +628,7 @@ class TrackingWindowTest : public QObject {
     QTest::newRow("tcpOption") << "tcpOption" << "Consolas" << 12.0 << true;
     QTest::newRow("tcpAddressEdit") << "tcpAddressEdit" << "Tahoma" << 9.75 << false;
     QTest::newRow("connectButton") << "connectButton" << "Consolas" << 9.75 << false;
-    QTest::newRow("sentFrameLabel") << "sentFrameLabel" << "Consolas" << 15.75 << true;
+    QTest::newRow("sentFrameLabel") << "sentFrameLabel" << "Consolas" << 9.0 << true;
   }
   void faces() {
     QFETCH(QString, name);

@@ -53,13 +53,19 @@ ConfigValues parseConfigText(const QByteArray& text) {
   ConfigValues v;
   for (const QString& line : splitLines(fromFileBytes(text))) {
     if (line.contains(QLatin1String(kKeyGridLoc))) v.gridLoc = without(line, kKeyGridLoc);
-    if (line.contains(QLatin1String(kKeyRotores))) v.rotorSerial = readLeadingNumber(without(line, kKeyRotores)) == 1.0;
+    if (line.contains(QLatin1String(kKeyRotores))) {
+      const double kind = readLeadingNumber(without(line, kKeyRotores));
+      v.rotorSerial = kind == 1.0;
+      v.rotorHamlib = kind == 3.0;
+    }
     if (line.contains(QLatin1String(kKeyRotCom))) v.rotCom = without(line, kKeyRotCom);
     if (line.contains(QLatin1String(kKeyRotTcpA))) v.rotTcpA = without(line, kKeyRotTcpA);
     if (line.contains(QLatin1String(kKeyRotTcpP))) v.rotTcpP = without(line, kKeyRotTcpP);
     if (line.contains(QLatin1String(kKeyDxGrid))) v.dxGrid = without(line, kKeyDxGrid);
     if (line.contains(QLatin1String(kKeyEmeBeam))) v.emeBeam = without(line, kKeyEmeBeam);
     if (line.contains(QLatin1String(kKeyEmeTrx))) v.emeTrx = without(line, kKeyEmeTrx);
+    for (const char* key : kRotatorKeys)
+      if (line.contains(QLatin1String(key))) v.rotator.insert(QString::fromLatin1(key).chopped(1), without(line, key));
   }
   return v;
 }
@@ -67,7 +73,8 @@ ConfigValues parseConfigText(const QByteArray& text) {
 QByteArray formatConfigText(const SavedConfig& values) {
   QString text;
   text += QLatin1String(kKeyGridLoc) + values.gridLoc + QStringLiteral("\r\n");
-  text += QLatin1String(kKeyRotores) + (values.rotorSerial ? QStringLiteral("1") : QStringLiteral("2")) +
+  text += QLatin1String(kKeyRotores) +
+          (values.rotorSerial ? QStringLiteral("1") : values.rotorHamlib ? QStringLiteral("3") : QStringLiteral("2")) +
           QStringLiteral("\r\n");
   text += QLatin1String(kKeyRotCom) + values.rotCom + QStringLiteral("\r\n");
   text += QLatin1String(kKeyRotTcpA) + values.rotTcpA + QStringLiteral("\r\n");
@@ -75,6 +82,10 @@ QByteArray formatConfigText(const SavedConfig& values) {
   text += QLatin1String(kKeyDxGrid) + values.dxGrid + QStringLiteral("\r\n");
   text += QLatin1String(kKeyEmeBeam) + values.emeBeam + QStringLiteral("\r\n");
   text += QLatin1String(kKeyEmeTrx) + values.emeTrx + QStringLiteral("\r\n");
+  for (const char* key : kRotatorKeys) {
+    const QString name = QString::fromLatin1(key).chopped(1);
+    if (values.rotator.contains(name)) text += QLatin1String(key) + values.rotator.value(name) + QStringLiteral("\r\n");
+  }
   return toFileBytes(text);
 }
 

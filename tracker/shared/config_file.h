@@ -3,6 +3,7 @@
 // 8-bit text. Read once at start-up, written once at exit.
 #pragma once
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <optional>
 
@@ -17,18 +18,27 @@ inline constexpr const char* kKeyRotTcpP = "ROTTCPP=";
 inline constexpr const char* kKeyDxGrid = "DXGRID=";
 inline constexpr const char* kKeyEmeBeam = "EMEBEAM=";  // beamwidth in degrees; empty: the band's default
 inline constexpr const char* kKeyEmeTrx = "EMETRX=";    // receiver noise temperature in kelvin
+// The rotator's further settings, written last in this order; a file without
+// them loads with the defaults (see tracking/rotator_settings.h).
+inline constexpr const char* kRotatorKeys[] = {
+    "ROTTOL=",     "ROTAZMIN=",  "ROTAZMAX=",  "ROTELMIN=",  "ROTELMAX=",   "ROTPARKAZ=",
+    "ROTPARKEL=",  "ROTPARKSET=", "ROTPREPOINT=", "ROTTRSEC=", "ROTAUTOCON=", "ROTC2=",
+    "ROTHLA=",     "ROTHLP=",    "ROTDSTART=", "ROTDMODEL=", "ROTDDEV=",    "ROTDSPEED=",
+};
 
 // What a settings file says. A key found on no line stays unset, so its
 // control keeps what it held.
 struct ConfigValues {
   std::optional<QString> gridLoc;
-  std::optional<bool> rotorSerial;  // true: "COM" (ROTORES value 1), false: "TCP"
+  std::optional<bool> rotorSerial;  // true: "COM" (ROTORES value 1), false: "TCP" or Hamlib
+  std::optional<bool> rotorHamlib;  // true: Hamlib's rotctld (ROTORES value 3)
   std::optional<QString> rotCom;
   std::optional<QString> rotTcpA;
   std::optional<QString> rotTcpP;
   std::optional<QString> dxGrid;
   std::optional<QString> emeBeam;
   std::optional<QString> emeTrx;
+  QMap<QString, QString> rotator;  // kRotatorKeys found, by key without "="
 };
 
 // What saveSettings writes back.
@@ -41,6 +51,8 @@ struct SavedConfig {
   QString dxGrid;
   QString emeBeam;
   QString emeTrx;
+  bool rotorHamlib = false;  // "ROTORES=3" (when rotorSerial is false)
+  QMap<QString, QString> rotator;  // values of kRotatorKeys by key without "="; only those present are written
 };
 
 // The program folder's path joined with "/Config.txt".

@@ -1,13 +1,18 @@
 // The antenna rotator link of the tracking window: a GS-232 controller on a
-// serial port ("W" frames) or the network controller KTR over TCP ("set_pos"
-// lines). The link only writes; whatever a controller sends back is dropped.
+// serial port ("W" frames), the network controller KTR over TCP ("set_pos"
+// lines), or Hamlib's rotator daemon rotctld (its extended protocol, see
+// RotctldClient). What goes out follows the operator's pointing rules
+// (pointing_rules.h): tolerance, limits, pre-pointing, park and the T/R
+// seconds. rotctld, and a GS-232 controller asked with "C2", report the
+// rotator's actual position back.
 //
 // The window keeps the controls; this class keeps the ports, the state, the
 // frames and the failure handling, so that the window's handlers stay thin:
 //   connectButton / F5 -> command(mode, port item, address, port text)
 //   each tick          -> step(az text, el text)
 //   stateChanged       -> caption of connectButton, enable/disableRotatorControls
-//   framesChanged      -> sentFrameLabel and nextFrameLabel
+//   framesChanged      -> sentFrameLabel and nextFrameLabel (the text sent)
+//   readBackChanged    -> the actual position and its difference
 //   logLine(text)      -> addLog(logList, text)   (text begins with the clock)
 //   failed(title, text) -> a critical message box
 #pragma once
@@ -20,6 +25,11 @@
 #include <functional>
 #include <optional>
 
+#include "tracking/pointing_rules.h"
+#include "tracking/rotator_settings.h"
+#include "tracking/rotctld_client.h"
+#include "tracking/rotctld_process.h"
+
 
 class RotatorLink : public QObject {
   Q_OBJECT
@@ -30,11 +40,18 @@ class RotatorLink : public QObject {
     SerialOpen,     // serial port open, frames go out
     TcpConnecting,  // socket connecting, no frames yet
     TcpConnected,   // socket connected, frames go out
+    HamlibConnecting,  // connecting to rotctld (or waiting for ours to listen)
+    HamlibConnected,   // rotctld connected, positions go out and are read back
   };
   Q_ENUM(State)
 
   // Which option of the frame "Rotores" is selected.
-  enum class Mode { None, Com, Tcp };
+  enum class Mode { None, Com, Tcp, Hamlib };
+
+  // The rotator's own position as it last reported it.
+  struct Position {
+    double azDeg = 0, elDeg = 0;
+  };
 
   explicit RotatorLink(QObject* parent = nullptr);
   ~RotatorLink() override;
@@ -43,14 +60,34 @@ class RotatorLink : public QObject {
   // sets it to the caption of its clock label.
   void setClockText(std::function<QString()> fn) { clockText_ = std::move(fn); }
 
+  // The operator's rotator settings (defaults: the link as it always was).
+  void setSettings(const RotatorSettings& s) { settings_ = s; }
+  const RotatorSettings& settings() const { return settings_; }
+  // The azimuth of the next moonrise, for pre-pointing; nothing when unknown.
+  void setNextRiseAzimuth(std::optional<double> azDeg) { riseAz_ = azDeg; }
+  std::optional<double> nextRiseAzimuth() const { return riseAz_; }
+
   // The connect button's action (and F5's): connects in the selected mode when idle,
   // disconnects an open link, and restarts a TCP connection still in progress.
+  // The Hamlib mode takes rotctld's host and port from the settings.
   void command(Mode mode, const QString& portItem, const QString& address, const QString& portText);
 
   // The single actions behind command().
   void connectSerial(const QString& portItem);
   void connectTcp(const QString& address, const QString& portText);  // ConnectKtr
+  void connectHamlib();
   void disconnectLink();
+  // The Park button: sends the park position (rotctld: its own park, "K") and
+  // holds the rotator there until pressed again; pressed while parked, tracking
+  // resumes. Does nothing while no link is up.
+  void parkOrResume();
+  bool parked() const { return hold_ != Hold::None; }
+  // Whether the latest step's target lay outside the limits (nothing sent).
+  bool atLimit() const { return atLimit_; }
+  // The position last commanded, and the rotator's own report.
+  std::optional<Position> commanded() const { return commanded_; }
+  std::optional<Position> readBack() const { return readBack_; }
+  RotctldProcess& daemon() { return daemon_; }
   // At exit: closes whatever is open, without messages or log lines.
   void shutdown();
 
@@ -61,14 +98,17 @@ class RotatorLink : public QObject {
 
   State state() const { return state_; }
   // Caption of the connect button for the current state: "Desconectar" while a link is
-  // up (serial open or TCP connected), else "Conectar".
+  // up (serial open, TCP or rotctld connected), else "Conectar".
   QString caption() const;
   // Whether the mode controls (the two options, the serial port list, the address and port boxes) are
   // enabled: only while idle.
   bool modeControlsEnabled() const { return state_ == State::Idle; }
 
-  QString sentFrame() const { return sentFrame_; }            // last frame sent, shown
-  QString nextFrame() const { return nextFrame_; }  // frame of the latest step
+  bool linkUp() const {
+    return state_ == State::SerialOpen || state_ == State::TcpConnected || state_ == State::HamlibConnected;
+  }
+  QString sentFrame() const { return sentFrame_; }  // last text sent, shown
+  QString nextFrame() const { return nextFrame_; }  // text of the latest step in the current mode
   QString lastFrame() const { return lastFrame_; }
 
   // --- Pure helpers (also used by the tests) --------------------------------
@@ -80,6 +120,12 @@ class RotatorLink : public QObject {
   static QString buildFrame(const QString& azText, const QString& elText);
   // "set_pos A E" (without CR LF), or nothing when a box holds no number.
   static std::optional<QString> buildSetPos(const QString& azText, const QString& elText);
+  // The same from numbers (nothing: the box held none).
+  static QString buildFrame(std::optional<double> az, std::optional<double> el);
+  static std::optional<QString> buildSetPos(std::optional<double> az, std::optional<double> el);
+  // A GS-232 position report ("AZ=123 EL=045", or "+0123+0045"); nothing
+  // when the line is not one.
+  static std::optional<Position> readGs232Position(const QString& line);
 
   // The items of the serial port list: "COM1".."COM20", then the serial devices present on
   // the machine by name (ttyUSB0, ttyACM0, ...), then any extra devices.
@@ -99,17 +145,27 @@ class RotatorLink : public QObject {
   // critical message box with this title and text). Emitted before the
   // failure's log line.
   void failed(const QString& title, const QString& text);
+  void readBackChanged();
 
  private:
   void setState(State s);
   void log(const QString& text);
   void clearFrames();
+  // Forgets what was sent, the commanded and reported positions and a park.
+  void forgetSent();
   void serialFailure(int number, const QString& description);
   void onSerialError(QSerialPort::SerialPortError error);
   void onSocketError(QAbstractSocket::SocketError error);
   void onSocketConnected();
   void handleSerialLost();
   void handleSocketFailed();
+  void onHamlibConnected();
+  void onHamlibFailed(const QString& text);
+  void onSerialData();
+  // Sends one position in the current link's own form; false when refused.
+  bool sendPosition(const Aim& aim, const QString& frame, const std::optional<QString>& setPos);
+  bool writeSerial(const QString& frame);
+  void sendPark();
 
   QSerialPort serial_;
   QTcpSocket socket_;
@@ -123,6 +179,21 @@ class RotatorLink : public QObject {
   int pendingNumber_ = 0;
   QString pendingDescription_;
   std::function<QString()> clockText_;
+
+  enum class Hold { None, Manual, UntilRise };
+  Mode mode_ = Mode::Com;               // mode of the latest command (the text shown)
+  RotatorSettings settings_;
+  std::optional<double> riseAz_;
+  std::optional<Aim> lastAim_;          // the aim last sent
+  std::optional<double> lastMoonEl_;    // the Moon's elevation on the previous step
+  std::optional<Position> commanded_, readBack_;
+  Hold hold_ = Hold::None;
+  bool atLimit_ = false;
+  RotctldClient hamlib_;
+  RotctldProcess daemon_;
+  QString hamlibHost_, hamlibPortText_;
+  QByteArray serialInput_;
+  qint64 hamlibRetryUntilMs_ = 0;       // reconnect while our rotctld starts up
 
   static QMap<QString, QString>& extraDevices();
 };

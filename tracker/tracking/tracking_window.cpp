@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QShortcut>
 #include <QTimer>
 #include <cmath>
@@ -21,6 +24,8 @@
 #include "shared/window_common.h"
 #include "tracking/eme_panel.h"
 #include "tracking/rotator_link.h"
+#include "tracking/rotator_settings_dialog.h"
+#include "shared/pass_reply.h"
 #include "ui_tracking_window.h"
 #include "visibility/visibility_window.h"
 
@@ -60,6 +65,7 @@ TrackingWindow::TrackingWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui
   createTimer();
   fillLists();
   createRotatorLink();
+  createRotatorExtras();
   createEmePanel();
   createShortcuts();
   connect(ui->elevationEdit, &QLineEdit::textChanged, this, &TrackingWindow::colourElevation);
@@ -83,6 +89,7 @@ void TrackingWindow::createTimer() {
   connect(tickTimer, &QTimer::timeout, this, &TrackingWindow::tick);
   http_ = new LoopbackHttpClient(this);
   emeHttp_ = new LoopbackHttpClient(this);
+  passHttp_ = new LoopbackHttpClient(this);
   splash_ = new SplashWindow(this);
 }
 
@@ -113,16 +120,19 @@ void TrackingWindow::createRotatorLink() {
   });
   connect(rotator_, &RotatorLink::stateChanged, this, &TrackingWindow::showRotatorState);
   connect(rotator_, &RotatorLink::framesChanged, this, [this] {
-    ui->sentFrameLabel->setText(rotator_->sentFrame());
+    // Outside the limits nothing is sent and the label says so.
+    ui->sentFrameLabel->setText(rotator_->linkUp() && rotator_->atLimit() ? QStringLiteral("limit")
+                                                                          : rotator_->sentFrame());
     ui->nextFrameLabel->setText(rotator_->nextFrame());
+    if (parkButton_) parkButton_->setText(rotator_->parked() ? QStringLiteral("Seguir") : QStringLiteral("Park"));
   });
+  connect(rotator_, &RotatorLink::readBackChanged, this, &TrackingWindow::showReadBack);
   connect(rotator_, &RotatorLink::logLine, this, [this](const QString& line) { addLog(ui->logList, line); });
   connect(rotator_, &RotatorLink::failed, this, [this](const QString& title, const QString& text) {
     Seams::showMessage(this, QMessageBox::Critical, title, text);
   });
   connect(ui->connectButton, &QPushButton::clicked, this, &TrackingWindow::toggleRotatorLink);
   ui->nextFrameLabel->hide();
-  showRotatorState();
 }
 
 // The EME panel below the position and rotator frames; the window grows to
@@ -139,7 +149,7 @@ void TrackingWindow::createShortcuts() {
   connect(ui->visibilityAction, &QAction::triggered, this, &TrackingWindow::openVisibilityWindow);
   connect(ui->exitAction, &QAction::triggered, this, &TrackingWindow::close);
   // F5, F6 and F7 reach the window whichever control has the focus.
-  for (int key : {int(Qt::Key_F5), int(Qt::Key_F6), int(Qt::Key_F7)}) {
+  for (int key : {int(Qt::Key_F5), int(Qt::Key_F6), int(Qt::Key_F7), int(Qt::Key_F8)}) {
     auto* shortcut = new QShortcut(QKeySequence(key), this);
     shortcut->setContext(Qt::WindowShortcut);
     shortcut->setAutoRepeat(false);
@@ -196,6 +206,11 @@ void TrackingWindow::startUp() {
   loadSettings();
   splash_->hide();
   tickTimer->start();
+  // A station without anyone at the screen tracks from the start.
+  if (rotatorSettings_.connectAtStart)
+    QTimer::singleShot(0, this, [this] {
+      if (rotator_->state() == RotatorLink::State::Idle) toggleRotatorLink();
+    });
 }
 
 QString TrackingWindow::locator() const { return ui->myLocatorEdit->text(); }
@@ -215,6 +230,7 @@ void TrackingWindow::tick() {
   // another) and the rotator link reports its failures by signal.
   refreshPosition();
   refreshEme();
+  refreshNextRise();
   rotatorStep();
 }
 
@@ -314,7 +330,9 @@ void TrackingWindow::rotatorStep() { rotator_->step(ui->azimuthEdit->text(), ui-
 void TrackingWindow::closeRotatorPort() { rotator_->shutdown(); }
 
 void TrackingWindow::toggleRotatorLink() {
-  const RotatorLink::Mode mode = ui->tcpOption->isChecked()   ? RotatorLink::Mode::Tcp
+  rotator_->setSettings(rotatorSettings_);
+  const RotatorLink::Mode mode = hamlibOption_->isChecked()     ? RotatorLink::Mode::Hamlib
+                                 : ui->tcpOption->isChecked()   ? RotatorLink::Mode::Tcp
                                  : ui->serialOption->isChecked() ? RotatorLink::Mode::Com
                                                             : RotatorLink::Mode::None;
   rotator_->command(mode, ui->serialPortCombo->currentText(), ui->tcpAddressEdit->text(), ui->tcpPortEdit->text());
@@ -331,6 +349,9 @@ void TrackingWindow::rotatorKey(int key) {
     case Qt::Key_F7:
       if (ui->tcpOption->isEnabled()) ui->tcpOption->setChecked(true);
       break;
+    case Qt::Key_F8:
+      if (hamlibOption_->isEnabled()) hamlibOption_->setChecked(true);
+      break;
     default:
       break;
   }
@@ -342,15 +363,17 @@ void TrackingWindow::showRotatorState() {
     enableRotatorControls();
   else
     disableRotatorControls();
+  parkButton_->setEnabled(rotator_->linkUp());
+  showReadBack();
 }
 
 void TrackingWindow::enableRotatorControls() {
-  for (QWidget* w : std::initializer_list<QWidget*>{ui->tcpOption, ui->serialOption, ui->serialPortCombo, ui->tcpAddressEdit, ui->tcpPortEdit})
+  for (QWidget* w : std::initializer_list<QWidget*>{ui->tcpOption, ui->serialOption, hamlibOption_, ui->serialPortCombo, ui->tcpAddressEdit, ui->tcpPortEdit})
     w->setEnabled(true);
 }
 
 void TrackingWindow::disableRotatorControls() {
-  for (QWidget* w : std::initializer_list<QWidget*>{ui->tcpOption, ui->serialOption, ui->serialPortCombo, ui->tcpAddressEdit, ui->tcpPortEdit})
+  for (QWidget* w : std::initializer_list<QWidget*>{ui->tcpOption, ui->serialOption, hamlibOption_, ui->serialPortCombo, ui->tcpAddressEdit, ui->tcpPortEdit})
     w->setEnabled(false);
 }
 
@@ -365,7 +388,10 @@ void TrackingWindow::loadSettings() {
     return;
   }
   if (values.gridLoc) ui->myLocatorEdit->setText(*values.gridLoc);
-  if (values.rotorSerial) (*values.rotorSerial ? ui->serialOption : ui->tcpOption)->setChecked(true);
+  if (values.rotorSerial)
+    (*values.rotorSerial ? ui->serialOption : values.rotorHamlib.value_or(false) ? hamlibOption_ : ui->tcpOption)
+        ->setChecked(true);
+  setRotatorSettings(rotatorSettingsFromConfig(values.rotator));
   if (values.rotCom) {
     // A port the list does not hold leaves the list as it was.
     const int index = ui->serialPortCombo->findText(*values.rotCom, Qt::MatchExactly);
@@ -381,6 +407,8 @@ bool TrackingWindow::saveSettings(QString* error) {
   SavedConfig values;
   values.gridLoc = ui->myLocatorEdit->text();
   values.rotorSerial = ui->serialOption->isChecked();
+  values.rotorHamlib = hamlibOption_->isChecked();
+  values.rotator = rotatorSettingsToConfig(rotatorSettings_);
   values.rotCom = ui->serialPortCombo->currentText();
   values.rotTcpA = ui->tcpAddressEdit->text();
   values.rotTcpP = ui->tcpPortEdit->text();
@@ -485,4 +513,90 @@ void TrackingWindow::openVisibilityWindow() {
   VisibilityWindow window(this, this);
   window.exec();
   onActivated();
+}
+
+// --- The rotator frame's further controls -------------------------------------
+
+// The Hamlib option in the middle band under TCP; in the bottom band the
+// connect, Park and settings buttons, the text sent, and the rotator's own
+// position with its difference from the commanded one.
+void TrackingWindow::createRotatorExtras() {
+  QWidget* frame = ui->rotatorFrame;
+  const QFont small(ui->connectButton->font().family(), 8);
+  hamlibOption_ = new QRadioButton(QStringLiteral("Hamlib"), frame);
+  hamlibOption_->setObjectName(QStringLiteral("hamlibOption"));
+  hamlibOption_->setToolTip(QStringLiteral("F8: Hamlib rotctld"));
+  hamlibOption_->setFont(small);
+  hamlibOption_->setGeometry(8, 98, 70, 24);
+  ui->connectButton->setGeometry(8, 131, 89, 23);
+  parkButton_ = new QPushButton(QStringLiteral("Park"), frame);
+  parkButton_->setObjectName(QStringLiteral("parkButton"));
+  parkButton_->setFont(small);
+  parkButton_->setGeometry(100, 131, 48, 23);
+  parkButton_->setToolTip(QStringLiteral("Aparcar el rotor / seguir la Luna"));
+  rotatorSettingsButton_ = new QPushButton(QStringLiteral("Rotor…"), frame);
+  rotatorSettingsButton_->setObjectName(QStringLiteral("rotatorSettingsButton"));
+  rotatorSettingsButton_->setFont(small);
+  rotatorSettingsButton_->setGeometry(151, 131, 66, 23);
+  QFont sent = ui->sentFrameLabel->font();
+  sent.setPointSizeF(9);
+  ui->sentFrameLabel->setFont(sent);
+  ui->sentFrameLabel->setGeometry(8, 155, 209, 15);
+  readBackLabel_ = new QLabel(frame);
+  readBackLabel_->setObjectName(QStringLiteral("readBackLabel"));
+  readBackLabel_->setFont(small);
+  readBackLabel_->setGeometry(8, 170, 209, 13);
+  readBackLabel_->setToolTip(QStringLiteral("Posición real del rotor y diferencia con la ordenada"));
+
+  auto* action = new QAction(QStringLiteral("Rotor..."), this);
+  action->setObjectName(QStringLiteral("rotatorSettingsAction"));
+  ui->fileMenu->insertAction(ui->helpAction, action);
+  connect(action, &QAction::triggered, this, &TrackingWindow::openRotatorSettings);
+  connect(rotatorSettingsButton_, &QPushButton::clicked, this, &TrackingWindow::openRotatorSettings);
+  connect(parkButton_, &QPushButton::clicked, rotator_, &RotatorLink::parkOrResume);
+  showRotatorState();
+}
+
+void TrackingWindow::showReadBack() {
+  if (!readBackLabel_) return;
+  const std::optional<RotatorLink::Position> real = rotator_->readBack();
+  if (!real) {
+    readBackLabel_->clear();
+    return;
+  }
+  QString text = QStringLiteral("real %1 %2").arg(real->azDeg, 0, 'f', 1).arg(real->elDeg, 0, 'f', 1);
+  if (const std::optional<RotatorLink::Position> cmd = rotator_->commanded())
+    text += QStringLiteral("  Δ %1 %2")
+                .arg(real->azDeg - cmd->azDeg, 0, 'f', 1)
+                .arg(real->elDeg - cmd->elDeg, 0, 'f', 1);
+  readBackLabel_->setText(text);
+}
+
+void TrackingWindow::setRotatorSettings(const RotatorSettings& s) {
+  rotatorSettings_ = s;
+  rotator_->setSettings(s);
+  if (!s.pointing.prePoint) rotator_->setNextRiseAzimuth(std::nullopt);
+}
+
+void TrackingWindow::openRotatorSettings() {
+  RotatorSettingsDialog dialog(rotatorSettings_, this);
+  if (dialog.exec() == QDialog::Accepted) setRotatorSettings(dialog.settings());
+}
+
+void TrackingWindow::refreshNextRise() {
+  if (!rotatorSettings_.pointing.prePoint || passHttp_->busy()) return;
+  const QDateTime now = utcNow();
+  const bool cached = nextRiseUtc_.isValid() && nextRiseUtc_ > now;
+  const bool askedLately = nextRiseAskedUtc_.isValid() && nextRiseAskedUtc_.secsTo(now) < 600;
+  if (cached || askedLately) return;
+  nextRiseAskedUtc_ = now;
+  const QString path = passRequestPath(ui->myLocatorEdit->text(), formatUtc(now), 2, ui->heightEdit->text(),
+                                       ui->bandCombo->currentText());
+  passHttp_->get(Seams::passdBase + path, kMaxPassReplyBytes, 30000, [this, now](const LoopbackHttpClient::Reply& r) {
+    if (!r.complete || r.status != 200) return;  // asked again in a while
+    const std::optional<NextRise> rise = nextRiseFromPasses(passReplyLines(r.body), now);
+    nextRiseUtc_ = rise ? rise->aosUtc : QDateTime();
+    rotator_->setNextRiseAzimuth(rise ? std::optional<double>(rise->azDeg) : std::nullopt);
+    if (rise) nextRiseAskedUtc_ = QDateTime();
+  });
 }

@@ -2,14 +2,19 @@
 // services, shows the Moon's position once a second, keeps the rotator
 // pointed and asks before the program ends.
 #pragma once
+#include <QDateTime>
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
 
 #include "shared/loopback_http.h"
 #include "shared/tracking_source.h"
+#include "tracking/rotator_settings.h"
 
 class QTimer;
+class QPushButton;
+class QLabel;
+class QRadioButton;
 class SplashWindow;
 class RotatorLink;
 class EmePanel;
@@ -63,6 +68,13 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void enableRotatorControls();
   void disableRotatorControls();
   RotatorLink* rotatorLink() const { return rotator_; }
+  // The rotator settings (Config.txt's rotator keys; the dialog changes them).
+  const RotatorSettings& rotatorSettings() const { return rotatorSettings_; }
+  void setRotatorSettings(const RotatorSettings& s);
+  // "Rotor..." in the file menu and the frame's settings button.
+  void openRotatorSettings();
+  // Asks passd for the next moonrise when pre-pointing needs it.
+  void refreshNextRise();
 
   // A position request not answered within this time counts as failed.
   int positionTimeoutMs() const { return positionTimeoutMs_; }
@@ -113,12 +125,22 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void showRotatorState();
   void rotatorKey(int key);
   void applyFontSizes();
+  void createRotatorExtras();
+  void showReadBack();
 
   Ui::TrackingWindow* ui;
   SplashWindow* splash_ = nullptr;
   RotatorLink* rotator_ = nullptr;
   LoopbackHttpClient* http_ = nullptr;
   LoopbackHttpClient* emeHttp_ = nullptr;
+  LoopbackHttpClient* passHttp_ = nullptr;
+  RotatorSettings rotatorSettings_;
+  QRadioButton* hamlibOption_ = nullptr;
+  QPushButton* parkButton_ = nullptr;
+  QPushButton* rotatorSettingsButton_ = nullptr;
+  QLabel* readBackLabel_ = nullptr;
+  QDateTime nextRiseUtc_;        // AOS of the cached next moonrise
+  QDateTime nextRiseAskedUtc_;   // when passd was last asked
   EmePanel* eme_ = nullptr;
   quint64 emeSerial_ = 0;
   quint64 requestSerial_ = 0;

@@ -1,0 +1,218 @@
+// The rotator link in Hamlib mode against Hamlib's real rotctld (dummy
+// rotator) on loopback: positions reach it, read-back follows, stop and park
+// work, and errors (daemon gone, RPRT -n, a peer that is not rotctld) give
+// one clear message and leave the link idle and usable.
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <memory>
+
+#include "rotctld_peer.h"
+#include "shared/seams.h"
+#include "tracking/rotator_link.h"
+
+namespace {
+
+const QString kClock = QStringLiteral("2026-03-04 05:06:07");
+
+struct Failure {
+  QString title, text;
+};
+
+}  // namespace
+
+class HamlibLinkTest : public QObject {
+  Q_OBJECT
+
+  QList<Failure> failures_;
+  QStringList log_;
+
+  std::unique_ptr<RotatorLink> makeLink(quint16 port) {
+    auto link = std::make_unique<RotatorLink>();
+    link->setClockText([] { return kClock; });
+    RotatorSettings s;
+    s.hamlibPort = QString::number(port);
+    link->setSettings(s);
+    connect(link.get(), &RotatorLink::logLine, this, [this](const QString& t) { log_ << t; });
+    connect(link.get(), &RotatorLink::failed, this,
+            [this](const QString& title, const QString& text) { failures_ << Failure{title, text}; });
+    return link;
+  }
+
+  static void connectLink(RotatorLink& link) {
+    link.command(RotatorLink::Mode::Hamlib, QString(), QString(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(link.state(), RotatorLink::State::HamlibConnected, 10000);
+  }
+
+ private slots:
+  void init() {
+    failures_.clear();
+    log_.clear();
+    Seams::reset();
+  }
+  void cleanup() { Seams::reset(); }
+
+  // Commands reach the dummy rotator; the read-back follows it there.
+  void pointsAndReadsBack() {
+    RotctldPeer peer;
+    QVERIFY(peer.start());
+    auto link = makeLink(peer.port());
+    connectLink(*link);
+    QCOMPARE(link->caption(), QStringLiteral("Desconectar"));
+    QVERIFY(!link->modeControlsEnabled());
+    QCOMPARE(log_.last(), kClock + " Conectado a rotctld 127.0.0.1:" + peer.portText());
+
+    link->step(QStringLiteral("12.34"), QStringLiteral("5.67"));
+    QCOMPARE(link->sentFrame(), QStringLiteral("P 12.34 5.67"));
+    QCOMPARE(link->nextFrame(), QStringLiteral("P 12.34 5.67"));
+    QCOMPARE(log_.last(), kClock + " P 12.34 5.67");
+    // The dummy moves at a finite speed; each tick reads it back.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          link->step(QStringLiteral("12.34"), QStringLiteral("5.67"));
+          const auto rb = link->readBack();
+          return rb && qAbs(rb->azDeg - 12.34) < 0.02 && qAbs(rb->elDeg - 5.67) < 0.02;
+        }(),
+        30000);
+    const auto [az, el] = peer.position();
+    QVERIFY(qAbs(az - link->readBack()->azDeg) < 0.02 && qAbs(el - link->readBack()->elDeg) < 0.02);
+    QCOMPARE(link->commanded()->azDeg, 12.34);
+    QVERIFY(failures_.isEmpty());
+    // Within the same whole degree nothing new goes out.
+    const int logged = log_.size();
+    link->step(QStringLiteral("12.9"), QStringLiteral("5.1"));
+    QCOMPARE(log_.size(), logged);
+    QCOMPARE(link->sentFrame(), QStringLiteral("P 12.34 5.67"));
+  }
+
+  // Park ("K") holds the rotator; pressed again tracking resumes. Disconnect
+  // sends stop ("S") and the daemon stays usable.
+  void parkStopAndResume() {
+    RotctldPeer peer;
+    QVERIFY(peer.start());
+    auto link = makeLink(peer.port());
+    connectLink(*link);
+    link->step(QStringLiteral("40"), QStringLiteral("10"));
+    link->parkOrResume();
+    QVERIFY(link->parked());
+    QCOMPARE(link->sentFrame(), QStringLiteral("K"));
+    QCOMPARE(log_.last(), kClock + " K");
+    link->step(QStringLiteral("41"), QStringLiteral("11"));  // parked: nothing new
+    QCOMPARE(link->sentFrame(), QStringLiteral("K"));
+    QTest::qWait(300);
+    QVERIFY(failures_.isEmpty());
+    QCOMPARE(link->state(), RotatorLink::State::HamlibConnected);
+
+    link->parkOrResume();
+    QVERIFY(!link->parked());
+    link->step(QStringLiteral("41"), QStringLiteral("11"));
+    QCOMPARE(link->sentFrame(), QStringLiteral("P 41.00 11.00"));
+
+    link->command(RotatorLink::Mode::Hamlib, QString(), QString(), QString());  // Desconectar
+    QCOMPARE(link->state(), RotatorLink::State::Idle);
+    QVERIFY(link->sentFrame().isEmpty());
+    QVERIFY(!link->readBack());
+    QCOMPARE(log_.last(), kClock + " Desconectado de rotctld 127.0.0.1:" + peer.portText());
+    // After the stop the dummy stands still somewhere short of the target.
+    const auto first = peer.position();
+    QTest::qWait(1500);
+    QCOMPARE(peer.position(), first);
+    QVERIFY(failures_.isEmpty());
+  }
+
+  // The daemon killed under an open link: one message, idle, and once it is
+  // back the button connects again and tracking resumes.
+  void daemonGoneAndBack() {
+    RotctldPeer peer;
+    QVERIFY(peer.start());
+    auto link = makeLink(peer.port());
+    connectLink(*link);
+    link->step(QStringLiteral("20"), QStringLiteral("3"));
+    peer.stop();
+    for (int i = 0; i < 20 && link->state() != RotatorLink::State::Idle; ++i) {
+      link->step(QStringLiteral("20"), QStringLiteral("3"));
+      QTest::qWait(100);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(link->state(), RotatorLink::State::Idle, 10000);
+    QCOMPARE(failures_.size(), 1);
+    QCOMPARE(failures_[0].title, QStringLiteral("Hamlib rotctld"));
+    QVERIFY2(failures_[0].text.startsWith("rotctld 127.0.0.1:" + peer.portText() + "\r\n\r\n"),
+             qPrintable(failures_[0].text));
+    QVERIFY(log_.last().startsWith(kClock + " Error rotctld: "));
+    QCOMPARE(link->caption(), QStringLiteral("Conectar"));
+    QVERIFY(link->modeControlsEnabled());
+    link->step(QStringLiteral("21"), QStringLiteral("3"));
+    QTest::qWait(300);
+    QCOMPARE(failures_.size(), 1);
+
+    QVERIFY(peer.start());  // same port
+    connectLink(*link);
+    link->step(QStringLiteral("21"), QStringLiteral("3"));
+    QCOMPARE(link->sentFrame(), QStringLiteral("P 21.00 3.00"));
+    QTRY_VERIFY_WITH_TIMEOUT(peer.position().first > 0.5, 10000);
+  }
+
+  // An RPRT error reply: its number and Hamlib's words, then idle.
+  void errorReply() {
+    RotctldPeer peer;
+    QVERIFY(peer.start());
+    auto link = makeLink(peer.port());
+    RotatorSettings s = link->settings();
+    s.pointing.azMaxDeg = 720;  // let 500 through to the dummy, whose range ends at 450
+    link->setSettings(s);
+    connectLink(*link);
+    link->step(QStringLiteral("500"), QStringLiteral("10"));
+    QTRY_COMPARE_WITH_TIMEOUT(failures_.size(), 1, 10000);
+    QCOMPARE(failures_[0].text, "rotctld 127.0.0.1:" + peer.portText() +
+                                    "\r\n\r\nrotctld respondió RPRT -1 a \"P 500.00 10.00\": Invalid parameter");
+    QCOMPARE(link->state(), RotatorLink::State::Idle);
+    QVERIFY(link->modeControlsEnabled());
+    connectLink(*link);  // the daemon is fine: connecting again works
+    QCOMPARE(failures_.size(), 1);
+  }
+
+  // Peers that are not rotctld: nothing listening, garbage, silence.
+  void notRotctld_data() {
+    QTest::addColumn<QByteArray>("answer");  // "" : never answers; "closed": nobody listens
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("nobody listening") << QByteArray("closed") << QStringLiteral("error 0 - ");
+    QTest::newRow("garbage") << QByteArray("HTTP/1.1 400 Bad Request\r\n")
+                             << QStringLiteral("respuesta no válida de rotctld a \"P 1.00 2.00\": \"HTTP/1.1 400");
+    QTest::newRow("bad RPRT") << QByteArray("RPRT x\n") << QStringLiteral("respuesta no válida de rotctld: \"RPRT x\"");
+    QTest::newRow("endless line") << QByteArray(5000, 'x') << QStringLiteral("respuesta no válida de rotctld (línea");
+    QTest::newRow("silent") << QByteArray() << QStringLiteral("rotctld no respondió a \"P 1.00 2.00\" en 3 s");
+  }
+  void notRotctld() {
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, expected);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const quint16 port = server.serverPort();
+    if (answer == "closed") server.close();
+    std::unique_ptr<QTcpSocket> peer;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+      peer.reset(server.nextPendingConnection());
+      connect(peer.get(), &QTcpSocket::readyRead, this, [&] {
+        peer->readAll();
+        if (!answer.isEmpty()) peer->write(answer);
+      });
+    });
+    auto link = makeLink(port);
+    link->command(RotatorLink::Mode::Hamlib, QString(), QString(), QString());
+    if (answer != "closed") {
+      QTRY_COMPARE_WITH_TIMEOUT(link->state(), RotatorLink::State::HamlibConnected, 5000);
+      link->step(QStringLiteral("1"), QStringLiteral("2"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(failures_.size(), 1, 10000);
+    const QString body = failures_[0].text.section(QStringLiteral("\r\n\r\n"), 1);
+    QVERIFY2(body.startsWith(expected), qPrintable(body));
+    QCOMPARE(link->state(), RotatorLink::State::Idle);
+    QVERIFY(link->modeControlsEnabled());
+    QTest::qWait(300);
+    QCOMPARE(failures_.size(), 1);
+  }
+};
+
+QTEST_MAIN(HamlibLinkTest)
+#include "hamlib_link_test.moc"

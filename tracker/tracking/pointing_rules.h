@@ -1,0 +1,53 @@
+// Where the rotator should point and when a new position goes out: pure
+// functions of the Moon's position, the operator's rotator settings and the
+// clock. The link applies them each tick; tests read them as tables.
+#pragma once
+#include <QDateTime>
+#include <QStringList>
+#include <optional>
+
+struct PointingSettings {
+  // A new position goes out only when the commanded one has left the cell of
+  // `toleranceDeg` degrees the last sent one lies in (floor(v / tolerance)
+  // changed for azimuth or elevation). Tolerance 1 is the whole-degree rule
+  // of the "W" frame.
+  double toleranceDeg = 1.0;
+  double azMinDeg = 0.0, azMaxDeg = 360.0;  // never command outside these
+  double elMinDeg = 0.0, elMaxDeg = 90.0;
+  // While the Moon is below elMinDeg: point at the next moonrise's azimuth and
+  // elevation elMinDeg.
+  bool prePoint = false;
+  // Move only in seconds N..59 of each minute; 0 moves at any second.
+  int moveFromSecond = 0;
+};
+
+struct Aim {
+  enum class Kind {
+    None,      // no position known: nothing to aim at
+    Moon,      // the Moon itself (elevation raised to elMinDeg below it)
+    PrePoint,  // the next moonrise, Moon below the lower limit
+    Limit,     // the target lies outside the limits: command nothing
+  };
+  Kind kind = Kind::None;
+  double azDeg = 0, elDeg = 0;
+};
+
+// What to aim at for this Moon position. `riseAzDeg` is the azimuth of the
+// next moonrise when it is known.
+Aim chooseAim(std::optional<double> moonAzDeg, std::optional<double> moonElDeg, std::optional<double> riseAzDeg,
+              const PointingSettings& s);
+
+// Whether `next` lies in another tolerance cell than `lastSent` (always true
+// when nothing was sent yet).
+bool movedEnough(const std::optional<Aim>& lastSent, const Aim& next, double toleranceDeg);
+
+// Whether the rotator may move at this second of the minute.
+bool inMoveWindow(int secondOfMinute, int moveFromSecond);
+
+// The next moonrise in a /moonpasses reply: the first pass whose AOS is
+// after `now`, with the azimuth of its first DATA record.
+struct NextRise {
+  QDateTime aosUtc;
+  double azDeg = 0;
+};
+std::optional<NextRise> nextRiseFromPasses(const QStringList& replyLines, const QDateTime& now);

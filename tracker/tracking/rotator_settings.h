@@ -1,0 +1,32 @@
+// The operator's rotator settings beyond the link kind and its port: the
+// pointing rules, the park position, the Hamlib daemon and the start-up
+// choice. Kept in Config.txt (see shared/config_file.h); the defaults keep
+// the link as it always behaved.
+#pragma once
+#include <QMap>
+#include <QString>
+
+#include "tracking/pointing_rules.h"
+
+struct RotatorSettings {
+  PointingSettings pointing;
+  double parkAzDeg = 0, parkElDeg = 0;
+  bool parkAfterSet = false;   // park once when the Moon goes below the lower limit
+  bool connectAtStart = false; // connect in the chosen mode right after start-up
+  bool serialReadBack = false; // ask a GS-232 controller for its position ("C2") each tick
+
+  // Hamlib's rotctld: where it listens, and whether the program starts it.
+  QString hamlibHost = QStringLiteral("127.0.0.1");
+  QString hamlibPort = QStringLiteral("4533");
+  bool startDaemon = false;
+  int daemonModel = 1;  // rotctl -l number; 1 is Hamlib's dummy rotator
+  QString daemonDevice;  // e.g. /dev/ttyUSB0; empty: the model's default
+  int daemonSpeed = 9600;  // serial speed; 0: the model's default
+};
+
+// Settings from the values of Config.txt's rotator keys (key without "=");
+// a missing, empty or unreadable value keeps its default, and a pair of
+// limits that does not make a range keeps the default pair.
+RotatorSettings rotatorSettingsFromConfig(const QMap<QString, QString>& values);
+// The values written back, one for each rotator key.
+QMap<QString, QString> rotatorSettingsToConfig(const RotatorSettings& s);
