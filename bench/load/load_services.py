@@ -444,11 +444,10 @@ def hostile_run(args, passd, passd_port, trackd, trackd_port):
     s = socket.create_connection((HOST, passd_port))
     s.sendall(b"GET /moonpasses?grid=JJ00AA&utc=1960-01-02%2000:00:00&dias=36500 HTTP/1.1\r\nHost: x\r\n\r\n")
     time.sleep(2.0)
-    busy = cpu_seconds(passd.pid)
     s.close()
     left = time.perf_counter()
     freed = None
-    last = busy
+    last = cpu_seconds(passd.pid)
     while time.perf_counter() - left < 60:
         time.sleep(0.05)
         now = cpu_seconds(passd.pid)
@@ -456,7 +455,7 @@ def hostile_run(args, passd, passd_port, trackd, trackd_port):
             freed = time.perf_counter() - left
             break
         last = now
-    print(f"100-year window abandoned after 2 s ({busy:.2f} s processor so far): "
+    print("100-year window abandoned after 2 s: "
           + (f"processor freed {freed * 1000:.0f} ms after the client left" if freed is not None
              else "STILL COMPUTING after 60 s"))
     ok &= freed is not None and freed < 1.0
