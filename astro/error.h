@@ -4,6 +4,7 @@
 #pragma once
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace astro {
 
@@ -20,5 +21,17 @@ struct Error : std::runtime_error {
  private:
   ErrorKind kind_;
 };
+
+// A value as an error message quotes it: every control character (below 0x20,
+// and 0x7f) shown as "?". A NUL would otherwise end the message early (what()
+// is a C string) and a line break would split it.
+inline std::string visible_text(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) c = '?';
+  }
+  return out;
+}
 
 }  // namespace astro

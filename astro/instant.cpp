@@ -111,7 +111,7 @@ Instant parse_instant(std::string_view text) {
     ok = kShape[i] == 'd' ? (c >= '0' && c <= '9') : c == kShape[i];
   }
   if (!ok) {
-    throw Error("time data '" + std::string(text) + "' does not match format '%Y-%m-%d %H:%M:%S'");
+    throw Error("time data '" + visible_text(text) + "' does not match format '%Y-%m-%d %H:%M:%S'");
   }
   auto num = [&](size_t pos, size_t len) {
     int v = 0;
@@ -128,7 +128,7 @@ Instant parse_instant(std::string_view text) {
   try {
     return from_civil(c);
   } catch (const Error& e) {
-    throw Error("invalid date and time '" + std::string(text) + "': " + e.what());
+    throw Error("invalid date and time '" + visible_text(text) + "': " + e.what());
   }
 }
 

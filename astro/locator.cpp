@@ -23,7 +23,7 @@ LatLon grid_to_latlon(std::string_view locator) {
   auto offset = [](char c) { return static_cast<int>(static_cast<unsigned char>(c)) - 'A'; };
   auto digit = [](char c) {
     if (c < '0' || c > '9') {
-      throw Error(std::string("invalid digit in grid locator: '") + c + "'");
+      throw Error("invalid digit in grid locator: '" + visible_text(std::string_view(&c, 1)) + "'");
     }
     return c - '0';
   };

@@ -23,6 +23,24 @@ struct Refusal {
   std::string message;
 };
 
+// The client left: the scan stops and the reply is thrown away.
+struct Abandoned {};
+
+// How many Moon positions the scan evaluates between two looks at the client
+// (some tens of microseconds each: a look every few milliseconds, several a day
+// of the window).
+constexpr int kPositionsPerLook = 64;
+
+// The position function of the scan, asking `stop` every kPositionsPerLook
+// evaluations and ending the scan (by throwing Abandoned) when it says so.
+astro::PositionFn stoppable(astro::PositionFn pos, const StopCheck& stop) {
+  if (!stop) return pos;
+  return [pos = std::move(pos), &stop, count = 0](astro::Instant t) mutable {
+    if (++count % kPositionsPerLook == 0 && stop()) throw Abandoned{};
+    return pos(t);
+  };
+}
+
 astro::Instant window_end(astro::Instant start, std::int64_t dias) {
   if (dias > std::numeric_limits<std::int64_t>::max() / astro::kMicrosPerDay)
     throw Refusal{pass_messages::window_end_out_of_range(dias)};
@@ -41,7 +59,7 @@ void check_window(const Sky& sky, astro::Instant start, astro::Instant end) {
   if (reach > sky.last) throw Refusal{pass_messages::outside_ephemeris("END", astro::format_instant(end), first, last)};
 }
 
-std::string run(const Sky& sky, const QueryLookup& query, astro::Scan scan) {
+std::string run(const Sky& sky, const QueryLookup& query, astro::Scan scan, const StopCheck& stop) {
   const std::optional<std::string> grid = query("grid");
   const std::optional<std::string> utc = query("utc");
 
@@ -70,7 +88,7 @@ std::string run(const Sky& sky, const QueryLookup& query, astro::Scan scan) {
   body += "OK\n";
   body += header_records(*grid, ll, alt, banda, start, end);
   int passes = 0;
-  astro::for_each_pass(sky.position_for(obs), start, end, banda, scan, [&](const astro::Pass& p) {
+  astro::for_each_pass(stoppable(sky.position_for(obs), stop), start, end, banda, scan, [&](const astro::Pass& p) {
     ++passes;
     body += pass_records(p);
   });
@@ -83,9 +101,11 @@ std::string error_reply(std::string_view message) { return "ERROR|" + one_line(m
 
 }  // namespace
 
-std::string moonpasses(const Sky& sky, const QueryLookup& query, astro::Scan scan) {
+std::string moonpasses(const Sky& sky, const QueryLookup& query, astro::Scan scan, const StopCheck& stop) {
   try {
-    return run(sky, query, scan);
+    return run(sky, query, scan, stop);
+  } catch (const Abandoned&) {
+    return error_reply(pass_messages::kAbandoned);
   } catch (const Refusal& r) {
     return error_reply(r.message);
   } catch (const std::exception& e) {

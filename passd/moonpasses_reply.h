@@ -20,9 +20,14 @@ struct Sky {
 // The sky of an ephemeris; eph must outlive the result.
 Sky sky_of(const astro::MoonEphemeris& eph);
 
+// Asked now and then during a long scan; true ends it (the client has gone).
+using StopCheck = std::function<bool()>;
+
 // The reply body of one request: "OK", the header records, the passes and the
 // bare "END"; or, on any failure, the single line "ERROR|" + message. Never
-// throws.
-std::string moonpasses(const Sky& sky, const QueryLookup& query, astro::Scan scan = astro::Scan::kSkip);
+// throws. When `stop` (if given) answers true during the scan, the scan ends
+// there and the reply is "ERROR|" + pass_messages::kAbandoned.
+std::string moonpasses(const Sky& sky, const QueryLookup& query, astro::Scan scan = astro::Scan::kSkip,
+                       const StopCheck& stop = {});
 
 }  // namespace orvane

@@ -19,5 +19,7 @@ std::string outside_ephemeris(std::string_view which, std::string_view instant, 
                               std::string_view last);
 // Any failure that is not an exception of the standard library's kind.
 inline constexpr const char* kInternalError = "error interno";
+// A scan ended because its client left (nobody reads this reply).
+inline constexpr const char* kAbandoned = "consulta abandonada";
 
 }  // namespace orvane::pass_messages

@@ -1,11 +1,46 @@
 // The HTTP server of both services: loopback only, with sane limits, binding
 // with a clear failure, and a stop that lets the requests under way finish.
+//
+// httplib answers each request (routing, reading the query, writing the
+// reply), but the connections are ours. httplib's own server gives every
+// connection a worker thread from the moment it is accepted and waits for the
+// request head with a read timeout that each byte renews: sixteen clients that
+// trickle a header line every few seconds, or a crowd that sends nothing, held
+// every worker and locked everyone else out. Here instead:
+//
+// - One thread (the one in run()) accepts and watches every connection that
+//   is not being answered: it receives request heads, with a total deadline of
+//   kHeadDeadline from the first byte (from the accept for a new connection);
+//   a head not complete by then is dropped. Kept-alive connections wait there
+//   between requests (kKeepAliveSeconds, shortened to kCrowdedIdle when the
+//   connections crowd the table); so do answered connections being shut.
+// - A connection goes to a worker only with a complete head, or with one that
+//   can no longer become a request the server takes (a control character or
+//   no " HTTP/1.x" in the request line, a request line over 8192 bytes, a
+//   head over 64 KiB): that one is answered (400, 414) at once and closed.
+// - kWorkerThreads workers answer, one request at a time. Complete requests
+//   wait for a worker in a queue of at most kMaxQueued for at most
+//   kMaxQueueWait; beyond either a request is answered 503 on the spot.
+// - While a worker answers, client_gone() (client_watch.h) tells a long
+//   computation that its client left. After a large reply (or an abandoned
+//   one) the worker gives the freed memory back to the system (malloc_trim).
+// - At most kMaxConnections connections are held; a new one beyond that
+//   closes the oldest waiting one.
 #pragma once
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <httplib.h>
+
+#include "connection.h"
 
 namespace orvane {
 
@@ -15,15 +50,34 @@ struct ServiceError : std::runtime_error {
 
 class LoopbackService {
  public:
-  // Worker threads serving requests; more connections wait their turn.
+  // Worker threads answering requests.
   static constexpr std::size_t kWorkerThreads = 16;
   // Longest request body accepted (the routes take none).
   static constexpr std::size_t kMaxPayloadBytes = 4096;
+  // A request's line and headers must arrive whole within this time.
+  static constexpr std::chrono::milliseconds kHeadDeadline{2000};
+  // How long a kept-alive connection may wait for its next request (the
+  // figure the replies' Keep-Alive header states), and requests on one.
+  static constexpr int kKeepAliveSeconds = 5;
+  static constexpr std::size_t kKeepAliveMaxCount = 100;
+  // Each write of a reply may wait this long for the client to take it.
+  static constexpr std::chrono::milliseconds kWriteTimeout{5000};
+  // Connections held at most, and the idle time allowed to a kept-alive one
+  // once they fill three quarters of that.
+  static constexpr std::size_t kMaxConnections = 512;
+  static constexpr std::chrono::milliseconds kCrowdedIdle{500};
+  // Complete requests waiting for a worker, and how long one may wait.
+  static constexpr std::size_t kMaxQueued = 64;
+  static constexpr std::chrono::milliseconds kMaxQueueWait{20000};
+  // Replies at least this large are followed by malloc_trim.
+  static constexpr std::size_t kTrimAfterReplyBytes = 1 << 20;
 
   LoopbackService();
+  ~LoopbackService();
   LoopbackService(const LoopbackService&) = delete;
   LoopbackService& operator=(const LoopbackService&) = delete;
 
+  // Where the routes are installed (the listening and connections are ours).
   httplib::Server& server() { return svr_; }
 
   // Binds host:port (port 0: any free port) and returns the bound port.
@@ -36,8 +90,40 @@ class LoopbackService {
   void stop();
 
  private:
-  httplib::Server svr_;
-  std::atomic<bool> started_{false}, stop_requested_{false}, done_{false};
+  // httplib's server, with its request handling open to us.
+  class Server : public httplib::Server {
+   public:
+    using httplib::Server::process_request;
+  };
+  using ConnectionPtr = std::unique_ptr<Connection>;
+  enum class After { kClose, kKeep };
+
+  void watch_loop();
+  void accept_new();
+  void receive_from(ConnectionPtr& slot);
+  std::chrono::milliseconds idle_allowance() const;
+  void dispatch(ConnectionPtr c);
+  void refuse_busy(ConnectionPtr c);
+  void start_draining(Connection& c);
+  void expire_queued();
+  void take_returned();
+  void worker();
+  After serve(Connection& c);
+  void wake();
+
+  Server svr_;
+  int listen_fd_ = -1;
+  int wake_fds_[2] = {-1, -1};
+  std::atomic<bool> stop_requested_{false};
+
+  std::vector<ConnectionPtr> watched_;  // the watching thread's own
+
+  std::mutex mu_;
+  std::condition_variable work_cv_;
+  std::deque<ConnectionPtr> queued_;    // heads waiting for a worker
+  std::vector<ConnectionPtr> returned_; // answered, back for watching
+  bool workers_stop_ = false;
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace orvane

@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -20,6 +22,14 @@ std::string coverage_text(const astro::MoonEphemeris& eph) {
 
 int run_service_program(const char* name, RouteInstaller install, const char* port_env, int fixed_port) {
   block_stop_signals();
+  // A long window's reply runs to hundreds of megabytes. By default glibc
+  // raises its mmap and trim thresholds after the first large block is freed
+  // (up to 32 and 64 MiB), and each worker thread's arena then keeps that much
+  // of the freed replies for good, where malloc_trim cannot reach it: twenty
+  // parallel ten-year windows left 316 MiB resident. Fixed thresholds give
+  // every block of 256 KiB or more its own mapping, returned when it is freed.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
   try {
     std::string kernel_path;
     const auto eph = load_ephemeris(std::filesystem::current_path().string(), &kernel_path);

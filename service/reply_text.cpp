@@ -21,14 +21,7 @@ std::string format_fixed(double v, int decimals) {
   return s;
 }
 
-std::string mask_control_characters(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f) c = '?';
-  }
-  return out;
-}
+std::string mask_control_characters(std::string_view text) { return astro::visible_text(text); }
 
 std::string quote_value(std::string_view text) {
   constexpr std::size_t kMaxQuoted = 40;

@@ -10,6 +10,18 @@ growing.
 
   bench/load/load_services.py [--program-dir DIR] [--seconds 60] [--clients 16]
                               [--trackd-requests 100000] [--trackd-clients 8]
+  bench/load/load_services.py --hostile [--program-dir DIR] [--seconds 60]
+
+--hostile measures the services under hostile clients instead: for --seconds,
+64 connections trickling a header line a second and 64 silent ones against
+each service (each opened again when the service drops it), with 8 normal
+clients on each; meanwhile a fresh /moon and a fresh 2-day /moonpasses on new
+connections every half second (their latency and failures are the figures).
+Then: the answer time of a 200 KB request line and of binary garbage; a
+100-year pass window abandoned after 2 s (how long passd's processor time goes
+on rising after the client left); passd's resident memory idle, at the peak of
+20 parallel 10-year windows and 3 s after them (with the latency of a 1-day
+window asked meanwhile).
 
 DIR holds passd, trackd and a kernel (default: build/orvane of this checkout).
 The services run on free ports of 127.0.0.1 only, in a scratch folder of
@@ -20,6 +32,8 @@ import http.client
 import os
 import random
 import re
+import select
+import socket
 import shutil
 import signal
 import statistics
@@ -287,6 +301,195 @@ def report(name, stats):
         print(f"  failed: {e}")
 
 
+# ---------------------------------------------------------------------------
+# Hostile clients (--hostile)
+
+FRESH_MOON = "/moon?grid=KP20LE&utc=2026-03-01%2012:34:56&alt=10"
+FRESH_PASSES = "/moonpasses?grid=KP20LE&utc=2026-03-01%2000:00:00&dias=2"
+
+
+def fresh_get(port, target, timeout=30):
+    """One request on a new connection: (status or None, seconds)."""
+    t0 = time.perf_counter()
+    try:
+        conn = http.client.HTTPConnection(HOST, port, timeout=timeout)
+        conn.request("GET", target)
+        r = conn.getresponse()
+        r.read()
+        conn.close()
+        return r.status, time.perf_counter() - t0
+    except (OSError, http.client.HTTPException):
+        return None, time.perf_counter() - t0
+
+
+class HostileCrowd(threading.Thread):
+    """`trickling` connections sending a header line a second and `silent`
+    ones sending nothing, to each port; a connection the service drops is
+    opened again at once. Counts the drops."""
+
+    def __init__(self, ports, trickling, silent):
+        super().__init__(daemon=True)
+        self.ports, self.trickling, self.silent = ports, trickling, silent
+        self.stop, self.drops, self.conns = threading.Event(), 0, []
+
+    def open(self, port, trickle):
+        s = socket.create_connection((HOST, port))
+        s.setblocking(False)
+        if trickle:
+            s.send(b"GET " + FRESH_MOON.encode() + b" HTTP/1.1\r\nHost: x\r\n")
+        return [s, port, trickle]
+
+    def run(self):
+        for port in self.ports:
+            self.conns += [self.open(port, True) for _ in range(self.trickling)]
+            self.conns += [self.open(port, False) for _ in range(self.silent)]
+        line = 0
+        while not self.stop.wait(1.0):
+            line += 1
+            for c in self.conns:
+                s, port, trickle = c
+                dropped = False
+                try:
+                    if select.select([s], [], [], 0)[0] and not s.recv(4096):
+                        dropped = True
+                    elif trickle:
+                        s.send(f"X-Slow-{line}: x\r\n".encode())
+                except OSError:
+                    dropped = True
+                if dropped:
+                    self.drops += 1
+                    s.close()
+                    c[:] = self.open(port, trickle)
+        for s, _, _ in self.conns:
+            s.close()
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def raw_answer_time(port, payload):
+    """Sends payload on a new connection; (status line, seconds to it)."""
+    s = socket.create_connection((HOST, port), timeout=30)
+    t0 = time.perf_counter()
+    try:
+        s.sendall(payload)
+    except OSError:
+        pass
+    data = b""
+    try:
+        while b"\r\n" not in data:
+            d = s.recv(4096)
+            if not d:
+                break
+            data += d
+    except OSError:
+        pass
+    s.close()
+    return data.split(b"\r\n")[0].decode("latin-1"), time.perf_counter() - t0
+
+
+def hostile_run(args, passd, passd_port, trackd, trackd_port):
+    ok = True
+    started = rss_kib(passd.pid)
+    crowd = HostileCrowd([passd_port, trackd_port], 64, 64)
+    crowd.start()
+    time.sleep(1.0)
+    until = time.time() + args.seconds
+    normal = {}
+
+    def normal_load(name, port, make, check, seed):
+        normal[name] = run_clients(8, port, make, check, seed, until=until)
+
+    loads = [threading.Thread(target=normal_load, args=("passd", passd_port, passd_query, check_passd, args.seed)),
+             threading.Thread(target=normal_load, args=("trackd", trackd_port, trackd_query, check_trackd,
+                                                        args.seed + 1000))]
+    for t in loads:
+        t.start()
+    fresh = {"moon": [], "passes": []}
+    fresh_failed = 0
+    while time.time() < until:
+        for key, port, target in (("moon", trackd_port, FRESH_MOON), ("passes", passd_port, FRESH_PASSES)):
+            status, dt = fresh_get(port, target)
+            fresh[key].append(dt)
+            fresh_failed += status != 200
+        time.sleep(0.5)
+    for t in loads:
+        t.join()
+    crowd.stop.set()
+    crowd.join()
+    print(f"hostile: 64 trickling + 64 silent connections on each service for {args.seconds:.0f} s, "
+          f"{crowd.drops} dropped by the services (and opened again)")
+    for key, what in (("moon", "fresh /moon"), ("passes", "fresh 2-day /moonpasses")):
+        lat = fresh[key]
+        print(f"{what}: {len(lat)} on new connections, median {statistics.median(lat) * 1000:.1f} ms, "
+              f"p99 {quantile(lat, 0.99) * 1000:.1f} ms, max {max(lat) * 1000:.1f} ms")
+        ok &= max(lat) < 1.0
+    print(f"fresh requests failed: {fresh_failed}")
+    for name in ("passd", "trackd"):
+        report(f"{name} (8 normal clients)", normal[name])
+        ok &= normal[name]["failed"] == 0
+    ok &= fresh_failed == 0
+
+    for what, payload in (("200 KB request line", b"GET /moon?grid=" + b"A" * 200 * 1024 + b" HTTP/1.1\r\n"),
+                          ("binary garbage", bytes(range(256)) * 4)):
+        for name, port in (("passd", passd_port), ("trackd", trackd_port)):
+            status, dt = raw_answer_time(port, payload)
+            print(f"{what} to {name}: '{status}' after {dt * 1000:.1f} ms")
+            ok &= status.startswith("HTTP/1.1 4") and dt < 1.0
+
+    # A 100-year window whose client leaves after 2 s.
+    s = socket.create_connection((HOST, passd_port))
+    s.sendall(b"GET /moonpasses?grid=JJ00AA&utc=1960-01-02%2000:00:00&dias=36500 HTTP/1.1\r\nHost: x\r\n\r\n")
+    time.sleep(2.0)
+    s.close()
+    left = time.perf_counter()
+    freed = None
+    last = cpu_seconds(passd.pid)
+    while time.perf_counter() - left < 60:
+        time.sleep(0.05)
+        now = cpu_seconds(passd.pid)
+        if now == last and freed is None:
+            freed = time.perf_counter() - left
+            break
+        last = now
+    print("100-year window abandoned after 2 s: "
+          + (f"processor freed {freed * 1000:.0f} ms after the client left" if freed is not None
+             else "STILL COMPUTING after 60 s"))
+    ok &= freed is not None and freed < 1.0
+
+    # Resident memory: idle, 20 parallel 10-year windows, after them.
+    time.sleep(1.0)
+    idle = rss_kib(passd.pid)
+    sampler = Sampler(passd.pid)
+    sampler.start()
+    results = []
+
+    def ten_years(i):
+        results.append(fresh_get(passd_port, f"/moonpasses?grid=KP20LE&utc=20{26 + i % 5}-01-01%2000:00:00&dias=3650",
+                                 timeout=600))
+
+    threads = [threading.Thread(target=ten_years, args=(i,)) for i in range(20)]
+    for t in threads:
+        t.start()
+    time.sleep(1.0)
+    one_day = fresh_get(passd_port, "/moonpasses?grid=KP20LE&utc=2026-03-01%2000:00:00&dias=1")
+    for t in threads:
+        t.join()
+    time.sleep(3.0)
+    after = rss_kib(passd.pid)
+    sampler.stop.set()
+    sampler.join()
+    print(f"20 parallel 10-year windows: {sum(st == 200 for st, _ in results)} answered, "
+          f"slowest {max(dt for _, dt in results):.1f} s; a 1-day window meanwhile {one_day[1] * 1000:.0f} ms")
+    print(f"passd resident memory: {started / 1024:.1f} MiB at start, idle before {idle / 1024:.1f} MiB, peak {max(sampler.samples) / 1024:.1f} MiB, "
+          f"3 s after {after / 1024:.1f} MiB ({after / idle:.2f} x idle)")
+    ok &= after <= 2 * idle and all(st == 200 for st, _ in results)
+    return ok
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -296,6 +499,7 @@ def main():
     ap.add_argument("--trackd-requests", type=int, default=100000)
     ap.add_argument("--trackd-clients", type=int, default=8)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--hostile", action="store_true", help="the hostile mix and its figures (see above)")
     args = ap.parse_args()
     program_dir = os.path.abspath(args.program_dir)
     ok = True
@@ -307,6 +511,13 @@ def main():
         trackd, trackd_port, trackd_log = start_service("trackd", program_dir, scratch)
         procs.append(trackd)
         print(f"passd pid {passd.pid} on {HOST}:{passd_port}; trackd pid {trackd.pid} on {HOST}:{trackd_port}")
+        if args.hostile:
+            ok = hostile_run(args, passd, passd_port, trackd, trackd_port)
+            for name, p in (("passd", passd), ("trackd", trackd)):
+                if p.poll() is not None:
+                    print(f"{name} DIED with status {p.returncode}")
+                    ok = False
+            return finish(ok)
 
         sampler = Sampler(passd.pid)
         sampler.start()
@@ -338,6 +549,10 @@ def main():
         for p in procs:
             stop_service(p)
         shutil.rmtree(scratch, ignore_errors=True)
+    return finish(ok)
+
+
+def finish(ok):
     print("load: " + ("passed" if ok else "FAILED"))
     return 0 if ok else 1
 

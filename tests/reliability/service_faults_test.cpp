@@ -1,12 +1,14 @@
 // passd and trackd as the operator runs them (the staged programs, started in
 // a folder of their own on free loopback ports) under faults and hostile
 // requests: bad kernels at start, a kernel replaced while they run, other
-// loopback addresses, over-long request lines and headers, and requests for a
-// huge amount of work.
+// loopback addresses, over-long request lines and headers, requests for a
+// huge amount of work, clients that trickle or send nothing, and a client
+// that leaves while its reply is computed.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -113,6 +116,61 @@ std::string raw_exchange(const char* addr, int port, const std::string& bytes, i
 }
 
 double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// A bound for "answered at once" that still holds on a loaded 2-core machine
+// under ThreadSanitizer, well apart from the 5 to 30 s that hostile clients
+// used to cost (the figures themselves are measured by bench/load).
+constexpr double kPromptSeconds = 2.0;
+
+// A raw connection to 127.0.0.1:port (-1 when it fails), blocking, with
+// 15 s send and receive timeouts.
+int connect_to(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  timeval tv{15, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void send_all(int fd, const std::string& bytes) {
+  [[maybe_unused]] const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+}
+
+// Whether the service closed fd (end of stream or a reset) within `seconds`.
+bool closed_by_service_within(int fd, double seconds) {
+  const auto t0 = Clock::now();
+  char buf[4096];
+  while (seconds_since(t0) < seconds) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) == 1) {
+      const ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+      if (n <= 0) return true;
+    }
+  }
+  return false;
+}
+
+// Processor time (user + system) the process has used so far, in seconds.
+double cpu_seconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string f;
+  long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> f; ++i) {
+    if (i == 14) utime = std::stoll(f);
+    if (i == 15) stime = std::stoll(f);
+  }
+  return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
 
 // ---------------------------------------------------------------------------
 // A bad kernel at start: a clear message naming the file, a non-zero exit,
@@ -319,6 +377,126 @@ TEST_F(RunningServices, ALongPassWindowDoesNotHoldUpOtherRequests) {
     EXPECT_EQ(r.body.find('\n'), r.body.size() - 1);
     EXPECT_LT(seconds_since(t1), 2.0);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Hostile clients: more connections than the services have workers, each
+// trickling its headers, sending nothing or leaving its request line
+// unfinished. They are dropped once their 2 s for a whole request head are
+// up, and meanwhile a fresh request to either service is answered at once
+// (they used to hold every worker: fresh requests waited 10 to 30 s).
+
+TEST_F(RunningServices, SlowAndSilentConnectionsLockNobodyOut) {
+  constexpr int kConnections = 40;  // per service, well over the 16 workers
+  struct Case {
+    const char* what;
+    std::string opening;  // sent at once
+    bool trickle;         // then a header line every 250 ms
+  } cases[] = {
+      {"trickling headers", "GET /moon?grid=KP20LE&utc=2026-03-01%2012:34:56&alt=10 HTTP/1.1\r\nHost: x\r\n", true},
+      {"silent", "", false},
+      {"unfinished request line", "GET /moonpasses?grid=KP2", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int> fds;
+    for (int port : ports_) {
+      for (int i = 0; i < kConnections; ++i) {
+        const int fd = connect_to(port);
+        ASSERT_GE(fd, 0);
+        send_all(fd, c.opening);
+        fds.push_back(fd);
+      }
+    }
+    const auto opened = Clock::now();
+    std::atomic<bool> stop{false};
+    std::thread trickler([&] {
+      for (int line = 0; c.trickle && !stop; ++line) {
+        for (int fd : fds) send_all(fd, "X-Line-" + std::to_string(line) + ": slow\r\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (std::size_t i = 0; i < ports_.size(); ++i) {
+      SCOPED_TRACE(kPrograms[i].name);
+      const auto t0 = Clock::now();
+      const Reply fresh = get(ports_[i], kPrograms[i].probe, 10);
+      EXPECT_EQ(fresh.status, 200);
+      EXPECT_LT(seconds_since(t0), kPromptSeconds) << "a fresh request waited behind the hostile connections";
+    }
+    // Every hostile connection is dropped soon after its 2 s are up.
+    int still_open = 0;
+    for (int fd : fds)
+      if (!closed_by_service_within(fd, std::max(0.0, 4.0 - seconds_since(opened)))) ++still_open;
+    EXPECT_EQ(still_open, 0);
+    stop = true;
+    trickler.join();
+    for (int fd : fds) close(fd);
+  }
+  ExpectStillServing();
+}
+
+// Requests that can never be served are answered as soon as that is clear,
+// not after a read timeout (they waited 5 s).
+TEST_F(RunningServices, HopelessRequestsAreAnsweredAtOnce) {
+  const std::string tls_hello("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03garbage", 18);
+  struct Case {
+    const char* what;
+    std::string bytes;  // sent without closing: the service must not wait for more
+    const char* status;
+  } cases[] = {
+      {"200 KB request line", "GET /moon?grid=" + std::string(200 * 1024, 'A'), "HTTP/1.1 414 URI Too Long"},
+      {"binary garbage (a TLS hello)", tls_hello, "HTTP/1.1 400 Bad Request"},
+      {"no HTTP version", "GET /moon?grid=KP20LE\r\nHost: x\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {"a NUL in the request line", std::string("GET /moon\0 HTTP/1.1\r\n", 22), "HTTP/1.1 400 Bad Request"},
+      {"headers without end", "GET /moon HTTP/1.1\r\nX-Big: " + std::string(100 * 1024, 'h'), "HTTP/1.1 400 Bad Request"},
+  };
+  for (std::size_t i = 0; i < ports_.size(); ++i) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kPrograms[i].name) + ", " + c.what);
+      const int fd = connect_to(ports_[i]);
+      ASSERT_GE(fd, 0);
+      const auto t0 = Clock::now();
+      send_all(fd, c.bytes);
+      std::string in;
+      char buf[4096];
+      while (in.find("\r\n") == std::string::npos) {
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        in.append(buf, static_cast<std::size_t>(n));
+      }
+      EXPECT_EQ(in.substr(0, in.find("\r\n")), c.status);
+      EXPECT_LT(seconds_since(t0), kPromptSeconds);
+      close(fd);
+    }
+  }
+  ExpectStillServing();
+}
+
+// A client that gives up on a long pass window: passd stops computing it
+// (it used to go on for the whole window, a processor busy for minutes) and
+// the next request is answered at once.
+TEST_F(RunningServices, AnAbandonedPassWindowStopsComputing) {
+  const pid_t passd = children_[0]->pid();
+  const int fd = connect_to(ports_[0]);
+  ASSERT_GE(fd, 0);
+  // Nearly a century of passes: the better part of a minute of work.
+  send_all(fd, "GET /moonpasses?grid=JJ00AA&utc=1960-06-01%2000:00:00&dias=36000 HTTP/1.1\r\nHost: x\r\n\r\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const double busy_before = cpu_seconds(passd);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_GT(cpu_seconds(passd) - busy_before, 0.2) << "the long window was not being computed";
+  close(fd);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  const double idle_from = cpu_seconds(passd);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_LT(cpu_seconds(passd) - idle_from, 0.2) << "passd went on computing for a client that left";
+
+  const auto t0 = Clock::now();
+  const Reply fresh = get(ports_[0], kPassd.probe, 10);
+  EXPECT_EQ(fresh.status, 200);
+  EXPECT_LT(seconds_since(t0), kPromptSeconds);
+  EXPECT_FALSE(children_[0]->exited()) << children_[0]->log();
 }
 
 }  // namespace

@@ -174,6 +174,11 @@ TEST_F(Passd, ErrorTableInItsOrder) {
       {"grid=JJ00AA&utc=2026-03-01T00:00:00", "ERROR|", true},
       {"grid=JJ00AA&utc=2026-02-30%2000:00:00", "ERROR|", true},
       {"grid=JJ00AA&utc=2026-03-01", "ERROR|", true},
+      // A NUL or another control character in the value is echoed whole, made visible.
+      {"grid=JJ00AA&utc=2025-01-31%2023:05:00%00",
+       "ERROR|time data '2025-01-31 23:05:00?' does not match format '%Y-%m-%d %H:%M:%S'\n"},
+      {"grid=JJ00AA&utc=2025-01-31%00%1B05:00%7F",
+       "ERROR|time data '2025-01-31??05:00?' does not match format '%Y-%m-%d %H:%M:%S'\n"},
       // Windows beyond the ephemeris or the representable dates fail at once.
       {"grid=JJ00AA&utc=1900-01-01%2000:00:00", "ERROR|START", true},
       {"grid=JJ00AA&utc=2070-01-01%2000:00:00", "ERROR|START", true},

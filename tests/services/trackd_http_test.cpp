@@ -144,8 +144,15 @@ TEST_F(Trackd, ReasonsAreWordedAsBefore) {
       {"/moon?grid=JJ00AA&utc=2026-03-01%2012:00:00&alt=1%0A2", "alt no es un numero: \"1?2\"\n"},
       {"/moon?grid=JJ00AA&utc=2026-03-01T12:00:00&alt=10",
        "time data '2026-03-01T12:00:00' does not match format '%Y-%m-%d %H:%M:%S'\n"},
+      // A control character in an echoed value is shown as "?", and a NUL
+      // does not cut the message short.
       {"/moon?grid=JJ00AA&utc=2026-03-01%0A12:00:00&alt=10",
-       "time data '2026-03-01 12:00:00' does not match format '%Y-%m-%d %H:%M:%S'\n"},
+       "time data '2026-03-01?12:00:00' does not match format '%Y-%m-%d %H:%M:%S'\n"},
+      {"/moon?grid=JJ00AA&utc=2025-01-31%2023:05:00%00&alt=10",
+       "time data '2025-01-31 23:05:00?' does not match format '%Y-%m-%d %H:%M:%S'\n"},
+      {"/moon?grid=JJ00AA&utc=2025-01-31%00%0D:05:00&alt=10",
+       "time data '2025-01-31??:05:00' does not match format '%Y-%m-%d %H:%M:%S'\n"},
+      {"/moon?grid=JJ%000AA&utc=2026-03-01%2012:00:00&alt=10", "invalid digit in grid locator: '?'\n"},
   };
   for (const auto& c : cases) {
     auto res = get(c.target);

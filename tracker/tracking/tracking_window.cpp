@@ -9,6 +9,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <cmath>
+#include <cstdio>
 
 #include "splash_window.h"
 #include "passes/pass_list_window.h"
@@ -440,17 +441,31 @@ void TrackingWindow::closeEvent(QCloseEvent* event) {
   askingExit_ = true;
   const bool yes = askExit();
   askingExit_ = false;
-  if (!yes) return;
+  if (!yes || exitConfirmed_) return;  // (a signal may have ended it meanwhile)
 
+  runConfirmedExit(true);
+  event->accept();
+  if (endProgram) endProgram();
+}
+
+void TrackingWindow::exitWithoutQuestion() {
+  if (exitConfirmed_) return;
+  runConfirmedExit(false);
+  if (endProgram) endProgram();
+}
+
+void TrackingWindow::runConfirmedExit(bool interactive) {
   exitConfirmed_ = true;
   tickTimer->stop();
   QString error;
-  if (!saveSettings(&error))
-    Seams::showMessage(this, QMessageBox::Warning, QStringLiteral("Orvane"),
-                       QStringLiteral("No se pudo guardar la configuración.\r\n") + error);
+  if (!saveSettings(&error)) {
+    const QString text = QStringLiteral("No se pudo guardar la configuración.\r\n") + error;
+    if (interactive)
+      Seams::showMessage(this, QMessageBox::Warning, QStringLiteral("Orvane"), text);
+    else
+      std::fprintf(stderr, "orvane: %s\n", qPrintable(text.simplified()));
+  }
   stopServices();
-  event->accept();
-  if (endProgram) endProgram();
 }
 
 void TrackingWindow::onActivated() {

@@ -81,6 +81,11 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void setPositionTimeoutMs(int ms) { positionTimeoutMs_ = ms; }
   bool positionRequestPending() const { return http_->busy(); }
 
+  // The confirmed exit without the question (on SIGINT, SIGTERM, SIGHUP):
+  // settings saved (a failure said on stderr), rotator port closed, services
+  // ended, then endProgram. Nothing once an exit is under way.
+  void exitWithoutQuestion();
+
   // How a confirmed exit ends the program (tests replace it).
   std::function<void()> endProgram;
   // Image names of the services started at start-up and ended at exit
@@ -103,6 +108,10 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // What a confirmed exit does before the program ends; a failed save is
+  // shown in a message box when `interactive`, else written to stderr.
+  void runConfirmedExit(bool interactive);
+
   // Construction, step by step.
   void fixWindowSize();
   void createTimer();

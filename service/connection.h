@@ -1,0 +1,71 @@
+// One client connection of a LoopbackService, and the stream through which
+// httplib reads a request from it and writes the reply.
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+#include <httplib.h>
+
+namespace orvane {
+
+using SteadyClock = std::chrono::steady_clock;
+
+struct Connection {
+  explicit Connection(int fd_, std::size_t requests) : fd(fd_), requests_left(requests) {}
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  enum class Stage {
+    kHead,      // receiving a request head, by `deadline`
+    kIdle,      // kept open between requests, until `deadline`
+    kQueued,    // a head complete (or bad), waiting for a worker since `since`
+    kServing,   // a worker answers it
+    kDraining,  // answered and shut for writing; what still comes is discarded until `deadline`
+  };
+
+  int fd;
+  Stage stage = Stage::kHead;
+  SteadyClock::time_point deadline{}, since{};
+  // Bytes received and not yet read by the server: a head, perhaps a body
+  // and the start of the next request.
+  std::string in;
+  // The head is bad or was cut off: reading stops at the end of `in`, so the
+  // server answers what it has at once.
+  bool head_cut = false;
+  std::size_t requests_left;
+};
+
+// httplib reads the request from what the connection already holds, then
+// (for a body) from the socket, until `read_deadline`; with `head_cut` it
+// sees the end of the stream after the bytes it holds. Writes wait up to
+// `write_timeout` each for room in the socket.
+class ConnectionStream : public httplib::Stream {
+ public:
+  ConnectionStream(Connection& c, SteadyClock::time_point read_deadline, std::chrono::milliseconds write_timeout);
+
+  bool is_readable() const override;
+  bool is_writable() const override;
+  ssize_t read(char* ptr, std::size_t size) override;
+  ssize_t write(const char* ptr, std::size_t size) override;
+  void get_remote_ip_and_port(std::string& ip, int& port) const override;
+  void get_local_ip_and_port(std::string& ip, int& port) const override;
+  socket_t socket() const override { return c_.fd; }
+
+  // Bytes of Connection::in that the server read (to be dropped after the request).
+  std::size_t consumed() const { return pos_; }
+  // A read or write failed or timed out: the connection is no longer usable.
+  bool failed() const { return failed_; }
+
+ private:
+  int wait_ms() const;
+
+  Connection& c_;
+  std::size_t pos_ = 0;
+  SteadyClock::time_point read_deadline_;
+  std::chrono::milliseconds write_timeout_;
+  bool failed_ = false;
+};
+
+}  // namespace orvane
