@@ -80,10 +80,10 @@ Reply get(int port, const std::string& target, int timeout_s = 60) {
   return {res->status, res->body};
 }
 
-// Sends raw bytes on a fresh connection to addr:port and returns the reply's
-// status line ("" when the service closes without one). connect_errno gets
-// the connection's failure, 0 when it connected.
-std::string raw_exchange(const char* addr, int port, const std::string& bytes, int* connect_errno = nullptr) {
+// A raw connection to addr:port (-1 when it fails, with connect_errno set to
+// the failure; 0 when it connected), blocking, with 15 s send and receive
+// timeouts.
+int connect_raw(const char* addr, int port, int* connect_errno = nullptr) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   timeval tv{15, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
@@ -95,9 +95,18 @@ std::string raw_exchange(const char* addr, int port, const std::string& bytes, i
   if (connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
     if (connect_errno) *connect_errno = errno;
     close(fd);
-    return "";
+    return -1;
   }
   if (connect_errno) *connect_errno = 0;
+  return fd;
+}
+
+// Sends raw bytes on a fresh connection to addr:port and returns the reply's
+// status line ("" when the service closes without one). connect_errno gets
+// the connection's failure, 0 when it connected.
+std::string raw_exchange(const char* addr, int port, const std::string& bytes, int* connect_errno = nullptr) {
+  const int fd = connect_raw(addr, port, connect_errno);
+  if (fd < 0) return "";
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -122,23 +131,8 @@ double seconds_since(Clock::time_point t0) { return std::chrono::duration<double
 // used to cost (the figures themselves are measured by bench/load).
 constexpr double kPromptSeconds = 2.0;
 
-// A raw connection to 127.0.0.1:port (-1 when it fails), blocking, with
-// 15 s send and receive timeouts.
-int connect_to(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  timeval tv{15, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(static_cast<uint16_t>(port));
-  inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
+// A raw connection to 127.0.0.1:port (-1 when it fails).
+int connect_to(int port) { return connect_raw("127.0.0.1", port); }
 
 void send_all(int fd, const std::string& bytes) {
   [[maybe_unused]] const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
