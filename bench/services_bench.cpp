@@ -2,6 +2,7 @@
 // started in a folder of their own and asked over loopback HTTP.
 //   - one client: 2-, 30- and 365-day /moonpasses; /moon latency and rate;
 //     /eme with and without a DX station, median time per request;
+//     /plan for 30 days with a DX station, median time per request;
 //   - 1 and 8 clients at once: throughput of both services;
 //   - peak resident memory (VmHWM) of each service after all of that.
 #include <benchmark/benchmark.h>
@@ -132,6 +133,28 @@ void BM_Trackd_Eme(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Trackd_Eme)->ArgName("dx")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime()
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One client asking /plan for 30 days for a station and a DX station (the
+// first day moved on each time); "median_ms" the median time of one request.
+void BM_Passd_Plan(benchmark::State& state) {
+  auto cli = client(g_passd->port());
+  std::vector<double> request_ms;
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    const std::string target = "/plan?grid=JO22DI&utc=" + utc_of(i++) +
+                               "&alt=10&mhz=1296&dx=PF95GA&dxalt=250&days=" + std::to_string(state.range(0));
+    const auto start = std::chrono::steady_clock::now();
+    get_or_fail(state, *cli, target);
+    request_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  if (!request_ms.empty()) {
+    std::nth_element(request_ms.begin(), request_ms.begin() + request_ms.size() / 2, request_ms.end());
+    state.counters["median_ms"] = request_ms[request_ms.size() / 2];
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Passd_Plan)->ArgName("dias")->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -8,16 +8,12 @@
 
 #include "astro/moon.h"
 #include "astro/sky_map.h"
+#include "service/json_reply.h"
 #include "service/query.h"
 
 namespace orvane {
 
-inline constexpr const char* kApplicationJson = "application/json";
-
-struct EmeReply {
-  int status = 200;  // 200, or 400 with {"error": "..."} naming the key or value at fault
-  std::string body;  // one JSON object
-};
+using EmeReply = JsonReply;
 
 // Answers keys grid, utc and alt (as /moon), mhz (required, > 0), and the
 // optional dx (the DX station's locator), dxalt (its height, m; 10), beam

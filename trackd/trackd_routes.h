@@ -10,10 +10,6 @@
 
 namespace orvane {
 
-// The sky map of the folder, or null after one line on stderr saying why
-// /eme goes without it ("trackd: no sky map: ...").
-std::shared_ptr<const astro::SkyMap> load_sky_map_or_say_why(const std::string& folder);
-
 // /moon, and /eme with the sky map of the working folder.
 void install_trackd_routes(httplib::Server& svr, const astro::MoonEphemeris& eph);
 
