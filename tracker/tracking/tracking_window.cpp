@@ -13,6 +13,7 @@
 
 #include "splash_window.h"
 #include "passes/pass_list_window.h"
+#include "planner/planner_window.h"
 #include "shared/config_file.h"
 #include "shared/clock_log.h"
 #include "shared/locator_numbers.h"
@@ -148,6 +149,14 @@ void TrackingWindow::createEmePanel() {
 void TrackingWindow::createShortcuts() {
   connect(ui->passSearchAction, &QAction::triggered, this, &TrackingWindow::openPassListWindow);
   connect(ui->visibilityAction, &QAction::triggered, this, &TrackingWindow::openVisibilityWindow);
+  // "Planificador" (Ctrl+P) right after "Ventanas".
+  plannerAction_ = new QAction(QStringLiteral("Planificador"), this);
+  plannerAction_->setObjectName(QStringLiteral("plannerAction"));
+  plannerAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+  const QList<QAction*> items = ui->fileMenu->actions();
+  const qsizetype after = items.indexOf(ui->visibilityAction) + 1;
+  ui->fileMenu->insertAction(after < items.size() ? items[after] : nullptr, plannerAction_);
+  connect(plannerAction_, &QAction::triggered, this, &TrackingWindow::openPlannerWindow);
   connect(ui->exitAction, &QAction::triggered, this, &TrackingWindow::close);
   // F5, F6 and F7 reach the window whichever control has the focus.
   for (int key : {int(Qt::Key_F5), int(Qt::Key_F6), int(Qt::Key_F7), int(Qt::Key_F8)}) {
@@ -157,7 +166,7 @@ void TrackingWindow::createShortcuts() {
     connect(shortcut, &QShortcut::activated, this, [this, key] { rotatorKey(key); });
   }
   ui->myLocatorEdit->installEventFilter(this);
-  // Menu shortcuts (Ctrl+B, Ctrl+V, Ctrl+S) win over the text boxes' own
+  // Menu shortcuts (Ctrl+B, Ctrl+V, Ctrl+P, Ctrl+S) win over the text boxes' own
   // editing keys, so Ctrl+V opens the window search wherever the focus is.
   for (QLineEdit* edit : ui->centralwidget->findChildren<QLineEdit*>()) edit->installEventFilter(this);
 }
@@ -490,7 +499,7 @@ bool TrackingWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const QKeySequence pressed(key->keyCombination());
-    for (QAction* action : {ui->passSearchAction, ui->visibilityAction, ui->exitAction}) {
+    for (QAction* action : {ui->passSearchAction, ui->visibilityAction, plannerAction_, ui->exitAction}) {
       if (action->isEnabled() && action->shortcut() == pressed) {
         event->ignore();
         return true;  // not taken by the box: the menu shortcut runs
@@ -528,6 +537,12 @@ void TrackingWindow::openVisibilityWindow() {
   VisibilityWindow window(this, this);
   window.exec();
   onActivated();
+}
+
+// The planner asks passd on its own; the clock keeps ticking behind it.
+void TrackingWindow::openPlannerWindow() {
+  PlannerWindow window(this, this);
+  window.exec();
 }
 
 // --- The rotator frame's further controls -------------------------------------

@@ -128,6 +128,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void colourElevation();
   void openPassListWindow();
   void openVisibilityWindow();
+  void openPlannerWindow();
   bool askExit();
   // Closes the rotator's serial port if it is open (part of stopServices).
   void closeRotatorPort();
@@ -146,6 +147,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   RotatorSettings rotatorSettings_;
   QRadioButton* hamlibOption_ = nullptr;
   QPushButton* parkButton_ = nullptr;
+  QAction* plannerAction_ = nullptr;
   QPushButton* rotatorSettingsButton_ = nullptr;
   QLabel* readBackLabel_ = nullptr;
   QDateTime nextRiseUtc_;        // AOS of the cached next moonrise

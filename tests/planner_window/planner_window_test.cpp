@@ -1,0 +1,156 @@
+// The planner window against a stub passd on 127.0.0.1 (the request it sends,
+// the table, the chart's points, the CSV file, a refused request), and once
+// against the real passd program.
+#include <QChart>
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QFileInfo>
+#include <QTimeZone>
+#include <memory>
+
+#include "planner/planner_window.h"
+#include "shared/seams.h"
+#include "support/fake_http_server.h"
+#include "support/qt_test_helpers.h"
+#include "support/service_process.h"
+
+namespace {
+
+const QByteArray kReply = R"({"days": [
+ {"date": "2027-01-05", "window_start": "2027-01-05 06:43:20", "window_end": "2027-01-05 12:58:21",
+  "max_el_deg": 9.247, "mid_utc": "2027-01-05 09:50:50", "dec_deg": -28.3627, "dist_km": 404251.77,
+  "sun_moon_deg": 26.853, "tsky_k": 1540.4, "dgrd_db": -10.161, "grade": "very poor"},
+ {"date": "2027-01-06", "window_start": null, "window_end": null, "max_el_deg": null,
+  "mid_utc": "2027-01-06 12:00:00", "dec_deg": -28.3, "dist_km": 405235.14, "sun_moon_deg": 15.9,
+  "tsky_k": null, "dgrd_db": null, "grade": null},
+ {"date": "2027-01-07", "window_start": "2027-01-07 08:14:12", "window_end": "2027-01-08 00:00:00",
+  "max_el_deg": 10.78, "mid_utc": "2027-01-07 16:07:06", "dec_deg": -26.9, "dist_km": 405338.39,
+  "sun_moon_deg": 5.74, "tsky_k": 841.1, "dgrd_db": -0.75, "grade": "Sun"}]})";
+
+qint64 utcMs(const char* text) {
+  QDateTime t = QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  t.setTimeZone(QTimeZone::utc());
+  return t.toMSecsSinceEpoch();
+}
+
+}  // namespace
+
+class PlannerWindowTest : public QObject {
+  Q_OBJECT
+ private:
+  std::unique_ptr<FakeHttpServer> stub;
+  FakeTracking source;
+  QTemporaryDir folder;
+
+  std::unique_ptr<PlannerWindow> open() {
+    auto form = std::make_unique<PlannerWindow>(&source);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get())) qWarning("window not exposed");
+    return form;
+  }
+  static bool compute(PlannerWindow* form, const char* outcome, int timeoutMs) {
+    QSignalSpy spy(form, outcome);
+    part<QPushButton>(form, "computeButton")->click();
+    return spy.wait(timeoutMs);
+  }
+
+ private slots:
+  void init() {
+    Seams::reset();
+    stub = std::make_unique<FakeHttpServer>();
+    Seams::passdBase = stub->base();
+    Seams::programFolderOverride = folder.path();
+    Seams::clock = [] { return QDateTime(QDate(2027, 1, 5), QTime(3, 0, 0), QTimeZone::utc()); };
+    source = FakeTracking();
+    source.grid = QStringLiteral("JO22DI");
+    source.band = QStringLiteral("1296");
+  }
+
+  void aReplyFillsTheTableTheChartAndTheCsv() {
+    stub->reply(200, kReply);
+    auto form = open();
+    part<QLineEdit>(form.get(), "dxLocatorEdit")->setText(QStringLiteral("pf95ga"));
+    QVERIFY(compute(form.get(), SIGNAL(planShown()), 5000));
+    QCOMPARE(stub->requests().size(), 1);
+    QCOMPARE(stub->requests()[0].target,
+             QStringLiteral("/plan?grid=JO22DI&utc=2027-01-05%2000:00:00&alt=10&mhz=1296&days=30&dx=PF95GA"));
+
+    auto* table = part<QTableWidget>(form.get(), "planTable");
+    QCOMPARE(table->rowCount(), 3);
+    const auto cell = [&](int r, int c) { return table->item(r, c)->text(); };
+    QCOMPARE((QStringList{cell(0, 0), cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 8), cell(0, 9)}),
+             (QStringList{"2027-01-05", "06:43", "12:58", "9.2", "-10.2", "very poor"}));
+    QCOMPARE((QStringList{cell(1, 1), cell(1, 3), cell(1, 7), cell(1, 9)}),
+             (QStringList{"—", "—", "—", "sin ventana"}));
+    QCOMPARE(cell(2, 9), QStringLiteral("Sun"));
+
+    // The chart: one point a day with a Dgrd, at the middle of its window, on a UTC time axis.
+    const QList<QPointF> expected = {{double(utcMs("2027-01-05 09:50:50")), -10.161},
+                                     {double(utcMs("2027-01-07 16:07:06")), -0.75}};
+    QCOMPARE(form->dgrdPoints(), expected);
+    const auto series = form->chart()->series();
+    QCOMPARE(series.size(), 1);
+    QCOMPARE(static_cast<QLineSeries*>(series[0])->points(), expected);
+
+    part<QPushButton>(form.get(), "saveButton")->click();
+    const QString path = form->lastSavedPath();
+    QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("Plan_JO22DI_")));
+    QVERIFY(path.endsWith(QStringLiteral(".csv")));
+    QCOMPARE(fileBytes(path),
+             QByteArray("date,window_start,window_end,max_el_deg,mid_utc,dec_deg,dist_km,sun_moon_deg,tsky_k,dgrd_db,grade\r\n"
+                        "2027-01-05,2027-01-05 06:43:20,2027-01-05 12:58:21,9.2,2027-01-05 09:50:50,-28.36,404252,26.9,1540,-10.16,very poor\r\n"
+                        "2027-01-06,,,,2027-01-06 12:00:00,-28.30,405235,15.9,,,\r\n"
+                        "2027-01-07,2027-01-07 08:14:12,2027-01-08 00:00:00,10.8,2027-01-07 16:07:06,-26.90,405338,5.7,841,-0.75,Sun\r\n"));
+  }
+
+  void aRefusedRequestIsSaidInRed() {
+    stub->reply(400, R"({"error": "grid: invalid digit in grid locator: 'X'"})");
+    auto form = open();
+    part<QLineEdit>(form.get(), "locatorEdit")->setText(QStringLiteral("JOX2"));
+    QVERIFY(compute(form.get(), SIGNAL(planFailed()), 5000));
+    auto* status = part<QLabel>(form.get(), "statusLabel");
+    QVERIFY2(status->text().contains(QStringLiteral("grid: invalid digit")), qPrintable(status->text()));
+    QVERIFY(status->styleSheet().contains(QStringLiteral("red")));
+    QVERIFY(!part<QPushButton>(form.get(), "saveButton")->isEnabled());
+    QVERIFY(part<QPushButton>(form.get(), "computeButton")->isEnabled());
+  }
+
+  void noServiceIsSaid() {
+    Seams::passdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+    auto form = open();
+    QVERIFY(compute(form.get(), SIGNAL(planFailed()), 10000));
+    QVERIFY(part<QLabel>(form.get(), "statusLabel")->text().startsWith(QStringLiteral("passd no contesta")));
+  }
+
+  void withTheRealPassd() {
+    const QString kernel = QStringLiteral(ORVANE_TEST_KERNEL);
+    if (!QFile::exists(kernel)) QSKIP("no test kernel (de405.bsp)");
+    QTemporaryDir work;
+    QVERIFY(QFile::link(kernel, work.path() + "/de405.bsp"));
+    QVERIFY(QFile::link(QStringLiteral(ORVANE_PROGRAM_DIR) + "/haslam408_radec.fits",
+                        work.path() + "/haslam408_radec.fits"));
+    ServiceProcess passd("passd", work.path().toStdString());
+    const QString why = startStaged(passd, 0);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    Seams::passdBase = baseOf(passd);
+    auto form = open();
+    part<QLineEdit>(form.get(), "dxLocatorEdit")->setText(QStringLiteral("PF95GA"));
+    QVERIFY(compute(form.get(), SIGNAL(planShown()), 20000));
+    QCOMPARE(form->days().size(), 30);
+    QCOMPARE(form->days().first().date, QStringLiteral("2027-01-05"));
+    QVERIFY(form->dgrdPoints().size() == 30);
+    QTest::qWait(200);  // the chart lays its axes out on the next turns of the event loop
+    saveScreenshot(form.get(), QStringLiteral("planner_window"));
+  }
+};
+
+QTEST_MAIN(PlannerWindowTest)
+#include "planner_window_test.moc"

@@ -1,0 +1,25 @@
+// passd's /plan reply read into days, and the days as CSV text.
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+struct PlanDay {
+  QString date;                     // "2027-01-05"
+  QString windowStart, windowEnd;   // "yyyy-mm-dd hh:nn:ss" UTC, empty without a window
+  std::optional<double> maxElDeg;   // null without a window
+  QString midUtc;                   // the instant of the figures
+  double decDeg = 0, distKm = 0, sunMoonDeg = 0;
+  std::optional<double> tskyK, dgrdDb;  // null without a sky map
+  QString grade;                    // empty when null
+};
+
+// The days of a /plan reply; nothing when the body is not one.
+std::optional<QList<PlanDay>> parsePlanReply(const QByteArray& body);
+
+// The days as CSV: UTF-8, comma-separated, dot decimals, one header row
+// "date,window_start,window_end,max_el_deg,mid_utc,dec_deg,dist_km,
+// sun_moon_deg,tsky_k,dgrd_db,grade", an empty field for a null, lines
+// ended by CR LF.
+QByteArray planCsv(const QList<PlanDay>& days);

@@ -1,0 +1,234 @@
+#include "planner_window.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimeZone>
+#include <QUrl>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "shared/listing_file.h"
+#include "shared/seams.h"
+#include "shared/tracking_source.h"
+#include "shared/whole_file.h"
+
+namespace {
+
+constexpr qint64 kMaxPlanReplyBytes = 4 * 1024 * 1024;
+constexpr int kPlanTimeoutMs = 30000;
+
+QString figure(const std::optional<double>& v, int decimals) {
+  return v ? QString::number(*v, 'f', decimals) : QStringLiteral("—");
+}
+
+QDateTime utcInstant(const QString& text) {
+  QDateTime t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  t.setTimeZone(QTimeZone::utc());
+  return t;
+}
+
+}  // namespace
+
+PlannerWindow::PlannerWindow(TrackingSource* source, QWidget* parent)
+    : QDialog(parent), source_(source) {
+  setObjectName(QStringLiteral("PlannerWindow"));
+  setWindowTitle(QStringLiteral("Planificador EME"));
+  QFont base = font();
+  base.setPointSizeF(9.75);
+  setFont(base);
+  height_ = source ? source->heightText() : QStringLiteral("10");
+  band_ = source ? source->bandText() : QStringLiteral("1296");
+
+  locatorEdit_ = new QLineEdit(source ? source->locator() : QString(), this);
+  locatorEdit_->setObjectName(QStringLiteral("locatorEdit"));
+  dxEdit_ = new QLineEdit(this);
+  dxEdit_->setObjectName(QStringLiteral("dxLocatorEdit"));
+  dxEdit_->setPlaceholderText(QStringLiteral("opcional"));
+  daysBox_ = new QSpinBox(this);
+  daysBox_->setObjectName(QStringLiteral("daysBox"));
+  daysBox_->setRange(1, 366);
+  daysBox_->setValue(30);
+  computeButton_ = new QPushButton(QStringLiteral("Calcular"), this);
+  computeButton_->setObjectName(QStringLiteral("computeButton"));
+  saveButton_ = new QPushButton(QStringLiteral("Guardar CSV"), this);
+  saveButton_->setObjectName(QStringLiteral("saveButton"));
+  saveButton_->setEnabled(false);
+  statusLabel_ = new QLabel(this);
+  statusLabel_->setObjectName(QStringLiteral("statusLabel"));
+
+  auto* controls = new QHBoxLayout;
+  controls->addWidget(new QLabel(QStringLiteral("Locator"), this));
+  controls->addWidget(locatorEdit_);
+  controls->addWidget(new QLabel(QStringLiteral("DX"), this));
+  controls->addWidget(dxEdit_);
+  controls->addWidget(new QLabel(QStringLiteral("Banda %1 MHz   Días").arg(band_), this));
+  controls->addWidget(daysBox_);
+  controls->addWidget(computeButton_);
+  controls->addWidget(saveButton_);
+
+  table_ = new QTableWidget(0, 10, this);
+  table_->setObjectName(QStringLiteral("planTable"));
+  table_->setHorizontalHeaderLabels({QStringLiteral("Fecha"), QStringLiteral("Inicio UTC"), QStringLiteral("Fin UTC"),
+                                     QStringLiteral("El máx"), QStringLiteral("Dec"), QStringLiteral("Dist km"),
+                                     QStringLiteral("Sol-Luna"), QStringLiteral("Tsky K"), QStringLiteral("Dgrd dB"),
+                                     QStringLiteral("Nota")});
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->verticalHeader()->hide();
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+  auto* chart = new QChart;
+  chart->setTitle(QStringLiteral("Dgrd a mitad de la ventana (UTC)"));
+  chart->legend()->hide();
+  chartView_ = new QChartView(chart, this);
+  chartView_->setObjectName(QStringLiteral("dgrdChart"));
+  chartView_->setRenderHint(QPainter::Antialiasing);
+  chartView_->setMinimumHeight(260);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(controls);
+  layout->addWidget(statusLabel_);
+  layout->addWidget(table_, 3);
+  layout->addWidget(chartView_, 2);
+  resize(980, 720);
+
+  connect(computeButton_, &QPushButton::clicked, this, &PlannerWindow::computePlan);
+  connect(saveButton_, &QPushButton::clicked, this, &PlannerWindow::savePlan);
+}
+
+PlannerWindow::~PlannerWindow() { http_.abort(); }
+
+QChart* PlannerWindow::chart() const { return chartView_->chart(); }
+
+void PlannerWindow::done(int result) {
+  http_.abort();
+  QDialog::done(result);
+}
+
+void PlannerWindow::setStatus(const QString& text, bool error) {
+  statusLabel_->setStyleSheet(error ? QStringLiteral("color: red") : QString());
+  statusLabel_->setText(text);
+}
+
+void PlannerWindow::computePlan() {
+  if (http_.busy()) return;
+  const QString locator = locatorEdit_->text().trimmed().toUpper();
+  const QString dx = dxEdit_->text().trimmed().toUpper();
+  const QDate today = Seams::clock().toUTC().date();
+  QString path = QStringLiteral("/plan?grid=%1&utc=%2%2000:00:00&alt=%3&mhz=%4&days=%5")
+                     .arg(QString::fromLatin1(QUrl::toPercentEncoding(locator)), today.toString(Qt::ISODate),
+                          QString::fromLatin1(QUrl::toPercentEncoding(height_)),
+                          QString::fromLatin1(QUrl::toPercentEncoding(band_)), QString::number(daysBox_->value()));
+  if (!dx.isEmpty()) path += QStringLiteral("&dx=") + QString::fromLatin1(QUrl::toPercentEncoding(dx));
+  requestAddress_ = Seams::passdBase + path;
+  plannedLocator_ = locator;
+  computeButton_->setEnabled(false);
+  setCursor(Qt::BusyCursor);
+  setStatus(QStringLiteral("Calculando..."), false);
+  http_.get(requestAddress_, kMaxPlanReplyBytes, kPlanTimeoutMs,
+            [this](const LoopbackHttpClient::Reply& reply) { showReply(reply); });
+}
+
+void PlannerWindow::showReply(const LoopbackHttpClient::Reply& reply) {
+  computeButton_->setEnabled(true);
+  unsetCursor();
+  const auto fail = [this](const QString& why) {
+    setStatus(why, true);
+    emit planFailed();
+  };
+  if (!reply.complete) return fail(QStringLiteral("passd no contesta: %1").arg(reply.error));
+  if (reply.status != 200) {
+    const QString why = QJsonDocument::fromJson(reply.body).object().value(QLatin1String("error")).toString();
+    return fail(QStringLiteral("passd (%1): %2").arg(reply.status).arg(why));
+  }
+  const auto days = parsePlanReply(reply.body);
+  if (!days) return fail(QStringLiteral("passd: respuesta ilegible"));
+  days_ = *days;
+  showDays();
+  saveButton_->setEnabled(true);
+  setStatus(QStringLiteral("%1 días desde %2").arg(days_.size()).arg(days_.isEmpty() ? QString() : days_.first().date),
+            false);
+  emit planShown();
+}
+
+QList<QPointF> PlannerWindow::dgrdPoints() const {
+  QList<QPointF> out;
+  for (const PlanDay& d : days_) {
+    if (d.dgrdDb) out.append(QPointF(double(utcInstant(d.midUtc).toMSecsSinceEpoch()), *d.dgrdDb));
+  }
+  return out;
+}
+
+void PlannerWindow::showDays() {
+  table_->setRowCount(int(days_.size()));
+  for (int r = 0; r < days_.size(); ++r) {
+    const PlanDay& d = days_[r];
+    const QStringList cells = {d.date,
+                               d.windowStart.isEmpty() ? QStringLiteral("—") : d.windowStart.mid(11, 5),
+                               d.windowEnd.isEmpty() ? QStringLiteral("—") : d.windowEnd.mid(11, 5),
+                               figure(d.maxElDeg, 1),
+                               QString::number(d.decDeg, 'f', 1),
+                               QString::number(d.distKm, 'f', 0),
+                               QString::number(d.sunMoonDeg, 'f', 1),
+                               figure(d.tskyK, 0),
+                               figure(d.dgrdDb, 1),
+                               d.grade.isEmpty() ? QStringLiteral("sin ventana") : d.grade};
+    for (int c = 0; c < cells.size(); ++c) table_->setItem(r, c, new QTableWidgetItem(cells[c]));
+  }
+
+  QChart* chart = chartView_->chart();
+  chart->removeAllSeries();
+  for (QAbstractAxis* axis : chart->axes()) {
+    chart->removeAxis(axis);
+    delete axis;
+  }
+  auto* line = new QLineSeries;
+  line->setName(QStringLiteral("Dgrd"));
+  const QList<QPointF> points = dgrdPoints();
+  line->append(points);
+  chart->addSeries(line);
+  auto* time = new QDateTimeAxis;
+  time->setFormat(QStringLiteral("dd MMM"));
+  time->setTitleText(QStringLiteral("UTC"));
+  time->setTickCount(std::min<int>(11, std::max<int>(2, int(points.size()))));
+  if (!days_.isEmpty()) {
+    time->setRange(utcInstant(days_.first().date + QStringLiteral(" 00:00:00")),
+                   utcInstant(days_.last().date + QStringLiteral(" 00:00:00")).addDays(1));
+  }
+  auto* db = new QValueAxis;
+  db->setTitleText(QStringLiteral("Dgrd dB"));
+  double low = 0;
+  for (const QPointF& p : points) low = std::min(low, p.y());
+  db->setRange(std::floor(low) - 1, 0.5);
+  chart->addAxis(time, Qt::AlignBottom);
+  chart->addAxis(db, Qt::AlignLeft);
+  line->attachAxis(time);
+  line->attachAxis(db);
+}
+
+void PlannerWindow::savePlan() {
+  if (days_.isEmpty()) return;
+  const QString stamp = fileStamp(Seams::clock().toLocalTime(), QLocale());
+  const QString path = Seams::programFolder() + QStringLiteral("/Plan_") + safeNamePart(plannedLocator_) + u'_' +
+                       stamp + QStringLiteral(".csv");
+  QString reason;
+  if (!replaceFileWhole(path, planCsv(days_), &reason)) {
+    setStatus(QStringLiteral("No se pudo guardar %1: %2").arg(path, reason), true);
+    return;
+  }
+  lastSavedPath_ = path;
+  setStatus(QStringLiteral("Guardado en %1").arg(path), false);
+}

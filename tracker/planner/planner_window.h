@@ -1,0 +1,67 @@
+// The EME planner window "Planificador": for the coming days at the operator's
+// locator and band (and a DX locator when typed), one row a day with the
+// Moon's window and the EME figures in its middle, asked from passd's /plan,
+// a chart of Dgrd over the days (UTC) and a CSV file of the rows.
+//
+// The request is asynchronous: the window keeps painting, says "Calculando..."
+// while it waits, and can be closed at any time (the request is dropped).
+#pragma once
+#include <QDialog>
+#include <QList>
+
+#include "planner/plan_days.h"
+#include "shared/loopback_http.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QChart;
+class QChartView;
+class TrackingSource;
+
+class PlannerWindow : public QDialog {
+  Q_OBJECT
+ public:
+  explicit PlannerWindow(TrackingSource* source, QWidget* parent = nullptr);
+  ~PlannerWindow() override;
+
+  // "Calcular": asks /plan from today's date (the clock seam) for the days chosen.
+  void computePlan();
+  // "Guardar CSV": writes the rows to "Plan_<locator>_<stamp>.csv" in the program folder.
+  void savePlan();
+
+  bool isBusy() const { return http_.busy(); }
+  QString requestAddress() const { return requestAddress_; }
+  QString lastSavedPath() const { return lastSavedPath_; }
+  const QList<PlanDay>& days() const { return days_; }
+  // The chart's points: (mid-window instant in ms since the epoch, Dgrd dB), one a day with a figure.
+  QList<QPointF> dgrdPoints() const;
+  QChart* chart() const;
+
+  void done(int result) override;
+
+ signals:
+  void planShown();   // a reply was shown in the table and the chart
+  void planFailed();  // the request or its reply failed; the status line says why
+
+ private:
+  void showReply(const LoopbackHttpClient::Reply& reply);
+  void showDays();
+  void setStatus(const QString& text, bool error);
+
+  TrackingSource* source_;
+  QString height_, band_;
+  LoopbackHttpClient http_;
+  QLineEdit* locatorEdit_;
+  QLineEdit* dxEdit_;
+  QSpinBox* daysBox_;
+  QPushButton* computeButton_;
+  QPushButton* saveButton_;
+  QLabel* statusLabel_;
+  QTableWidget* table_;
+  QChartView* chartView_;
+  QList<PlanDay> days_;
+  QString requestAddress_, lastSavedPath_, plannedLocator_;
+};
