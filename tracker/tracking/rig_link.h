@@ -4,6 +4,7 @@
 // and unless the radio transmits, sets RX (and TX where the radio has split)
 // when the correction moved by at least the step.
 #pragma once
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -85,3 +86,8 @@ class RigLink : public QObject {
   static constexpr int kConnectTries = 3;
   int connectTries_ = 0;
 };
+
+// RigSettings from Config.txt's rig keys (by key without "="); missing or
+// unreadable values keep the defaults.
+RigSettings rigSettingsFromConfig(const QMap<QString, QString>& values);
+QMap<QString, QString> rigSettingsToConfig(const RigSettings& s);
