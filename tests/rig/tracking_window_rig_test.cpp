@@ -150,7 +150,7 @@ class TrackingWindowRigTest : public QObject {
     QFile f(dir_->filePath(QStringLiteral("Config.txt")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().endsWith("RIGMODE=3\r\nRIGSKED=144120000\r\nRIGSTEP=25\r\nRIGHOST=192.168.1.9\r\nRIGPORT=4600\r\n"
-                                 "RIGDSTART=0\r\nRIGDMODEL=1\r\nRIGDDEV=\r\nRIGDSPEED=9600\r\n"));
+                                 "RIGDSTART=0\r\nRIGDMODEL=1\r\nRIGDDEV=\r\nRIGDSPEED=9600\r\nRIGAUTOCON=0\r\n"));
     TrackingWindow w;
     prepare(w);
     w.loadSettings();

@@ -18,7 +18,7 @@
 // The radio's settings lines, last in a saved Config.txt, at their defaults.
 inline const QByteArray kRigConfigDefaults =
     "RIGMODE=0\r\nRIGSKED=0\r\nRIGSTEP=\r\nRIGHOST=127.0.0.1\r\nRIGPORT=4532\r\nRIGDSTART=0\r\nRIGDMODEL=1\r\n"
-    "RIGDDEV=\r\nRIGDSPEED=9600\r\n";
+    "RIGDDEV=\r\nRIGDSPEED=9600\r\nRIGAUTOCON=0\r\n";
 // The rotator's settings lines that follow the EME ones in a saved
 // Config.txt, at their defaults, and the radio's after them.
 inline const QByteArray kRotatorConfigDefaults =

@@ -29,7 +29,7 @@ inline constexpr const char* kRotatorKeys[] = {
 // The radio link's settings, written after the rotator's in this order; a
 // file without them loads with the defaults (see tracking/rig_link.h).
 inline constexpr const char* kRigKeys[] = {
-    "RIGMODE=", "RIGSKED=", "RIGSTEP=", "RIGHOST=", "RIGPORT=", "RIGDSTART=", "RIGDMODEL=", "RIGDDEV=", "RIGDSPEED=",
+    "RIGMODE=", "RIGSKED=", "RIGSTEP=", "RIGHOST=", "RIGPORT=", "RIGDSTART=", "RIGDMODEL=", "RIGDDEV=", "RIGDSPEED=", "RIGAUTOCON=",
 };
 
 // What a settings file says. A key found on no line stays unset, so its

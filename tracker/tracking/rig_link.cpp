@@ -86,8 +86,9 @@ void RigLink::onPtt(bool on) {
   if (on != ptt_) emit logLine(on ? QStringLiteral("PTT: corrección congelada") : QStringLiteral("PTT libre"));
   ptt_ = on;
   if (!on && computed_ && dopplerStepDue(lastSet_, *computed_, settings_.effectiveStepHz())) {
-    client_.setFrequency(computed_->rxHz);
-    if (split_) client_.setTxFrequency(computed_->txHz);
+    QString sent = client_.setFrequency(computed_->rxHz);
+    if (split_) sent += QStringLiteral(", ") + client_.setTxFrequency(computed_->txHz);
+    emit logLine(QStringLiteral("Radio: ") + sent);
     lastSet_ = computed_;
   }
   emit changed();
@@ -125,6 +126,7 @@ RigSettings rigSettingsFromConfig(const QMap<QString, QString>& v) {
   s.daemonModel = static_cast<int>(number("RIGDMODEL", 1));
   s.daemonDevice = v.value(QStringLiteral("RIGDDEV")).trimmed();
   s.daemonSpeed = static_cast<int>(number("RIGDSPEED", 9600));
+  s.autoConnect = number("RIGAUTOCON", 0) != 0;
   return s;
 }
 
@@ -139,5 +141,6 @@ QMap<QString, QString> rigSettingsToConfig(const RigSettings& s) {
       {QStringLiteral("RIGDMODEL"), QString::number(s.daemonModel)},
       {QStringLiteral("RIGDDEV"), s.daemonDevice},
       {QStringLiteral("RIGDSPEED"), QString::number(s.daemonSpeed)},
+      {QStringLiteral("RIGAUTOCON"), s.autoConnect ? QStringLiteral("1") : QStringLiteral("0")},
   };
 }

@@ -24,6 +24,7 @@ struct RigSettings {
   int daemonModel = 1;
   QString daemonDevice;
   int daemonSpeed = 9600;
+  bool autoConnect = false;  // connect the radio right after start-up
 
   int effectiveStepHz() const { return stepHz >= 0 ? stepHz : defaultDopplerStepHz(skedHz); }
 };

@@ -408,6 +408,8 @@ void TrackingWindow::loadSettings() {
                     values.emeTrx.value_or(eme_->trxText()));
   rig_->setSettings(rigSettingsFromConfig(values.rig));
   rigPanel_->setSettings(rig_->settings());
+  if (rig_->settings().autoConnect && rig_->state() == RigLink::State::Idle)
+    QTimer::singleShot(0, this, &TrackingWindow::toggleRigLink);
 }
 
 bool TrackingWindow::saveSettings(QString* error) {
