@@ -1,5 +1,6 @@
 // Hamlib's rotctld as a test peer: the dummy rotator (-m 1) on a free
-// loopback port, started by fork/exec and ended by its process id.
+// loopback port, started by fork/exec and ended by its process id. The same
+// for rigctld's dummy radio: RotctldPeer("rigctld", {"-P", "RIG"}).
 #pragma once
 #include <signal.h>
 #include <sys/types.h>
@@ -16,16 +17,20 @@
 
 class RotctldPeer {
  public:
-  // Starts rotctld -m 1 on a free port and waits until it accepts connections.
+  explicit RotctldPeer(const QString& program = QStringLiteral("rotctld"), std::vector<std::string> extra = {})
+      : program_(program), extra_(std::move(extra)) {}
+
+  // Starts the daemon with -m 1 on a free port and waits until it accepts connections.
   bool start() {
     if (port_ == 0) {
       QTcpServer probe;  // a port that was free a moment ago
       if (!probe.listen(QHostAddress::LocalHost)) return false;
       port_ = probe.serverPort();
     }
-    const QString exe = QStandardPaths::findExecutable(QStringLiteral("rotctld"));
+    const QString exe = QStandardPaths::findExecutable(program_);
     if (exe.isEmpty()) return false;
     std::vector<std::string> args{exe.toStdString(), "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(port_)};
+    args.insert(args.end(), extra_.begin(), extra_.end());
     pid_ = fork();
     if (pid_ < 0) return false;
     if (pid_ == 0) {
@@ -74,7 +79,17 @@ class RotctldPeer {
 
   // One exchange with the daemon as another client would: the reply lines
   // up to "RPRT n".
+  // rigctld 4.5 now and then resets a connection that a short-lived client
+  // just opened, so a try that got no "RPRT" is made again.
   QStringList ask(const QByteArray& command) const {
+    QStringList lines;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      lines = askOnce(command);
+      if (!lines.filter(QStringLiteral("RPRT")).isEmpty()) break;
+    }
+    return lines;
+  }
+  QStringList askOnce(const QByteArray& command) const {
     QTcpSocket s;
     s.connectToHost(QHostAddress::LocalHost, port_);
     if (!s.waitForConnected(3000)) return {};
@@ -99,6 +114,8 @@ class RotctldPeer {
   }
 
  private:
+  QString program_;
+  std::vector<std::string> extra_;
   pid_t pid_ = -1;
   quint16 port_ = 0;
 };

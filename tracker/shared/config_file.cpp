@@ -66,6 +66,8 @@ ConfigValues parseConfigText(const QByteArray& text) {
     if (line.contains(QLatin1String(kKeyEmeTrx))) v.emeTrx = without(line, kKeyEmeTrx);
     for (const char* key : kRotatorKeys)
       if (line.contains(QLatin1String(key))) v.rotator.insert(QString::fromLatin1(key).chopped(1), without(line, key));
+    for (const char* key : kRigKeys)
+      if (line.contains(QLatin1String(key))) v.rig.insert(QString::fromLatin1(key).chopped(1), without(line, key));
   }
   return v;
 }
@@ -82,10 +84,14 @@ QByteArray formatConfigText(const SavedConfig& values) {
   text += QLatin1String(kKeyDxGrid) + values.dxGrid + QStringLiteral("\r\n");
   text += QLatin1String(kKeyEmeBeam) + values.emeBeam + QStringLiteral("\r\n");
   text += QLatin1String(kKeyEmeTrx) + values.emeTrx + QStringLiteral("\r\n");
-  for (const char* key : kRotatorKeys) {
-    const QString name = QString::fromLatin1(key).chopped(1);
-    if (values.rotator.contains(name)) text += QLatin1String(key) + values.rotator.value(name) + QStringLiteral("\r\n");
-  }
+  const auto writeKeys = [&text](const auto& keys, const QMap<QString, QString>& map) {
+    for (const char* key : keys) {
+      const QString name = QString::fromLatin1(key).chopped(1);
+      if (map.contains(name)) text += QLatin1String(key) + map.value(name) + QStringLiteral("\r\n");
+    }
+  };
+  writeKeys(kRotatorKeys, values.rotator);
+  writeKeys(kRigKeys, values.rig);
   return toFileBytes(text);
 }
 

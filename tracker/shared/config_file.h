@@ -26,6 +26,12 @@ inline constexpr const char* kRotatorKeys[] = {
     "ROTHLA=",     "ROTHLP=",    "ROTDSTART=", "ROTDMODEL=", "ROTDDEV=",    "ROTDSPEED=",
 };
 
+// The radio link's settings, written after the rotator's in this order; a
+// file without them loads with the defaults (see tracking/rig_link.h).
+inline constexpr const char* kRigKeys[] = {
+    "RIGMODE=", "RIGSKED=", "RIGSTEP=", "RIGHOST=", "RIGPORT=", "RIGDSTART=", "RIGDMODEL=", "RIGDDEV=", "RIGDSPEED=", "RIGAUTOCON=",
+};
+
 // What a settings file says. A key found on no line stays unset, so its
 // control keeps what it held.
 struct ConfigValues {
@@ -39,6 +45,7 @@ struct ConfigValues {
   std::optional<QString> emeBeam;
   std::optional<QString> emeTrx;
   QMap<QString, QString> rotator;  // kRotatorKeys found, by key without "="
+  QMap<QString, QString> rig;      // kRigKeys found, by key without "="
 };
 
 // What saveSettings writes back.
@@ -53,6 +60,7 @@ struct SavedConfig {
   QString emeTrx;
   bool rotorHamlib = false;  // "ROTORES=3" (when rotorSerial is false)
   QMap<QString, QString> rotator;  // values of kRotatorKeys by key without "="; only those present are written
+  QMap<QString, QString> rig;      // the same for kRigKeys, written after them
 };
 
 // The program folder's path joined with "/Config.txt".

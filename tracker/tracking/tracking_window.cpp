@@ -25,6 +25,8 @@
 #include "shared/services.h"
 #include "shared/window_common.h"
 #include "tracking/eme_panel.h"
+#include "tracking/rig_link.h"
+#include "tracking/rig_panel.h"
 #include "tracking/rotator_link.h"
 #include "tracking/rotator_settings_dialog.h"
 #include "shared/pass_reply.h"
@@ -69,6 +71,7 @@ TrackingWindow::TrackingWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui
   createRotatorLink();
   createRotatorExtras();
   createEmePanel();
+  createRigPanel();
   createShortcuts();
   connect(ui->elevationEdit, &QLineEdit::textChanged, this, &TrackingWindow::colourElevation);
   connect(ui->refreshButton, &QPushButton::clicked, this, &TrackingWindow::refreshPosition);
@@ -240,6 +243,7 @@ void TrackingWindow::tick() {
   // another) and the rotator link reports its failures by signal.
   refreshPosition();
   refreshEme();
+  refreshRig();
   refreshNextRise();
   rotatorStep();
 }
@@ -411,6 +415,10 @@ void TrackingWindow::loadSettings() {
   if (values.rotTcpP) ui->tcpPortEdit->setText(*values.rotTcpP);
   eme_->setSettings(values.dxGrid.value_or(eme_->dxLocator()), values.emeBeam.value_or(eme_->beamText()),
                     values.emeTrx.value_or(eme_->trxText()));
+  rig_->setSettings(rigSettingsFromConfig(values.rig));
+  rigPanel_->setSettings(rig_->settings());
+  if (rig_->settings().autoConnect && rig_->state() == RigLink::State::Idle)
+    QTimer::singleShot(0, this, &TrackingWindow::toggleRigLink);
 }
 
 bool TrackingWindow::saveSettings(QString* error) {
@@ -425,6 +433,7 @@ bool TrackingWindow::saveSettings(QString* error) {
   values.dxGrid = eme_->dxLocator();
   values.emeBeam = eme_->beamText();
   values.emeTrx = eme_->trxText();
+  values.rig = rigSettingsToConfig(rigPanel_->settings(rig_->settings()));
   return writeConfigFile(values, error);
 }
 

@@ -18,6 +18,8 @@ class QRadioButton;
 class SplashWindow;
 class RotatorLink;
 class EmePanel;
+class RigLink;
+class RigPanel;
 
 namespace Ui {
 class TrackingWindow;
@@ -28,9 +30,10 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
 
  public:
   // Client area below the menu bar: the position and rotator frames (the
-  // first 196 pixels), then the EME panel.
+  // first 196 pixels), then the EME panel, then the radio panel.
   static constexpr int kPanelTop = 198;
-  static constexpr int kClientHeight = 330;
+  static constexpr int kRigPanelTop = 326;
+  static constexpr int kClientHeight = 420;
 
   explicit TrackingWindow(QWidget* parent = nullptr);
   ~TrackingWindow() override;
@@ -76,6 +79,13 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // Asks passd for the next moonrise when pre-pointing needs it.
   void refreshNextRise();
 
+  // The radio link and its panel. Each tick, while a Doppler mode is on and
+  // the radio is linked, /eme is asked at the schedule frequency and its
+  // figures go to the link.
+  RigLink* rigLink() const { return rig_; }
+  void refreshRig();
+  void toggleRigLink();
+
   // A position request not answered within this time counts as failed.
   int positionTimeoutMs() const { return positionTimeoutMs_; }
   void setPositionTimeoutMs(int ms) { positionTimeoutMs_ = ms; }
@@ -119,6 +129,9 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void createRotatorLink();
   void createEmePanel();
   void createShortcuts();
+  void createRigPanel();
+  void applyRigReply(const LoopbackHttpClient::Reply& reply, quint64 serial);
+  void rigSettingsEdited();
 
   void onActivated();
   void setClockCaption(const QString& text);
@@ -153,6 +166,10 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   QDateTime nextRiseUtc_;        // AOS of the cached next moonrise
   QDateTime nextRiseAskedUtc_;   // when passd was last asked
   EmePanel* eme_ = nullptr;
+  RigLink* rig_ = nullptr;
+  RigPanel* rigPanel_ = nullptr;
+  LoopbackHttpClient* rigHttp_ = nullptr;
+  quint64 rigSerial_ = 0;
   quint64 emeSerial_ = 0;
   quint64 requestSerial_ = 0;
   int positionTimeoutMs_ = 700;

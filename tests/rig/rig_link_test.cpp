@@ -1,0 +1,294 @@
+// The radio link against Hamlib's real rigctld -m 1 (the dummy radio, started
+// with -P RIG so that "T 1" keys its PTT) on a free loopback port: frequencies
+// read and set, split, each Doppler mode's frequencies on the radio, the step
+// rule, the PTT freeze, the daemon killed mid-run and restarted. A radio that
+// refuses a frequency or has no split is a small stub peer (the dummy takes
+// everything).
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <memory>
+
+#include "rotator/rotctld_peer.h"
+#include "tracking/rig_link.h"
+#include "tracking/rigctld_client.h"
+
+namespace {
+
+RotctldPeer rigPeer() { return RotctldPeer(QStringLiteral("rigctld"), {"-P", "RIG"}); }
+
+// A value line of the dummy's reply ("Frequency", "TX Frequency", "PTT").
+QString valueOf(const RotctldPeer& peer, const QByteArray& command, const QString& key) {
+  for (const QString& line : peer.ask(command))
+    if (line.startsWith(key + u':')) return line.mid(key.size() + 1).trimmed();
+  return QStringLiteral("(none)");
+}
+qint64 rx(const RotctldPeer& peer) { return valueOf(peer, "+f", QStringLiteral("Frequency")).toLongLong(); }
+qint64 tx(const RotctldPeer& peer) { return valueOf(peer, "+i", QStringLiteral("TX Frequency")).toLongLong(); }
+
+// A peer that answers each command with the reply a function chooses.
+class StubRig : public QObject {
+ public:
+  explicit StubRig(std::function<QByteArray(const QByteArray&)> reply) : reply_(std::move(reply)) {
+    server_.listen(QHostAddress::LocalHost);
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+      QTcpSocket* s = server_.nextPendingConnection();
+      connect(s, &QTcpSocket::readyRead, s, [this, s] {
+        while (s->canReadLine()) {
+          const QByteArray line = s->readLine().trimmed();
+          received << line;
+          s->write(reply_(line));
+        }
+      });
+    });
+  }
+  quint16 port() const { return server_.serverPort(); }
+  QList<QByteArray> received;
+
+ private:
+  QTcpServer server_;
+  std::function<QByteArray(const QByteArray&)> reply_;
+};
+
+// A radio as a stub: split and "F" answered with these RPRT codes, PTT off,
+// the dial on 432 MHz.
+std::function<QByteArray(const QByteArray&)> stubRadio(int splitCode, int setFreqCode) {
+  return [=](const QByteArray& line) -> QByteArray {
+    if (line == "+S 1 VFOB") return "set_split_vfo: 1 VFOB\nRPRT " + QByteArray::number(splitCode) + "\n";
+    if (line == "+t") return "get_ptt:\nPTT: 0\nRPRT 0\n";
+    if (line == "+f") return "get_freq:\nFrequency: 432000000\nRPRT 0\n";
+    if (line.startsWith("+F ")) return "set_freq: " + line.mid(3) + "\nRPRT " + QByteArray::number(setFreqCode) + "\n";
+    return "RPRT -1\n";
+  };
+}
+
+}  // namespace
+
+class RigLinkTest : public QObject {
+  Q_OBJECT
+
+  QStringList log_, problems_;
+
+  std::unique_ptr<RigLink> makeLink(quint16 port, DopplerMode mode, qint64 skedHz, int stepHz = -1) {
+    auto link = std::make_unique<RigLink>();
+    RigSettings s;
+    s.port = port;
+    s.mode = mode;
+    s.skedHz = skedHz;
+    s.stepHz = stepHz;
+    link->setSettings(s);
+    connect(link.get(), &RigLink::logLine, this, [this](const QString& t) { log_ << t; });
+    connect(link.get(), &RigLink::problem, this, [this](const QString& t) { problems_ << t; });
+    return link;
+  }
+  static void linkUp(RigLink& link) {
+    link.connectRig();
+    QTRY_VERIFY_WITH_TIMEOUT(link.linked(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.client().pendingCount(), 0, 5000);
+  }
+  // One second's figures, and the time for the commands to be answered.
+  static void second(RigLink& link, double self, std::optional<double> dx = std::nullopt) {
+    link.applyDoppler(self, dx);
+    QTRY_COMPARE_WITH_TIMEOUT(link.client().pendingCount(), 0, 5000);
+  }
+
+ private slots:
+  void init() {
+    log_.clear();
+    problems_.clear();
+  }
+
+  // The client's commands on the dummy radio: F, f, split with I, t.
+  void clientSetsAndReads() {
+    RotctldPeer peer = rigPeer();
+    QVERIFY(peer.start());
+    RigctldClient client;
+    QSignalSpy connected(&client, &RigctldClient::connected);
+    QSignalSpy read(&client, &RigctldClient::frequencyRead);
+    QSignalSpy split(&client, &RigctldClient::splitChecked);
+    QSignalSpy ptt(&client, &RigctldClient::pttRead);
+    QSignalSpy failed(&client, &RigctldClient::failed);
+    client.connectTo(QStringLiteral("127.0.0.1"), peer.port());
+    QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 1, 10000);
+    QCOMPARE(client.setFrequency(10368087655), QStringLiteral("F 10368087655"));
+    QCOMPARE(client.readFrequency(), QStringLiteral("f"));
+    QCOMPARE(client.readFrequency(), QString());  // one read at a time
+    QCOMPARE(client.enableSplit(), QStringLiteral("S 1 VFOB"));
+    QCOMPARE(client.setTxFrequency(10368110000), QStringLiteral("I 10368110000"));
+    QCOMPARE(client.readPtt(), QStringLiteral("t"));
+    QTRY_COMPARE_WITH_TIMEOUT(client.pendingCount(), 0, 5000);
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read[0][0].toLongLong(), 10368087655);
+    QCOMPARE(split.size(), 1);
+    QCOMPARE(split[0][0].toBool(), true);
+    QCOMPARE(ptt.size(), 1);
+    QCOMPARE(ptt[0][0].toBool(), false);
+    QVERIFY(failed.isEmpty());
+    QCOMPARE(rx(peer), 10368087655);
+    QCOMPARE(tx(peer), 10368110000);
+    QVERIFY(peer.ask("+s").contains(QStringLiteral("Split: 1")));
+  }
+
+  // Every mode sets on the radio what the figures imply (self -12345.4 Hz,
+  // DX +321.7 Hz on 10368.1 MHz).
+  void modesSetTheRadio_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<qint64>("rx");
+    QTest::addColumn<qint64>("tx");
+    QTest::newRow("off") << 0 << qint64(-1) << qint64(-1);  // -1: the dummy's own, untouched
+    QTest::newRow("own echo") << 1 << qint64(10368087655) << qint64(10368100000);
+    QTest::newRow("dx") << 2 << qint64(10368100322) << qint64(10368100000);
+    QTest::newRow("moon fixed") << 3 << qint64(10368093827) << qint64(10368106173);
+  }
+  void modesSetTheRadio() {
+    QFETCH(int, mode);
+    QFETCH(qint64, rx);
+    QFETCH(qint64, tx);
+    RotctldPeer peer = rigPeer();
+    QVERIFY(peer.start());
+    const qint64 rxBefore = ::rx(peer), txBefore = ::tx(peer);
+    auto link = makeLink(peer.port(), dopplerModeFromNumber(mode), 10368100000);
+    linkUp(*link);
+    second(*link, -12345.4, 321.7);
+    QCOMPARE(link->split(), mode != 0);
+    QCOMPARE(::rx(peer), rx < 0 ? rxBefore : rx);
+    QCOMPARE(::tx(peer), tx < 0 ? txBefore : tx);
+    QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join(u'\n')));
+  }
+
+  // With a step, a correction that moved less is not sent; step 0 sends each second.
+  void stepRule() {
+    RotctldPeer peer = rigPeer();
+    QVERIFY(peer.start());
+    auto link = makeLink(peer.port(), DopplerMode::OwnEcho, 144120000);  // default step 10 Hz
+    linkUp(*link);
+    second(*link, 100);
+    QCOMPARE(rx(peer), 144120100);
+    second(*link, 109);
+    QCOMPARE(rx(peer), 144120100);
+    second(*link, 91.4);
+    QCOMPARE(rx(peer), 144120100);
+    second(*link, 110);
+    QCOMPARE(rx(peer), 144120110);
+
+    // Every second: the radio is set again even when the operator moved the dial.
+    RigSettings s = link->settings();
+    s.stepHz = 0;
+    link->setSettings(s);
+    second(*link, 110);
+    peer.ask("+F 144000000");
+    second(*link, 110);
+    QCOMPARE(rx(peer), 144120110);
+  }
+
+  // While the radio transmits nothing is set; after it, the correction is.
+  void pttFreezes() {
+    RotctldPeer peer = rigPeer();
+    QVERIFY(peer.start());
+    auto link = makeLink(peer.port(), DopplerMode::MoonFixed, 1296050000);
+    linkUp(*link);
+    second(*link, 2000);
+    QCOMPARE(rx(peer), 1296051000);
+    QCOMPARE(tx(peer), 1296049000);
+    QVERIFY(peer.ask("+T 1").contains(QStringLiteral("RPRT 0")));
+    second(*link, 2100);
+    second(*link, 2200);
+    QVERIFY(link->pttOn());
+    QCOMPARE(rx(peer), 1296051000);
+    QCOMPARE(tx(peer), 1296049000);
+    QVERIFY(log_.contains(QStringLiteral("PTT: corrección congelada")));
+    peer.ask("+T 0");
+    second(*link, 2300);
+    QVERIFY(!link->pttOn());
+    QCOMPARE(rx(peer), 1296051150);
+    QCOMPARE(tx(peer), 1296048850);
+  }
+
+  // The daemon killed mid-run: one message, the link idle; started again,
+  // Connect links and the radio follows once more.
+  void daemonKilledAndRestarted() {
+    RotctldPeer peer = rigPeer();
+    QVERIFY(peer.start());
+    auto link = makeLink(peer.port(), DopplerMode::OwnEcho, 10368100000);
+    linkUp(*link);
+    second(*link, -5000);
+    QCOMPARE(rx(peer), 10368095000);
+    peer.stop();
+    link->applyDoppler(-5001, std::nullopt);
+    QTRY_COMPARE_WITH_TIMEOUT(problems_.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(link->state(), RigLink::State::Idle, 5000);
+    QVERIFY2(problems_[0].startsWith(QStringLiteral("rigctld 127.0.0.1:%1: ").arg(peer.port())), qPrintable(problems_[0]));
+    for (int i = 0; i < 3; ++i) link->applyDoppler(-5002, std::nullopt);  // idle: nothing more
+    QTest::qWait(200);
+    QCOMPARE(problems_.size(), 1);
+    // Connect while nothing listens: one message after the quiet retries.
+    link->connectRig();
+    QTRY_COMPARE_WITH_TIMEOUT(problems_.size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(link->state(), RigLink::State::Idle, 5000);
+    QTest::qWait(500);
+    QCOMPARE(problems_.size(), 2);
+
+    QVERIFY(peer.start());  // the same port
+    linkUp(*link);
+    second(*link, -5003);
+    QCOMPARE(rx(peer), 10368094997);
+    QCOMPARE(problems_.size(), 2);
+  }
+
+  // A radio that refuses a frequency: the number and Hamlib's words, then idle.
+  void refusedFrequency() {
+    StubRig stub(stubRadio(0, -9));
+    auto link = makeLink(stub.port(), DopplerMode::OwnEcho, 10368100000);
+    linkUp(*link);
+    link->applyDoppler(-100, std::nullopt);
+    QTRY_COMPARE_WITH_TIMEOUT(problems_.size(), 1, 5000);
+    QCOMPARE(problems_[0], QStringLiteral("rigctld 127.0.0.1:%1: rigctld respondió RPRT -9 a \"F 10368099900\": "
+                                          "Command rejected by the rig")
+                               .arg(stub.port()));
+    QCOMPARE(link->state(), RigLink::State::Idle);
+  }
+
+  // A radio without split: only RX is set, and the log says so.
+  void noSplitSetsRxOnly() {
+    StubRig stub(stubRadio(-11, 0));
+    auto link = makeLink(stub.port(), DopplerMode::MoonFixed, 432050000);
+    linkUp(*link);
+    second(*link, 1000);
+    QVERIFY(!link->split());
+    QVERIFY(log_.contains(QStringLiteral("La radio no tiene split (RPRT -11: Function not available): solo se ajusta RX")));
+    QCOMPARE(stub.received.last(), QByteArray("+F 432050500"));
+    for (const QByteArray& line : stub.received) QVERIFY(!line.startsWith("+I"));
+    QVERIFY(problems_.isEmpty());
+  }
+
+  // Peers that are not rigctld: a garbled value and a line of another protocol.
+  void notRigctld_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("frequency not a number") << QByteArray("get_freq:\nFrequency: abc\nRPRT 0\n")
+                                            << QStringLiteral("respuesta no válida de rigctld a \"f\": Frequency \"abc\"");
+    QTest::newRow("no frequency") << QByteArray("get_freq:\nRPRT 0\n")
+                                  << QStringLiteral("respuesta no válida de rigctld: \"f\" sin Frequency");
+    QTest::newRow("http") << QByteArray("HTTP/1.1 400 Bad Request\n")
+                          << QStringLiteral("respuesta no válida de rigctld a \"f\": \"HTTP/1.1 400 Bad Request\"");
+  }
+  void notRigctld() {
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, text);
+    StubRig stub([reply](const QByteArray&) { return reply; });
+    RigctldClient client;
+    QSignalSpy connected(&client, &RigctldClient::connected);
+    QSignalSpy failed(&client, &RigctldClient::failed);
+    client.connectTo(QStringLiteral("127.0.0.1"), stub.port());
+    QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 1, 5000);
+    client.readFrequency();
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 5000);
+    QCOMPARE(failed[0][0].toString(), text);
+    QTest::qWait(100);
+    QCOMPARE(failed.size(), 1);
+  }
+};
+
+QTEST_MAIN(RigLinkTest)
+#include "rig_link_test.moc"

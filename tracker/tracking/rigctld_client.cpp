@@ -1,0 +1,51 @@
+#include "rigctld_client.h"
+
+RigctldClient::RigctldClient(QObject* parent) : QObject(parent) {
+  connect(&link_, &HamlibClient::connected, this, &RigctldClient::connected);
+  connect(&link_, &HamlibClient::failed, this, &RigctldClient::failed);
+}
+
+QString RigctldClient::send(const QString& text, const QString& echo) {
+  return link_.send(HamlibClient::Command{text, echo, {}, {}}) ? text : QString();
+}
+
+QString RigctldClient::setFrequency(qint64 hz) { return send(QStringLiteral("F %1").arg(hz), QStringLiteral("set_freq")); }
+
+QString RigctldClient::setTxFrequency(qint64 hz) {
+  return send(QStringLiteral("I %1").arg(hz), QStringLiteral("set_split_freq"));
+}
+
+QString RigctldClient::readValue(const QString& text, const QString& echo, const QString& key,
+                                 const std::function<void(double)>& use) {
+  if (link_.isPending(echo)) return {};
+  HamlibClient::Command c{text, echo, {key}, {}};
+  c.done = [this, text, key, use](int, const HamlibClient::Values& values) {
+    bool ok = false;
+    const double value = values.value(key).toDouble(&ok);
+    if (!ok) {
+      link_.fail(QStringLiteral("respuesta no válida de rigctld a \"%1\": %2 \"%3\"")
+                     .arg(text, key, values.value(key).left(40)));
+      return;
+    }
+    use(value);
+  };
+  return link_.send(std::move(c)) ? text : QString();
+}
+
+QString RigctldClient::readFrequency() {
+  return readValue(QStringLiteral("f"), QStringLiteral("get_freq"), QStringLiteral("Frequency"),
+                   [this](double hz) { emit frequencyRead(qRound64(hz)); });
+}
+
+QString RigctldClient::readPtt() {
+  return readValue(QStringLiteral("t"), QStringLiteral("get_ptt"), QStringLiteral("PTT"),
+                   [this](double ptt) { emit pttRead(ptt != 0); });
+}
+
+QString RigctldClient::enableSplit() {
+  const QString text = QStringLiteral("S 1 VFOB");
+  HamlibClient::Command c{text, QStringLiteral("set_split_vfo"), {}, {}};
+  c.acceptErrors = true;  // a radio without split says so with an RPRT -n
+  c.done = [this](int code, const HamlibClient::Values&) { emit splitChecked(code == 0, code); };
+  return link_.send(std::move(c)) ? text : QString();
+}

@@ -1,0 +1,48 @@
+// A client of Hamlib's radio daemon rigctld over TCP, in its extended
+// protocol (see HamlibClient): read the dial frequency, set the receive
+// frequency (the current VFO), switch split on with VFO B transmitting and set
+// the transmit frequency there, read PTT. Frequencies are whole hertz.
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "tracking/hamlib_client.h"
+
+class RigctldClient : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit RigctldClient(QObject* parent = nullptr);
+
+  void connectTo(const QString& host, quint16 port) { link_.connectTo(host, port); }
+  void close() { link_.close(); }
+  bool isConnected() const { return link_.isConnected(); }
+  bool isConnecting() const { return link_.isConnecting(); }
+  void setTimeoutMs(int ms) { link_.setTimeoutMs(ms); }
+  int pendingCount() const { return link_.pendingCount(); }
+
+  // The commands; each returns the text sent (without "+"), empty when
+  // nothing was sent (not connected, or the same read still unanswered).
+  QString readFrequency();                 // "f" -> frequencyRead
+  QString setFrequency(qint64 hz);         // "F hz"
+  QString enableSplit();                   // "S 1 VFOB" -> splitChecked
+  QString setTxFrequency(qint64 hz);       // "I hz" (split TX)
+  QString readPtt();                       // "t" -> pttRead
+
+ signals:
+  void connected();
+  void frequencyRead(qint64 hz);
+  // Whether the radio took split; when not, the RPRT code it gave.
+  void splitChecked(bool available, int code);
+  void pttRead(bool on);
+  void failed(const QString& text);
+
+ private:
+  QString send(const QString& text, const QString& echo);
+  // A read of one numeric value line; not sent while the same read waits.
+  QString readValue(const QString& text, const QString& echo, const QString& key,
+                    const std::function<void(double)>& use);
+
+  HamlibClient link_{QStringLiteral("rigctld")};
+};

@@ -1,0 +1,83 @@
+// The tracking window's radio panel and the Doppler step of each tick.
+#include <QListWidget>
+#include <QPushButton>
+
+#include "shared/clock_log.h"
+#include "shared/eme_reply.h"
+#include "shared/locator_numbers.h"
+#include "shared/seams.h"
+#include "tracking/eme_panel.h"
+#include "tracking/rig_link.h"
+#include "tracking/rig_panel.h"
+#include "tracking/tracking_window.h"
+#include "ui_tracking_window.h"
+
+namespace {
+constexpr qint64 kMaxRigReplyBytes = 64 * 1024;
+}
+
+// Below the EME panel; the window grows to hold it.
+void TrackingWindow::createRigPanel() {
+  rig_ = new RigLink(this);
+  rigPanel_ = new RigPanel(ui->centralwidget);
+  rigPanel_->move(16, kRigPanelTop);
+  rigPanel_->setSettings(rig_->settings());
+  rigPanel_->showLink(*rig_);
+  rigHttp_ = new LoopbackHttpClient(this);
+  connect(rigPanel_->connectButton(), &QPushButton::clicked, this, &TrackingWindow::toggleRigLink);
+  connect(rigPanel_, &RigPanel::edited, this, &TrackingWindow::rigSettingsEdited);
+  connect(rig_, &RigLink::changed, this, [this] { rigPanel_->showLink(*rig_); });
+  connect(rig_, &RigLink::logLine, this,
+          [this](const QString& text) { addLog(ui->logList, formatUtc(utcNow()) + u' ' + text); });
+  connect(rig_, &RigLink::problem, rigPanel_, &RigPanel::showProblem);
+}
+
+void TrackingWindow::rigSettingsEdited() {
+  rig_->setSettings(rigPanel_->settings(rig_->settings()));
+  const RigSettings& s = rig_->settings();
+  if (s.mode != DopplerMode::Off && s.skedHz > 0 && !skedInBand(s.skedHz, parseDecimal(ui->bandCombo->currentText())))
+    rigPanel_->showProblem(QStringLiteral("La frecuencia del sked (%1 MHz) no está en la banda elegida (%2 MHz)")
+                               .arg(s.skedHz / 1e6, 0, 'f', 3)
+                               .arg(ui->bandCombo->currentText()));
+  else if (rigPanel_->problem().startsWith(QStringLiteral("La frecuencia")))
+    rigPanel_->showProblem(QString());
+}
+
+void TrackingWindow::toggleRigLink() {
+  if (rig_->state() != RigLink::State::Idle) {
+    rig_->disconnectRig();
+    return;
+  }
+  rigPanel_->showProblem(QString());
+  rigSettingsEdited();
+  rig_->connectRig();
+}
+
+void TrackingWindow::refreshRig() {
+  const RigSettings& s = rig_->settings();
+  if (s.mode == DopplerMode::Off || s.skedHz <= 0 || !rig_->linked() || rigHttp_->busy()) return;
+  EmeRequest request;
+  request.locator = ui->myLocatorEdit->text();
+  request.utcText = ui->clockLabel->text();
+  request.height = ui->heightEdit->text();
+  request.bandText = QString::number(s.skedHz / 1e6, 'f', 6);  // the sked frequency itself
+  request.dxLocator = eme_->dxLocator();
+  const quint64 serial = ++rigSerial_;
+  rigHttp_->get(Seams::trackdBase + emeRequestPath(request), kMaxRigReplyBytes, positionTimeoutMs(),
+                [this, serial](const LoopbackHttpClient::Reply& reply) { applyRigReply(reply, serial); });
+}
+
+void TrackingWindow::applyRigReply(const LoopbackHttpClient::Reply& reply, quint64 serial) {
+  if (serial != rigSerial_) return;
+  const auto figures = reply.status == 200 && reply.complete ? parseEmeReply(reply.body) : std::nullopt;
+  if (!figures) {
+    rigPanel_->showProblem(QStringLiteral("Radio: sin Doppler de trackd; la corrección no cambia"));
+    return;
+  }
+  if (rig_->settings().mode == DopplerMode::Dx && !figures->dx) {
+    rigPanel_->showProblem(QStringLiteral("Radio: el modo DX necesita el DX Grid del panel EME"));
+    return;
+  }
+  if (rigPanel_->problem().startsWith(QStringLiteral("Radio:"))) rigPanel_->showProblem(QString());
+  rig_->applyDoppler(figures->dopplerHz, figures->dx ? std::optional<double>(figures->dx->dopplerHz) : std::nullopt);
+}
