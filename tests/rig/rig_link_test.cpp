@@ -182,6 +182,22 @@ class RigLinkTest : public QObject {
     QCOMPARE(rx(peer), 144120110);
   }
 
+  // The dummy started without a PTT type cannot report its PTT ("t" gets
+  // RPRT -11): that counts as not transmitting, and the corrections go on.
+  void radioWithoutPttReport() {
+    RotctldPeer peer(QStringLiteral("rigctld"), {});
+    QVERIFY(peer.start());
+    QVERIFY(peer.ask("+t").contains(QStringLiteral("RPRT -11")));
+    auto link = makeLink(peer.port(), DopplerMode::OwnEcho, 10368100000);
+    linkUp(*link);
+    second(*link, -7354.0);
+    QCOMPARE(rx(peer), 10368092646);
+    second(*link, -7352.0);
+    QCOMPARE(rx(peer), 10368092648);
+    QVERIFY(link->linked());
+    QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join(u'\n')));
+  }
+
   // While the radio transmits nothing is set; after it, the correction is.
   void pttFreezes() {
     RotctldPeer peer = rigPeer();

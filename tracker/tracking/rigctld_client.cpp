@@ -38,8 +38,29 @@ QString RigctldClient::readFrequency() {
 }
 
 QString RigctldClient::readPtt() {
-  return readValue(QStringLiteral("t"), QStringLiteral("get_ptt"), QStringLiteral("PTT"),
-                   [this](double ptt) { emit pttRead(ptt != 0); });
+  const QString text = QStringLiteral("t");
+  const QString key = QStringLiteral("PTT");
+  if (link_.isPending(QStringLiteral("get_ptt"))) return {};
+  HamlibClient::Command c{text, QStringLiteral("get_ptt"), {key}, {}};
+  // A radio (or a rigctld started without a PTT type) that cannot report its
+  // PTT answers RPRT -n: it counts as not transmitting, so the corrections
+  // go on; only a reply that is not a PTT state is a fault.
+  c.acceptErrors = true;
+  c.done = [this, text, key](int code, const HamlibClient::Values& values) {
+    if (code != 0) {
+      emit pttRead(false);
+      return;
+    }
+    bool ok = false;
+    const double ptt = values.value(key).toDouble(&ok);
+    if (!ok) {
+      link_.fail(QStringLiteral("respuesta no válida de rigctld a \"%1\": %2 \"%3\"")
+                     .arg(text, key, values.value(key).left(40)));
+      return;
+    }
+    emit pttRead(ptt != 0);
+  };
+  return link_.send(std::move(c)) ? text : QString();
 }
 
 QString RigctldClient::enableSplit() {
