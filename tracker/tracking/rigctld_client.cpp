@@ -16,10 +16,17 @@ QString RigctldClient::setTxFrequency(qint64 hz) {
 }
 
 QString RigctldClient::readValue(const QString& text, const QString& echo, const QString& key,
-                                 const std::function<void(double)>& use) {
+                                 const std::function<void(double)>& use, const std::function<void()>& unavailable) {
   if (link_.isPending(echo)) return {};
   HamlibClient::Command c{text, echo, {key}, {}};
-  c.done = [this, text, key, use](int, const HamlibClient::Values& values) {
+  // With `unavailable`, an RPRT -n reply is the radio saying it cannot tell,
+  // not a failure of the link.
+  c.acceptErrors = static_cast<bool>(unavailable);
+  c.done = [this, text, key, use, unavailable](int code, const HamlibClient::Values& values) {
+    if (code != 0) {
+      unavailable();
+      return;
+    }
     bool ok = false;
     const double value = values.value(key).toDouble(&ok);
     if (!ok) {
@@ -38,29 +45,10 @@ QString RigctldClient::readFrequency() {
 }
 
 QString RigctldClient::readPtt() {
-  const QString text = QStringLiteral("t");
-  const QString key = QStringLiteral("PTT");
-  if (link_.isPending(QStringLiteral("get_ptt"))) return {};
-  HamlibClient::Command c{text, QStringLiteral("get_ptt"), {key}, {}};
   // A radio (or a rigctld started without a PTT type) that cannot report its
-  // PTT answers RPRT -n: it counts as not transmitting, so the corrections
-  // go on; only a reply that is not a PTT state is a fault.
-  c.acceptErrors = true;
-  c.done = [this, text, key](int code, const HamlibClient::Values& values) {
-    if (code != 0) {
-      emit pttRead(false);
-      return;
-    }
-    bool ok = false;
-    const double ptt = values.value(key).toDouble(&ok);
-    if (!ok) {
-      link_.fail(QStringLiteral("respuesta no válida de rigctld a \"%1\": %2 \"%3\"")
-                     .arg(text, key, values.value(key).left(40)));
-      return;
-    }
-    emit pttRead(ptt != 0);
-  };
-  return link_.send(std::move(c)) ? text : QString();
+  // PTT counts as not transmitting, so the corrections go on.
+  return readValue(QStringLiteral("t"), QStringLiteral("get_ptt"), QStringLiteral("PTT"),
+                   [this](double ptt) { emit pttRead(ptt != 0); }, [this] { emit pttRead(false); });
 }
 
 QString RigctldClient::enableSplit() {

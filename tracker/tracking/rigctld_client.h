@@ -42,7 +42,8 @@ class RigctldClient : public QObject {
   QString send(const QString& text, const QString& echo);
   // A read of one numeric value line; not sent while the same read waits.
   QString readValue(const QString& text, const QString& echo, const QString& key,
-                    const std::function<void(double)>& use);
+                    const std::function<void(double)>& use,
+                    const std::function<void()>& unavailable = {});
 
   HamlibClient link_{QStringLiteral("rigctld")};
 };
