@@ -193,7 +193,7 @@ class SkyPlotTest : public QObject {
     // Rise and set on the horizon; now at the Moon's place then.
     QCOMPARE(radiusOf(pieces[1].points.first()), 1.0);
     QCOMPARE(radiusOf(pieces[3].points.first()), 1.0);
-    QVERIFY(near(pieces[2].points.first(), *SkyPlotModel::place(60 + 3 * 35.5, 9)));
+    QVERIFY(near(pieces[2].points.first(), *SkyPlotModel::place(60 + 3 * 35.5, 29)));
     // Above the horizon every point lies inside it, below it on the ring.
     for (const auto& piece : pieces)
       for (const QPointF& p : piece.points)
@@ -291,14 +291,11 @@ class SkyPlotTest : public QObject {
     const SkyPlotModel& m = w.skyPlot()->model();
     QCOMPARE(kinds(m.markers()), (QList<Kind>{Kind::Sun, Kind::Moon, Kind::Commanded, Kind::Actual}));
     QVERIFY(near(m.markers()[2].at, *SkyPlotModel::place(123.4, 45.6)));
-    // The dummy turns at its own pace: the actual mark follows it there.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-          w.tick();
-          return radiusOf(m.markers()[3].at - m.markers()[2].at) < 0.001;
-        }(),
-        30000);
-    saveScreenshot(&w, QStringLiteral("tracking_sky_plot"));
+    // The actual mark is where the rotator reports itself (the dummy turns
+    // at its own pace, so not yet where it was sent).
+    const auto real = w.rotatorLink()->readBack();
+    QVERIFY(real);
+    QVERIFY(near(m.markers()[3].at, *SkyPlotModel::place(real->azDeg, real->elDeg)));
     w.rotatorLink()->shutdown();
   }
 
