@@ -35,7 +35,11 @@ constexpr qint64 kMaxPlanReplyBytes = 4 * 1024 * 1024;
 constexpr int kPlanTimeoutMs = 30000;
 
 QString figure(const std::optional<double>& v, int decimals) {
-  return v ? QString::number(*v, 'f', decimals) : QStringLiteral("—");
+  if (!v) return QStringLiteral("—");
+  QString text = QString::number(*v, 'f', decimals);
+  // A small negative figure rounded to nothing reads "0.0", not "-0.0".
+  if (text.startsWith(u'-') && text.mid(1).count(u'0') + text.count(u'.') == text.size() - 1) text.remove(0, 1);
+  return text;
 }
 
 QDateTime utcInstant(const QString& text) { return parseUtc(text); }
@@ -223,9 +227,19 @@ void PlannerWindow::showDays() {
   }
   auto* db = new QValueAxis;
   db->setTitleText(QStringLiteral("Dgrd dB"));
-  double low = 0;
-  for (const QPointF& p : points) low = std::min(low, p.y());
-  db->setRange(std::floor(low) - 1, 0.5);
+  // Whole ticks of 1, 2, 5 or 10 dB from below the lowest figure to 0 (or
+  // above the highest one).
+  double low = 0, high = 0;
+  for (const QPointF& p : points) {
+    low = std::min(low, p.y());
+    high = std::max(high, p.y());
+  }
+  const double span = std::max(1.0, std::ceil(high) - std::floor(low));
+  const double tick = span <= 6 ? 1 : span <= 12 ? 2 : span <= 30 ? 5 : 10;
+  const double bottom = std::floor(low / tick) * tick, top = std::ceil(high / tick) * tick;
+  db->setRange(bottom, top);
+  db->setTickCount(int(std::lround((top - bottom) / tick)) + 1);
+  db->setLabelFormat(QStringLiteral("%g"));
   chart->addAxis(time, Qt::AlignBottom);
   chart->addAxis(db, Qt::AlignLeft);
   line->attachAxis(time);

@@ -11,12 +11,12 @@ const QColor kBelowRing(228, 228, 232);
 const QColor kGrid(200, 204, 214);
 const QColor kHorizon(90, 90, 100);
 const QColor kTrack(25, 80, 200);
-const QColor kTrackPast(150, 175, 225);
+const QColor kTrackPast(150, 150, 165);
 const QColor kCommanded(200, 0, 0);
 const QColor kActual(0, 140, 0);
 const QColor kText(40, 40, 50);
 
-constexpr int kLegendLineHeight = 14;
+constexpr int kLegendLineHeight = 15;
 constexpr int kLegendLines = 4;
 
 void drawMarker(QPainter& p, SkyPlotModel::Kind kind, QPointF at) {
@@ -71,7 +71,7 @@ void SkyPlot::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.fillRect(rect(), palette().window());
 
-  const int legendTop = height() - kLegendLines * kLegendLineHeight - 4;
+  const int legendTop = height() - kLegendLines * kLegendLineHeight - 6;
   const double outer = std::min(width() / 2.0, legendTop / 2.0) - 16;
   const double radius = outer / SkyPlotModel::outerRadius();  // the horizon
   const QPointF centre(width() / 2.0, outer + 16);
@@ -119,7 +119,7 @@ void SkyPlot::paintEvent(QPaintEvent*) {
 
   // The Moon's track: solid above the horizon, dashed below, lighter before now.
   for (const SkyPlotModel::Segment& s : model_.trackSegments()) {
-    QPen pen(s.past ? kTrackPast : kTrack, s.aboveHorizon ? 2.2 : 1.4);
+    QPen pen(s.past ? kTrackPast : kTrack, s.aboveHorizon ? (s.past ? 1.6 : 2.2) : 1.3);
     if (!s.aboveHorizon) pen.setStyle(Qt::DashLine);
     p.setPen(pen);
     QPolygonF line;
@@ -144,9 +144,13 @@ void SkyPlot::paintEvent(QPaintEvent*) {
   p.setFont(legendFont);
   int y = legendTop;
   for (const SkyPlotModel::LegendLine& line : model_.legend()) {
-    drawMarker(p, line.kind, QPointF(16, y + kLegendLineHeight / 2.0));
+    p.save();
+    p.translate(16, y + kLegendLineHeight / 2.0);
+    p.scale(0.65, 0.65);
+    drawMarker(p, line.kind, QPointF(0, 0));
+    p.restore();
     p.setPen(kText);
-    p.drawText(QRectF(32, y, width() - 36, kLegendLineHeight), Qt::AlignLeft | Qt::AlignVCenter, line.text);
+    p.drawText(QRectF(30, y, width() - 34, kLegendLineHeight), Qt::AlignLeft | Qt::AlignVCenter, line.text);
     y += kLegendLineHeight;
   }
   p.setPen(QColor(110, 110, 120));
