@@ -10,7 +10,7 @@
 
 namespace orvane {
 
-// /moon, and /eme with the sky map of the working folder.
+// /moon, /moontrack, and /eme with the sky map of the working folder.
 void install_trackd_routes(httplib::Server& svr, const astro::MoonEphemeris& eph);
 
 }  // namespace orvane

@@ -1,6 +1,7 @@
 // The planner window against a stub passd on 127.0.0.1 (the request it sends,
-// the table, the chart's points, the CSV file, a refused request), and once
-// against the real passd program.
+// the table, the chart's points and its UTC axis, the hover tooltip, the
+// grades in Spanish, the CSV file, a refused request), and once against the
+// real passd program.
 #include <QChart>
 #include <QDateTime>
 #include <QFile>
@@ -14,8 +15,14 @@
 #include <QTest>
 #include <QFileInfo>
 #include <QTimeZone>
+#include <QToolTip>
+#include <QMouseEvent>
+#include <QCategoryAxis>
+#include <QChartView>
+#include <ctime>
 #include <memory>
 
+#include "planner/plan_days.h"
 #include "planner/planner_window.h"
 #include "shared/seams.h"
 #include "support/fake_http_server.h"
@@ -63,6 +70,13 @@ class PlannerWindowTest : public QObject {
   }
 
  private slots:
+  // A machine west of Greenwich: a chart labelled in local time would show
+  // the evening before each UTC day.
+  void initTestCase() {
+    qputenv("TZ", "America/New_York");
+    tzset();
+  }
+
   void init() {
     Seams::reset();
     stub = std::make_unique<FakeHttpServer>();
@@ -87,10 +101,10 @@ class PlannerWindowTest : public QObject {
     QCOMPARE(table->rowCount(), 3);
     const auto cell = [&](int r, int c) { return table->item(r, c)->text(); };
     QCOMPARE((QStringList{cell(0, 0), cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 8), cell(0, 9)}),
-             (QStringList{"2027-01-05", "06:43", "12:58", "9.2", "-10.2", "very poor"}));
+             (QStringList{"2027-01-05", "06:43", "12:58", "9.2", "-10.2", "muy mala"}));
     QCOMPARE((QStringList{cell(1, 1), cell(1, 3), cell(1, 7), cell(1, 9)}),
              (QStringList{"—", "—", "—", "sin ventana"}));
-    QCOMPARE(cell(2, 9), QStringLiteral("Sun"));
+    QCOMPARE(cell(2, 9), QStringLiteral("Sol"));
 
     // The chart: one point a day with a Dgrd, at the middle of its window, on a UTC time axis.
     const QList<QPointF> expected = {{double(utcMs("2027-01-05 09:50:50")), -10.161},
@@ -109,6 +123,60 @@ class PlannerWindowTest : public QObject {
                         "2027-01-05,2027-01-05 06:43:20,2027-01-05 12:58:21,9.2,2027-01-05 09:50:50,-28.36,404252,26.9,1540,-10.16,very poor\r\n"
                         "2027-01-06,,,,2027-01-06 12:00:00,-28.30,405235,15.9,,,\r\n"
                         "2027-01-07,2027-01-07 08:14:12,2027-01-08 00:00:00,10.8,2027-01-07 16:07:06,-26.90,405338,5.7,841,-0.75,Sun\r\n"));
+  }
+
+  void gradesInSpanish_data() {
+    QTest::addColumn<QString>("grade");
+    QTest::addColumn<bool>("window");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("excellent") << "excellent" << true << "excelente";
+    QTest::newRow("very good") << "very good" << true << "muy buena";
+    QTest::newRow("good") << "good" << true << "buena";
+    QTest::newRow("poor") << "poor" << true << "mala";
+    QTest::newRow("very poor") << "very poor" << true << "muy mala";
+    QTest::newRow("Sun") << "Sun" << true << "Sol";
+    QTest::newRow("a word it does not know") << "superb" << true << "superb";
+    QTest::newRow("no window") << "" << false << "sin ventana";
+    QTest::newRow("window, no sky map") << "" << true << "—";
+  }
+  void gradesInSpanish() {
+    QFETCH(QString, grade);
+    QFETCH(bool, window);
+    QFETCH(QString, shown);
+    PlanDay d;
+    d.grade = grade;
+    if (window) d.windowStart = QStringLiteral("2027-01-05 06:43:20");
+    QCOMPARE(gradeText(d), shown);
+  }
+
+  // Hovering the chart shows the nearest day's date, Dgrd and grade; far
+  // from any day, nothing. The time axis is labelled in UTC days.
+  void hoverAndUtcAxis() {
+    stub->reply(200, kReply);
+    auto form = open();
+    form->resize(980, 720);
+    QVERIFY(compute(form.get(), SIGNAL(planShown()), 5000));
+    const QString first = QStringLiteral("2027-01-05 (09:50 UTC)\nDgrd -10.2 dB\nmuy mala");
+    QCOMPARE(form->hoverText(double(utcMs("2027-01-05 09:50:50"))), first);
+    QCOMPARE(form->hoverText(double(utcMs("2027-01-05 20:00:00"))), first);  // nearer than half a day
+    QCOMPARE(form->hoverText(double(utcMs("2027-01-06 12:00:00"))), QString());  // a day without Dgrd
+    QCOMPARE(form->hoverText(double(utcMs("2027-01-07 16:07:06"))),
+             QStringLiteral("2027-01-07 (16:07 UTC)\nDgrd -0.8 dB\nSol"));
+
+    auto* axis = qobject_cast<QCategoryAxis*>(form->chart()->axes(Qt::Horizontal).value(0));
+    QVERIFY(axis);
+    QCOMPARE(axis->categoriesLabels(), (QStringList{"5 ene", "6 ene", "7 ene", "8 ene"}));
+    QCOMPARE(axis->endValue(QStringLiteral("5 ene")), double(utcMs("2027-01-05 00:00:00")));
+    QCOMPARE(axis->endValue(QStringLiteral("8 ene")), double(utcMs("2027-01-08 00:00:00")));
+
+    // The mouse over the first day's point shows its tooltip.
+    QTest::qWait(200);  // the chart lays its axes out on the next turns of the event loop
+    auto* view = part<QChartView>(form.get(), "dgrdChart");
+    const QPointF inChart = form->chart()->mapToPosition(form->dgrdPoints().first(), form->chart()->series().first());
+    const QPoint at = view->mapFromScene(form->chart()->mapToScene(inChart));
+    QMouseEvent move(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &move);
+    QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), first, 2000);
   }
 
   void aRefusedRequestIsSaidInRed() {

@@ -1,5 +1,6 @@
 #include "plan_days.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,6 +42,20 @@ std::optional<QList<PlanDay>> parsePlanReply(const QByteArray& body) {
     out.append(d);
   }
   return out;
+}
+
+QString gradeText(const PlanDay& day) {
+  static const QHash<QString, QString> kWords = {
+      {QStringLiteral("excellent"), QStringLiteral("excelente")}, {QStringLiteral("very good"), QStringLiteral("muy buena")},
+      {QStringLiteral("good"), QStringLiteral("buena")},          {QStringLiteral("poor"), QStringLiteral("mala")},
+      {QStringLiteral("very poor"), QStringLiteral("muy mala")},  {QStringLiteral("Sun"), QStringLiteral("Sol")}};
+  if (day.grade.isEmpty()) return day.windowStart.isEmpty() ? QStringLiteral("sin ventana") : QStringLiteral("—");
+  return kWords.value(day.grade, day.grade);
+}
+
+QString dgrdToolTip(const PlanDay& day) {
+  const QString dgrd = day.dgrdDb ? QString::number(*day.dgrdDb, 'f', 1) + QStringLiteral(" dB") : QStringLiteral("—");
+  return QStringLiteral("%1 (%2 UTC)\nDgrd %3\n%4").arg(day.date, day.midUtc.mid(11, 5), dgrd, gradeText(day));
 }
 
 QByteArray planCsv(const QList<PlanDay>& days) {

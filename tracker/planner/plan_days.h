@@ -18,8 +18,20 @@ struct PlanDay {
 // The days of a /plan reply; nothing when the body is not one.
 std::optional<QList<PlanDay>> parsePlanReply(const QByteArray& body);
 
+// The grade in the operator's words: passd's "excellent", "very good",
+// "good", "poor", "very poor" and "Sun" become "excelente", "muy buena",
+// "buena", "mala", "muy mala" and "Sol"; a grade it does not know is shown as
+// it came; no grade (no window that day, or no sky map) is "sin ventana"
+// without a window and "—" with one.
+QString gradeText(const PlanDay& day);
+
+// What hovering a day of the Dgrd chart shows: the date, the middle of the
+// window, Dgrd and the grade, one a line.
+QString dgrdToolTip(const PlanDay& day);
+
 // The days as CSV: UTF-8, comma-separated, dot decimals, one header row
 // "date,window_start,window_end,max_el_deg,mid_utc,dec_deg,dist_km,
 // sun_moon_deg,tsky_k,dgrd_db,grade", an empty field for a null, lines
-// ended by CR LF.
+// ended by CR LF. The grade keeps passd's own words, as in the reply, so
+// that scripts read the same words from the file as from the route.
 QByteArray planCsv(const QList<PlanDay>& days);

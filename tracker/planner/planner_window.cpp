@@ -3,7 +3,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateTime>
-#include <QDateTimeAxis>
+#include <QCategoryAxis>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonDocument>
@@ -11,16 +11,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimeZone>
+#include <QToolTip>
 #include <QUrl>
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
+#include "shared/clock_log.h"
 #include "shared/listing_file.h"
 #include "shared/seams.h"
 #include "shared/tracking_source.h"
@@ -32,14 +35,17 @@ constexpr qint64 kMaxPlanReplyBytes = 4 * 1024 * 1024;
 constexpr int kPlanTimeoutMs = 30000;
 
 QString figure(const std::optional<double>& v, int decimals) {
-  return v ? QString::number(*v, 'f', decimals) : QStringLiteral("—");
+  if (!v) return QStringLiteral("—");
+  QString text = QString::number(*v, 'f', decimals);
+  // A small negative figure rounded to nothing reads "0.0", not "-0.0".
+  if (text.startsWith(u'-') && text.mid(1).count(u'0') + text.count(u'.') == text.size() - 1) text.remove(0, 1);
+  return text;
 }
 
-QDateTime utcInstant(const QString& text) {
-  QDateTime t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  t.setTimeZone(QTimeZone::utc());
-  return t;
-}
+QDateTime utcInstant(const QString& text) { return parseUtc(text); }
+
+// A hover further than this from the nearest day's point shows nothing.
+constexpr qint64 kHoverReachMs = 12 * 3600 * 1000;
 
 }  // namespace
 
@@ -97,6 +103,9 @@ PlannerWindow::PlannerWindow(TrackingSource* source, QWidget* parent)
   chartView_->setObjectName(QStringLiteral("dgrdChart"));
   chartView_->setRenderHint(QPainter::Antialiasing);
   chartView_->setMinimumHeight(260);
+  // Hovering the chart shows the nearest day's figures.
+  chartView_->viewport()->setMouseTracking(true);
+  chartView_->viewport()->installEventFilter(this);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(controls);
@@ -185,7 +194,7 @@ void PlannerWindow::showDays() {
                                QString::number(d.sunMoonDeg, 'f', 1),
                                figure(d.tskyK, 0),
                                figure(d.dgrdDb, 1),
-                               d.grade.isEmpty() ? QStringLiteral("sin ventana") : d.grade};
+                               gradeText(d)};
     for (int c = 0; c < cells.size(); ++c) table_->setItem(r, c, new QTableWidgetItem(cells[c]));
   }
 
@@ -199,24 +208,73 @@ void PlannerWindow::showDays() {
   line->setName(QStringLiteral("Dgrd"));
   const QList<QPointF> points = dgrdPoints();
   line->append(points);
+  line->setPointsVisible(true);
   chart->addSeries(line);
-  auto* time = new QDateTimeAxis;
-  time->setFormat(QStringLiteral("dd MMM"));
+  // The time axis labels UTC days itself: a date-time axis would write its
+  // labels in the machine's time zone.
+  auto* time = new QCategoryAxis;
   time->setTitleText(QStringLiteral("UTC"));
-  time->setTickCount(std::min<int>(11, std::max<int>(2, int(points.size()))));
+  time->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   if (!days_.isEmpty()) {
-    time->setRange(utcInstant(days_.first().date + QStringLiteral(" 00:00:00")),
-                   utcInstant(days_.last().date + QStringLiteral(" 00:00:00")).addDays(1));
+    const QDateTime first = utcInstant(days_.first().date + QStringLiteral(" 00:00:00"));
+    const QDateTime end = utcInstant(days_.last().date + QStringLiteral(" 00:00:00")).addDays(1);
+    time->setRange(double(first.toMSecsSinceEpoch()), double(end.toMSecsSinceEpoch()));
+    const qint64 span = first.daysTo(end);
+    const qint64 step = std::max<qint64>(1, (span + 9) / 10);
+    const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+    for (QDateTime day = first; day <= end; day = day.addDays(step))
+      time->append(spanish.toString(day.date(), QStringLiteral("d MMM")), double(day.toMSecsSinceEpoch()));
   }
   auto* db = new QValueAxis;
   db->setTitleText(QStringLiteral("Dgrd dB"));
-  double low = 0;
-  for (const QPointF& p : points) low = std::min(low, p.y());
-  db->setRange(std::floor(low) - 1, 0.5);
+  // Whole ticks of 1, 2, 5 or 10 dB from below the lowest figure to 0 (or
+  // above the highest one).
+  double low = 0, high = 0;
+  for (const QPointF& p : points) {
+    low = std::min(low, p.y());
+    high = std::max(high, p.y());
+  }
+  const double span = std::max(1.0, std::ceil(high) - std::floor(low));
+  const double tick = span <= 6 ? 1 : span <= 12 ? 2 : span <= 30 ? 5 : 10;
+  const double bottom = std::floor(low / tick) * tick, top = std::ceil(high / tick) * tick;
+  db->setRange(bottom, top);
+  db->setTickCount(int(std::lround((top - bottom) / tick)) + 1);
+  db->setLabelFormat(QStringLiteral("%g"));
   chart->addAxis(time, Qt::AlignBottom);
   chart->addAxis(db, Qt::AlignLeft);
   line->attachAxis(time);
   line->attachAxis(db);
+}
+
+QString PlannerWindow::hoverText(double msSinceEpoch) const {
+  const PlanDay* nearest = nullptr;
+  double best = double(kHoverReachMs);
+  for (const PlanDay& d : days_) {
+    if (!d.dgrdDb) continue;
+    const double away = std::fabs(double(utcInstant(d.midUtc).toMSecsSinceEpoch()) - msSinceEpoch);
+    if (away <= best) {
+      best = away;
+      nearest = &d;
+    }
+  }
+  return nearest ? dgrdToolTip(*nearest) : QString();
+}
+
+bool PlannerWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == chartView_->viewport() && event->type() == QEvent::MouseMove && !days_.isEmpty()) {
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    const QPointF scene = chartView_->mapToScene(at);
+    const QPointF inChart = chart()->mapFromScene(scene);
+    const auto series = chart()->series();
+    const QString text = chart()->plotArea().contains(inChart) && !series.isEmpty()
+                             ? hoverText(chart()->mapToValue(inChart, series.first()).x())
+                             : QString();
+    if (text.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(chartView_->viewport()->mapToGlobal(at), text, chartView_->viewport());
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void PlannerWindow::savePlan() {

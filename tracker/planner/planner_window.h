@@ -1,7 +1,8 @@
 // The EME planner window "Planificador": for the coming days at the operator's
 // locator and band (and a DX locator when typed), one row a day with the
 // Moon's window and the EME figures in its middle, asked from passd's /plan,
-// a chart of Dgrd over the days (UTC) and a CSV file of the rows.
+// a chart of Dgrd over the days (UTC; hovering a day shows its figures) and
+// a CSV file of the rows. Grades are shown in Spanish words.
 //
 // The request is asynchronous: the window keeps painting, says "Calculando..."
 // while it waits, and can be closed at any time (the request is dropped).
@@ -39,8 +40,14 @@ class PlannerWindow : public QDialog {
   // The chart's points: (mid-window instant in ms since the epoch, Dgrd dB), one a day with a figure.
   QList<QPointF> dgrdPoints() const;
   QChart* chart() const;
+  // The tooltip of the chart for a hover at this instant (ms since the epoch):
+  // the nearest day with a Dgrd within half a day, else empty.
+  QString hoverText(double msSinceEpoch) const;
 
   void done(int result) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  signals:
   void planShown();   // a reply was shown in the table and the chart

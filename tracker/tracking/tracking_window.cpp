@@ -65,6 +65,7 @@ TrackingWindow::TrackingWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui
   installFontSubstitutes();
   ui->setupUi(this);
   applyFontSizes();
+  createSkyPlot();
   fixWindowSize();
   createTimer();
   fillLists();
@@ -82,7 +83,7 @@ void TrackingWindow::fixWindowSize() {
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   // 13230 x 2940 twips of client area below the menu bar.
   ui->centralwidget->setFixedSize(882, kClientHeight);
-  setFixedSize(882, kClientHeight + ui->menubar->sizeHint().height());
+  setFixedSize(882 + skyPlotWidth(), kClientHeight + ui->menubar->sizeHint().height());
 }
 
 void TrackingWindow::createTimer() {
@@ -132,6 +133,8 @@ void TrackingWindow::createRotatorLink() {
     if (parkButton_) parkButton_->setText(rotator_->parked() ? QStringLiteral("Seguir") : QStringLiteral("Park"));
   });
   connect(rotator_, &RotatorLink::readBackChanged, this, &TrackingWindow::showReadBack);
+  for (auto changed : {&RotatorLink::readBackChanged, &RotatorLink::framesChanged})
+    connect(rotator_, changed, this, &TrackingWindow::showRotatorOnSky);
   connect(rotator_, &RotatorLink::logLine, this, [this](const QString& line) { addLog(ui->logList, line); });
   connect(rotator_, &RotatorLink::failed, this, [this](const QString& title, const QString& text) {
     Seams::showMessage(this, QMessageBox::Critical, title, text);
@@ -246,6 +249,7 @@ void TrackingWindow::tick() {
   refreshRig();
   refreshNextRise();
   rotatorStep();
+  refreshSkyTrack();
 }
 
 void TrackingWindow::refreshPosition() {
@@ -281,6 +285,7 @@ void TrackingWindow::applyEmeReply(const LoopbackHttpClient::Reply& reply, quint
   if (reply.status == 200 && reply.complete) {
     if (const auto figures = parseEmeReply(reply.body)) {
       eme_->showFigures(*figures);
+      showSunOnSky(figures->sunAzDeg, figures->sunElDeg);
       return;
     }
     eme_->showProblem(QStringLiteral("EME: respuesta ilegible de trackd"));
@@ -330,6 +335,7 @@ void TrackingWindow::applyPositionReply(const LoopbackHttpClient::Reply& reply, 
     ui->pathLossEdit->setText(oneDecimalText(echoPathLossDb(moonDistanceKm, bandMhz)));
   else
     ui->pathLossEdit->setText(QStringLiteral("no Visible!"));
+  showMoonOnSky();
   emit positionShown();
 }
 

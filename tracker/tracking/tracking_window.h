@@ -20,6 +20,7 @@ class RotatorLink;
 class EmePanel;
 class RigLink;
 class RigPanel;
+class SkyPlot;
 
 namespace Ui {
 class TrackingWindow;
@@ -30,7 +31,8 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
 
  public:
   // Client area below the menu bar: the position and rotator frames (the
-  // first 196 pixels), then the EME panel, then the radio panel.
+  // first 196 pixels), then the EME panel, then the radio panel. The sky
+  // plot stands to its right, as tall as the client area.
   static constexpr int kPanelTop = 198;
   static constexpr int kRigPanelTop = 326;
   static constexpr int kClientHeight = 420;
@@ -86,6 +88,12 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void refreshRig();
   void toggleRigLink();
 
+  // The sky plot; each tick moves its clock, and asks trackd for the Moon's
+  // track when the one it has is older than ten minutes (a minute after a
+  // failure) or was for another locator.
+  SkyPlot* skyPlot() const { return skyPlot_; }
+  void refreshSkyTrack();
+
   // A position request not answered within this time counts as failed.
   int positionTimeoutMs() const { return positionTimeoutMs_; }
   void setPositionTimeoutMs(int ms) { positionTimeoutMs_ = ms; }
@@ -130,6 +138,11 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void createEmePanel();
   void createShortcuts();
   void createRigPanel();
+  void createSkyPlot();
+  int skyPlotWidth() const;
+  void showRotatorOnSky();
+  void showMoonOnSky();
+  void showSunOnSky(double azDeg, double elDeg);
   void applyRigReply(const LoopbackHttpClient::Reply& reply, quint64 serial);
   void rigSettingsEdited();
 
@@ -169,6 +182,9 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   RigLink* rig_ = nullptr;
   RigPanel* rigPanel_ = nullptr;
   LoopbackHttpClient* rigHttp_ = nullptr;
+  SkyPlot* skyPlot_ = nullptr;
+  LoopbackHttpClient* skyHttp_ = nullptr;
+  QDateTime skyTrackAskedUtc_;   // when trackd was last asked for the track
   quint64 rigSerial_ = 0;
   quint64 emeSerial_ = 0;
   quint64 requestSerial_ = 0;

@@ -1,0 +1,38 @@
+#include "moon_track_reply.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+
+#include "shared/clock_log.h"
+#include "shared/position_reply.h"
+
+QString moonTrackRequestPath(const QString& locator, const QString& fromUtcText, const QString& height,
+                             int stepMinutes, int count) {
+  return QStringLiteral("/moontrack?grid=%1&utc=%2&alt=%3&step=%4&count=%5")
+      .arg(queryValue(locator), queryValue(fromUtcText), queryValue(height))
+      .arg(stepMinutes)
+      .arg(count);
+}
+
+std::optional<QList<MoonTrackPoint>> parseMoonTrackReply(const QByteArray& body) {
+  const QJsonDocument doc = QJsonDocument::fromJson(body);
+  if (!doc.isObject()) return std::nullopt;
+  const QJsonValue points = doc.object().value(QLatin1String("points"));
+  if (!points.isArray()) return std::nullopt;
+  QList<MoonTrackPoint> out;
+  for (const QJsonValue& v : points.toArray()) {
+    const QJsonObject o = v.toObject();
+    const QJsonValue az = o.value(QLatin1String("az_deg")), el = o.value(QLatin1String("el_deg"));
+    if (!az.isDouble() || !el.isDouble()) return std::nullopt;
+    MoonTrackPoint p;
+    p.utc = parseUtc(o.value(QLatin1String("utc")).toString());
+    p.azDeg = az.toDouble();
+    p.elDeg = el.toDouble();
+    if (!p.utc.isValid() || !std::isfinite(p.azDeg) || !std::isfinite(p.elDeg)) return std::nullopt;
+    if (!out.isEmpty() && p.utc <= out.last().utc) return std::nullopt;
+    out.append(p);
+  }
+  return out;
+}

@@ -1,0 +1,23 @@
+// Client side of the position service's track route: the request path and
+// the reading of its JSON reply (the Moon's azimuth and elevation at evenly
+// spaced instants).
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+struct MoonTrackPoint {
+  QDateTime utc;
+  double azDeg = 0, elDeg = 0;
+};
+
+// "/moontrack?grid=..&utc=..&alt=..&step=..&count=..", each value as
+// queryValue writes it.
+QString moonTrackRequestPath(const QString& locator, const QString& fromUtcText, const QString& height,
+                             int stepMinutes, int count);
+
+// The points of a 200 reply in time order; nothing when the body is not the
+// reply's JSON (a point without its instant or a number).
+std::optional<QList<MoonTrackPoint>> parseMoonTrackReply(const QByteArray& body);

@@ -1,0 +1,162 @@
+#include "sky_plot.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace {
+
+const QColor kSky(250, 251, 255);
+const QColor kBelowRing(228, 228, 232);
+const QColor kGrid(200, 204, 214);
+const QColor kHorizon(90, 90, 100);
+const QColor kTrack(25, 80, 200);
+const QColor kTrackPast(150, 150, 165);
+const QColor kCommanded(200, 0, 0);
+const QColor kActual(0, 140, 0);
+const QColor kText(40, 40, 50);
+
+constexpr int kLegendLineHeight = 15;
+constexpr int kLegendLines = 4;
+
+void drawMarker(QPainter& p, SkyPlotModel::Kind kind, QPointF at) {
+  p.save();
+  switch (kind) {
+    case SkyPlotModel::Kind::Sun:
+      p.setPen(QPen(QColor(210, 110, 0), 1.5));
+      for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4;
+        p.drawLine(at + QPointF(7 * std::cos(a), 7 * std::sin(a)), at + QPointF(10 * std::cos(a), 10 * std::sin(a)));
+      }
+      p.setBrush(QColor(255, 175, 0));
+      p.drawEllipse(at, 5.5, 5.5);
+      break;
+    case SkyPlotModel::Kind::Moon:
+      p.setPen(QPen(QColor(50, 50, 60), 1.5));
+      p.setBrush(QColor(235, 232, 200));
+      p.drawEllipse(at, 7, 7);
+      break;
+    case SkyPlotModel::Kind::Commanded:
+      p.setPen(QPen(kCommanded, 2));
+      p.drawLine(at + QPointF(-9, 0), at + QPointF(9, 0));
+      p.drawLine(at + QPointF(0, -9), at + QPointF(0, 9));
+      break;
+    case SkyPlotModel::Kind::Actual:
+      p.setPen(QPen(kActual, 2));
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(at, 11, 11);
+      break;
+  }
+  p.restore();
+}
+
+}  // namespace
+
+SkyPlot::SkyPlot(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("skyPlot"));
+  setToolTip(QStringLiteral("Cielo en la estación: norte arriba, este a la derecha; "
+                            "horizonte en el borde, cénit en el centro. "
+                            "Trayectoria de la Luna (horas UTC), trazos bajo el horizonte."));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void SkyPlot::setNote(const QString& text) {
+  if (note_ == text) return;
+  note_ = text;
+  update();
+}
+
+void SkyPlot::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(rect(), palette().window());
+
+  const int legendTop = height() - kLegendLines * kLegendLineHeight - 6;
+  const double outer = std::min(width() / 2.0, legendTop / 2.0) - 16;
+  const double radius = outer / SkyPlotModel::outerRadius();  // the horizon
+  const QPointF centre(width() / 2.0, outer + 16);
+  const auto at = [&](QPointF unit) { return QPointF(centre.x() + unit.x() * radius, centre.y() - unit.y() * radius); };
+
+  // The ring below the horizon, the sky, the elevation circles and the azimuth spokes.
+  p.setPen(Qt::NoPen);
+  p.setBrush(kBelowRing);
+  p.drawEllipse(centre, outer, outer);
+  p.setBrush(kSky);
+  p.drawEllipse(centre, radius, radius);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(kGrid, 1));
+  for (const double el : {30.0, 60.0}) {
+    const double r = radius * (90.0 - el) / 90.0;
+    p.drawEllipse(centre, r, r);
+  }
+  for (int az = 0; az < 360; az += 30) {
+    p.drawLine(at(*SkyPlotModel::place(az, 90)), at(*SkyPlotModel::place(az, SkyPlotModel::kLowestElDeg)));
+  }
+  p.setPen(QPen(kHorizon, 1.3));
+  p.drawEllipse(centre, radius, radius);
+
+  QFont small = font();
+  small.setPointSizeF(7.5);
+  p.setFont(small);
+  p.setPen(QColor(110, 110, 120));
+  for (const double el : {30.0, 60.0}) {
+    p.drawText(at(*SkyPlotModel::place(0, el)) + QPointF(3, -2), QStringLiteral("%1°").arg(el, 0, 'f', 0));
+  }
+  QFont bold = font();
+  bold.setPointSizeF(9);
+  bold.setBold(true);
+  p.setFont(bold);
+  p.setPen(kText);
+  const struct {
+    double az;
+    const char* name;
+  } compass[] = {{0, "N"}, {90, "E"}, {180, "S"}, {270, "W"}};
+  for (const auto& c : compass) {
+    const QPointF q = at(*SkyPlotModel::place(c.az, SkyPlotModel::kLowestElDeg) * (1.0 + 9.0 / outer));
+    const QRectF box(q.x() - 10, q.y() - 9, 20, 18);
+    p.drawText(box, Qt::AlignCenter, QLatin1String(c.name));
+  }
+
+  // The Moon's track: solid above the horizon, dashed below, lighter before now.
+  for (const SkyPlotModel::Segment& s : model_.trackSegments()) {
+    QPen pen(s.past ? kTrackPast : kTrack, s.aboveHorizon ? (s.past ? 1.6 : 2.2) : 1.3);
+    if (!s.aboveHorizon) pen.setStyle(Qt::DashLine);
+    p.setPen(pen);
+    QPolygonF line;
+    for (const QPointF& u : s.points) line << at(u);
+    p.drawPolyline(line);
+  }
+  p.setFont(small);
+  for (const SkyPlotModel::HourMark& h : model_.hourMarks()) {
+    const QPointF q = at(h.at);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kTrack);
+    p.drawEllipse(q, 2.2, 2.2);
+    p.setPen(QColor(60, 70, 110));
+    p.drawText(q + QPointF(4, -3), h.label);
+  }
+
+  for (const SkyPlotModel::Marker& m : model_.markers()) drawMarker(p, m.kind, at(m.at));
+
+  // The legend below the plot, and a note when there is no track.
+  QFont legendFont = font();
+  legendFont.setPointSizeF(8.25);
+  p.setFont(legendFont);
+  int y = legendTop;
+  for (const SkyPlotModel::LegendLine& line : model_.legend()) {
+    p.save();
+    p.translate(16, y + kLegendLineHeight / 2.0);
+    p.scale(0.65, 0.65);
+    drawMarker(p, line.kind, QPointF(0, 0));
+    p.restore();
+    p.setPen(kText);
+    p.drawText(QRectF(30, y, width() - 34, kLegendLineHeight), Qt::AlignLeft | Qt::AlignVCenter, line.text);
+    y += kLegendLineHeight;
+  }
+  p.setPen(QColor(110, 110, 120));
+  p.drawText(QRectF(6, 2, width() - 12, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Cielo (horas UTC)"));
+  if (!note_.isEmpty()) {
+    p.setPen(QColor(160, 0, 0));
+    p.drawText(QRectF(6, 2, width() - 12, 14), Qt::AlignRight | Qt::AlignVCenter, note_);
+  }
+}
