@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "locator_numbers.h"
+#include "seams.h"
 #include "station_folders.h"
 #include "whole_file.h"
 
@@ -110,8 +111,9 @@ bool ensureConfigFile(QString* error) {
     return false;
   }
   QString reason;
-  // The installed layout's settings folder may not exist yet.
-  if (!StationFolders::makeFolder(info.absolutePath(), &reason) ||
+  // The installed layout's settings folder may not exist yet (a missing
+  // program folder is not made: that is a failure to report).
+  if ((Seams::installed && !StationFolders::makeFolder(info.absolutePath(), &reason)) ||
       !replaceFileWhole(path, defaultConfigText(), &reason)) {
     if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
     return false;

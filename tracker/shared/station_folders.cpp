@@ -45,7 +45,7 @@ bool detectInstalled(const QString& folder) {
   if (forced == "0") return false;
   if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) return true;
   return !servicesBesideProgram(folder) &&
-         QFileInfo(installTreeFolder(folder, QStringLiteral("libexec/orvane/")) + kPassdImage).isFile();
+         QFileInfo(installTreeFolder(folder, QStringLiteral("libexec/orvane")) + u'/' + kPassdImage).isFile();
 }
 
 QString configFolder() {
