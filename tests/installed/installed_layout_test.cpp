@@ -9,7 +9,6 @@
 // the test runs as root, for whom a read-only folder is writable.
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "station_ports.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -42,14 +42,6 @@ std::string read_all(const fs::path& p) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
-}
-
-bool answers(int port, const char* target) {
-  httplib::Client cli("127.0.0.1", port);
-  cli.set_connection_timeout(1, 0);
-  cli.set_read_timeout(5, 0);
-  const auto res = cli.Get(target);
-  return res && res->status == 200;
 }
 
 // Live processes whose program file lies in `folder`, with their arguments.
@@ -155,13 +147,7 @@ TEST(InstalledLayout, KeepsEverythingInTheHomeFoldersAndRunsTheTreesServices) {
   const pid_t orvane = spawn_program(tree.prefix / "bin/orvane", {}, env, tree.cwd, log);
   ASSERT_GT(orvane, 0);
 
-  const auto until = Clock::now() + std::chrono::seconds(90);
-  bool up = false;
-  while (!up && Clock::now() < until) {
-    up = answers(5002, "/moon?grid=KP20LE&utc=2026-03-01%2012:00:00&alt=10") &&
-         answers(5555, "/moonpasses?grid=KP20LE&utc=2026-03-01%2000:00:00&dias=1");
-    if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  const bool up = station_services_answer(std::chrono::seconds(90));
   if (!up) kill(orvane, SIGKILL);
   ASSERT_TRUE(up) << read_all(log);
 
