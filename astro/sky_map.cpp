@@ -191,7 +191,7 @@ double SkyMap::ecliptic_min_t408_k(double beam_deg) const {
 }
 
 std::shared_ptr<const SkyMap> load_station_sky_map(const std::string& folder) {
-  const std::filesystem::path path = std::filesystem::path(folder) / "haslam408_radec.fits";
+  const std::filesystem::path path = std::filesystem::path(folder) / kSkyMapFileName;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec))
     throw Error("no sky map: " + path.string() +

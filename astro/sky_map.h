@@ -45,6 +45,7 @@ double degradation_db(double dist_km, double tsky_k, double tsky_min_k, double t
 
 // The station's sky map: "haslam408_radec.fits" in the folder. Throws
 // astro::Error saying where it looked when it is missing.
+inline constexpr const char* kSkyMapFileName = "haslam408_radec.fits";
 std::shared_ptr<const SkyMap> load_station_sky_map(const std::string& folder);
 
 }  // namespace astro

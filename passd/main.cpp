@@ -3,7 +3,14 @@
 #include "plan_route.h"
 #include "service/program.h"
 
-int main() {
-  return orvane::run_service_program("passd", orvane::install_passd_routes, "ORVANE_PASSD_PORT",
-                                     orvane::kPassdPort);
+int main(int argc, char** argv) {
+  const orvane::ServiceProgram passd{
+      "passd",
+      "The Moon pass and planning service of Orvane (/moonpasses, /plan) on 127.0.0.1.",
+      orvane::install_passd_routes,
+      "ORVANE_PASSD_PORT",
+      orvane::kPassdPort,
+      "/plan answers tsky_k, dgrd_db and grade as null",
+  };
+  return orvane::run_service_program(passd, argc, argv);
 }

@@ -1,7 +1,5 @@
 #include "plan_route.h"
 
-#include <filesystem>
-
 #include "astro/eme.h"
 #include "astro/error.h"
 #include "astro/moon_window.h"
@@ -120,10 +118,10 @@ void install_plan_route(httplib::Server& svr, const astro::MoonEphemeris& eph,
   install_method_not_allowed(svr, "/plan");
 }
 
-void install_passd_routes(httplib::Server& svr, const astro::MoonEphemeris& eph) {
+void install_passd_routes(httplib::Server& svr, const astro::MoonEphemeris& eph,
+                          std::shared_ptr<const astro::SkyMap> map) {
   install_moonpasses_route(svr, eph);
-  install_plan_route(svr, eph, load_sky_map_or_say_why(std::filesystem::current_path().string(), "passd",
-                                                       "/plan answers tsky_k, dgrd_db and grade as null"));
+  install_plan_route(svr, eph, std::move(map));
 }
 
 }  // namespace orvane

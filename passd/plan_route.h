@@ -41,8 +41,9 @@ JsonReply plan_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* map, 
 // Other methods on that path are answered 405.
 void install_plan_route(httplib::Server& svr, const astro::MoonEphemeris& eph, std::shared_ptr<const astro::SkyMap> map);
 
-// Everything passd answers: /moonpasses, and /plan with the sky map of the
-// working folder.
-void install_passd_routes(httplib::Server& svr, const astro::MoonEphemeris& eph);
+// Everything passd answers: /moonpasses, and /plan with the sky map (which
+// may be null).
+void install_passd_routes(httplib::Server& svr, const astro::MoonEphemeris& eph,
+                          std::shared_ptr<const astro::SkyMap> map);
 
 }  // namespace orvane

@@ -5,22 +5,56 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <vector>
 
+#include "astro/error.h"
+#include "command_line.h"
 #include "loopback_service.h"
-#include "service_port.h"
+#include "orvane_version.h"
+#include "sky_map_loading.h"
 #include "stop_signal.h"
 
 namespace orvane {
 
-std::shared_ptr<const astro::MoonEphemeris> load_ephemeris(const std::string& folder, std::string* chosen) {
-  return std::make_shared<const astro::MoonEphemeris>(astro::load_station_kernel(folder, chosen));
+std::shared_ptr<const astro::MoonEphemeris> load_ephemeris(const std::string& folder, std::string* chosen,
+                                                           const std::string& kernel_file) {
+  if (kernel_file.empty())
+    return std::make_shared<const astro::MoonEphemeris>(astro::load_station_kernel(folder, chosen));
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(kernel_file, ec))
+    throw astro::Error("no ephemeris file: " + kernel_file + " (given with --kernel) is missing or not a file");
+  auto eph = std::make_shared<const astro::MoonEphemeris>(astro::SpkFile::open(kernel_file));
+  if (chosen) *chosen = kernel_file;
+  return eph;
 }
 
 std::string coverage_text(const astro::MoonEphemeris& eph) {
   return astro::format_instant(eph.first_instant()) + " to " + astro::format_instant(eph.last_instant()) + " UTC";
 }
 
-int run_service_program(const char* name, RouteInstaller install, const char* port_env, int fixed_port) {
+int run_service_program(const ServiceProgram& program, int argc, char** argv) {
+  const char* name = program.name;
+  ServiceCommand cmd;
+  try {
+    cmd = parse_service_command_line(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc),
+                                     program.port_env, program.fixed_port);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "%s: %s\n%s", name, e.what(),
+                 service_usage(name, program.summary, program.port_env, program.fixed_port).c_str());
+    return 2;
+  } catch (const std::exception& e) {  // a bad port variable: a start failure, as before the options
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    return 1;
+  }
+  if (cmd.action == ServiceCommand::Action::kHelp) {
+    std::fputs(service_usage(name, program.summary, program.port_env, program.fixed_port).c_str(), stdout);
+    return 0;
+  }
+  if (cmd.action == ServiceCommand::Action::kVersion) {
+    std::printf("%s %s\n", name, ORVANE_VERSION);
+    return 0;
+  }
+
   block_stop_signals();
   // A long window's reply runs to hundreds of megabytes. By default glibc
   // raises its mmap and trim thresholds after the first large block is freed
@@ -31,13 +65,18 @@ int run_service_program(const char* name, RouteInstaller install, const char* po
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
   try {
+    const std::string data_dir =
+        cmd.options.data_dir.empty() ? std::filesystem::current_path().string() : cmd.options.data_dir;
     std::string kernel_path;
-    const auto eph = load_ephemeris(std::filesystem::current_path().string(), &kernel_path);
+    const auto eph = load_ephemeris(data_dir, &kernel_path, cmd.options.kernel_file);
+    std::string sky_map_path;
+    auto map = load_sky_map_or_say_why(data_dir, name, program.without_sky_map, &sky_map_path);
     LoopbackService service;
-    install(service.server(), *eph);
-    const int port = service.bind("127.0.0.1", service_port(port_env, fixed_port));
+    program.install(service.server(), *eph, std::move(map));
+    const int port = service.bind("127.0.0.1", cmd.options.port);
     std::fprintf(stderr, "%s listening on 127.0.0.1:%d, kernel %s, covering %s\n", name, port, kernel_path.c_str(),
                  coverage_text(*eph).c_str());
+    if (!sky_map_path.empty()) std::fprintf(stderr, "%s: sky map %s\n", name, sky_map_path.c_str());
     const int sig = run_until_stop_signal(service);
     std::fprintf(stderr, "%s stopped (signal %d)\n", name, sig);
     return 0;

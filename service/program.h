@@ -1,6 +1,6 @@
-// The whole life of a service program, the same for passd and trackd: load
-// the kernel from the working folder, install the route, listen on
-// 127.0.0.1, log one line, serve until SIGTERM or SIGINT.
+// The whole life of a service program, the same for passd and trackd: read
+// the command line, load the kernel and the sky map, install the routes,
+// listen on 127.0.0.1, log, serve until SIGTERM or SIGINT.
 #pragma once
 #include <memory>
 #include <string>
@@ -8,22 +8,35 @@
 #include <httplib.h>
 
 #include "astro/moon.h"
+#include "astro/sky_map.h"
 
 namespace orvane {
 
-// The folder's kernel, as the services load it at start (load_station_kernel),
-// and its span for the line each service logs: "<name> listening on
-// 127.0.0.1:<port>, kernel <file>, covering <first> to <last> UTC".
-std::shared_ptr<const astro::MoonEphemeris> load_ephemeris(const std::string& folder, std::string* chosen);
+// The kernel as the services load it at start: `kernel_file` when given,
+// else the folder's (load_station_kernel); and its span for the line each
+// service logs: "<name> listening on 127.0.0.1:<port>, kernel <file>,
+// covering <first> to <last> UTC".
+std::shared_ptr<const astro::MoonEphemeris> load_ephemeris(const std::string& folder, std::string* chosen,
+                                                           const std::string& kernel_file = {});
 std::string coverage_text(const astro::MoonEphemeris& eph);
 
-// Installs a service's routes, answered from eph (which outlives the server).
-using RouteInstaller = void (*)(httplib::Server&, const astro::MoonEphemeris&);
+// Installs a service's routes, answered from eph (which outlives the server)
+// and the sky map (null when there is none).
+using RouteInstaller = void (*)(httplib::Server&, const astro::MoonEphemeris&, std::shared_ptr<const astro::SkyMap>);
 
-// Runs the program `name` (the word its log lines start with) on its fixed
-// port, or on the one `port_env` names (service_port). Returns the exit code:
-// 0 after a stop signal, 1 with "<name>: <reason>" on stderr when it cannot
-// start (no kernel, a bad kernel, the port in use).
-int run_service_program(const char* name, RouteInstaller install, const char* port_env, int fixed_port);
+struct ServiceProgram {
+  const char* name;             // the word its log lines start with, and its --version
+  const char* summary;          // one line of --help
+  RouteInstaller install;
+  const char* port_env;         // the variable that may name the port (tests)
+  int fixed_port;
+  const char* without_sky_map;  // what the routes answer without the sky map
+};
+
+// Runs the program with its command line. Returns the exit code: 0 after
+// --help, --version or a stop signal; 2 with a reason and the usage on stderr
+// for a command line it cannot take; 1 with "<name>: <reason>" on stderr when
+// it cannot start (no kernel, a bad kernel, the port in use).
+int run_service_program(const ServiceProgram& program, int argc, char** argv);
 
 }  // namespace orvane

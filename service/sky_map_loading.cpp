@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 
 namespace orvane {
 
@@ -11,9 +12,12 @@ void prepare_band_minima(const astro::SkyMap& map) {
 }
 
 std::shared_ptr<const astro::SkyMap> load_sky_map_or_say_why(const std::string& folder, const char* program,
-                                                             const char* without_it) {
+                                                             const char* without_it, std::string* loaded_from) {
+  if (loaded_from) loaded_from->clear();
   try {
-    return astro::load_station_sky_map(folder);
+    auto map = astro::load_station_sky_map(folder);
+    if (loaded_from) *loaded_from = (std::filesystem::path(folder) / astro::kSkyMapFileName).string();
+    return map;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s; %s\n", program, e.what(), without_it);
     return nullptr;

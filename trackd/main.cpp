@@ -3,7 +3,14 @@
 #include "service/program.h"
 #include "trackd_routes.h"
 
-int main() {
-  return orvane::run_service_program("trackd", orvane::install_trackd_routes, "ORVANE_TRACKD_PORT",
-                                     orvane::kTrackdPort);
+int main(int argc, char** argv) {
+  const orvane::ServiceProgram trackd{
+      "trackd",
+      "The Moon position and EME figures service of Orvane (/moon, /eme) on 127.0.0.1.",
+      orvane::install_trackd_routes,
+      "ORVANE_TRACKD_PORT",
+      orvane::kTrackdPort,
+      "/eme answers tsky_k, tsky_min_k and dgrd_db as null",
+  };
+  return orvane::run_service_program(trackd, argc, argv);
 }

@@ -10,7 +10,8 @@
 
 namespace orvane {
 
-// /moon, /moontrack, and /eme with the sky map of the working folder.
-void install_trackd_routes(httplib::Server& svr, const astro::MoonEphemeris& eph);
+// /moon, /moontrack, and /eme with the sky map (which may be null).
+void install_trackd_routes(httplib::Server& svr, const astro::MoonEphemeris& eph,
+                           std::shared_ptr<const astro::SkyMap> map);
 
 }  // namespace orvane

@@ -1,11 +1,37 @@
 #include <QApplication>
 
+#include <cstdio>
+
 #include "shared/exit_signals.h"
+#include "shared/program_options.h"
+#include "shared/seams.h"
+#include "shared/station_folders.h"
 #include "tracking/tracking_window.h"
 
 int main(int argc, char* argv[]) {
+  // Before QApplication: --help and --version need no display, and a bad
+  // command line is told without one.
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  const ProgramCommand command = readProgramCommand(args);
+  switch (command.action) {
+    case ProgramCommand::Action::Help:
+      std::fputs(programUsage().toLocal8Bit().constData(), stdout);
+      return 0;
+    case ProgramCommand::Action::Version:
+      std::printf("%s\n", programVersionLine().toLocal8Bit().constData());
+      return 0;
+    case ProgramCommand::Action::Error:
+      std::fprintf(stderr, "orvane: %s\n%s", command.error.toLocal8Bit().constData(),
+                   programUsage().toLocal8Bit().constData());
+      return 2;
+    case ProgramCommand::Action::Run:
+      break;
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvane"));
+  Seams::installed = StationFolders::detectInstalled(QCoreApplication::applicationDirPath());
   TrackingWindow window;
   // Ctrl+C, SIGTERM or SIGHUP end the program as "Salir" answered Yes does,
   // without the question (a headless station is stopped this way).

@@ -37,8 +37,13 @@ class GetDe440s(unittest.TestCase):
             f.write(content)
         return path
 
-    def run_script(self, *args, url=None, path=None, script=None):
+    def run_script(self, *args, url=None, path=None, script=None, env_changes=None):
         env = dict(os.environ)
+        for name, value in (env_changes or {}).items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
         if url is not None:
             env["ORVANE_DE440S_URL"] = url
         if path is not None:
@@ -77,6 +82,34 @@ class GetDe440s(unittest.TestCase):
         r = self.run_script(url="file://" + KERNEL, script=os.path.join(repo, "scripts", "get-de440s"))
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(self.read(os.path.join(repo, "build", "orvane", "de440s.bsp")), self.kernel)
+
+    @unittest.skipUnless(HAVE_CURL, "curl not installed")
+    def test_user_data_folder_when_installed_or_asked(self):
+        # An installed copy: the script and the checker in libexec/orvane, no checkout around.
+        libexec = os.path.join(self.dir, "usr", "libexec", "orvane")
+        os.makedirs(libexec)
+        shutil.copy(self.script, libexec)
+        shutil.copy(os.path.join(SOURCE_DIR, "ephemeris", "check_kernel.py"), libexec)
+        installed = os.path.join(libexec, "get-de440s")
+        home = os.path.join(self.dir, "home")
+        cases = [  # (why, script, arguments, XDG_DATA_HOME, where the kernel goes)
+            ("installed, default", installed, [], None, os.path.join(home, ".local/share/orvane")),
+            ("installed, XDG_DATA_HOME", installed, [], os.path.join(self.dir, "xdg"),
+             os.path.join(self.dir, "xdg", "orvane")),
+            ("installed, a folder given", installed, [os.path.join(self.dir, "given")], None,
+             os.path.join(self.dir, "given")),
+            ("checkout, --user", self.script, ["--user"], None, os.path.join(home, ".local/share/orvane")),
+        ]
+        for why, script, args, xdg, dest in cases:
+            with self.subTest(why):
+                shutil.rmtree(home, ignore_errors=True)
+                r = self.run_script(*args, url="file://" + KERNEL, script=script,
+                                    env_changes={"HOME": home, "XDG_DATA_HOME": xdg})
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual(self.read(os.path.join(dest, "de440s.bsp")), self.kernel)
+                self.assertEqual(os.listdir(dest), ["de440s.bsp"])
+        # Nothing was written beside the installed script.
+        self.assertEqual(sorted(os.listdir(libexec)), ["check_kernel.py", "get-de440s"])
 
     @unittest.skipUnless(HAVE_CURL, "curl not installed")
     def test_replacing_does_not_disturb_a_reader_of_the_old_file(self):
@@ -129,7 +162,7 @@ class GetDe440s(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(dest, "de440s.bsp")))
 
     def test_usage_errors(self):
-        cases = [["--bogus"], ["a", "b"], ["--dir"]]
+        cases = [["--bogus"], ["a", "b"], ["--dir"], ["--user", "a"]]
         for args in cases:
             with self.subTest(args=args):
                 r = self.run_script(*args, url="file:///nonexistent")

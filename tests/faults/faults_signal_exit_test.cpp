@@ -7,7 +7,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,18 +21,12 @@
 #include <thread>
 #include <vector>
 
+#include "station_ports.h"
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-bool answers(int port, const char* target) {
-  httplib::Client cli("127.0.0.1", port);
-  cli.set_connection_timeout(1, 0);
-  cli.set_read_timeout(5, 0);
-  const auto res = cli.Get(target);
-  return res && res->status == 200;
-}
 
 // Processes whose program file lies in `folder` (a service ended but not yet
 // reaped has no program file and does not count).
@@ -107,13 +100,7 @@ TEST(SignalExit, EachExitSignalSavesSettingsAndEndsTheServices) {
     ASSERT_GT(orvane, 0);
 
     // The program starts its services from its folder, on their own ports.
-    const auto until = Clock::now() + std::chrono::seconds(90);
-    bool up = false;
-    while (!up && Clock::now() < until) {
-      up = answers(5002, "/moon?grid=KP20LE&utc=2026-03-01%2012:00:00&alt=10") &&
-           answers(5555, "/moonpasses?grid=KP20LE&utc=2026-03-01%2000:00:00&dias=1");
-      if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+    const bool up = station_services_answer(std::chrono::seconds(90));
     if (!up) kill(orvane, SIGKILL);
     ASSERT_TRUE(up) << read_all(folder.dir / "orvane.log");
     EXPECT_EQ(processes_from(folder.dir).size(), 3u) << "orvane, passd and trackd from the folder";
@@ -127,7 +114,7 @@ TEST(SignalExit, EachExitSignalSavesSettingsAndEndsTheServices) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
     EXPECT_TRUE(fs::exists(folder.dir / "Config.txt")) << read_all(folder.dir / "orvane.log");
     EXPECT_TRUE(processes_from(folder.dir).empty()) << "a service of the program still runs";
-    EXPECT_FALSE(answers(5555, "/moonpasses?grid=KP20LE&utc=2026-03-01%2000:00:00&dias=1"));
+    EXPECT_FALSE(answers_on(5555, "/moonpasses?grid=KP20LE&utc=2026-03-01%2000:00:00&dias=1"));
   }
 }
 

@@ -66,8 +66,11 @@ void ServiceProcess::launch(int port) {
   std::vector<char*> envp;
   for (std::string& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string arg0 = name_;
-  char* argv[] = {arg0.data(), nullptr};
+  std::vector<std::string> arg_text{name_};
+  arg_text.insert(arg_text.end(), args_.begin(), args_.end());
+  std::vector<char*> argv;
+  for (std::string& a : arg_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
   const std::string folder = folder_.string();
   const std::string why = "cannot run " + exe + " in " + folder + "\n";
 
@@ -76,7 +79,7 @@ void ServiceProcess::launch(int port) {
   pid_ = fork();
   if (pid_ == 0) {
     if (dup2(log_fd, STDERR_FILENO) < 0) _exit(126);
-    if (chdir(folder.c_str()) == 0) execve(exe.c_str(), argv, envp.data());
+    if (chdir(folder.c_str()) == 0) execve(exe.c_str(), argv.data(), envp.data());
     (void)!write(STDERR_FILENO, why.data(), why.size());
     _exit(127);
   }

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ServiceProcess {
  public:
@@ -37,6 +38,9 @@ class ServiceProcess {
 
   // The staged program folder this build writes (ORVANE_PROGRAM_DIR).
   static std::filesystem::path default_program_dir();
+
+  // Arguments given to the program from the next start on (none by default).
+  void set_arguments(std::vector<std::string> args) { args_ = std::move(args); }
 
   // Starts the program on `port` (0: any free port), its stderr in a new log
   // file, a running one killed first, and waits for its line "listening on
@@ -73,6 +77,7 @@ class ServiceProcess {
 
  private:
   std::string name_;
+  std::vector<std::string> args_;
   std::filesystem::path folder_, program_dir_, log_dir_, log_path_;
   int starts_ = 0;
   pid_t pid_ = -1;

@@ -26,7 +26,9 @@
 #include "shared/clock_log.h"
 #include "shared/listing_file.h"
 #include "shared/seams.h"
+#include "shared/station_folders.h"
 #include "shared/tracking_source.h"
+#include "shared/window_common.h"
 #include "shared/whole_file.h"
 
 namespace {
@@ -280,10 +282,11 @@ bool PlannerWindow::eventFilter(QObject* watched, QEvent* event) {
 void PlannerWindow::savePlan() {
   if (days_.isEmpty()) return;
   const QString stamp = fileStamp(Seams::clock().toLocalTime(), QLocale());
-  const QString path = Seams::programFolder() + QStringLiteral("/Plan_") + safeNamePart(plannedLocator_) + u'_' +
-                       stamp + QStringLiteral(".csv");
+  const QString folder = StationFolders::saveFolder();
+  const QString path = folder + QStringLiteral("/Plan_") + safeNamePart(plannedLocator_) + u'_' + stamp +
+                       QStringLiteral(".csv");
   QString reason;
-  if (!replaceFileWhole(path, planCsv(days_), &reason)) {
+  if (!prepareSaveFolder(folder, &reason) || !replaceFileWhole(path, planCsv(days_), &reason)) {
     setStatus(QStringLiteral("No se pudo guardar %1: %2").arg(path, reason), true);
     return;
   }

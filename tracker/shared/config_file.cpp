@@ -6,6 +6,7 @@
 
 #include "locator_numbers.h"
 #include "seams.h"
+#include "station_folders.h"
 #include "whole_file.h"
 
 namespace {
@@ -13,6 +14,10 @@ namespace {
 // The file is 8-bit text; Latin-1 keeps every byte as one character.
 QString fromFileBytes(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
 QByteArray toFileBytes(const QString& text) { return text.toLatin1(); }
+// A folder path is kept as the file system spells it (UTF-8 bytes), one
+// Latin-1 character a byte, so that any name survives the 8-bit file.
+QString toPathBytes(const QString& path) { return QString::fromLatin1(path.toUtf8()); }
+QString fromPathBytes(const QString& bytes) { return QString::fromUtf8(bytes.toLatin1()); }
 
 QStringList splitLines(const QString& text) {
   QStringList lines;
@@ -38,7 +43,7 @@ QString without(QString line, const char* key) { return line.remove(QLatin1Strin
 
 }  // namespace
 
-QString configFilePath() { return Seams::programFolder() + QStringLiteral("/Config.txt"); }
+QString configFilePath() { return StationFolders::configFolder() + QStringLiteral("/Config.txt"); }
 
 QByteArray defaultConfigText() {
   return QByteArrayLiteral(
@@ -68,6 +73,7 @@ ConfigValues parseConfigText(const QByteArray& text) {
       if (line.contains(QLatin1String(key))) v.rotator.insert(QString::fromLatin1(key).chopped(1), without(line, key));
     for (const char* key : kRigKeys)
       if (line.contains(QLatin1String(key))) v.rig.insert(QString::fromLatin1(key).chopped(1), without(line, key));
+    if (line.contains(QLatin1String(kKeySaveDir))) v.saveDir = fromPathBytes(without(line, kKeySaveDir));
   }
   return v;
 }
@@ -92,6 +98,7 @@ QByteArray formatConfigText(const SavedConfig& values) {
   };
   writeKeys(kRotatorKeys, values.rotator);
   writeKeys(kRigKeys, values.rig);
+  if (!values.saveDir.isEmpty()) text += QLatin1String(kKeySaveDir) + toPathBytes(values.saveDir) + QStringLiteral("\r\n");
   return toFileBytes(text);
 }
 
@@ -104,7 +111,10 @@ bool ensureConfigFile(QString* error) {
     return false;
   }
   QString reason;
-  if (!replaceFileWhole(path, defaultConfigText(), &reason)) {
+  // The installed layout's settings folder may not exist yet (a missing
+  // program folder is not made: that is a failure to report).
+  if ((Seams::installed && !StationFolders::makeFolder(info.absolutePath(), &reason)) ||
+      !replaceFileWhole(path, defaultConfigText(), &reason)) {
     if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
     return false;
   }

@@ -32,6 +32,10 @@ inline constexpr const char* kRigKeys[] = {
     "RIGMODE=", "RIGSKED=", "RIGSTEP=", "RIGHOST=", "RIGPORT=", "RIGDSTART=", "RIGDMODEL=", "RIGDDEV=", "RIGDSPEED=", "RIGAUTOCON=",
 };
 
+// The save folder of the installed layout (see station_folders.h), written
+// last and only when the operator chose one; the folder's path in UTF-8.
+inline constexpr const char* kKeySaveDir = "SAVEDIR=";
+
 // What a settings file says. A key found on no line stays unset, so its
 // control keeps what it held.
 struct ConfigValues {
@@ -46,6 +50,7 @@ struct ConfigValues {
   std::optional<QString> emeTrx;
   QMap<QString, QString> rotator;  // kRotatorKeys found, by key without "="
   QMap<QString, QString> rig;      // kRigKeys found, by key without "="
+  std::optional<QString> saveDir;
 };
 
 // What saveSettings writes back.
@@ -61,9 +66,11 @@ struct SavedConfig {
   bool rotorHamlib = false;  // "ROTORES=3" (when rotorSerial is false)
   QMap<QString, QString> rotator;  // values of kRotatorKeys by key without "="; only those present are written
   QMap<QString, QString> rig;      // the same for kRigKeys, written after them
+  QString saveDir;                 // written when not empty
 };
 
-// The program folder's path joined with "/Config.txt".
+// The settings folder's path joined with "/Config.txt" (the program folder,
+// or in the installed layout the XDG settings folder; see station_folders.h).
 QString configFilePath();
 
 // The five default lines written when the file is missing.
@@ -77,8 +84,8 @@ ConfigValues parseConfigText(const QByteArray& text);
 // The file's text for the given values: one line a key, CR LF, in key order.
 QByteArray formatConfigText(const SavedConfig& values);
 
-// Creates Config.txt with the defaults when no ordinary file of that name is
-// in the program folder. False with a reason when it cannot be created.
+// Creates Config.txt with the defaults (and its folder) when no ordinary file
+// of that name is in the settings folder. False with a reason when it cannot be created.
 bool ensureConfigFile(QString* error);
 
 // Reads Config.txt. False with a reason when it cannot be read.

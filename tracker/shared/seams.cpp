@@ -1,6 +1,7 @@
 #include "seams.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 
 namespace Seams {
 
@@ -10,6 +11,9 @@ QMessageBox::StandardButton realMessageBox(QWidget* parent, QMessageBox::Icon ic
   QMessageBox box(icon, title, text, buttons, parent);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
+QString realChooseFolder(QWidget* parent, const QString& caption, const QString& start) {
+  return QFileDialog::getExistingDirectory(parent, caption, start);
+}
 QDateTime systemClock() { return QDateTime::currentDateTimeUtc(); }
 }  // namespace
 
@@ -18,6 +22,8 @@ QString trackdBase = QStringLiteral("http://127.0.0.1:5002");
 QString passdBase = QStringLiteral("http://127.0.0.1:5555");
 QString programFolderOverride;
 MessageBoxFn messageBox = realMessageBox;
+bool installed = false;
+ChooseFolderFn chooseFolder = realChooseFolder;
 
 QString programFolder() {
   if (!programFolderOverride.isEmpty()) return programFolderOverride;
@@ -35,6 +41,8 @@ void reset() {
   passdBase = QStringLiteral("http://127.0.0.1:5555");
   programFolderOverride.clear();
   messageBox = realMessageBox;
+  installed = false;
+  chooseFolder = realChooseFolder;
 }
 
 }  // namespace Seams

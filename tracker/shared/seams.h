@@ -1,5 +1,5 @@
 // Things a test can replace: the clock, the services' base addresses, the
-// program folder and the message box. The program uses the defaults.
+// program folder, the layout, the message box and the folder dialog. The program uses the defaults.
 #pragma once
 #include <QDateTime>
 #include <QMessageBox>
@@ -19,6 +19,16 @@ extern QString passdBase;   // default "http://127.0.0.1:5555"
 // folder of the running executable.
 extern QString programFolderOverride;
 QString programFolder();
+
+// The installed layout (settings and saved files in the operator's home
+// folders, services from the install tree; see station_folders.h) instead of
+// the portable one. Default false; main() sets it at start.
+extern bool installed;
+
+// Asks the operator for a folder, starting at `start`; empty when cancelled.
+// Default: a folder dialog.
+using ChooseFolderFn = std::function<QString(QWidget* parent, const QString& caption, const QString& start)>;
+extern ChooseFolderFn chooseFolder;
 
 // Shows a message box and returns the button pressed. Default: a real modal
 // QMessageBox. Tests replace it to record the call and answer it.

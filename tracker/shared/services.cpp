@@ -59,7 +59,11 @@ bool isAlive(pid_t pid) {
 bool isProcessRunning(const QString& imageName) { return !findProcesses(imageName).isEmpty(); }
 
 bool startService(const QString& folder, const QString& imageName, QString* error) {
-  const QString program = QDir(folder).filePath(imageName);
+  return startService(ServiceLaunch{folder, folder, folder, {}}, imageName, error);
+}
+
+bool startService(const ServiceLaunch& launch, const QString& imageName, QString* error) {
+  const QString program = QDir(launch.programFolder).filePath(imageName);
   const QFileInfo info(program);
   if (!info.isFile()) {
     if (error) *error = QStringLiteral("no se encuentra %1").arg(QDir::toNativeSeparators(program));
@@ -71,14 +75,14 @@ bool startService(const QString& folder, const QString& imageName, QString* erro
   }
   QProcess process;
   process.setProgram(program);
-  process.setArguments({});
-  process.setWorkingDirectory(folder);
+  process.setArguments(launch.arguments);
+  process.setWorkingDirectory(launch.workingFolder);
   process.setStandardInputFile(QProcess::nullDevice());
   // The service outlives the program: it must not hold the terminal or the
   // pipe that started the program. What it says goes to "<image>.log" in the
-  // program folder (or nowhere when that file cannot be written).
+  // log folder (or nowhere when that file cannot be written).
   process.setStandardOutputFile(QProcess::nullDevice());
-  const QString log = QDir(folder).filePath(imageName + QStringLiteral(".log"));
+  const QString log = QDir(launch.logFolder).filePath(imageName + QStringLiteral(".log"));
   QFile probe(log);
   const bool logWritable = probe.open(QIODevice::Append);
   probe.close();

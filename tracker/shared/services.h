@@ -8,6 +8,14 @@
 inline constexpr const char* kTrackdImage = "trackd";
 inline constexpr const char* kPassdImage = "passd";
 
+// Where and how a service is started.
+struct ServiceLaunch {
+  QString programFolder;  // holds the program file
+  QString workingFolder;
+  QString logFolder;      // "<image>.log" is appended there
+  QStringList arguments;
+};
+
 // True when at least one live process of the current user has the given
 // image name (compared without regard to case).
 bool isProcessRunning(const QString& imageName);
@@ -18,6 +26,8 @@ bool isProcessRunning(const QString& imageName);
 // "<imageName>.log" in the folder. False with a reason when the
 // program file is missing or cannot be started.
 bool startService(const QString& folder, const QString& imageName, QString* error);
+// The same from launch.programFolder, with its arguments, working folder and log folder.
+bool startService(const ServiceLaunch& launch, const QString& imageName, QString* error);
 
 // Force-terminates every process of the current user with the given image
 // name and waits (at most timeoutMs) until they are gone. Failures are

@@ -11,6 +11,7 @@
 
 #include "listing_file.h"
 #include "seams.h"
+#include "station_folders.h"
 #include "whole_file.h"
 
 void installFontSubstitutes() {
@@ -100,6 +101,10 @@ void appendColouredLine(QTextEdit* edit, const QString& text, const QColor& colo
   edit->setTextCursor(cursor);
 }
 
+bool prepareSaveFolder(const QString& folder, QString* error) {
+  return !Seams::installed || StationFolders::makeFolder(folder, error);
+}
+
 QString saveListingFile(QWidget* parent, const QString& text, const QString& fileName, const QString& failureNote) {
   const QString title = QStringLiteral("Orvane");
   const QString crLf = QStringLiteral("\r\n");
@@ -107,11 +112,11 @@ QString saveListingFile(QWidget* parent, const QString& text, const QString& fil
     Seams::showMessage(parent, QMessageBox::Warning, title, QStringLiteral("Lista vacía!"));
     return QString();
   }
-  QString folder = Seams::programFolder();
+  QString folder = StationFolders::saveFolder();
   while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\'))) folder.chop(1);
   const QString path = folder + u'/' + fileName;
   QString reason;
-  if (!replaceFileWhole(path, listingFileBytes(text), &reason)) {
+  if (!prepareSaveFolder(folder, &reason) || !replaceFileWhole(path, listingFileBytes(text), &reason)) {
     QString message = QStringLiteral("No se pudo escribir el archivo:") + crLf + path + crLf + reason;
     if (!failureNote.isEmpty()) message += crLf + failureNote;
     Seams::showMessage(parent, QMessageBox::Warning, title, message);

@@ -29,7 +29,13 @@ void watchEscape(QWidget* window, std::function<void()> onEscape);
 void appendColouredText(QTextEdit* edit, const QString& text, const QColor& colour);
 void appendColouredLine(QTextEdit* edit, const QString& text, const QColor& colour);
 
-// Saves a listing's text in the program folder as `fileName`, in the
+// Creates the save folder of the installed layout when it is missing (the
+// program folder of the portable layout is taken as it is). False with a
+// reason when it cannot be made.
+bool prepareSaveFolder(const QString& folder, QString* error);
+
+// Saves a listing's text in the save folder (StationFolders::saveFolder(): the
+// program folder, or the operator's save folder when installed) as `fileName`, in the
 // listings' file form, and tells the operator: "Lista vacía!" for an empty
 // text, "Archivo:" with the path when written, or why not, followed by
 // `failureNote` when one is given. Returns the path written, or empty.

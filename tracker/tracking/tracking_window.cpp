@@ -23,6 +23,7 @@
 #include "shared/position_reply.h"
 #include "shared/seams.h"
 #include "shared/services.h"
+#include "shared/station_folders.h"
 #include "shared/window_common.h"
 #include "tracking/eme_panel.h"
 #include "tracking/rig_link.h"
@@ -207,11 +208,11 @@ void TrackingWindow::startUp() {
   splash_->setStatus(QStringLiteral("cargando servers ..."));
   QCoreApplication::processEvents();
 
-  const QString folder = Seams::programFolder();
+  const ServiceLaunch launch = StationFolders::serviceLaunch();
   const auto startIfNeeded = [&](const QString& image) {
     if (isProcessRunning(image)) return;
     QString error;
-    if (!startService(folder, image, &error))
+    if (!startService(launch, image, &error))
       addLog(ui->logList, formatUtc(utcNow()) + QStringLiteral(" No se pudo iniciar %1: %2").arg(image, error));
   };
   for (qsizetype i = 0; i < serviceImages.size(); ++i) {
@@ -220,6 +221,7 @@ void TrackingWindow::startUp() {
   }
 
   loadSettings();
+  reportPlaces();
   splash_->hide();
   tickTimer->start();
   // A station without anyone at the screen tracks from the start.
@@ -423,6 +425,7 @@ void TrackingWindow::loadSettings() {
                     values.emeTrx.value_or(eme_->trxText()));
   rig_->setSettings(rigSettingsFromConfig(values.rig));
   rigPanel_->setSettings(rig_->settings());
+  if (Seams::installed) StationFolders::setChosenSaveFolder(values.saveDir.value_or(QString()));
   if (rig_->settings().autoConnect && rig_->state() == RigLink::State::Idle)
     QTimer::singleShot(0, this, &TrackingWindow::toggleRigLink);
 }
@@ -440,6 +443,7 @@ bool TrackingWindow::saveSettings(QString* error) {
   values.emeBeam = eme_->beamText();
   values.emeTrx = eme_->trxText();
   values.rig = rigSettingsToConfig(rigPanel_->settings(rig_->settings()));
+  if (Seams::installed) values.saveDir = StationFolders::chosenSaveFolder();
   return writeConfigFile(values, error);
 }
 

@@ -104,6 +104,11 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // ended, then endProgram. Nothing once an exit is under way.
   void exitWithoutQuestion();
 
+  // Installed layout: "Carpeta de archivos..." in the file menu asks for the
+  // folder saved listings, reports and plans go to (kept as SAVEDIR= in
+  // Config.txt). A folder that cannot be written is refused with a message.
+  void chooseSaveFolder();
+
   // How a confirmed exit ends the program (tests replace it).
   std::function<void()> endProgram;
   // Image names of the services started at start-up and ended at exit
@@ -162,6 +167,9 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void rotatorKey(int key);
   void applyFontSizes();
   void createRotatorExtras();
+  // Where settings, saved files and the services are: on stderr, and in the
+  // log in the installed layout. Adds the save-folder menu entry there.
+  void reportPlaces();
   void showReadBack();
 
   Ui::TrackingWindow* ui;
@@ -174,6 +182,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   QRadioButton* hamlibOption_ = nullptr;
   QPushButton* parkButton_ = nullptr;
   QAction* plannerAction_ = nullptr;
+  QAction* saveFolderAction_ = nullptr;
   QPushButton* rotatorSettingsButton_ = nullptr;
   QLabel* readBackLabel_ = nullptr;
   QDateTime nextRiseUtc_;        // AOS of the cached next moonrise

@@ -1,0 +1,20 @@
+// The command line of the desktop program, read before any window exists (so
+// that --help and --version work without a display): --help, --version and
+// the options Qt itself takes (-platform offscreen, -display :1, -style ...).
+#pragma once
+#include <QString>
+#include <QStringList>
+
+struct ProgramCommand {
+  enum class Action { Run, Help, Version, Error } action = Action::Run;
+  QString error;  // for Error: one line saying what is wrong
+};
+
+// Reads the arguments after the program name.
+ProgramCommand readProgramCommand(const QStringList& args);
+
+// The text of --help (also printed on stderr after a bad command line).
+QString programUsage();
+
+// "orvane <version>"
+QString programVersionLine();

@@ -1,0 +1,109 @@
+#include "station_folders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+#include "seams.h"
+
+namespace StationFolders {
+
+namespace {
+
+const QString kAppFolder = QStringLiteral("orvane");
+const QString kPassdImage = QStringLiteral("passd");
+
+QString chosenSaveFolder_;
+
+// An XDG base folder: the variable when it holds an absolute path, else the
+// default below the home folder.
+QString xdgFolder(const char* variable, const QString& homeRelative) {
+  const QString value = qEnvironmentVariable(variable);
+  if (!value.isEmpty() && QDir::isAbsolutePath(value)) return QDir::cleanPath(value);
+  return QDir::homePath() + u'/' + homeRelative;
+}
+
+QString programFolder() {
+  QString folder = Seams::programFolder();
+  while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
+  return folder;
+}
+
+bool servicesBesideProgram(const QString& folder) { return QFileInfo(folder + u'/' + kPassdImage).isFile(); }
+
+QString installTreeFolder(const QString& folder, const QString& relative) {
+  return QDir::cleanPath(folder + QStringLiteral("/../") + relative);
+}
+
+}  // namespace
+
+bool detectInstalled(const QString& folder) {
+  const QByteArray forced = qgetenv("ORVANE_INSTALLED");
+  if (forced == "1") return true;
+  if (forced == "0") return false;
+  if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) return true;
+  return !servicesBesideProgram(folder) &&
+         QFileInfo(installTreeFolder(folder, QStringLiteral("libexec/orvane")) + u'/' + kPassdImage).isFile();
+}
+
+QString configFolder() {
+  if (!Seams::installed) return programFolder();
+  return xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) + u'/' + kAppFolder;
+}
+
+QString defaultSaveFolder() {
+  QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty()) documents = QDir::homePath() + QStringLiteral("/Documents");
+  return QDir::cleanPath(documents) + QStringLiteral("/Orvane");
+}
+
+QString chosenSaveFolder() { return chosenSaveFolder_; }
+void setChosenSaveFolder(const QString& folder) { chosenSaveFolder_ = folder; }
+
+QString saveFolder() {
+  if (!Seams::installed) return programFolder();
+  return chosenSaveFolder_.isEmpty() ? defaultSaveFolder() : chosenSaveFolder_;
+}
+
+QString userDataFolder() { return xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) + u'/' + kAppFolder; }
+
+QString stateFolder() { return xdgFolder("XDG_STATE_HOME", QStringLiteral(".local/state")) + u'/' + kAppFolder; }
+
+ServiceLaunch serviceLaunch() {
+  const QString folder = programFolder();
+  ServiceLaunch launch{folder, folder, folder, {}};
+  if (!Seams::installed) return launch;
+  // Services beside the program (a read-only copy of a program folder) read
+  // their data there; otherwise they are those of the install tree.
+  const bool beside = servicesBesideProgram(folder);
+  const QString data = beside ? folder : installTreeFolder(folder, QStringLiteral("share/orvane"));
+  if (!beside) launch.programFolder = installTreeFolder(folder, QStringLiteral("libexec/orvane"));
+  launch.arguments << QStringLiteral("--data-dir") << data;
+  const QString ownKernel = userDataFolder() + QStringLiteral("/de440s.bsp");
+  if (QFileInfo(ownKernel).isFile()) launch.arguments << QStringLiteral("--kernel") << ownKernel;
+  const QString state = stateFolder();
+  launch.logFolder = state;
+  launch.workingFolder = makeFolder(state, nullptr) ? state : data;
+  return launch;
+}
+
+bool makeFolder(const QString& folder, QString* error) {
+  if (QFileInfo(folder).isDir()) return true;
+  if (QDir().mkpath(folder)) return true;
+  if (error) *error = QStringLiteral("no se pudo crear la carpeta %1").arg(QDir::toNativeSeparators(folder));
+  return false;
+}
+
+QStringList placesReport() {
+  const ServiceLaunch launch = serviceLaunch();
+  QStringList lines;
+  lines << QStringLiteral("Configuración: %1/Config.txt").arg(QDir::toNativeSeparators(configFolder()))
+        << QStringLiteral("Archivos guardados en: %1").arg(QDir::toNativeSeparators(saveFolder()))
+        << QStringLiteral("Servicios: %1 (registros en %2)")
+               .arg(QDir::toNativeSeparators(launch.programFolder), QDir::toNativeSeparators(launch.logFolder));
+  return lines;
+}
+
+}  // namespace StationFolders
