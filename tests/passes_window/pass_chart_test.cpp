@@ -66,10 +66,6 @@ PassChartData dataOf(const QByteArray& reply, qint64 startMs, qint64 endMs) {
   return data;
 }
 
-void setZone(const QByteArray& tz) {
-  qputenv("TZ", tz);
-  tzset();
-}
 const QByteArray kTestZone = "CET-1CEST,M3.5.0,M10.5.0/3";
 
 }  // namespace
@@ -91,20 +87,12 @@ class PassChartTest : public QObject {
   static PassChartWindow* openChart(PassListWindow* form) {
     part<QPushButton>(form, "chartButton")->click();
     PassChartWindow* chart = form->chartWindow();
-    if (chart && !QTest::qWaitForWindowExposed(chart)) qWarning("chart window not exposed");
-    QTest::qWait(50);  // the chart lays its axes out on the next turns of the event loop
+    if (chart) waitForChart(chart);
     return chart;
-  }
-  static void hover(PassChartWindow* w, const QPointF& value) {
-    QChart* chart = w->chart();
-    const QPoint at = w->view()->mapFromScene(chart->mapToScene(chart->mapToPosition(value)));
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), w->view()->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w->view()->viewport(), &move);
   }
 
  private slots:
-  void initTestCase() { setZone(kTestZone); }
+  void initTestCase() { setLocalTimeZone(kTestZone); }
 
   void init() {
     Seams::reset();
@@ -123,7 +111,7 @@ class PassChartTest : public QObject {
   void cleanup() {
     stub.reset();
     messages.reset();
-    setZone(kTestZone);
+    setLocalTimeZone(kTestZone);
   }
 
   // --- the data, without a window ------------------------------------------------
@@ -140,9 +128,9 @@ class PassChartTest : public QObject {
                                            {ms("2026-08-07 12:24:40"), 0.0}}));
     QCOMPARE(first.azimuthsDeg, (QList<double>{200.0, 202.5, 205.0, 207.5}));
     // Under way at the start: its AOS stands at the first point's elevation.
-    QVERIFY(first.hasAos && first.hasLos);
-    QCOMPARE(first.aos, QPointF(ms("2026-08-07 11:50:30"), 12.3));
-    QCOMPARE(first.los, QPointF(ms("2026-08-07 12:24:40"), 0.0));
+    QVERIFY(first.aos.set && first.los.set);
+    QCOMPARE(first.aos.at, QPointF(ms("2026-08-07 11:50:30"), 12.3));
+    QCOMPARE(first.los.at, QPointF(ms("2026-08-07 12:24:40"), 0.0));
 
     // Across midnight: one curve, in time order, through 00:00 of the next day.
     const PassCurve& second = data.passes()[1];
@@ -150,13 +138,13 @@ class PassChartTest : public QObject {
     QCOMPARE(second.points.size(), qsizetype(6));
     for (int i = 1; i < second.points.size(); ++i) QVERIFY(second.points[i].x() > second.points[i - 1].x());
     QCOMPARE(second.points[3], QPointF(ms("2026-08-08 00:00:00"), 9.6));
-    QCOMPARE(second.aos, QPointF(ms("2026-08-07 22:41:10"), 0.0));
-    QCOMPARE(second.los, QPointF(ms("2026-08-08 03:12:00"), 0.0));
-    QCOMPARE(second.aosText, QStringLiteral("2026-08-07 22:41:10"));
-    QCOMPARE(second.losText, QStringLiteral("2026-08-08 03:12:00"));
+    QCOMPARE(second.aos.at, QPointF(ms("2026-08-07 22:41:10"), 0.0));
+    QCOMPARE(second.los.at, QPointF(ms("2026-08-08 03:12:00"), 0.0));
+    QCOMPARE(second.aos.text, QStringLiteral("2026-08-07 22:41:10"));
+    QCOMPARE(second.los.text, QStringLiteral("2026-08-08 03:12:00"));
 
-    QCOMPARE(data.aosMarkers(), (QList<QPointF>{first.aos, second.aos}));
-    QCOMPARE(data.losMarkers(), (QList<QPointF>{first.los, second.los}));
+    QCOMPARE(data.aosMarkers(), (QList<QPointF>{first.aos.at, second.aos.at}));
+    QCOMPARE(data.losMarkers(), (QList<QPointF>{first.los.at, second.los.at}));
     QCOMPARE(data.startMs(), start);
     QCOMPARE(data.endMs(), start + 86400000LL);
   }
@@ -170,8 +158,8 @@ class PassChartTest : public QObject {
     QCOMPARE(data.passes().size(), qsizetype(1));
     QCOMPARE(data.passes()[0].number, QStringLiteral("7"));
     QCOMPARE(data.passes()[0].points, (QList<QPointF>{{ms("2026-08-07 12:00:00"), 2.0}}));
-    QVERIFY(!data.passes()[0].hasAos);
-    QCOMPARE(data.passes()[0].los, QPointF(ms("2026-08-07 12:05:00"), 0.0));  // no point there: 0°
+    QVERIFY(!data.passes()[0].aos.set);
+    QCOMPARE(data.passes()[0].los.at, QPointF(ms("2026-08-07 12:05:00"), 0.0));  // no point there: 0°
     // Without a span the chart spans the points.
     QCOMPARE(data.startMs(), qint64(ms("2026-08-07 12:00:00")));
     QVERIFY(data.endMs() > data.startMs());
@@ -230,7 +218,7 @@ class PassChartTest : public QObject {
     QVERIFY(part<QPushButton>(w, "saveChartButton")->isEnabled());
 
     // Hovering names the pass, its time, elevation and azimuth.
-    hover(w, QPointF(ms("2026-08-07 23:52:00"), 8));
+    hoverChart(w, QPointF(ms("2026-08-07 23:52:00"), 8));
     QCOMPARE(w->hoverLine(), QStringLiteral("2026-08-07 23:50:00 UTC   Paso 2   El 8.5°   Az 72.0°"));
     QVERIFY(w->view()->cursorVisible());
 
@@ -273,7 +261,7 @@ class PassChartTest : public QObject {
   }
   void axisLabelsAreUtcInAnyTimeZone() {
     QFETCH(QByteArray, zone);
-    setZone(zone);
+    setLocalTimeZone(zone);
     const QDateTime midnight = QDateTime::fromMSecsSinceEpoch(qint64(ms("2026-08-08 00:00:00")));
     if (zone != "UTC") QVERIFY(midnight.toString(QStringLiteral("HH:mm")) != QStringLiteral("00:00"));
     stub->reply(200, kReply);
@@ -284,7 +272,7 @@ class PassChartTest : public QObject {
              (QStringList{"07/08 12:00", "07/08 15:00", "07/08 18:00", "07/08 21:00", "08/08 00:00", "08/08 03:00",
                           "08/08 06:00", "08/08 09:00"}));
     QCOMPARE(w->view()->pinnedLabels(), (QStringList{"AOS 11:50", "LOS 12:24", "AOS 22:41", "LOS 03:12"}));
-    hover(w, QPointF(ms("2026-08-08 00:01:00"), 8));
+    hoverChart(w, QPointF(ms("2026-08-08 00:01:00"), 8));
     QVERIFY2(w->hoverLine().startsWith(QStringLiteral("2026-08-08 00:00:00 UTC")), qPrintable(w->hoverLine()));
   }
 
@@ -337,18 +325,9 @@ class PassChartTest : public QObject {
     auto form = open();
     QVERIFY(runPassSearch(form.get(), 20000));
     PassChartWindow* w = openChart(form.get());
-    QTest::mouseClick(part<QPushButton>(w, "saveChartButton"), Qt::LeftButton);
     const QString name = QStringLiteral("Moon_JO59JW_07_08_2026 130530.png");
-    const QString path = folder->path() + u'/' + name;
-    QCOMPARE(QDir(folder->path()).entryList(QDir::Files), QStringList{name});
-    QCOMPARE(w->lastSavedPath(), path);
-    const QByteArray bytes = fileBytes(path);
-    QVERIFY(bytes.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)));
-    QImage image;
-    QVERIFY(image.loadFromData(bytes, "PNG"));
-    QCOMPARE(image.size(), w->view()->size() * w->view()->devicePixelRatio());
-    QCOMPARE(messages->entries.size(), 1);
-    QCOMPARE(messages->entries[0].text, "Archivo:\r\n" + path + "\r\nescrtito!");
+    saveChartAndCheck(w, folder->path(), name, *messages);
+    if (QTest::currentTestFailed()) return;
     // The listing saved now lands beside it.
     part<QPushButton>(form.get(), "saveButton")->click();
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files),
@@ -412,7 +391,7 @@ class PassChartTest : public QObject {
     QCOMPARE(points, rows);
     w->resize(1000, 540);
     QTest::qWait(100);
-    hover(w, w->passSeries()[1]->at(40));
+    hoverChart(w, w->passSeries()[1]->at(40));
     QVERIFY(w->hoverLine().contains(QStringLiteral("Paso 2")));
     saveScreenshot(w, QStringLiteral("pass_chart"));
   }

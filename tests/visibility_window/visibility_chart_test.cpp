@@ -113,10 +113,6 @@ QStringList sceneTexts(QGraphicsScene* scene) {
   return out;
 }
 
-void setZone(const QByteArray& tz) {
-  qputenv("TZ", tz);
-  tzset();
-}
 
 const QByteArray kTestZone = "CET-1CEST,M3.5.0,M10.5.0/3";
 
@@ -158,25 +154,16 @@ class VisibilityChartTest : public QObject {
   VisibilityChartWindow* openChart() {
     part<QToolButton>(form_, "chartButton")->click();
     VisibilityChartWindow* chart = form_->chartWindow();
-    if (chart && !QTest::qWaitForWindowExposed(chart)) qWarning("chart window not exposed");
-    QTest::qWait(50);  // the chart lays its axes out on the next turns of the event loop
+    if (chart) waitForChart(chart);
     return chart;
   }
   QStringList reportText() { return readReport(part<QTextEdit>(form_, "reportView")).text; }
 
-  // Moves the mouse over the chart to the point of that chart value.
-  static void hover(VisibilityChartWindow* w, const QPointF& value) {
-    QChart* chart = w->chart();
-    const QPoint at = w->view()->mapFromScene(chart->mapToScene(chart->mapToPosition(value)));
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), w->view()->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w->view()->viewport(), &move);
-  }
 
  private slots:
   void initTestCase() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    setZone(kTestZone);
+    setLocalTimeZone(kTestZone);
     stub_ = std::make_unique<FakeHttpServer>();
   }
   void init() {
@@ -196,7 +183,7 @@ class VisibilityChartTest : public QObject {
     delete form_;
     form_ = nullptr;
     messages_.reset();
-    setZone(kTestZone);
+    setLocalTimeZone(kTestZone);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
   }
 
@@ -304,7 +291,7 @@ class VisibilityChartTest : public QObject {
   }
   void axisLabelsAreUtcInAnyTimeZone() {
     QFETCH(QByteArray, zone);
-    setZone(zone);
+    setLocalTimeZone(zone);
     // The zone is in force in this process: local time is not UTC there.
     const QDateTime noon = QDateTime::fromMSecsSinceEpoch(*utcMsOf("2026-08-07 12:00:00"));
     if (zone != "UTC") QVERIFY(noon.toString(QStringLiteral("HH:mm")) != QStringLiteral("12:00"));
@@ -316,8 +303,7 @@ class VisibilityChartTest : public QObject {
     VisibilityChartWindow w;
     w.showTrack(track);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTest::qWait(50);
+    waitForChart(&w);
     const QStringList expected = {"07/08 12:00", "07/08 18:00", "08/08 00:00", "08/08 06:00",
                                   "08/08 12:00", "08/08 18:00", "09/08 00:00", "09/08 06:00"};
     QCOMPARE(w.timeAxis()->categoriesLabels(), expected);
@@ -326,7 +312,7 @@ class VisibilityChartTest : public QObject {
     const QStringList drawn = sceneTexts(w.view()->scene());
     for (const QString& label : expected) QVERIFY2(drawn.contains(label), qPrintable(drawn.join(" | ")));
     // The hover line reads UTC too.
-    hover(&w, QPointF(double(kStartMs + 2 * kStepMs), 0));
+    hoverChart(&w, QPointF(double(kStartMs + 2 * kStepMs), 0));
     QVERIFY2(w.hoverLine().startsWith(QStringLiteral("2026-08-07 12:00:30 UTC")), qPrintable(w.hoverLine()));
   }
 
@@ -336,18 +322,15 @@ class VisibilityChartTest : public QObject {
     QVERIFY(search());
     VisibilityChartWindow* w = openChart();
     // Over step 20 (inside the first window): its time and both elevations.
-    hover(w, QPointF(double(kStartMs + 20 * kStepMs + 60 * 1000), 10));
+    hoverChart(w, QPointF(double(kStartMs + 20 * kStepMs + 60 * 1000), 10));
     QCOMPARE(w->hoverLine(), QStringLiteral("2026-08-07 13:30:30 UTC   JJ00AA El 10,0°   PK23CF El 12,0°   "
                                             "ventana común"));
     QVERIFY(w->view()->cursorVisible());
     // Outside every window the line says so by leaving the note out.
-    hover(w, QPointF(double(kStartMs + 50 * kStepMs), 10));
+    hoverChart(w, QPointF(double(kStartMs + 50 * kStepMs), 10));
     QCOMPARE(w->hoverLine(), QStringLiteral("2026-08-07 16:00:30 UTC   JJ00AA El -11,0°   PK23CF El 12,0°"));
     // Off the plot area: the resting line, no cursor.
-    const QPoint outside(2, 2);
-    QMouseEvent move(QEvent::MouseMove, QPointF(outside), w->view()->viewport()->mapToGlobal(QPointF(outside)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w->view()->viewport(), &move);
+    hoverChartAt(w, QPoint(2, 2));
     QVERIFY(!w->view()->cursorVisible());
     QVERIFY(w->hoverLine().startsWith(QStringLiteral("575 de 575 pasos; 5 ventana(s)")));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
@@ -425,19 +408,9 @@ class VisibilityChartTest : public QObject {
     open();
     QVERIFY(search());
     VisibilityChartWindow* w = openChart();
-    QTest::mouseClick(part<QPushButton>(w, "saveChartButton"), Qt::LeftButton);
     const QString name = QStringLiteral("Ventana_JJ00AA_PK23CF (Japón) 07_08_2026 130530.png");
-    const QString path = folder_->path() + u'/' + name;
-    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{name});
-    QCOMPARE(w->lastSavedPath(), path);
-    const QByteArray bytes = fileBytes(path);
-    QVERIFY(bytes.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)));
-    QImage image;
-    QVERIFY(image.loadFromData(bytes, "PNG"));
-    QCOMPARE(image.size(), w->view()->size() * w->view()->devicePixelRatio());
-    QCOMPARE(messages_->entries.size(), 1);
-    QCOMPARE(messages_->entries[0].text, "Archivo:\r\n" + path + "\r\nescrtito!");
-    QCOMPARE(messages_->entries[0].title, QStringLiteral("Orvane"));
+    saveChartAndCheck(w, folder_->path(), name, *messages_);
+    if (QTest::currentTestFailed()) return;
     // The report saved now lands beside it under the same name.
     QTest::mouseClick(part<QPushButton>(form_, "saveButton"), Qt::LeftButton);
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files),
@@ -493,7 +466,7 @@ class VisibilityChartTest : public QObject {
     }
     w->resize(1000, 540);
     QTest::qWait(100);
-    hover(w, QPointF(double(listed.first().startMs + 6 * kStepMs), 0));
+    hoverChart(w, QPointF(double(listed.first().startMs + 6 * kStepMs), 0));
     QVERIFY(w->hoverLine().endsWith(QStringLiteral("ventana común")));
     saveScreenshot(w, QStringLiteral("visibility_chart"));
   }

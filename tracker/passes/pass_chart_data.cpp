@@ -31,30 +31,20 @@ void PassChartData::add(const PassRecord& record) {
       passes_.last().number = record.text.trimmed();
       aosPending_ = false;
       return;
-    case PassRecord::Kind::Aos: {
-      const std::optional<qint64> ms = utcMsOf(record.text.trimmed());
-      if (!ms) return;
-      PassCurve& pass = current();
-      pass.hasAos = true;
-      pass.aos = QPointF(double(*ms), 0);
-      pass.aosText = record.text;
-      // Its elevation comes with the DATA point of the same instant.
-      aosPending_ = true;
-      return;
-    }
+    case PassRecord::Kind::Aos:
     case PassRecord::Kind::Los: {
       const std::optional<qint64> ms = utcMsOf(record.text.trimmed());
       if (!ms) return;
       PassCurve& pass = current();
-      pass.hasLos = true;
-      pass.los = QPointF(double(*ms), 0);
-      pass.losText = record.text;
-      for (qsizetype i = pass.points.size() - 1; i >= 0; --i) {
-        if (pass.points[i].x() == double(*ms)) {
-          pass.los.setY(pass.points[i].y());
-          break;
-        }
-        if (pass.points[i].x() < double(*ms)) break;
+      const bool aos = record.kind == PassRecord::Kind::Aos;
+      PassMark& mark = aos ? pass.aos : pass.los;
+      mark = PassMark{true, QPointF(double(*ms), 0), record.text};
+      if (aos) {
+        // Its elevation comes with the DATA point of the same instant.
+        aosPending_ = true;
+      } else if (!pass.points.isEmpty() && pass.points.last().x() == double(*ms)) {
+        // passd lists the LOS instant as the pass's last point.
+        mark.at.setY(pass.points.last().y());
       }
       return;
     }
@@ -64,8 +54,8 @@ void PassChartData::add(const PassRecord& record) {
       PassCurve& pass = current();
       pass.points.append(QPointF(double(*ms), record.elevationDeg));
       pass.azimuthsDeg.append(record.azimuthDeg);
-      if (aosPending_ && pass.hasAos && pass.aos.x() == double(*ms)) {
-        pass.aos.setY(record.elevationDeg);
+      if (aosPending_ && pass.aos.set && pass.aos.at.x() == double(*ms)) {
+        pass.aos.at.setY(record.elevationDeg);
         aosPending_ = false;
       }
       return;
@@ -96,14 +86,14 @@ bool PassChartData::isEmpty() const {
 QList<QPointF> PassChartData::aosMarkers() const {
   QList<QPointF> out;
   for (const PassCurve& p : passes_)
-    if (p.hasAos) out.append(p.aos);
+    if (p.aos.set) out.append(p.aos.at);
   return out;
 }
 
 QList<QPointF> PassChartData::losMarkers() const {
   QList<QPointF> out;
   for (const PassCurve& p : passes_)
-    if (p.hasLos) out.append(p.los);
+    if (p.los.set) out.append(p.los.at);
   return out;
 }
 

@@ -11,13 +11,18 @@
 
 #include "shared/pass_reply.h"
 
+// An AOS or LOS record of a pass.
+struct PassMark {
+  bool set = false;
+  QPointF at;    // (ms since the epoch, elevation in degrees)
+  QString text;  // the instant as sent
+};
+
 struct PassCurve {
   QString number;            // the PASS record's text ("1"); empty before any PASS
   QList<QPointF> points;     // (ms since the epoch, elevation in degrees) of its DATA records
   QList<double> azimuthsDeg; // beside the points
-  bool hasAos = false, hasLos = false;
-  QPointF aos, los;          // (ms, elevation) of the AOS and LOS records
-  QString aosText, losText;  // their instants as sent
+  PassMark aos, los;
 };
 
 class PassChartData {

@@ -24,6 +24,19 @@ const QColor kPassColours[] = {QColor(0, 70, 200), QColor(210, 90, 0), QColor(13
 
 QString hourMinute(qint64 ms) { return utcInstantText(ms).mid(11, 5); }
 
+QScatterSeries* markerSeries(const QString& objectName, const QString& name, QScatterSeries::MarkerShape shape,
+                             const QColor& colour, const QList<QPointF>& points) {
+  auto* series = new QScatterSeries;
+  series->setObjectName(objectName);
+  series->setName(name);
+  series->setMarkerShape(shape);
+  series->setMarkerSize(12);
+  series->setColor(colour);
+  series->setBorderColor(colour.darker(150));
+  series->append(points);
+  return series;
+}
+
 }  // namespace
 
 PassChartWindow::PassChartWindow(QWidget* parent)
@@ -72,22 +85,10 @@ void PassChartWindow::showPasses(const PassChartData& data) {
     curves_.append(curve);
   }
 
-  aos_ = new QScatterSeries;
-  aos_->setObjectName(QStringLiteral("aosMarkers"));
-  aos_->setName(QStringLiteral("AOS"));
-  aos_->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
-  aos_->setMarkerSize(12);
-  aos_->setColor(kAosColour);
-  aos_->setBorderColor(kAosColour.darker(150));
-  aos_->append(data.aosMarkers());
-  los_ = new QScatterSeries;
-  los_->setObjectName(QStringLiteral("losMarkers"));
-  los_->setName(QStringLiteral("LOS"));
-  los_->setMarkerShape(QScatterSeries::MarkerShapeRotatedRectangle);
-  los_->setMarkerSize(12);
-  los_->setColor(kLosColour);
-  los_->setBorderColor(kLosColour.darker(150));
-  los_->append(data.losMarkers());
+  aos_ = markerSeries(QStringLiteral("aosMarkers"), QStringLiteral("AOS"), QScatterSeries::MarkerShapeTriangle,
+                      kAosColour, data.aosMarkers());
+  los_ = markerSeries(QStringLiteral("losMarkers"), QStringLiteral("LOS"),
+                      QScatterSeries::MarkerShapeRotatedRectangle, kLosColour, data.losMarkers());
   c->addSeries(aos_);
   c->addSeries(los_);
 
@@ -102,11 +103,11 @@ void PassChartWindow::showPasses(const PassChartData& data) {
   // down before a LOS, and of each other when a setting and the next rising
   // are a few hours apart.
   for (const PassCurve& pass : data.passes()) {
-    if (pass.hasAos)
-      view()->addPinnedLabel(pass.aos, QStringLiteral("AOS ") + hourMinute(qint64(pass.aos.x())), kAosColour,
+    if (pass.aos.set)
+      view()->addPinnedLabel(pass.aos.at, QStringLiteral("AOS ") + hourMinute(qint64(pass.aos.at.x())), kAosColour,
                              Qt::AlignTop | Qt::AlignLeft);
-    if (pass.hasLos)
-      view()->addPinnedLabel(pass.los, QStringLiteral("LOS ") + hourMinute(qint64(pass.los.x())), kLosColour,
+    if (pass.los.set)
+      view()->addPinnedLabel(pass.los.at, QStringLiteral("LOS ") + hourMinute(qint64(pass.los.at.x())), kLosColour,
                              Qt::AlignBottom | Qt::AlignRight);
   }
 
