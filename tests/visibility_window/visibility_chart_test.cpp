@@ -342,6 +342,7 @@ class VisibilityChartTest : public QObject {
     VisibilityChartWindow* w = openChart();
     QVERIFY(w->mineSeries() == nullptr || w->mineSeries()->count() == 0);
     QVERIFY(!part<QPushButton>(w, "saveChartButton")->isEnabled());
+    saveScreenshot(w, QStringLiteral("visibility_chart_before_a_search"));
     auto* combo = part<QComboBox>(form_, "regionCombo");
     combo->setCurrentIndex(0);
     emit combo->activated(0);

@@ -15,6 +15,7 @@ void PassChartData::start(const QString& locator, qint64 startMs, qint64 endMs) 
   endMs_ = endMs;
   passes_.clear();
   aosPending_ = false;
+  started_ = true;
 }
 
 PassCurve& PassChartData::current() {

@@ -34,6 +34,8 @@ class PassChartData {
   // or DATA, and instants that do not read, are passed over.
   void add(const PassRecord& record);
 
+  // Whether a listing has been started (the chart has something to show).
+  bool started() const { return started_; }
   QString locator() const { return locator_; }
   // The span the chart shows: the one given, else from the first to the
   // last point (a day from the epoch without points).
@@ -57,4 +59,5 @@ class PassChartData {
   qint64 startMs_ = 0, endMs_ = 0;
   QList<PassCurve> passes_;
   bool aosPending_ = false;
+  bool started_ = false;
 };

@@ -61,6 +61,11 @@ void PassChartWindow::showPasses(const PassChartData& data) {
     c->removeAxis(axis);
     delete axis;
   }
+  zero_ = nullptr;
+  aos_ = los_ = nullptr;
+  time_ = nullptr;
+  setSaveEnabled(false);
+  if (!data.started()) return;  // no search yet: an empty chart and the resting line
   c->setTitle(QStringLiteral("Elevación de la Luna en %1, pasos listados (UTC)").arg(data.locator().trimmed()));
   time_ = makeUtcTimeAxis(data.startMs(), data.endMs());
   QValueAxis* elevation = makeElevationAxis(kElLow, kElHigh, 10);

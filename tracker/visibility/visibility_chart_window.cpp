@@ -90,6 +90,7 @@ void VisibilityChartWindow::build(const VisibilityTrack& track) {
 
 void VisibilityChartWindow::showTrack(const VisibilityTrack& track) {
   track_ = track;
+  if (!track.started()) return;  // no search yet: an empty chart and the resting line
   if (!mine_ || builtStartMs_ != track.startMs() ||
       builtStations_ != track.myLocator() + u'\n' + track.dxLocator())
     build(track);

@@ -20,6 +20,7 @@ void VisibilityTrack::start(const QString& myLocator, const QString& dxLocator, 
   points_.reserve(VisibilityReport::kSteps);
   windows_.clear();
   openStart_.reset();
+  started_ = true;
 }
 
 void VisibilityTrack::addStep(qint64 utcMs, double mineElDeg, double dxElDeg) {

@@ -38,6 +38,8 @@ class VisibilityTrack {
   void openWindow(qint64 utcMs);
   void closeWindow(qint64 utcMs);
 
+  // Whether a search has been started (the chart has something to show).
+  bool started() const { return started_; }
   QString myLocator() const { return myLocator_; }
   QString dxLocator() const { return dxLocator_; }
   QString region() const { return region_; }
@@ -68,4 +70,5 @@ class VisibilityTrack {
   QList<VisibilityPoint> points_;
   QList<UtcSpan> windows_;
   std::optional<qint64> openStart_;
+  bool started_ = false;
 };
