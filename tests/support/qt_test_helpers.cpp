@@ -1,6 +1,8 @@
 #include "qt_test_helpers.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
@@ -13,7 +15,12 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include <QChart>
+#include <QMouseEvent>
+#include <ctime>
+
 #include "passes/pass_list_window.h"
+#include "shared/elevation_chart.h"
 
 MessageLog::MessageLog() : previous_(Seams::messageBox) {
   Seams::messageBox = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
@@ -112,3 +119,41 @@ QString startStaged(ServiceProcess& service, int port) {
 }
 
 QString baseOf(const ServiceProcess& service) { return QString::fromStdString(service.base()); }
+
+void setLocalTimeZone(const QByteArray& tz) {
+  qputenv("TZ", tz);
+  tzset();
+}
+
+void waitForChart(ElevationChartWindow* window) {
+  if (!QTest::qWaitForWindowExposed(window)) qWarning("chart window not exposed");
+  QTest::qWait(50);  // the chart lays its axes out on the next turns of the event loop
+}
+
+void hoverChartAt(ElevationChartWindow* window, const QPoint& inView) {
+  QWidget* viewport = window->view()->viewport();
+  QMouseEvent move(QEvent::MouseMove, QPointF(inView), viewport->mapToGlobal(QPointF(inView)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &move);
+}
+
+void hoverChart(ElevationChartWindow* window, const QPointF& value) {
+  QChart* chart = window->chart();
+  hoverChartAt(window, window->view()->mapFromScene(chart->mapToScene(chart->mapToPosition(value))));
+}
+
+void saveChartAndCheck(ElevationChartWindow* window, const QString& folder, const QString& name,
+                       const MessageLog& messages) {
+  QTest::mouseClick(part<QPushButton>(window, "saveChartButton"), Qt::LeftButton);
+  const QString path = folder + u'/' + name;
+  QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{name});
+  QCOMPARE(window->lastSavedPath(), path);
+  const QByteArray bytes = fileBytes(path);
+  QVERIFY(bytes.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8)));
+  QImage image;
+  QVERIFY(image.loadFromData(bytes, "PNG"));
+  QCOMPARE(image.size(), window->view()->size() * window->view()->devicePixelRatio());
+  QCOMPARE(messages.entries.size(), 1);
+  QCOMPARE(messages.entries[0].text, "Archivo:\r\n" + path + "\r\nescrtito!");
+  QCOMPARE(messages.entries[0].title, QStringLiteral("Orvane"));
+}

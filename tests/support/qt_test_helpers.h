@@ -26,6 +26,7 @@ inline const QByteArray kRotatorConfigDefaults =
     "ROTPARKSET=0\r\nROTPREPOINT=0\r\nROTTRSEC=0\r\nROTAUTOCON=0\r\nROTC2=0\r\nROTHLA=127.0.0.1\r\n"
     "ROTHLP=4533\r\nROTDSTART=0\r\nROTDMODEL=1\r\nROTDDEV=\r\nROTDSPEED=9600\r\n" + kRigConfigDefaults;
 
+class ElevationChartWindow;
 class PassListWindow;
 class QTextEdit;
 class QWidget;
@@ -107,6 +108,21 @@ quint16 closedPort();
 QByteArray fileBytes(const QString& path);
 // A picture of the window into $ORVANE_SCREENSHOT_DIR/<name>.png, when that is set.
 void saveScreenshot(QWidget* window, const QString& name);
+
+// The local time zone of this process from now on (TZ, as the C library reads it).
+void setLocalTimeZone(const QByteArray& tz);
+
+// Waits until a chart window just shown is on screen and its chart laid out.
+void waitForChart(ElevationChartWindow* window);
+// Moves the mouse over a chart window's chart to the place of a chart value
+// (x in ms since the epoch, y in degrees), or to a place in its view.
+void hoverChart(ElevationChartWindow* window, const QPointF& value);
+void hoverChartAt(ElevationChartWindow* window, const QPoint& inView);
+// Presses "Guardar gráfico" and checks what it did: `name` is the only file
+// in `folder`, a PNG of the chart at the view's size, and the one message
+// says it was written. Check QTest::currentTestFailed() after it.
+void saveChartAndCheck(ElevationChartWindow* window, const QString& folder, const QString& name,
+                       const MessageLog& messages);
 
 // Starts a staged service (see service_process.h) on `port` (0: any free
 // one): empty when it listens, else why not (its log).

@@ -7,16 +7,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <cstdio>
 
 #include "shared/seams.h"
 #include "support/qt_test_helpers.h"
 #include "visibility/visibility_window.h"
 
-static void BM_FullSearchRealTrackd(benchmark::State& state) {
+static void fullSearches(benchmark::State& state, bool chartOpen) {
   FakeTracking source;
   VisibilityWindow form(&source);
   form.show();
+  if (chartOpen) part<QToolButton>(form, "chartButton")->click();
   part<QLineEdit>(form, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
   auto* searchButton = part<QPushButton>(form, "searchButton");
   QSignalSpy ended(&form, &VisibilityWindow::searchEnded);
@@ -28,7 +30,13 @@ static void BM_FullSearchRealTrackd(benchmark::State& state) {
     }
   }
 }
+
+static void BM_FullSearchRealTrackd(benchmark::State& state) { fullSearches(state, false); }
 BENCHMARK(BM_FullSearchRealTrackd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
+
+// The same with the chart window open, following the search as it goes.
+static void BM_FullSearchRealTrackdChartOpen(benchmark::State& state) { fullSearches(state, true); }
+BENCHMARK(BM_FullSearchRealTrackdChartOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7);
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

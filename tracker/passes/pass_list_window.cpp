@@ -5,6 +5,7 @@
 #include <QShowEvent>
 #include <QTextCursor>
 
+#include "shared/elevation_chart.h"
 #include "shared/listing_file.h"
 #include "shared/locator_numbers.h"
 #include "shared/number_text.h"
@@ -19,6 +20,7 @@ const QColor PassListWindow::kHeadingColour = QColor(255, 255, 255);
 const QColor PassListWindow::kAboveColour = QColor(0, 255, 0);
 const QColor PassListWindow::kBelowColour = QColor(255, 0, 0);
 const QColor PassListWindow::kBackground = QColor(0, 0, 0);
+const QRect PassListWindow::kChartButtonPlace(104, 16, 89, 25);
 
 namespace {
 
@@ -57,6 +59,16 @@ PassListWindow::PassListWindow(TrackingSource* source, QWidget* parent)
 
   ui->busyLabel->hide();
   ui->progressBar->hide();
+
+  // "Gráfico", beyond the form, in the room beside "Archivo".
+  chartButton_ = new QPushButton(QStringLiteral("Gráfico"), this);
+  chartButton_->setObjectName(QStringLiteral("chartButton"));
+  chartButton_->setToolTip(QStringLiteral("Elevación de la Luna en los pasos listados"));
+  chartButton_->setGeometry(kChartButtonPlace);
+  chartButton_->setFont(ui->saveButton->font());
+  chartButton_->setAutoDefault(false);
+  setTabOrder(ui->saveButton, chartButton_);
+  connect(chartButton_, &QPushButton::clicked, this, &PassListWindow::showChart);
 
   connect(ui->searchButton, &QPushButton::clicked, this, &PassListWindow::searchPasses);
   connect(ui->saveButton, &QPushButton::clicked, this, &PassListWindow::saveListing);
@@ -148,12 +160,20 @@ void PassListWindow::searchPasses() {
   lap_ = 1;
 
   ui->saveButton->hide();
+  chartButton_->hide();
   ui->searchButton->setEnabled(false);
   ui->daysCombo->setEnabled(false);
   ui->bandCombo->setEnabled(false);
   ui->busyLabel->show();
 
   appendListingText(kHeadingLines, kHeadingColour);
+  const std::optional<qint64> startMs = utcMsOf(start);
+  chartData_.start(ui->locatorEdit->text(), startMs.value_or(-1),
+                   startMs ? *startMs + qint64(days) * 24 * 3600 * 1000 : -1);
+  if (chartWindow_ && chartWindow_->isVisible()) {
+    chartWindow_->showPasses(chartData_);
+    chartWindow_->setRestingText(QStringLiteral("Buscando..."));
+  }
 
   requestAddress_ = Seams::passdBase + passRequestPath(locator, start, days, height, band);
   // No time-out: the wait lasts until the reply comes or the window closes.
@@ -223,7 +243,9 @@ void PassListWindow::renderSome() {
       finishSearch();
       return;
     }
-    renderRecord(readPassRecord(renderLines_.at(renderIndex_++)));
+    const PassRecord record = readPassRecord(renderLines_.at(renderIndex_++));
+    chartData_.add(record);
+    renderRecord(record);
   }
   if (renderIndex_ < renderLines_.size()) return;
   renderLines_.clear();
@@ -271,6 +293,8 @@ void PassListWindow::finishSearch() {
   ui->daysCombo->setEnabled(true);
   ui->bandCombo->setEnabled(true);
   ui->saveButton->show();
+  chartButton_->show();
+  if (chartWindow_ && chartWindow_->isVisible()) chartWindow_->showPasses(chartData_);
   if (searching_) {
     searching_ = false;
     emit searchFinished();
@@ -290,10 +314,21 @@ void PassListWindow::saveListing() {
   if (!path.isEmpty()) lastSavedPath_ = path;
 }
 
+// --- the chart -------------------------------------------------------------------
+
+void PassListWindow::showChart() {
+  if (!chartWindow_) chartWindow_ = new PassChartWindow(this);
+  chartWindow_->showPasses(chartData_);
+  chartWindow_->show();
+  chartWindow_->raise();
+  chartWindow_->activateWindow();
+}
+
 // --- closing and Escape ---------------------------------------------------------
 
 void PassListWindow::markClosing() {
   StopFlags::passWindowClosing = true;
+  if (chartWindow_) chartWindow_->close();
   if (searching_) finishSearch();  // a request under way is dropped, without a message
 }
 

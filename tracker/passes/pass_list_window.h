@@ -9,8 +9,13 @@
 #pragma once
 #include <QColor>
 #include <QDialog>
+#include <QPointer>
+#include <QPushButton>
 #include <QStringList>
 #include <QTimer>
+
+#include "passes/pass_chart_data.h"
+#include "passes/pass_chart_window.h"
 
 #include "shared/loopback_http.h"
 #include "shared/pass_reply.h"
@@ -31,6 +36,15 @@ class PassListWindow : public QDialog {
   void searchPasses();
   // "Archivo": writes the listing to "/Moon_<locator>_<stamp>.txt".
   void saveListing();
+  // "Gráfico": opens (or raises) the chart of the listed passes.
+  void showChart();
+  // The listed passes as the chart draws them (filled as the listing is).
+  const PassChartData& chartData() const { return chartData_; }
+  // The chart window, once "Gráfico" has opened it (else null).
+  PassChartWindow* chartWindow() const { return chartWindow_; }
+  // Where "Gráfico" stands: beside "Archivo", where the progress bar runs
+  // during a search (both buttons are hidden then).
+  static const QRect kChartButtonPlace;
   // Appends one piece of text in one colour at the end of the listing.
   void appendListingText(const QString& piece, const QColor& colour);
 
@@ -85,4 +99,7 @@ class PassListWindow : public QDialog {
   QStringList renderLines_;
   int renderIndex_ = 0;
   QString lastSavedPath_;
+  QPushButton* chartButton_;
+  PassChartData chartData_;
+  QPointer<PassChartWindow> chartWindow_;
 };

@@ -1,6 +1,8 @@
 #include "window_common.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QFont>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -105,18 +107,15 @@ bool prepareSaveFolder(const QString& folder, QString* error) {
   return !Seams::installed || StationFolders::makeFolder(folder, error);
 }
 
-QString saveListingFile(QWidget* parent, const QString& text, const QString& fileName, const QString& failureNote) {
+QString saveInSaveFolder(QWidget* parent, const QByteArray& bytes, const QString& fileName,
+                         const QString& failureNote) {
   const QString title = QStringLiteral("Orvane");
   const QString crLf = QStringLiteral("\r\n");
-  if (text.isEmpty()) {
-    Seams::showMessage(parent, QMessageBox::Warning, title, QStringLiteral("Lista vacía!"));
-    return QString();
-  }
   QString folder = StationFolders::saveFolder();
   while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\'))) folder.chop(1);
   const QString path = folder + u'/' + fileName;
   QString reason;
-  if (!prepareSaveFolder(folder, &reason) || !replaceFileWhole(path, listingFileBytes(text), &reason)) {
+  if (!prepareSaveFolder(folder, &reason) || !replaceFileWhole(path, bytes, &reason)) {
     QString message = QStringLiteral("No se pudo escribir el archivo:") + crLf + path + crLf + reason;
     if (!failureNote.isEmpty()) message += crLf + failureNote;
     Seams::showMessage(parent, QMessageBox::Warning, title, message);
@@ -125,4 +124,25 @@ QString saveListingFile(QWidget* parent, const QString& text, const QString& fil
   Seams::showMessage(parent, QMessageBox::Warning, title,
                      QStringLiteral("Archivo:") + crLf + path + crLf + QStringLiteral("escrtito!"));
   return path;
+}
+
+QString saveListingFile(QWidget* parent, const QString& text, const QString& fileName, const QString& failureNote) {
+  if (text.isEmpty()) {
+    Seams::showMessage(parent, QMessageBox::Warning, QStringLiteral("Orvane"), QStringLiteral("Lista vacía!"));
+    return QString();
+  }
+  return saveInSaveFolder(parent, listingFileBytes(text), fileName, failureNote);
+}
+
+QString saveChartPicture(QWidget* parent, const QImage& picture, const QString& fileName) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (picture.isNull() || !picture.save(&buffer, "PNG")) {
+    Seams::showMessage(parent, QMessageBox::Warning, QStringLiteral("Orvane"),
+                       QStringLiteral("No se pudo escribir el archivo:\r\n") + fileName +
+                           QStringLiteral("\r\nel gráfico no se pudo convertir en PNG."));
+    return QString();
+  }
+  return saveInSaveFolder(parent, png, fileName, QStringLiteral("El gráfico sigue en la ventana."));
 }

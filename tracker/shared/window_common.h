@@ -1,11 +1,12 @@
-// What the three windows share in their set-up and their listings: the
-// faces that stand in for the designed ones, placing a window, Escape seen
-// before any control, the coloured listing, and saving a listing.
+// What the windows share in their set-up and their listings: the faces that
+// stand in for the designed ones, placing a window, Escape seen before any
+// control, the coloured listing, and saving a listing or a chart's picture.
 #pragma once
 #include <QColor>
 #include <QString>
 #include <functional>
 
+class QImage;
 class QTextEdit;
 class QWidget;
 
@@ -41,3 +42,15 @@ bool prepareSaveFolder(const QString& folder, QString* error);
 // `failureNote` when one is given. Returns the path written, or empty.
 QString saveListingFile(QWidget* parent, const QString& text, const QString& fileName,
                         const QString& failureNote = QString());
+
+// Writes the bytes whole into the save folder as `fileName` (see
+// replaceFileWhole) with the listings' messages: "Archivo:" with the path
+// when written, or why not, followed by `failureNote` when one is given.
+// Returns the path written, or empty.
+QString saveInSaveFolder(QWidget* parent, const QByteArray& bytes, const QString& fileName,
+                         const QString& failureNote = QString());
+
+// Saves a chart's picture as a PNG file `fileName` in the save folder,
+// the same way and with the same messages as a listing. Returns the path
+// written, or empty.
+QString saveChartPicture(QWidget* parent, const QImage& picture, const QString& fileName);

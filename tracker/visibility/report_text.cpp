@@ -82,4 +82,11 @@ QString reportFileName(const QString& myGrid, const QString& dxGrid, const QStri
          QStringLiteral(" (") + safeNamePart(region) + QStringLiteral(") ") + stamp + QStringLiteral(".txt");
 }
 
+QString chartFileName(const QString& myGrid, const QString& dxGrid, const QString& region,
+                      const QString& stamp) {
+  QString name = reportFileName(myGrid, dxGrid, region, stamp);
+  name.chop(4);  // ".txt"
+  return name + QStringLiteral(".png");
+}
+
 }  // namespace VisibilityReport

@@ -61,6 +61,9 @@ QString advanceInstant(const QString& instant, int minutes);
 // "Ventana_" + mine + "_" + dx + " (" + region + ") " + stamp + ".txt".
 QString reportFileName(const QString& myGrid, const QString& dxGrid, const QString& region,
                        const QString& stamp);
+// The chart's picture beside it: the same name ending in ".png".
+QString chartFileName(const QString& myGrid, const QString& dxGrid, const QString& region,
+                      const QString& stamp);
 
 
 }  // namespace VisibilityReport

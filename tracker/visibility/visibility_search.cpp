@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QTimer>
 
+#include "shared/elevation_chart.h"
 #include "shared/number_text.h"
 #include "shared/position_reply.h"
 #include "shared/seams.h"
@@ -33,6 +34,8 @@ void VisibilitySearch::start(const Stations& stations) {
   windowStart_.clear();
   mine_ = StationSample{};
   dx_ = StationSample{};
+  track_.start(stations.myLocator, stations.dxLocator, stations.region,
+               utcMsOf(stations.startInstant).value_or(0));
   state_ = State::Searching;
   ++generation_;
   emit lineReady(VisibilityReport::headingLine1(stations.myLocator, stations.dxLocator, stations.bandMhz),
@@ -98,11 +101,15 @@ void VisibilitySearch::onReply(Station station, const LoopbackHttpClient::Reply&
 }
 
 void VisibilitySearch::endStep() {
+  // The step's instant (instant_) as milliseconds: the start plus whole steps.
+  const qint64 stepMs = track_.startMs() + qint64(step_ + 1) * VisibilityReport::kStepMinutes * 60 * 1000;
+  track_.addStep(stepMs, mine_.elDeg, dx_.elDeg);
   if (VisibilityReport::isVisible(mine_) && VisibilityReport::isVisible(dx_)) {
     ++visibleSteps_;
     if (!windowOpen_) {
       windowStart_ = instant_;
       windowOpen_ = true;
+      track_.openWindow(stepMs);
     }
     const bool low = mine_.elDeg < 0.0 || dx_.elDeg < 0.0;
     emit lineReady(VisibilityReport::row(instant_, mine_, dx_, stations_.bandMhz, QLocale()),
@@ -114,6 +121,7 @@ void VisibilitySearch::endStep() {
                    kHeadingColour);
     emit lineReady(VisibilityReport::separatorLine(), kHeadingColour);
     windowOpen_ = false;
+    track_.closeWindow(stepMs);
   }
   minutesDone_ += VisibilityReport::kStepMinutes;
   emit progressed(minutesDone_);
@@ -131,6 +139,7 @@ void VisibilitySearch::finish() {
                    kHeadingColour);
     emit lineReady(VisibilityReport::separatorLine(), kHeadingColour);
     windowOpen_ = false;
+    if (!track_.isEmpty()) track_.closeWindow(track_.points().last().utcMs);
   }
   if (visibleSteps_ == 0)
     emit lineReady(VisibilityReport::noWindowLine(stations_.myLocator, stations_.dxLocator, stations_.region),

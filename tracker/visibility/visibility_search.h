@@ -1,7 +1,8 @@
 // The common-visibility search, without a window: it steps through the next
 // two days in five-minute steps, asks the position service for the
 // operator's station and the DX station at each step (one request at a time,
-// on one kept connection) and hands out the report's lines as it goes. The
+// on one kept connection) and hands out the report's lines as it goes, and
+// keeps the elevations and the windows as data for the chart. The
 // window starts it, shows its lines and progress, and stops it.
 #pragma once
 #include <QColor>
@@ -10,6 +11,7 @@
 
 #include "shared/loopback_http.h"
 #include "visibility/report_text.h"
+#include "visibility/visibility_track.h"
 
 class VisibilitySearch : public QObject {
   Q_OBJECT
@@ -49,6 +51,10 @@ class VisibilitySearch : public QObject {
   QString stepInstant() const { return instant_; }
   // Minutes searched so far (the progress bar's value, up to kProgressMaximum).
   int minutesDone() const { return minutesDone_; }
+  // The elevations of every step so far and the common windows, as data for
+  // the chart (kept from the replies the search already has; it asks nothing
+  // more). Emptied when a search starts.
+  const VisibilityTrack& track() const { return track_; }
 
  signals:
   void lineReady(const QString& text, const QColor& colour);
@@ -80,4 +86,5 @@ class VisibilitySearch : public QObject {
   bool windowOpen_ = false;
   QString windowStart_;
   StationSample mine_, dx_;
+  VisibilityTrack track_;
 };

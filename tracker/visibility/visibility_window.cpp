@@ -16,6 +16,7 @@
 #include "shared/window_common.h"
 #include "shared/listing_file.h"
 #include "ui_visibility_window.h"
+#include "visibility/visibility_chart_window.h"
 
 namespace {
 
@@ -106,6 +107,23 @@ VisibilityWindow::VisibilityWindow(TrackingSource* source, QWidget* parent)
   ui->progressBar->hide();
   ui->progressBar->setRange(0, VisibilityReport::kProgressMaximum);
 
+  // "Gráfico", beyond the form: in the caption row above "Buscar", where the
+  // form leaves room, written like a link in the captions' navy.
+  chartButton_ = new QToolButton(this);
+  chartButton_->setObjectName(QStringLiteral("chartButton"));
+  chartButton_->setText(QStringLiteral("Gráfico"));
+  chartButton_->setToolTip(QStringLiteral("Elevación de la Luna en las dos estaciones, con las ventanas comunes"));
+  chartButton_->setAutoRaise(true);
+  chartButton_->setCursor(Qt::PointingHandCursor);
+  chartButton_->setGeometry(kChartButtonPlace);
+  QFont chartFont = ui->columnsLabel->font();
+  chartFont.setBold(true);
+  chartFont.setUnderline(true);
+  chartButton_->setFont(chartFont);
+  chartButton_->setStyleSheet(QStringLiteral("QToolButton { color: rgb(0, 0, 128); padding: 0px; }"));
+  setTabOrder(ui->saveButton, chartButton_);
+  setTabOrder(chartButton_, ui->reportView);
+
   // Typed DX locator characters are filtered; Escape, seen anywhere in the
   // window before its controls, stops a running search and does nothing else.
   ui->dxLocatorEdit->installEventFilter(this);
@@ -125,7 +143,21 @@ VisibilityWindow::VisibilityWindow(TrackingSource* source, QWidget* parent)
     if (!progressTimer_.isActive()) progressTimer_.start();
   });
   connect(search_, &VisibilitySearch::ended, this, &VisibilityWindow::onSearchEnded);
+
+  // The chart follows the search at most every 100 ms while its window is
+  // open; a closed chart costs the search nothing but keeping the numbers.
+  connect(chartButton_, &QToolButton::clicked, this, &VisibilityWindow::showChart);
+  chartTimer_.setSingleShot(true);
+  chartTimer_.setInterval(100);
+  connect(&chartTimer_, &QTimer::timeout, this, [this] {
+    if (chartWindow_ && chartWindow_->isVisible()) chartWindow_->showTrack(search_->track());
+  });
+  connect(search_, &VisibilitySearch::progressed, this, [this] {
+    if (chartWindow_ && chartWindow_->isVisible() && !chartTimer_.isActive()) chartTimer_.start();
+  });
 }
+
+const QRect VisibilityWindow::kChartButtonPlace(720, 0, 97, 16);
 
 VisibilityWindow::~VisibilityWindow() {
   search_->cancel();
@@ -233,6 +265,8 @@ void VisibilityWindow::searchWindows() {
   stations.bandMhz = parseDecimal(source_ ? source_->bandText() : QString());
   stations.region = ui->regionCombo->currentText();
   search_->start(stations);
+  if (chartWindow_ && chartWindow_->isVisible() && search_->state() == VisibilitySearch::State::Searching)
+    chartWindow_->showTrack(search_->track());
 }
 
 void VisibilityWindow::onStepStarted(const QString& instant) {
@@ -242,6 +276,8 @@ void VisibilityWindow::onStepStarted(const QString& instant) {
 void VisibilityWindow::onSearchEnded(VisibilitySearch::Outcome outcome, const QString& why) {
   progressTimer_.stop();
   ui->progressBar->setValue(search_->minutesDone());
+  chartTimer_.stop();
+  if (chartWindow_) chartWindow_->showTrack(search_->track());
   switch (outcome) {
     case VisibilitySearch::Outcome::Finished: {
       QTextCursor top = ui->reportView->textCursor();
@@ -279,8 +315,10 @@ void VisibilityWindow::showIdleControls() {
 }
 
 void VisibilityWindow::done(int result) {
-  // Closing the window ends a running search at once.
+  // Closing the window ends a running search at once, and closes its chart.
   search_->cancel();
+  chartTimer_.stop();
+  if (chartWindow_) chartWindow_->close();
   QDialog::done(result);
 }
 
@@ -291,4 +329,14 @@ void VisibilityWindow::saveReport() {
   saveListingFile(this, ui->reportView->toPlainText(),
                   VisibilityReport::reportFileName(ui->myLocatorEdit->text(), ui->dxLocatorEdit->text(),
                                                    ui->regionCombo->currentText(), stamp));
+}
+
+// ---------------------------------------------------------------- chart
+
+void VisibilityWindow::showChart() {
+  if (!chartWindow_) chartWindow_ = new VisibilityChartWindow(this);
+  chartWindow_->showTrack(search_->track());
+  chartWindow_->show();
+  chartWindow_->raise();
+  chartWindow_->activateWindow();
 }

@@ -10,7 +10,9 @@
 #include <QDialog>
 #include <QTimer>
 #include <QPointer>
+#include <QToolButton>
 
+#include "visibility/visibility_chart_window.h"
 #include "visibility/visibility_search.h"
 
 class TrackingSource;
@@ -25,13 +27,20 @@ class VisibilityWindow : public QDialog {
   ~VisibilityWindow() override;
 
   SearchState searchState() const { return search_->state(); }
+  // The search's elevations and windows, as its chart draws them.
+  const VisibilityTrack& track() const { return search_->track(); }
+  // The chart window, once "Gráfico" has opened it (else null).
+  VisibilityChartWindow* chartWindow() const { return chartWindow_; }
 
   // The six region presets and the locator each one puts into the DX locator box.
   static const QList<QPair<QString, QString>>& regionPresets();
+  // Where "Gráfico" stands: in the caption row, above "Buscar".
+  static const QRect kChartButtonPlace;
 
  public slots:
   void searchWindows();      // "Buscar"
   void saveReport();  // "Archivo"
+  void showChart();   // "Gráfico": opens (or raises) the chart window
 
  signals:
   // A search has ended: run through, abandoned, or stopped because the
@@ -58,5 +67,8 @@ class VisibilityWindow : public QDialog {
   Ui::VisibilityWindow* ui;
   VisibilitySearch* search_;
   QTimer progressTimer_;
+  QToolButton* chartButton_;
+  QPointer<VisibilityChartWindow> chartWindow_;
+  QTimer chartTimer_;
   bool activated_ = false;
 };
