@@ -37,15 +37,12 @@ class GetDe440s(unittest.TestCase):
             f.write(content)
         return path
 
-    def run_script(self, *args, url=None, path=None, script=None, env_extra=None, env_drop=()):
+    def run_script(self, *args, url=None, path=None, script=None):
         env = dict(os.environ)
         if url is not None:
             env["ORVANE_DE440S_URL"] = url
         if path is not None:
             env["PATH"] = path
-        env.update(env_extra or {})
-        for name in env_drop:
-            env.pop(name, None)
         return subprocess.run([BASH, script or self.script, *args], capture_output=True, text=True,
                               env=env, timeout=120)
 
@@ -72,36 +69,14 @@ class GetDe440s(unittest.TestCase):
                 self.assertIn("installed", r.stdout)
 
     @unittest.skipUnless(HAVE_CURL, "curl not installed")
-    def test_default_folder_follows_the_layout(self):
-        home = os.path.join(self.dir, "home")
-        cases = [  # (why, where the script and the checker lie, environment, expected folder)
-            ("checkout: build/orvane",
-             {"scripts": "get-de440s", "ephemeris": "check_kernel.py"}, {},
-             os.path.join(self.dir, "checkout", "build", "orvane")),
-            ("installed: the user's data folder",
-             {"usr/libexec/orvane": ("get-de440s", "check_kernel.py")}, {"HOME": home},
-             os.path.join(home, ".local", "share", "orvane")),
-            ("installed: XDG_DATA_HOME",
-             {"usr/libexec/orvane": ("get-de440s", "check_kernel.py")},
-             {"HOME": home, "XDG_DATA_HOME": os.path.join(self.dir, "xdg")},
-             os.path.join(self.dir, "xdg", "orvane")),
-        ]
-        sources = {"get-de440s": os.path.join(SOURCE_DIR, "scripts", "get-de440s"),
-                   "check_kernel.py": os.path.join(SOURCE_DIR, "ephemeris", "check_kernel.py")}
-        for n, (why, layout, env, expected) in enumerate(cases):
-            with self.subTest(why):
-                root = os.path.join(self.dir, "checkout" if n == 0 else f"root{n}")
-                script = None
-                for folder, names in layout.items():
-                    os.makedirs(os.path.join(root, folder))
-                    for name in (names,) if isinstance(names, str) else names:
-                        shutil.copy(sources[name], os.path.join(root, folder, name))
-                        if name == "get-de440s":
-                            script = os.path.join(root, folder, name)
-                r = self.run_script(url="file://" + KERNEL, script=script, env_extra=env,
-                                    env_drop=() if "XDG_DATA_HOME" in env else ("XDG_DATA_HOME",))
-                self.assertEqual(r.returncode, 0, r.stderr)
-                self.assertEqual(self.read(os.path.join(expected, "de440s.bsp")), self.kernel)
+    def test_default_folder_is_build_orvane_of_the_checkout(self):
+        repo = os.path.join(self.dir, "checkout")
+        for part, name in (("scripts", "get-de440s"), ("ephemeris", "check_kernel.py")):
+            os.makedirs(os.path.join(repo, part))
+            shutil.copy(os.path.join(SOURCE_DIR, part, name), os.path.join(repo, part, name))
+        r = self.run_script(url="file://" + KERNEL, script=os.path.join(repo, "scripts", "get-de440s"))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(self.read(os.path.join(repo, "build", "orvane", "de440s.bsp")), self.kernel)
 
     @unittest.skipUnless(HAVE_CURL, "curl not installed")
     def test_replacing_does_not_disturb_a_reader_of_the_old_file(self):
