@@ -4,7 +4,6 @@
 // folder of its own (copied from the staged one) and starts the real services
 // there; after the signal it must have exited, written Config.txt and left
 // none of those services running.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,30 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include "program_run.h"
 #include "station_ports.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-// Processes whose program file lies in `folder` (a service ended but not yet
-// reaped has no program file and does not count).
-std::vector<pid_t> processes_from(const fs::path& folder) {
-  std::vector<pid_t> out;
-  DIR* proc = opendir("/proc");
-  if (!proc) return out;
-  while (const dirent* e = readdir(proc)) {
-    char* end = nullptr;
-    const long pid = std::strtol(e->d_name, &end, 10);
-    if (*end != '\0' || pid <= 0) continue;
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink(fs::path("/proc") / e->d_name / "exe", ec);
-    if (!ec && exe.parent_path() == folder) out.push_back(static_cast<pid_t>(pid));
-  }
-  closedir(proc);
-  return out;
-}
 
 std::string read_all(const fs::path& p) {
   std::ifstream in(p);
@@ -62,7 +44,7 @@ struct ProgramFolder {
       fs::copy_file(fs::path(ORVANE_PROGRAM_DIR) / f, dir / f);
   }
   ~ProgramFolder() {
-    for (pid_t pid : processes_from(dir)) kill(pid, SIGKILL);
+    for (const auto& [pid, args] : processes_from(dir)) kill(pid, SIGKILL);
     fs::remove_all(dir);
   }
 };

@@ -7,7 +7,6 @@
 // tree's data (and the operator's own de440s.bsp) and answer, and nothing is
 // written into the tree. ORVANE_INSTALLED=1 makes the layout certain where
 // the test runs as root, for whom a read-only folder is writable.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -42,27 +41,6 @@ std::string read_all(const fs::path& p) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
-}
-
-// Live processes whose program file lies in `folder`, with their arguments.
-std::map<pid_t, std::vector<std::string>> processes_from(const fs::path& folder) {
-  std::map<pid_t, std::vector<std::string>> out;
-  DIR* proc = opendir("/proc");
-  if (!proc) return out;
-  while (const dirent* e = readdir(proc)) {
-    char* end = nullptr;
-    const long pid = std::strtol(e->d_name, &end, 10);
-    if (*end != '\0' || pid <= 0) continue;
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink(fs::path("/proc") / e->d_name / "exe", ec);
-    if (ec || exe.parent_path() != folder) continue;
-    std::vector<std::string> args;
-    std::stringstream cmdline(read_all(fs::path("/proc") / e->d_name / "cmdline"));
-    for (std::string a; std::getline(cmdline, a, '\0');) args.push_back(a);
-    out[static_cast<pid_t>(pid)] = args;
-  }
-  closedir(proc);
-  return out;
 }
 
 // Every file of a tree with its bytes.

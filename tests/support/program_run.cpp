@@ -1,5 +1,6 @@
 #include "program_run.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -108,4 +109,24 @@ pid_t spawn_program(const fs::path& exe, const std::vector<std::string>& args, c
   const pid_t pid = start_child(exe, args, env, folder, fd, fd);
   ::close(fd);
   return pid;
+}
+
+std::map<pid_t, std::vector<std::string>> processes_from(const fs::path& folder) {
+  std::map<pid_t, std::vector<std::string>> out;
+  DIR* proc = opendir("/proc");
+  if (!proc) return out;
+  while (const dirent* e = readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(e->d_name, &end, 10);
+    if (*end != '\0' || pid <= 0) continue;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink(fs::path("/proc") / e->d_name / "exe", ec);
+    if (ec || exe.parent_path() != folder) continue;
+    std::ifstream in(fs::path("/proc") / e->d_name / "cmdline", std::ios::binary);
+    std::vector<std::string> args;
+    for (std::string a; std::getline(in, a, '\0');) args.push_back(a);
+    out[static_cast<pid_t>(pid)] = args;
+  }
+  closedir(proc);
+  return out;
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,3 +31,8 @@ ProgramRun run_program(const std::filesystem::path& exe, const std::vector<std::
 // Returns its pid (the caller waits for it), or -1.
 pid_t spawn_program(const std::filesystem::path& exe, const std::vector<std::string>& args, const EnvChanges& env,
                     const std::filesystem::path& folder, const std::filesystem::path& log);
+
+// Live processes of this machine whose program file lies in `folder`, with
+// their arguments (a process ended but not yet reaped has no program file and
+// does not count).
+std::map<pid_t, std::vector<std::string>> processes_from(const std::filesystem::path& folder);
