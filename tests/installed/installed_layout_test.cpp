@@ -61,7 +61,7 @@ TEST(OrvaneCommandLine, AnswersWithoutADisplay) {
   const fs::path orvane = kStaged / "orvane";
   const ProgramRun version = run_program(orvane, {"--version"}, kNoDisplay);
   EXPECT_EQ(version.exit_code(), 0) << version.err;
-  EXPECT_EQ(version.out, "orvane 0.1\n");
+  EXPECT_EQ(version.out, "orvane 1.0.0\n");
 
   const ProgramRun help = run_program(orvane, {"--help"}, kNoDisplay);
   EXPECT_EQ(help.exit_code(), 0) << help.err;

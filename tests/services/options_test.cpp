@@ -78,7 +78,7 @@ TEST(ServiceOptions, HelpAndVersionAnswerOnStandardOutput) {
 
     const ProgramRun version = run_program(exe_of(p), {"--version"});
     EXPECT_EQ(version.exit_code(), 0);
-    EXPECT_EQ(version.out, std::string(p.name) + " 0.1\n");
+    EXPECT_EQ(version.out, std::string(p.name) + " 1.0.0\n");
     EXPECT_EQ(version.err, "");
   }
 }

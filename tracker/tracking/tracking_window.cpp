@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "orvane_version.h"
 #include "splash_window.h"
 #include "passes/pass_list_window.h"
 #include "planner/planner_window.h"
@@ -103,7 +104,7 @@ void TrackingWindow::createTimer() {
 // Start-up, first part: lists, title, colours.
 void TrackingWindow::fillLists() {
   ui->logList->clear();
-  appVersion = QStringLiteral("1.0.0");
+  appVersion = QStringLiteral(ORVANE_VERSION);
   setWindowTitle(QStringLiteral("Orvane ") + appVersion);
   ui->bandCombo->clear();
   ui->bandCombo->addItems({QStringLiteral("144"), QStringLiteral("432"), QStringLiteral("1296")});
