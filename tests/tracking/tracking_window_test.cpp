@@ -483,10 +483,11 @@ class TrackingWindowTest : public QObject {
     prepare(w);
     w.startUp();
     QTRY_VERIFY_WITH_TIMEOUT(isProcessRunning(fakeTrackd_), 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder() + "/" + fakeTrackd_ + ".started"), 3000);
+    // The shell creates the file before pwd has written to it: wait for the line.
+    QTRY_COMPARE_WITH_TIMEOUT(fileBytes(folder() + "/" + fakeTrackd_ + ".started"), (folder() + "\n").toLocal8Bit(),
+                              3000);
     QCOMPARE(part<QListWidget>(w, "logList")->count(), 0);
-    QCOMPARE(fileBytes(folder() + "/" + fakeTrackd_ + ".started"), (folder() + "\n").toLocal8Bit());
-    QCOMPARE(fileBytes(folder() + "/" + fakePassd_ + ".started").count('\n'), 1);  // started once only
+    QTRY_COMPARE_WITH_TIMEOUT(fileBytes(folder() + "/" + fakePassd_ + ".started").count('\n'), 1, 3000);  // started once only
 
     part<QLineEdit>(w, "myLocatorEdit")->setText(QStringLiteral("KP20AB"));
     part<QRadioButton>(w, "tcpOption")->setChecked(true);
