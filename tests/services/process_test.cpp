@@ -82,6 +82,10 @@ TEST(StagedProgram, ARequestUnderWayAtSigtermGetsItsWholeReply) {
   ServiceProcess child(kPrograms[0].name, folder.dir);
   const int port = child.start();
   ASSERT_GT(port, 0) << child.log();
+  // The port is bound before the service accepts: one answered request first,
+  // so that the long one below is surely taken (not left in the listen
+  // backlog, which the stop closes) when the signal comes.
+  ASSERT_GT(get_status(port, "/"), 0) << child.log();
   std::string body;
   std::thread request([&] {
     httplib::Client cli("127.0.0.1", port);
@@ -89,7 +93,9 @@ TEST(StagedProgram, ARequestUnderWayAtSigtermGetsItsWholeReply) {
     auto res = cli.Get("/moonpasses?grid=JJ00AA&utc=2026-01-01%2000:00:00&dias=1000");
     if (res) body = res->body;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  // The reply takes about a second (longer under the sanitizers): the signal
+  // comes while it is being made.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   kill(child.pid(), SIGTERM);
   request.join();
   EXPECT_EQ(body.rfind("OK\n", 0), 0u) << body.substr(0, 200);
