@@ -77,6 +77,26 @@ class TrackingWindowRigTest : public QObject {
     Seams::reset();
   }
 
+  // The sked frequency is checked against the band whichever of the two the
+  // operator changes last: a 432 MHz sked on 144 is said, choosing 432 takes
+  // it back, and going back to 144 says it again.
+  void skedCheckedAgainstTheBandChosen() {
+    TrackingWindow w;
+    prepare(w);
+    auto* band = part<QComboBox>(&w, "bandCombo");
+    auto* problem = part<QLabel>(&w, "rigProblemLabel");
+    const QString outOfBand = QStringLiteral("no está en la banda elegida");
+    band->setCurrentText(QStringLiteral("144"));
+    part<QComboBox>(&w, "rigModeCombo")->setCurrentIndex(1);
+    type(edit(w, "rigSkedEdit"), QStringLiteral("432100000"));
+    QVERIFY(problem->text().contains(outOfBand));
+    band->setCurrentText(QStringLiteral("432"));
+    QCOMPARE(problem->text(), QString());
+    band->setCurrentText(QStringLiteral("144"));
+    QVERIFY(problem->text().contains(outOfBand));
+    QVERIFY(problem->text().contains(QStringLiteral("(144 MHz)")));
+  }
+
   // Each mode, chosen in the panel: /eme at the sked frequency, the radio set
   // to what the reply implies, the figures in the panel.
   void modesThroughTheWindow_data() {

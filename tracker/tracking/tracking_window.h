@@ -150,6 +150,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void showSunOnSky(double azDeg, double elDeg);
   void applyRigReply(const LoopbackHttpClient::Reply& reply, quint64 serial);
   void rigSettingsEdited();
+  void checkSkedBand();
 
   void onActivated();
   void setClockCaption(const QString& text);

@@ -1,4 +1,5 @@
 // The tracking window's radio panel and the Doppler step of each tick.
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -30,10 +31,17 @@ void TrackingWindow::createRigPanel() {
   connect(rig_, &RigLink::logLine, this,
           [this](const QString& text) { addLog(ui->logList, formatUtc(utcNow()) + u' ' + text); });
   connect(rig_, &RigLink::problem, rigPanel_, &RigPanel::showProblem);
+  connect(ui->bandCombo, &QComboBox::currentTextChanged, this, &TrackingWindow::checkSkedBand);
 }
 
 void TrackingWindow::rigSettingsEdited() {
   rig_->setSettings(rigPanel_->settings(rig_->settings()));
+  checkSkedBand();
+}
+
+// The sked frequency against the band chosen above: said in the panel's red
+// line, and taken back when either changes so that they agree again.
+void TrackingWindow::checkSkedBand() {
   const RigSettings& s = rig_->settings();
   if (s.mode != DopplerMode::Off && s.skedHz > 0 && !skedInBand(s.skedHz, parseDecimal(ui->bandCombo->currentText())))
     rigPanel_->showProblem(QStringLiteral("La frecuencia del sked (%1 MHz) no está en la banda elegida (%2 MHz)")
