@@ -245,6 +245,7 @@ class TrackingWindowRigTest : public QObject {
     QCOMPARE(c->geometry(), place);
     QVERIFY(panel->rect().contains(c->geometry()));
     if (name != QLatin1String("rigSettingsButton")) return;
+    saveScreenshot(panel, QStringLiteral("rig_frame"));
     QCOMPARE(part<QPushButton>(panel, "rigSettingsButton")->text(), QStringLiteral("Radio…"));
     for (QWidget* other : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       if (other != c && other->isVisible())
