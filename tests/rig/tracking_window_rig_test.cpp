@@ -1,14 +1,20 @@
 // The tracking window's Radio panel with the real rigctld -m 1 and a fake
 // trackd at a fixed instant: /eme asked at the sked frequency, the radio set
 // to what the reply implies, the figures shown, the band message, and the
-// settings kept in Config.txt.
+// settings kept in Config.txt; the settings dialog from the frame's
+// "Radio…" button, and the local rigctld it starts.
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "rotator/rotctld_peer.h"
@@ -16,6 +22,8 @@
 #include "support/fake_http_server.h"
 #include "support/qt_test_helpers.h"
 #include "tracking/rig_link.h"
+#include "tracking/rig_panel.h"
+#include "tracking/rig_settings_dialog.h"
 #include "tracking/tracking_window.h"
 
 using Action = FakeHttpServer::Action;
@@ -39,6 +47,15 @@ qint64 dial(const RotctldPeer& peer, const QByteArray& command, const QString& k
   return -1;
 }
 
+// The command line of a running process, its arguments apart by spaces.
+QString commandLine(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return QString();
+  QByteArray bytes = f.readAll();
+  bytes.replace('\0', ' ');
+  return QString::fromLocal8Bit(bytes).trimmed();
+}
+
 }  // namespace
 
 class TrackingWindowRigTest : public QObject {
@@ -56,6 +73,23 @@ class TrackingWindowRigTest : public QObject {
   static void type(QLineEdit* e, const QString& text) {
     e->setText(text);
     emit e->editingFinished();
+  }
+  // Presses the frame's "Radio…" button; once the dialog is up and its
+  // models listed, `fill` sets its fields and OK or Cancel closes it.
+  static void throughDialog(TrackingWindow& w, const std::function<void(RigSettingsDialog*)>& fill, bool ok) {
+    bool filled = false;
+    QTimer::singleShot(0, &w, [&] {
+      RigSettingsDialog* d = nullptr;
+      if (!QTest::qWaitFor([&] { return (d = w.findChild<RigSettingsDialog*>()) && d->isVisible(); }, 5000)) return;
+      auto* note = part<QLabel>(d, "daemonModelNote");
+      (void)QTest::qWaitFor([note] { return !note->text().startsWith(QStringLiteral("leyendo")); }, 10000);
+      fill(d);
+      filled = true;
+      part<QDialogButtonBox>(d, "buttons")->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    });
+    part<QPushButton>(&w, "rigSettingsButton")->click();
+    QVERIFY(filled);
+    QVERIFY(!w.findChild<RigSettingsDialog*>());
   }
 
  private slots:
@@ -180,6 +214,130 @@ class TrackingWindowRigTest : public QObject {
     QCOMPARE(edit(w, "rigAddressEdit")->text(), QStringLiteral("192.168.1.9:4600"));
     QCOMPARE(w.rigLink()->settings().effectiveStepHz(), 25);
     QCOMPARE(w.rigLink()->settings().mode, DopplerMode::MoonFixed);
+  }
+
+  // The frame's controls where they were, and the settings button in the
+  // caption row over "Conectar", inside the frame and over no other control.
+  void frameLayout_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("place");
+    QTest::newRow("rigSkedEdit") << "rigSkedEdit" << QRect(8, 34, 110, 25);
+    QTest::newRow("rigModeCombo") << "rigModeCombo" << QRect(124, 34, 150, 25);
+    QTest::newRow("rigStepEdit") << "rigStepEdit" << QRect(280, 34, 56, 25);
+    QTest::newRow("rigAddressEdit") << "rigAddressEdit" << QRect(342, 34, 116, 25);
+    QTest::newRow("rigConnectButton") << "rigConnectButton" << QRect(464, 33, 84, 27);
+    QTest::newRow("rigRxEdit") << "rigRxEdit" << QRect(554, 34, 104, 25);
+    QTest::newRow("rigTxEdit") << "rigTxEdit" << QRect(662, 34, 104, 25);
+    QTest::newRow("rigCorrectionEdit") << "rigCorrectionEdit" << QRect(770, 34, 72, 25);
+    QTest::newRow("rigStateLabel") << "rigStateLabel" << QRect(8, 64, 240, 18);
+    QTest::newRow("rigProblemLabel") << "rigProblemLabel" << QRect(250, 64, 592, 18);
+    QTest::newRow("rigSettingsButton") << "rigSettingsButton" << QRect(464, 14, 84, 18);
+  }
+  void frameLayout() {
+    QFETCH(QString, name);
+    QFETCH(QRect, place);
+    TrackingWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* panel = part<RigPanel>(&w, "rigPanel");
+    QCOMPARE(panel->geometry(), QRect(16, TrackingWindow::kRigPanelTop, RigPanel::kWidth, RigPanel::kHeight));
+    QWidget* c = part<QWidget>(panel, name.toLatin1().constData());
+    QCOMPARE(c->geometry(), place);
+    QVERIFY(panel->rect().contains(c->geometry()));
+    if (name != QLatin1String("rigSettingsButton")) return;
+    saveScreenshot(panel, QStringLiteral("rig_frame"));
+    QCOMPARE(part<QPushButton>(panel, "rigSettingsButton")->text(), QStringLiteral("Radio…"));
+    for (QWidget* other : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (other != c && other->isVisible())
+        QVERIFY2(!other->geometry().intersects(c->geometry()), qPrintable(other->objectName()));
+  }
+
+  // OK gives the link what the dialog holds and the exit writes it to
+  // Config.txt; Cancel leaves the link and the file as they were.
+  void dialogOkOrCancel_data() {
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QByteArray>("keys");
+    QTest::newRow("ok") << true
+                        << QByteArray("RIGHOST=127.0.0.1\r\nRIGPORT=4999\r\nRIGDSTART=1\r\nRIGDMODEL=2\r\n"
+                                      "RIGDDEV=/dev/ttyUSB1\r\nRIGDSPEED=4800\r\nRIGAUTOCON=1\r\n");
+    QTest::newRow("cancel") << false
+                            << QByteArray("RIGHOST=127.0.0.1\r\nRIGPORT=4999\r\nRIGDSTART=0\r\nRIGDMODEL=1\r\n"
+                                          "RIGDDEV=\r\nRIGDSPEED=9600\r\nRIGAUTOCON=0\r\n");
+  }
+  void dialogOkOrCancel() {
+    QFETCH(bool, ok);
+    QFETCH(QByteArray, keys);
+    TrackingWindow w;
+    prepare(w);
+    w.loadSettings();
+    type(edit(w, "rigAddressEdit"), QStringLiteral("127.0.0.1:4999"));
+    type(edit(w, "rigSkedEdit"), QStringLiteral("144120000"));
+    const QMap<QString, QString> before = rigSettingsToConfig(w.rigLink()->settings());
+    QString portNote;
+    throughDialog(
+        w,
+        [&](RigSettingsDialog* d) {
+          portNote = part<QLabel>(d, "daemonPortNote")->text();
+          part<QCheckBox>(d, "startDaemonCheck")->setChecked(true);
+          auto* models = part<QComboBox>(d, "daemonModelCombo");
+          models->setCurrentIndex(models->findData(2));
+          part<QLineEdit>(d, "daemonDeviceEdit")->setText(QStringLiteral("/dev/ttyUSB1"));
+          part<QSpinBox>(d, "daemonSpeedSpin")->setValue(4800);
+          part<QCheckBox>(d, "rigAutoConnectCheck")->setChecked(true);
+        },
+        ok);
+    QVERIFY(portNote.contains(QStringLiteral("127.0.0.1:4999")));  // opened on the frame's address
+    const RigSettings& s = w.rigLink()->settings();
+    if (ok) {
+      QVERIFY(s.startDaemon);
+      QCOMPARE(s.daemonModel, 2);
+      QCOMPARE(s.daemonDevice, QStringLiteral("/dev/ttyUSB1"));
+      QCOMPARE(s.daemonSpeed, 4800);
+      QVERIFY(s.autoConnect);
+      QCOMPARE(s.skedHz, qint64(144120000));  // the frame's keys kept
+    } else {
+      QCOMPARE(rigSettingsToConfig(s), before);
+    }
+    QCOMPARE(w.rigLink()->state(), RigLink::State::Idle);  // nothing started
+    QVERIFY(!w.rigLink()->daemon().running());
+    w.exitWithoutQuestion();
+    const QByteArray config = fileBytes(dir_->filePath(QStringLiteral("Config.txt")));
+    QVERIFY2(config.endsWith(keys), config.constData());
+  }
+
+  // The local rigctld the dialog asks for: "Conectar" starts the real
+  // rigctld -m 1 with the dialog's device and speed on the frame's port, and
+  // the link comes up through it.
+  void localDaemonFromDialog_data() {
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<QString>("arguments");
+    QTest::newRow("daemon's own speed") << 0 << "-m 1 -T 127.0.0.1 -t %1";
+    QTest::newRow("speed given") << 19200 << "-m 1 -s 19200 -T 127.0.0.1 -t %1";
+  }
+  void localDaemonFromDialog() {
+    QFETCH(int, speed);
+    QFETCH(QString, arguments);
+    const quint16 port = closedPort();
+    TrackingWindow w;
+    prepare(w);
+    type(edit(w, "rigAddressEdit"), QStringLiteral("127.0.0.1:%1").arg(port));
+    throughDialog(
+        w,
+        [&](RigSettingsDialog* d) {
+          part<QCheckBox>(d, "startDaemonCheck")->setChecked(true);
+          auto* models = part<QComboBox>(d, "daemonModelCombo");
+          models->setCurrentIndex(models->findData(1));
+          part<QLineEdit>(d, "daemonDeviceEdit")->clear();
+          part<QSpinBox>(d, "daemonSpeedSpin")->setValue(speed);
+        },
+        true);
+    part<QPushButton>(&w, "rigConnectButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(w.rigLink()->linked(), 15000);
+    QCOMPARE(part<QLabel>(&w, "rigStateLabel")->text(), QStringLiteral("Radio: conectada"));
+    QVERIFY(w.rigLink()->daemon().running());
+    const QString line = commandLine(w.rigLink()->daemon().pid());
+    QVERIFY2(line.endsWith(arguments.arg(port)), qPrintable(line));
+    QVERIFY(line.section(u' ', 0, 0).endsWith(QStringLiteral("rigctld")));
   }
 };
 

@@ -101,7 +101,7 @@ class RotatorSettingsDialogTest : public QObject {
         "     1  Hamlib                 Dummy                   20220531.0      Stable        ROT_MODEL_DUMMY\n"
         "   601  SPID                   Rot2Prog                20220109.0      Stable        ROT_MODEL_SPID_ROT2PROG\n"
         "garbage line\n");
-    const auto models = RotatorSettingsDialog::parseModelList(text);
+    const auto models = LocalDaemonFields::parseModelList(text);
     QCOMPARE(models.size(), 2);
     QCOMPARE(models[0].number, 1);
     QCOMPARE(models[0].name, QStringLiteral("Hamlib Dummy"));

@@ -63,6 +63,12 @@ RigPanel::RigPanel(QWidget* parent) : QGroupBox(QStringLiteral("Radio"), parent)
   connect_->setObjectName(QStringLiteral("rigConnectButton"));
   connect_->setGeometry(464, 33, 84, 27);
   connect_->setFont(panelFont(8.25, true));
+  // In the caption row over the connect button, which has no caption.
+  settings_ = new QPushButton(QStringLiteral("Radio…"), this);
+  settings_->setObjectName(QStringLiteral("rigSettingsButton"));
+  settings_->setGeometry(464, 14, 84, 18);
+  settings_->setFont(panelFont(7.5));
+  settings_->setToolTip(QStringLiteral("Ajustes de la radio: rigctld local, conectar al iniciar"));
   rx_ = figureBox(this, "rigRxEdit", QStringLiteral("RX (Hz)"), 554, 104);
   tx_ = figureBox(this, "rigTxEdit", QStringLiteral("TX (Hz)"), 662, 104);
   correction_ = figureBox(this, "rigCorrectionEdit", QStringLiteral("Corr. (Hz)"), 770, 72);

@@ -1,6 +1,7 @@
 // The tracking window's "Radio" panel: the schedule frequency, the Doppler
 // mode, the step and rigctld's address the operator types, the connect
-// button, and what the radio link did: RX and TX set, the correction, the
+// button, the small settings button over it ("Radio…", the dialog of the
+// rest), and what the radio link did: RX and TX set, the correction, the
 // link's state, and one red line for what the operator must know.
 #pragma once
 #include <QGroupBox>
@@ -28,6 +29,7 @@ class RigPanel : public QGroupBox {
   void showProblem(const QString& text);
   QString problem() const;
   QPushButton* connectButton() const { return connect_; }
+  QPushButton* settingsButton() const { return settings_; }
 
  signals:
   // The operator changed a setting.
@@ -39,6 +41,7 @@ class RigPanel : public QGroupBox {
   QLineEdit* step_ = nullptr;
   QLineEdit* address_ = nullptr;
   QPushButton* connect_ = nullptr;
+  QPushButton* settings_ = nullptr;
   QLineEdit *rx_ = nullptr, *tx_ = nullptr, *correction_ = nullptr;
   QLabel* state_ = nullptr;
   QLabel* problem_ = nullptr;

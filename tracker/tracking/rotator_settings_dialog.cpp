@@ -1,7 +1,6 @@
 #include "rotator_settings_dialog.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -10,9 +9,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -83,20 +80,10 @@ RotatorSettingsDialog::RotatorSettingsDialog(const RotatorSettings& current, QWi
   port_ = new QLineEdit(current.hamlibPort);
   port_->setObjectName(QStringLiteral("hamlibPortEdit"));
   port_->setValidator(new QIntValidator(1, 65535, port_));
-  startDaemon_ = check("startDaemonCheck", QStringLiteral("Iniciar rotctld local"), current.startDaemon);
-  model_ = new QComboBox;
-  model_->setObjectName(QStringLiteral("daemonModelCombo"));
-  model_->addItem(QString::number(current.daemonModel), current.daemonModel);
-  modelNote_ = new QLabel(QStringLiteral("leyendo rotctl -l…"));
-  modelNote_->setObjectName(QStringLiteral("daemonModelNote"));
-  device_ = new QLineEdit(current.daemonDevice);
-  device_->setObjectName(QStringLiteral("daemonDeviceEdit"));
-  device_->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
-  speed_ = new QSpinBox;
-  speed_->setObjectName(QStringLiteral("daemonSpeedSpin"));
-  speed_->setRange(0, 1000000);
-  speed_->setSpecialValueText(QStringLiteral("por defecto"));
-  speed_->setValue(current.daemonSpeed);
+  daemon_ = new LocalDaemonFields(
+      QStringLiteral("rotctld"), listProgram(),
+      {current.startDaemon, current.daemonModel, current.daemonDevice, current.daemonSpeed}, this);
+  connect(daemon_, &LocalDaemonFields::modelsListed, this, &RotatorSettingsDialog::modelsListed);
 
   auto* pointing = new QGroupBox(QStringLiteral("Apuntado"));
   auto* pf = new QFormLayout(pointing);
@@ -114,11 +101,7 @@ RotatorSettingsDialog::RotatorSettingsDialog(const RotatorSettings& current, QWi
   auto* hf = new QFormLayout(hamlib);
   hf->addRow(QStringLiteral("Dirección"), host_);
   hf->addRow(QStringLiteral("Puerto"), port_);
-  hf->addRow(QString(), startDaemon_);
-  hf->addRow(QStringLiteral("Modelo"), model_);
-  hf->addRow(QString(), modelNote_);
-  hf->addRow(QStringLiteral("Dispositivo"), device_);
-  hf->addRow(QStringLiteral("Velocidad"), speed_);
+  daemon_->addRows(hf);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   buttons->setObjectName(QStringLiteral("buttons"));
@@ -131,67 +114,6 @@ RotatorSettingsDialog::RotatorSettingsDialog(const RotatorSettings& current, QWi
   auto* top = new QVBoxLayout(this);
   top->addLayout(columns);
   top->addWidget(buttons);
-
-  // The model list, read without holding the window.
-  auto fallback = [this] {
-    model_->setEditable(true);
-    model_->setValidator(new QIntValidator(1, 999999, model_));
-    modelNote_->setText(QStringLiteral("rotctl no disponible: escriba el número del modelo"));
-    emit modelsListed();
-  };
-  connect(&lister_, &QProcess::finished, this, [this, fallback](int code, QProcess::ExitStatus status) {
-    const QList<Model> models = parseModelList(QString::fromLocal8Bit(lister_.readAllStandardOutput()));
-    if (status != QProcess::NormalExit || code != 0 || models.isEmpty()) {
-      fallback();
-      return;
-    }
-    fillModels(models);
-  });
-  connect(&lister_, &QProcess::errorOccurred, this, [this, fallback](QProcess::ProcessError e) {
-    if (e == QProcess::FailedToStart) fallback();
-  });
-  const QString exe = listProgram().contains(u'/') ? listProgram() : QStandardPaths::findExecutable(listProgram());
-  if (exe.isEmpty())
-    QMetaObject::invokeMethod(this, fallback, Qt::QueuedConnection);
-  else
-    lister_.start(exe, {QStringLiteral("-l")});
-}
-
-RotatorSettingsDialog::~RotatorSettingsDialog() {
-  if (lister_.state() != QProcess::NotRunning) {
-    lister_.kill();
-    lister_.waitForFinished(1000);
-  }
-}
-
-QList<RotatorSettingsDialog::Model> RotatorSettingsDialog::parseModelList(const QString& text) {
-  // " Rot #  Mfg    Model    Version    Status    Macro", then one row a model,
-  // the columns apart by two or more spaces or tabs.
-  static const QRegularExpression gap(QStringLiteral("\\s{2,}|\\t"));
-  QList<Model> models;
-  for (const QString& line : text.split(u'\n')) {
-    const QStringList f = line.trimmed().split(gap, Qt::SkipEmptyParts);
-    if (f.size() < 3) continue;
-    bool ok = false;
-    const int number = f[0].toInt(&ok);
-    if (!ok || number <= 0) continue;
-    models << Model{number, f[1] + u' ' + f[2]};
-  }
-  return models;
-}
-
-void RotatorSettingsDialog::fillModels(const QList<Model>& models) {
-  const int current = model_->currentData().toInt();
-  model_->clear();
-  for (const Model& m : models) model_->addItem(QStringLiteral("%1  %2").arg(m.number).arg(m.name), m.number);
-  int index = model_->findData(current);
-  if (index < 0) {
-    model_->addItem(QString::number(current), current);
-    index = model_->count() - 1;
-  }
-  model_->setCurrentIndex(index);
-  modelNote_->setText(QStringLiteral("%1 modelos (rotctl -l)").arg(models.size()));
-  emit modelsListed();
 }
 
 RotatorSettings RotatorSettingsDialog::settings() const {
@@ -215,12 +137,10 @@ RotatorSettings RotatorSettingsDialog::settings() const {
   s.serialReadBack = serialReadBack_->isChecked();
   if (!host_->text().trimmed().isEmpty()) s.hamlibHost = host_->text().trimmed();
   if (!port_->text().trimmed().isEmpty()) s.hamlibPort = port_->text().trimmed();
-  s.startDaemon = startDaemon_->isChecked();
-  bool ok = false;
-  int model = model_->currentData().toInt(&ok);
-  if (model_->isEditable()) model = model_->currentText().trimmed().toInt(&ok);
-  if (ok && model > 0) s.daemonModel = model;
-  s.daemonDevice = device_->text().trimmed();
-  s.daemonSpeed = speed_->value();
+  const LocalDaemonFields::Values d = daemon_->values();
+  s.startDaemon = d.start;
+  s.daemonModel = d.model;
+  s.daemonDevice = d.device;
+  s.daemonSpeed = d.speed;
   return s;
 }

@@ -87,6 +87,10 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   RigLink* rigLink() const { return rig_; }
   void refreshRig();
   void toggleRigLink();
+  // The Radio frame's settings button ("Radio…"): the local
+  // rigctld and connect at start-up (Config.txt's RIGDSTART, RIGDMODEL,
+  // RIGDDEV, RIGDSPEED, RIGAUTOCON).
+  void openRigSettings();
 
   // The sky plot; each tick moves its clock, and asks trackd for the Moon's
   // track when the one it has is older than ten minutes (a minute after a

@@ -10,6 +10,7 @@
 #include "tracking/eme_panel.h"
 #include "tracking/rig_link.h"
 #include "tracking/rig_panel.h"
+#include "tracking/rig_settings_dialog.h"
 #include "tracking/tracking_window.h"
 #include "ui_tracking_window.h"
 
@@ -26,6 +27,7 @@ void TrackingWindow::createRigPanel() {
   rigPanel_->showLink(*rig_);
   rigHttp_ = new LoopbackHttpClient(this);
   connect(rigPanel_->connectButton(), &QPushButton::clicked, this, &TrackingWindow::toggleRigLink);
+  connect(rigPanel_->settingsButton(), &QPushButton::clicked, this, &TrackingWindow::openRigSettings);
   connect(rigPanel_, &RigPanel::edited, this, &TrackingWindow::rigSettingsEdited);
   connect(rig_, &RigLink::changed, this, [this] { rigPanel_->showLink(*rig_); });
   connect(rig_, &RigLink::logLine, this,
@@ -36,6 +38,15 @@ void TrackingWindow::createRigPanel() {
 
 void TrackingWindow::rigSettingsEdited() {
   rig_->setSettings(rigPanel_->settings(rig_->settings()));
+  checkSkedBand();
+}
+
+// The dialog opens on what the frame holds now (typed or not); OK gives the
+// link the lot, Cancel leaves everything as it was.
+void TrackingWindow::openRigSettings() {
+  RigSettingsDialog dialog(rigPanel_->settings(rig_->settings()), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  rig_->setSettings(dialog.settings());
   checkSkedBand();
 }
 

@@ -1,0 +1,160 @@
+// The radio settings dialog: the fields show the settings it is opened with
+// and give back what they hold, the keys it does not show untouched; its
+// model list comes from the real `rigctl -l`, or a typed number without it.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+
+#include "support/qt_test_helpers.h"
+#include "tracking/rig_settings_dialog.h"
+
+namespace {
+
+// Until the model list is filled (the note no longer says it is read).
+bool waitListed(RigSettingsDialog& dialog) {
+  auto* note = part<QLabel>(&dialog, "daemonModelNote");
+  return QTest::qWaitFor([note] { return !note->text().startsWith(QStringLiteral("leyendo")); }, 10000);
+}
+
+// Keys the dialog does not show, with values it must keep.
+RigSettings frameKeys() {
+  RigSettings s;
+  s.mode = DopplerMode::Dx;
+  s.skedHz = 1296050000;
+  s.stepHz = 20;
+  s.host = QStringLiteral("192.0.2.5");
+  s.port = 4600;
+  return s;
+}
+
+}  // namespace
+
+class RigSettingsDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() { RigSettingsDialog::listProgram() = QStringLiteral("rigctl"); }
+
+  // Opened on a set of values: each field shows its own, and the dialog
+  // gives the same back, the frame's keys as they were.
+  void fieldsShowAndGiveBack_data() {
+    QTest::addColumn<bool>("start");
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<bool>("autoConnect");
+    QTest::newRow("defaults") << false << 1 << QString() << 9600 << false;
+    QTest::newRow("started, device and speed") << true << 1 << "/dev/ttyUSB3" << 38400 << true;
+    QTest::newRow("empty device, daemon's own speed") << true << 2 << QString() << 0 << false;
+    QTest::newRow("model rigctl does not list") << true << 999001 << "/dev/ttyS0" << 4800 << true;
+  }
+  void fieldsShowAndGiveBack() {
+    QFETCH(bool, start);
+    QFETCH(int, model);
+    QFETCH(QString, device);
+    QFETCH(int, speed);
+    QFETCH(bool, autoConnect);
+    RigSettings in = frameKeys();
+    in.startDaemon = start;
+    in.daemonModel = model;
+    in.daemonDevice = device;
+    in.daemonSpeed = speed;
+    in.autoConnect = autoConnect;
+    RigSettingsDialog dialog(in);
+    QVERIFY(waitListed(dialog));
+    QCOMPARE(part<QCheckBox>(&dialog, "startDaemonCheck")->isChecked(), start);
+    QCOMPARE(part<QComboBox>(&dialog, "daemonModelCombo")->currentData().toInt(), model);
+    QCOMPARE(part<QLineEdit>(&dialog, "daemonDeviceEdit")->text(), device);
+    QCOMPARE(part<QSpinBox>(&dialog, "daemonSpeedSpin")->value(), speed);
+    QCOMPARE(part<QCheckBox>(&dialog, "rigAutoConnectCheck")->isChecked(), autoConnect);
+    QVERIFY(part<QLabel>(&dialog, "daemonPortNote")->text().contains(QStringLiteral("127.0.0.1:4600")));
+    QCOMPARE(rigSettingsToConfig(dialog.settings()), rigSettingsToConfig(in));
+  }
+
+  // What the operator types is what comes back (the device trimmed, an
+  // emptied device empty).
+  void typedValuesComeBack_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("device");
+    QTest::newRow("device") << "/dev/ttyACM0" << "/dev/ttyACM0";
+    QTest::newRow("spaces around") << "  /dev/ttyUSB1 " << "/dev/ttyUSB1";
+    QTest::newRow("emptied") << "" << "";
+  }
+  void typedValuesComeBack() {
+    QFETCH(QString, typed);
+    QFETCH(QString, device);
+    RigSettings in = frameKeys();
+    in.daemonDevice = QStringLiteral("/dev/ttyUSB0");
+    RigSettingsDialog dialog(in);
+    QVERIFY(waitListed(dialog));
+    part<QCheckBox>(&dialog, "startDaemonCheck")->setChecked(true);
+    part<QCheckBox>(&dialog, "rigAutoConnectCheck")->setChecked(true);
+    auto* models = part<QComboBox>(&dialog, "daemonModelCombo");
+    models->setCurrentIndex(models->findData(2));
+    QVERIFY(models->currentIndex() >= 0);
+    part<QLineEdit>(&dialog, "daemonDeviceEdit")->setText(typed);
+    part<QSpinBox>(&dialog, "daemonSpeedSpin")->setValue(115200);
+    const RigSettings out = dialog.settings();
+    QVERIFY(out.startDaemon);
+    QVERIFY(out.autoConnect);
+    QCOMPARE(out.daemonModel, 2);
+    QCOMPARE(out.daemonDevice, device);
+    QCOMPARE(out.daemonSpeed, 115200);
+    QCOMPARE(out.port, quint16(4600));
+    QCOMPARE(out.skedHz, qint64(1296050000));
+  }
+
+  // The models as `rigctl -l` lists them, the dummy radio among them.
+  void modelsFromRigctl() {
+    RigSettingsDialog dialog(RigSettings{});
+    QVERIFY(waitListed(dialog));
+    auto* models = part<QComboBox>(&dialog, "daemonModelCombo");
+    QVERIFY2(models->count() > 10, qPrintable(QString::number(models->count())));
+    QVERIFY(models->itemText(models->findData(1)).contains(QLatin1String("Dummy")));
+    QVERIFY(!models->isEditable());
+    QVERIFY(part<QLabel>(&dialog, "daemonModelNote")->text().contains(QStringLiteral("rigctl -l")));
+    QCOMPARE(dialog.settings().daemonModel, 1);
+  }
+
+  // Without rigctl the current model stays and a number can be typed; what
+  // does not read as a model keeps the current one.
+  void typedModelWithoutRigctl_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("model");
+    QTest::newRow("untouched") << "2041" << 2041;
+    QTest::newRow("another number") << "1035" << 1035;
+    QTest::newRow("emptied") << "" << 2041;
+  }
+  void typedModelWithoutRigctl() {
+    QFETCH(QString, typed);
+    QFETCH(int, model);
+    RigSettingsDialog::listProgram() = QStringLiteral("/nonexistent/rigctl");
+    RigSettings current;
+    current.daemonModel = 2041;
+    RigSettingsDialog dialog(current);
+    QVERIFY(waitListed(dialog));
+    auto* models = part<QComboBox>(&dialog, "daemonModelCombo");
+    QVERIFY(models->isEditable());
+    QVERIFY(part<QLabel>(&dialog, "daemonModelNote")->text().startsWith(QStringLiteral("rigctl no disponible")));
+    models->setEditText(typed);
+    QCOMPARE(dialog.settings().daemonModel, model);
+  }
+
+  // A picture of the dialog to look at.
+  void screenshot() {
+    RigSettings s = frameKeys();
+    s.startDaemon = true;
+    s.daemonDevice = QStringLiteral("/dev/ttyUSB0");
+    RigSettingsDialog dialog(s);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(waitListed(dialog));
+    saveScreenshot(&dialog, QStringLiteral("rig_settings"));
+  }
+};
+
+QTEST_MAIN(RigSettingsDialogTest)
+#include "rig_settings_dialog_test.moc"
