@@ -22,15 +22,6 @@ std::string plan_grade(double dgrd_db, double sun_moon_deg) {
 
 namespace {
 
-int read_days(const QueryLookup& query) {
-  const auto text = optional_key(query, "days");
-  if (!text) return kDefaultPlanDays;
-  const std::int64_t days = read_whole_number("days", *text);
-  if (days < 1 || days > kMaxPlanDays)
-    throw BadRequest("days must be at least 1 and at most " + std::to_string(kMaxPlanDays) + ": " + quote_value(*text));
-  return static_cast<int>(days);
-}
-
 std::string date_text(astro::Instant day) { return astro::format_instant(day).substr(0, 10); }
 
 Json instant_or_null(const std::optional<astro::Instant>& t) {
@@ -78,7 +69,7 @@ Json plan_day(const astro::MoonEphemeris& eph, const astro::SkyMap* map, const E
 JsonReply plan_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* map, const QueryLookup& query) {
   return json_reply([&] {
     const EmeQuery q = read_eme_query(eph, query);
-    const int days = read_days(query);
+    const int days = whole_from_one(query, "days", kDefaultPlanDays, kMaxPlanDays);
     const astro::Instant first = astro::floor_to_multiple(q.t, astro::kMicrosPerDay);
     // The scans look one grid minute past each day's end.
     const astro::Instant last{first.us + days * astro::kMicrosPerDay + astro::kScanStepUs};
@@ -110,12 +101,9 @@ JsonReply plan_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* map, 
 void install_plan_route(httplib::Server& svr, const astro::MoonEphemeris& eph,
                         std::shared_ptr<const astro::SkyMap> map) {
   if (map) prepare_band_minima(*map);
-  svr.Get("/plan", [&eph, map](const httplib::Request& req, httplib::Response& res) {
-    const JsonReply r = plan_reply(eph, map.get(), query_of(req));
-    res.status = r.status;
-    res.set_content(r.body, kApplicationJson);
+  install_json_route(svr, "/plan", [&eph, map](const httplib::Request& req) {
+    return plan_reply(eph, map.get(), query_of(req));
   });
-  install_method_not_allowed(svr, "/plan");
 }
 
 void install_passd_routes(httplib::Server& svr, const astro::MoonEphemeris& eph,

@@ -58,18 +58,38 @@ double decimal_in(const char* key, const std::string& text, double low, bool low
   return v;
 }
 
+int whole_from_one(const QueryLookup& query, const char* key, int fallback, int high) {
+  const auto text = optional_key(query, key);
+  if (!text) return fallback;
+  const std::int64_t v = read_whole_number(key, *text);
+  if (v < 1 || v > high)
+    throw BadRequest(std::string(key) + " must be at least 1 and at most " + std::to_string(high) + ": " +
+                     quote_value(*text));
+  return static_cast<int>(v);
+}
+
+astro::Observer station_of(const char* grid_key, const std::string& grid, const char* alt_key,
+                           const std::string& alt) {
+  const astro::LatLon ll = station_at(grid_key, grid);
+  return {ll.lat_deg, ll.lon_deg, read_decimal_number(alt_key, alt)};
+}
+
+astro::Instant instant_in_kernel(const astro::MoonEphemeris& eph, const std::string& utc) {
+  try {
+    const astro::Instant t = astro::floor_to_second(astro::parse_instant(utc));
+    eph.check_covered(t);
+    return t;
+  } catch (const astro::Error& e) {
+    fail_on("utc", e);
+  }
+}
+
 EmeQuery read_eme_query(const astro::MoonEphemeris& eph, const QueryLookup& query) {
   EmeQuery q;
   const std::string grid = required_key(query, "grid"), utc = required_key(query, "utc"),
                     alt = required_key(query, "alt"), mhz = required_key(query, "mhz");
-  const astro::LatLon home = station_at("grid", grid);
-  q.home = {home.lat_deg, home.lon_deg, read_decimal_number("alt", alt)};
-  try {
-    q.t = astro::floor_to_second(astro::parse_instant(utc));
-    eph.check_covered(q.t);
-  } catch (const astro::Error& e) {
-    fail_on("utc", e);
-  }
+  q.home = station_of("grid", grid, "alt", alt);
+  q.t = instant_in_kernel(eph, utc);
   q.mhz = decimal_in("mhz", mhz, 0.0, true);
   q.dx_grid = optional_key(query, "dx");
   if (q.dx_grid) {

@@ -1,4 +1,4 @@
-// What the JSON routes (trackd's /eme, passd's /plan) share: the refusal of a
+// What the JSON routes (trackd's /eme and /moontrack, passd's /plan) share: the refusal of a
 // request naming its key, the reading of the EME keys, and the JSON texts.
 #pragma once
 #include <cmath>
@@ -39,6 +39,16 @@ std::optional<std::string> optional_key(const QueryLookup& query, const char* ke
 
 // A number above low (low_open) or at least low, and at most high.
 double decimal_in(const char* key, const std::string& text, double low, bool low_open, double high = HUGE_VAL);
+
+// An optional whole number from 1 to high; `fallback` when not given.
+int whole_from_one(const QueryLookup& query, const char* key, int fallback, int high);
+
+// A station from its locator and height texts, a failure naming grid_key or alt_key.
+astro::Observer station_of(const char* grid_key, const std::string& grid, const char* alt_key,
+                           const std::string& alt);
+
+// The utc text taken at its whole second; it must lie in the kernel.
+astro::Instant instant_in_kernel(const astro::MoonEphemeris& eph, const std::string& utc);
 
 // The keys of an EME request: grid, utc, alt (as /moon), mhz (> 0), and the
 // optional dx, dxalt (m, 10), beam (deg, 0 < beam <= 90, the band's default)

@@ -77,12 +77,9 @@ EmeReply eme_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* map, co
 void install_eme_route(httplib::Server& svr, const astro::MoonEphemeris& eph,
                        std::shared_ptr<const astro::SkyMap> map) {
   if (map) prepare_band_minima(*map);
-  svr.Get("/eme", [&eph, map](const httplib::Request& req, httplib::Response& res) {
-    const EmeReply r = eme_reply(eph, map.get(), query_of(req));
-    res.status = r.status;
-    res.set_content(r.body, kApplicationJson);
+  install_json_route(svr, "/eme", [&eph, map](const httplib::Request& req) {
+    return eme_reply(eph, map.get(), query_of(req));
   });
-  install_method_not_allowed(svr, "/eme");
 }
 
 }  // namespace orvane

@@ -4,7 +4,6 @@
 
 #include "astro/error.h"
 #include "astro/instant.h"
-#include "astro/locator.h"
 #include "service/route.h"
 
 namespace orvane {
@@ -13,36 +12,19 @@ namespace {
 constexpr int kDefaultStepMinutes = 10;
 constexpr int kDefaultCount = 145;  // a day and its last point
 
-int whole_in(const char* key, const std::optional<std::string>& text, int fallback, int high) {
-  if (!text) return fallback;
-  const std::int64_t v = read_whole_number(key, *text);
-  if (v < 1 || v > high)
-    throw BadRequest(std::string(key) + " must be at least 1 and at most " + std::to_string(high) + ": " + *text);
-  return static_cast<int>(v);
-}
-
 }  // namespace
 
 JsonReply moon_track_reply(const astro::MoonEphemeris& eph, const QueryLookup& query) {
   return json_reply([&] {
     const std::string grid = required_key(query, "grid"), utc = required_key(query, "utc"),
                       alt = required_key(query, "alt");
-    astro::LatLon ll;
-    try {
-      ll = astro::grid_to_latlon(grid);
-    } catch (const astro::Error& e) {
-      fail_on("grid", e);
-    }
-    const astro::Observer obs{ll.lat_deg, ll.lon_deg, read_decimal_number("alt", alt)};
-    const int step_min = whole_in("step", optional_key(query, "step"), kDefaultStepMinutes, kMaxTrackStepMinutes);
-    const int count = whole_in("count", optional_key(query, "count"), kDefaultCount, kMaxTrackPoints);
+    const astro::Observer obs = station_of("grid", grid, "alt", alt);
+    const int step_min = whole_from_one(query, "step", kDefaultStepMinutes, kMaxTrackStepMinutes);
+    const int count = whole_from_one(query, "count", kDefaultCount, kMaxTrackPoints);
     const std::int64_t step_us = std::int64_t(step_min) * 60 * 1000000;
-    astro::Instant first, last;
+    const astro::Instant first = instant_in_kernel(eph, utc);
     try {
-      first = astro::floor_to_second(astro::parse_instant(utc));
-      last = astro::add_checked(first, step_us * (count - 1));
-      eph.check_covered(first);
-      eph.check_covered(last);
+      eph.check_covered(astro::add_checked(first, step_us * (count - 1)));
     } catch (const astro::Error& e) {
       fail_on("utc", e);
     }
@@ -57,12 +39,8 @@ JsonReply moon_track_reply(const astro::MoonEphemeris& eph, const QueryLookup& q
 }
 
 void install_moon_track_route(httplib::Server& svr, const astro::MoonEphemeris& eph) {
-  svr.Get("/moontrack", [&eph](const httplib::Request& req, httplib::Response& res) {
-    const JsonReply r = moon_track_reply(eph, query_of(req));
-    res.status = r.status;
-    res.set_content(r.body, kApplicationJson);
-  });
-  install_method_not_allowed(svr, "/moontrack");
+  install_json_route(svr, "/moontrack",
+                     [&eph](const httplib::Request& req) { return moon_track_reply(eph, query_of(req)); });
 }
 
 }  // namespace orvane
