@@ -16,7 +16,7 @@
 #include "rotator/pty.h"  // the pseudo-terminal rotator controller of the rotator tests
 #include "support/fake_http_server.h"
 #include "support/qt_test_helpers.h"
-#include "tracking/rotator_link.h"
+#include "rotator/rotator_link.h"
 #include "tracking/tracking_window.h"
 
 class HungServiceTest : public QObject {

@@ -27,7 +27,7 @@
 
 #include "passes/pass_chart_window.h"
 #include "passes/pass_list_window.h"
-#include "shared/elevation_chart.h"
+#include "charts/elevation_chart.h"
 #include "shared/seams.h"
 #include "shared/stop_flags.h"
 #include "support/fake_http_server.h"

@@ -1,7 +1,7 @@
 // The Doppler modes' frequencies, the step rule and the band check.
 #include <QTest>
 
-#include "tracking/doppler_rules.h"
+#include "rig/doppler_rules.h"
 
 class DopplerRulesTest : public QObject {
   Q_OBJECT

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "rotator/rotctld_peer.h"
-#include "tracking/rig_link.h"
-#include "tracking/rigctld_client.h"
+#include "rig/rig_link.h"
+#include "rig/rigctld_client.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "support/qt_test_helpers.h"
-#include "tracking/rig_settings_dialog.h"
+#include "rig/rig_settings_dialog.h"
 
 namespace {
 

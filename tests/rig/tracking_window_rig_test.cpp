@@ -21,9 +21,9 @@
 #include "shared/seams.h"
 #include "support/fake_http_server.h"
 #include "support/qt_test_helpers.h"
-#include "tracking/rig_link.h"
+#include "rig/rig_link.h"
 #include "tracking/rig_panel.h"
-#include "tracking/rig_settings_dialog.h"
+#include "rig/rig_settings_dialog.h"
 #include "tracking/tracking_window.h"
 
 using Action = FakeHttpServer::Action;

@@ -10,7 +10,7 @@
 
 #include "rotctld_peer.h"
 #include "shared/seams.h"
-#include "tracking/rotator_link.h"
+#include "rotator/rotator_link.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "pty.h"
 #include "shared/seams.h"
-#include "tracking/pointing_rules.h"
-#include "tracking/rotator_link.h"
+#include "rotator/pointing_rules.h"
+#include "rotator/rotator_link.h"
 
 namespace {
 

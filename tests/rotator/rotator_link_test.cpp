@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "pty.h"
-#include "tracking/rotator_link.h"
+#include "rotator/rotator_link.h"
 #include "shared/seams.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "support/qt_test_helpers.h"
-#include "tracking/rotator_settings_dialog.h"
+#include "rotator/rotator_settings_dialog.h"
 
 namespace {
 

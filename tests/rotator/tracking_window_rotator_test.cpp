@@ -23,7 +23,7 @@
 #include "shared/seams.h"
 #include "support/qt_test_helpers.h"
 #include "tracking/tracking_window.h"
-#include "tracking/rotator_link.h"
+#include "rotator/rotator_link.h"
 
 namespace {
 

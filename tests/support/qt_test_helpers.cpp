@@ -20,7 +20,7 @@
 #include <ctime>
 
 #include "passes/pass_list_window.h"
-#include "shared/elevation_chart.h"
+#include "charts/elevation_chart.h"
 
 MessageLog::MessageLog() : previous_(Seams::messageBox) {
   Seams::messageBox = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,

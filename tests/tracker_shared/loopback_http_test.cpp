@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <optional>
 
-#include "shared/loopback_http.h"
+#include "client/loopback_http.h"
 #include "support/fake_http_server.h"
 
 Q_DECLARE_METATYPE(FakeHttpServer::Action)

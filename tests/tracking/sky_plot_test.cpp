@@ -16,9 +16,9 @@
 #include "shared/seams.h"
 #include "support/fake_http_server.h"
 #include "support/qt_test_helpers.h"
-#include "tracking/rotator_link.h"
-#include "tracking/sky_plot.h"
-#include "tracking/sky_plot_model.h"
+#include "rotator/rotator_link.h"
+#include "charts/sky_plot.h"
+#include "charts/sky_plot_model.h"
 #include "tracking/tracking_window.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include <ctime>
 #include <memory>
 
-#include "shared/elevation_chart.h"
+#include "charts/elevation_chart.h"
 #include "shared/listing_file.h"
 #include "shared/number_text.h"
 #include "shared/seams.h"

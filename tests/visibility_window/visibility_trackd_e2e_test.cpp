@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "shared/number_text.h"
-#include "shared/position_reply.h"
+#include "client/position_reply.h"
 #include "shared/seams.h"
 #include "support/qt_test_helpers.h"
 #include "visibility/visibility_window.h"

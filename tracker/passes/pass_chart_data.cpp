@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "shared/elevation_chart.h"
+#include "charts/elevation_chart.h"
 #include "shared/number_text.h"
 
 namespace {

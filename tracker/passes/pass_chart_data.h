@@ -9,7 +9,7 @@
 #include <QPointF>
 #include <QString>
 
-#include "shared/pass_reply.h"
+#include "client/pass_reply.h"
 
 // An AOS or LOS record of a pass.
 struct PassMark {

@@ -8,7 +8,7 @@
 #include <QList>
 
 #include "passes/pass_chart_data.h"
-#include "shared/elevation_chart.h"
+#include "charts/elevation_chart.h"
 
 class QCategoryAxis;
 class QLineSeries;

@@ -5,7 +5,7 @@
 #include <QShowEvent>
 #include <QTextCursor>
 
-#include "shared/elevation_chart.h"
+#include "charts/elevation_chart.h"
 #include "shared/listing_file.h"
 #include "shared/locator_numbers.h"
 #include "shared/number_text.h"

@@ -17,8 +17,8 @@
 #include "passes/pass_chart_data.h"
 #include "passes/pass_chart_window.h"
 
-#include "shared/loopback_http.h"
-#include "shared/pass_reply.h"
+#include "client/loopback_http.h"
+#include "client/pass_reply.h"
 
 class TrackingSource;
 

@@ -11,7 +11,7 @@
 #include <QList>
 
 #include "planner/plan_days.h"
-#include "shared/loopback_http.h"
+#include "client/loopback_http.h"
 
 class QLabel;
 class QLineEdit;

@@ -6,7 +6,7 @@
 #include <QHash>
 #include <QString>
 
-#include "shared/eme_reply.h"
+#include "client/eme_reply.h"
 
 class QLabel;
 class QLineEdit;

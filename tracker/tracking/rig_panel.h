@@ -6,7 +6,7 @@
 #pragma once
 #include <QGroupBox>
 
-#include "tracking/rig_link.h"
+#include "rig/rig_link.h"
 
 class QComboBox;
 class QLabel;

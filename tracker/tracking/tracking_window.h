@@ -7,9 +7,9 @@
 #include <QStringList>
 #include <functional>
 
-#include "shared/loopback_http.h"
+#include "client/loopback_http.h"
 #include "shared/tracking_source.h"
-#include "tracking/rotator_settings.h"
+#include "rotator/rotator_settings.h"
 
 class QTimer;
 class QPushButton;

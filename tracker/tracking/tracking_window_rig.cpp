@@ -4,13 +4,13 @@
 #include <QPushButton>
 
 #include "shared/clock_log.h"
-#include "shared/eme_reply.h"
+#include "client/eme_reply.h"
 #include "shared/locator_numbers.h"
 #include "shared/seams.h"
 #include "tracking/eme_panel.h"
-#include "tracking/rig_link.h"
+#include "rig/rig_link.h"
 #include "tracking/rig_panel.h"
-#include "tracking/rig_settings_dialog.h"
+#include "rig/rig_settings_dialog.h"
 #include "tracking/tracking_window.h"
 #include "ui_tracking_window.h"
 

@@ -8,10 +8,10 @@
 #include <QTimeZone>
 
 #include "shared/clock_log.h"
-#include "shared/moon_track_reply.h"
+#include "client/moon_track_reply.h"
 #include "shared/seams.h"
-#include "tracking/rotator_link.h"
-#include "tracking/sky_plot.h"
+#include "rotator/rotator_link.h"
+#include "charts/sky_plot.h"
 #include "tracking/tracking_window.h"
 #include "ui_tracking_window.h"
 

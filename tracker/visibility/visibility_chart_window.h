@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-#include "shared/elevation_chart.h"
+#include "charts/elevation_chart.h"
 #include "visibility/visibility_track.h"
 
 class QAreaSeries;

@@ -3,9 +3,9 @@
 #include <QLocale>
 #include <QTimer>
 
-#include "shared/elevation_chart.h"
+#include "charts/elevation_chart.h"
 #include "shared/number_text.h"
-#include "shared/position_reply.h"
+#include "client/position_reply.h"
 #include "shared/seams.h"
 #include "shared/stop_flags.h"
 

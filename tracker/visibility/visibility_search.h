@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QString>
 
-#include "shared/loopback_http.h"
+#include "client/loopback_http.h"
 #include "visibility/report_text.h"
 #include "visibility/visibility_track.h"
 

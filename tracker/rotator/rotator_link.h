@@ -25,10 +25,10 @@
 #include <functional>
 #include <optional>
 
-#include "tracking/pointing_rules.h"
-#include "tracking/rotator_settings.h"
-#include "tracking/rotctld_client.h"
-#include "tracking/rotctld_process.h"
+#include "rotator/pointing_rules.h"
+#include "rotator/rotator_settings.h"
+#include "rotator/rotctld_client.h"
+#include "hamlib/rotctld_process.h"
 
 
 class RotatorLink : public QObject {

@@ -17,7 +17,7 @@
 #include <QString>
 #include <optional>
 
-#include "shared/moon_track_reply.h"
+#include "client/moon_track_reply.h"
 
 class SkyPlotModel {
  public:

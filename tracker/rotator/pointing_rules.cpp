@@ -3,7 +3,7 @@
 #include <QTimeZone>
 #include <cmath>
 
-#include "shared/pass_reply.h"
+#include "client/pass_reply.h"
 
 namespace {
 

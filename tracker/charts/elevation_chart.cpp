@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "window_common.h"
+#include "shared/window_common.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "pass_reply.h"
 
-#include "locator_numbers.h"
+#include "shared/locator_numbers.h"
 #include "position_reply.h"
 
 QString passRequestPath(const QString& locator, const QString& startInstant, int days, const QString& height,

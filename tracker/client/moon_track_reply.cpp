@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "shared/clock_log.h"
-#include "shared/position_reply.h"
+#include "client/position_reply.h"
 
 QString moonTrackRequestPath(const QString& locator, const QString& fromUtcText, const QString& height,
                              int stepMinutes, int count) {

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "locator_numbers.h"
+#include "shared/locator_numbers.h"
 
 QString queryValue(const QString& text) {
   QString out;

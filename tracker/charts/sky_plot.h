@@ -6,7 +6,7 @@
 #pragma once
 #include <QWidget>
 
-#include "tracking/sky_plot_model.h"
+#include "charts/sky_plot_model.h"
 
 class SkyPlot : public QWidget {
   Q_OBJECT

@@ -6,8 +6,8 @@
 #pragma once
 #include <QDialog>
 
-#include "tracking/local_daemon_fields.h"
-#include "tracking/rotator_settings.h"
+#include "hamlib/local_daemon_fields.h"
+#include "rotator/rotator_settings.h"
 
 class QCheckBox;
 class QDoubleSpinBox;

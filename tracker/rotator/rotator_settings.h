@@ -6,7 +6,7 @@
 #include <QMap>
 #include <QString>
 
-#include "tracking/pointing_rules.h"
+#include "rotator/pointing_rules.h"
 
 struct RotatorSettings {
   PointingSettings pointing;

@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-#include "tracking/hamlib_client.h"
+#include "hamlib/hamlib_client.h"
 
 class RigctldClient : public QObject {
   Q_OBJECT

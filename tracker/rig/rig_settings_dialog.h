@@ -6,8 +6,8 @@
 #pragma once
 #include <QDialog>
 
-#include "tracking/local_daemon_fields.h"
-#include "tracking/rig_link.h"
+#include "hamlib/local_daemon_fields.h"
+#include "rig/rig_link.h"
 
 class QCheckBox;
 

@@ -9,9 +9,9 @@
 #include <QString>
 #include <optional>
 
-#include "tracking/doppler_rules.h"
-#include "tracking/rigctld_client.h"
-#include "tracking/rotctld_process.h"
+#include "rig/doppler_rules.h"
+#include "rig/rigctld_client.h"
+#include "hamlib/rotctld_process.h"
 
 // Config.txt's rig keys (see config_file.h).
 struct RigSettings {

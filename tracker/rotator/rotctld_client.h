@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QString>
 
-#include "tracking/hamlib_client.h"
+#include "hamlib/hamlib_client.h"
 
 class RotctldClient : public QObject {
   Q_OBJECT

@@ -4,7 +4,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include "locator_numbers.h"
+#include "shared/locator_numbers.h"
 #include "position_reply.h"
 
 namespace {
