@@ -170,10 +170,10 @@ class BadRepliesTest : public QObject {
     TrackingWindow w;
     w.endProgram = [] {};
     w.serviceImages.clear();
-    w.setPositionTimeoutMs(60000);  // only the size limit may stop this reply
+    w.session()->setPositionTimeoutMs(60000);  // only the size limit may stop this reply
     QSignalSpy shown(&w, &TrackingWindow::positionShown);
-    w.tick();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.positionRequestPending(), 30000);
+    w.session()->tick();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.session()->positionRequestPending(), 30000);
     QCOMPARE(shown.size(), 0);
     QCOMPARE(part<QLineEdit>(&w, "azimuthEdit")->text(), QString());
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvane 1.0.0"));
@@ -184,7 +184,7 @@ class BadRepliesTest : public QObject {
     QVERIFY(messages_->entries.isEmpty());
 
     server_->reply(200, "10,20,384400,30,40");
-    w.tick();
+    w.session()->tick();
     QVERIFY(shown.wait(5000));
     QCOMPARE(part<QLineEdit>(&w, "azimuthEdit")->text(), QStringLiteral("10"));
   }

@@ -51,7 +51,7 @@ class HungServiceTest : public QObject {
     portCombo->setCurrentIndex(portCombo->findText(QStringLiteral("ptyfault")));
     part<QPushButton>(&w, "connectButton")->click();
     QCOMPARE(part<QPushButton>(&w, "connectButton")->text(), QStringLiteral("Desconectar"));
-    w.tickTimer->start();
+    w.session()->timer()->start();
     // (A tick before the first reply sends "W 000" from the empty boxes.)
     QTRY_VERIFY_WITH_TIMEOUT(controller.received().endsWith("W180 045\r"), 5000);
     const QByteArray framesBefore = controller.received();
@@ -62,7 +62,7 @@ class HungServiceTest : public QObject {
     QList<qint64> tickAt;
     QStringList captions;
     auto* clockLabel = part<QLabel>(&w, "clockLabel");
-    connect(w.tickTimer, &QTimer::timeout, this, [&] {
+    connect(w.session()->timer(), &QTimer::timeout, this, [&] {
       tickAt << clock.elapsed();
       captions << clockLabel->text();
     });

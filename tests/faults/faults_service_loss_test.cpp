@@ -171,7 +171,7 @@ class ServiceLossTest : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QSignalSpy shown(&w, &TrackingWindow::positionShown);
-    w.tickTimer->start();
+    w.session()->timer()->start();
     QVERIFY(shown.wait(10000));
     auto* az = part<QLineEdit>(&w, "azimuthEdit");
     auto* clock = part<QLabel>(&w, "clockLabel");
@@ -179,12 +179,12 @@ class ServiceLossTest : public QObject {
 
     // Killed: the clock goes on, the last good values stay, nothing is said.
     trackd.kill();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.positionRequestPending(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.session()->positionRequestPending(), 3000);
     const int before = shown.size();
     const QString title = w.windowTitle();
     const QString azimuth = az->text();
     QStringList captions;
-    QObject::connect(w.tickTimer, &QTimer::timeout, &w, [&] { captions << clock->text(); });
+    QObject::connect(w.session()->timer(), &QTimer::timeout, &w, [&] { captions << clock->text(); });
     QTRY_VERIFY_WITH_TIMEOUT(captions.size() >= 3, 6000);
     captions.removeDuplicates();
     QVERIFY2(captions.size() >= 2, qPrintable(captions.join(u',')));
@@ -199,7 +199,7 @@ class ServiceLossTest : public QObject {
     const QString again = restart(trackd, &Seams::trackdBase);
     QVERIFY2(again.isEmpty(), qPrintable(again));
     QTRY_VERIFY_WITH_TIMEOUT(shown.size() > before, 10000);
-    QVERIFY(w.tickTimer->isActive());
+    QVERIFY(w.session()->timer()->isActive());
     QVERIFY(messages.entries.isEmpty());
   }
 };

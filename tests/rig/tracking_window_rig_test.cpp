@@ -1,5 +1,5 @@
 // The tracking window's Radio panel with the real rigctld -m 1 and a fake
-// trackd at a fixed instant: /eme asked at the sked frequency, the radio set
+// trackd at a fixed instant: the Doppler of the tick's one /eme request scaled to the sked frequency, the radio set
 // to what the reply implies, the figures shown, the band message, and the
 // settings kept in Config.txt; the settings dialog from the frame's
 // "Radio…" button, and the local rigctld it starts.
@@ -155,12 +155,15 @@ class TrackingWindowRigTest : public QObject {
     part<QComboBox>(&w, "rigModeCombo")->setCurrentIndex(mode);
     part<QPushButton>(&w, "rigConnectButton")->click();
     QTRY_VERIFY_WITH_TIMEOUT(w.rigLink()->linked(), 10000);
-    w.tick();
+    w.session()->tick();
     QTRY_VERIFY_WITH_TIMEOUT(w.rigLink()->lastSet().has_value(), 5000);
     QTRY_COMPARE_WITH_TIMEOUT(w.rigLink()->client().pendingCount(), 0, 5000);
+    // One EME request a tick, at the band: the panel's, whose Doppler the
+    // radio scales from the reply's frequency to the sked's.
     const QStringList asked = service_->targets(QStringLiteral("/eme"));
-    QVERIFY(asked.contains(
-        QStringLiteral("/eme?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10&mhz=10368.1&dx=PK23CF")));
+    QVERIFY(!asked.isEmpty());
+    for (const QString& target : asked)
+      QCOMPARE(target, QStringLiteral("/eme?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10&mhz=144&dx=PK23CF&trx=80"));
     QCOMPARE(dial(peer, "+f", QStringLiteral("Frequency")), rx);
     QCOMPARE(dial(peer, "+i", QStringLiteral("TX Frequency")), tx);
     QCOMPARE(edit(w, "rigRxEdit")->text(), QString::number(rx));
@@ -171,7 +174,7 @@ class TrackingWindowRigTest : public QObject {
 
     // The daemon gone: the red line and the state say so.
     peer.stop();
-    w.tick();
+    w.session()->tick();
     QTRY_COMPARE_WITH_TIMEOUT(part<QLabel>(&w, "rigStateLabel")->text(), QStringLiteral("Radio: desconectada"), 10000);
     QVERIFY(part<QLabel>(&w, "rigProblemLabel")->text().startsWith(QStringLiteral("rigctld 127.0.0.1:")));
   }

@@ -21,6 +21,7 @@
 #include "pty.h"
 #include "shared/stop_flags.h"
 #include "shared/seams.h"
+#include "support/fake_http_server.h"
 #include "support/qt_test_helpers.h"
 #include "tracking/tracking_window.h"
 #include "rotator/rotator_link.h"
@@ -43,6 +44,18 @@ class TrackingWindowRotatorTest : public QObject {
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<PtyPair> pty_;
   std::unique_ptr<MessageLog> messages_;
+  std::unique_ptr<FakeHttpServer> trackd_;
+
+  // The Moon at (az, el) as trackd reports it, shown in the window: the
+  // position the next tick's rotator step takes.
+  void moonAt(TrackingWindow& w, const char* az, const char* el) {
+    trackd_->reply(200, QByteArray(az) + ',' + el + ",384400,1,2");
+    QTRY_VERIFY_WITH_TIMEOUT(!w.session()->positionRequestPending(), 3000);
+    w.session()->refreshPosition();
+    QTRY_COMPARE_WITH_TIMEOUT(part<QLineEdit>(w, "azimuthEdit")->text(), QString::fromLatin1(az), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(part<QLineEdit>(w, "elevationEdit")->text(), QString::fromLatin1(el), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.session()->positionRequestPending(), 3000);
+  }
 
   // The window shown and active, its tick stopped so the test drives it.
   void showActive(TrackingWindow& w) {
@@ -52,7 +65,7 @@ class TrackingWindowRotatorTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.tickTimer->stop();
+    w.session()->timer()->stop();
   }
 
   // Presses a key where the focus is, as a user would.
@@ -74,7 +87,10 @@ class TrackingWindowRotatorTest : public QObject {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     Seams::programFolderOverride = dir_->path();
-    Seams::trackdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+    trackd_ = std::make_unique<FakeHttpServer>();
+    QVERIFY(trackd_->listening());
+    trackd_->reply(404, "");  // no position until a test gives one
+    Seams::trackdBase = trackd_->base();
     Seams::clock = [] {
       QDateTime t = QDateTime::fromString(kClock, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
       t.setTimeZone(QTimeZone::utc());
@@ -86,6 +102,7 @@ class TrackingWindowRotatorTest : public QObject {
     RotatorLink::addExtraDevice(kDevice, pty_->slavePath());
   }
   void cleanup() {
+    trackd_.reset();
     RotatorLink::clearExtraDevices();
     pty_.reset();
     dir_.reset();
@@ -146,8 +163,6 @@ class TrackingWindowRotatorTest : public QObject {
     QVERIFY(part<QRadioButton>(w, "serialOption")->isChecked());
     QVERIFY(!part<QRadioButton>(w, "tcpOption")->isChecked());
 
-    auto* az = part<QLineEdit>(w, "azimuthEdit");
-    auto* el = part<QLineEdit>(w, "elevationEdit");
     const struct {
       const char* az;
       const char* el;
@@ -159,10 +174,9 @@ class TrackingWindowRotatorTest : public QObject {
         {"124", "-0.4", "W124 000", "W124 000\r"},
     };
     for (const auto& t : ticks) {
-      az->setText(QString::fromLatin1(t.az));
-      el->setText(QString::fromLatin1(t.el));
+      moonAt(w, t.az, t.el);
       const int logBefore = list->count();
-      w.tick();
+      w.session()->tick();
       QCOMPARE(part<QLabel>(w, "sentFrameLabel")->text(), QString::fromLatin1(t.sentFrame));
       QCOMPARE(part<QLabel>(w, "nextFrameLabel")->text(), QString::fromLatin1(t.sentFrame));
       if (*t.sent) {
@@ -185,7 +199,7 @@ class TrackingWindowRotatorTest : public QObject {
     // Reconnected by the button: the same frame goes out again.
     QTest::mouseClick(part<QPushButton>(w, "connectButton"), Qt::LeftButton);
     expectShown(w, QStringLiteral("Desconectar"), false);
-    w.tick();
+    w.session()->tick();
     QTRY_COMPARE_WITH_TIMEOUT(pty_->received(), QByteArray("W123 045\rW124 000\rW124 000\r"), 3000);
 
     // The controller vanishes: the operator is told and the frame is idle.
@@ -217,9 +231,8 @@ class TrackingWindowRotatorTest : public QObject {
     press(w, part<QWidget>(w, "logList"), Qt::Key_F6);
     QVERIFY(part<QRadioButton>(w, "tcpOption")->isChecked());
 
-    part<QLineEdit>(w, "azimuthEdit")->setText(QStringLiteral("200.5"));
-    part<QLineEdit>(w, "elevationEdit")->setText(QStringLiteral("-3.2"));
-    w.tick();
+    moonAt(w, "200.5", "-3.2");
+    w.session()->tick();
     QByteArray got;
     QTRY_COMPARE_WITH_TIMEOUT(got += peer->readAll(), QByteArray("set_pos 200.500 -003.200\r\n"), 3000);
     QCOMPARE(part<QLabel>(w, "sentFrameLabel")->text(), QStringLiteral("set_pos 200.500 -003.200"));

@@ -51,7 +51,7 @@ class EmePanelTest : public QObject {
   // One tick, waited for until the EME request has come and gone.
   void tickAndWait(TrackingWindow& w) {
     const int before = service_->requestCount(QStringLiteral("/eme"));
-    w.tick();
+    w.session()->tick();
     QTRY_VERIFY_WITH_TIMEOUT(service_->requestCount(QStringLiteral("/eme")) > before, 3000);
     QTest::qWait(100);
   }

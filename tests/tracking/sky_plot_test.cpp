@@ -86,7 +86,7 @@ class SkyPlotTest : public QObject {
     w.serviceImages.clear();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.tick();
+    w.session()->tick();
     QTRY_VERIFY_WITH_TIMEOUT(w.skyPlot()->model().hasTrack() && w.skyPlot()->model().legend().size() == 2, 5000);
   }
 
@@ -231,7 +231,7 @@ class SkyPlotTest : public QObject {
     TrackingWindow w;
     prepare(w);
     for (int i = 0; i < 3; ++i) {
-      w.tick();
+      w.session()->tick();
       QTest::qWait(50);
     }
     QCOMPARE(trackd_->requestCount(QStringLiteral("/moontrack")), 1);
@@ -257,15 +257,15 @@ class SkyPlotTest : public QObject {
     TrackingWindow w;
     w.endProgram = [] {};
     w.serviceImages.clear();
-    w.tick();
+    w.session()->tick();
     QTRY_COMPARE_WITH_TIMEOUT(trackd_->requestCount(QStringLiteral("/moontrack")), 1, 5000);
     QTest::qWait(200);
-    w.tick();
+    w.session()->tick();
     QTest::qWait(200);
     QCOMPARE(trackd_->requestCount(QStringLiteral("/moontrack")), 1);
     QVERIFY(!w.skyPlot()->model().hasTrack());
     Seams::clock = [] { return atPoint(36.5).addSecs(61); };
-    w.tick();
+    w.session()->tick();
     QTRY_COMPARE_WITH_TIMEOUT(trackd_->requestCount(QStringLiteral("/moontrack")), 2, 5000);
     QVERIFY(messages_->entries.isEmpty());
   }
@@ -284,7 +284,7 @@ class SkyPlotTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(w.rotatorLink()->state(), RotatorLink::State::HamlibConnected, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-          w.tick();
+          w.session()->tick();
           return kinds(w.skyPlot()->model().markers()).contains(Kind::Actual);
         }(),
         20000);
@@ -310,10 +310,10 @@ class SkyPlotTest : public QObject {
     part<QLineEdit>(&w, "tcpPortEdit")->setText(QString::number(controller.serverPort()));
     w.toggleRotatorLink();
     QTRY_COMPARE_WITH_TIMEOUT(w.rotatorLink()->state(), RotatorLink::State::TcpConnected, 10000);
-    w.tick();
+    w.session()->tick();
     QTRY_VERIFY_WITH_TIMEOUT(kinds(w.skyPlot()->model().markers()).contains(Kind::Commanded), 5000);
     QTest::qWait(300);
-    w.tick();
+    w.session()->tick();
     QCOMPARE(kinds(w.skyPlot()->model().markers()), (QList<Kind>{Kind::Sun, Kind::Moon, Kind::Commanded}));
     // Disconnected, the antenna's mark goes.
     w.toggleRotatorLink();

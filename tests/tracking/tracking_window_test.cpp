@@ -106,7 +106,7 @@ class TrackingWindowTest : public QObject {
     prepare(w);
     stub_->reply(200, "180.04,-0.46,384400.5,12.3,-45.6");
     QSignalSpy shown(&w, &TrackingWindow::positionShown);
-    w.tick();
+    w.session()->tick();
     QVERIFY(shown.wait(3000));
     QCOMPARE(stub_->targets(kMoonPath), QStringList{"/moon?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10"});
     QCOMPARE(part<QLabel>(w, "clockLabel")->text(), QStringLiteral("2025-01-31 23:05:00"));
@@ -119,8 +119,8 @@ class TrackingWindowTest : public QObject {
     QCOMPARE(text(w, "moonLocatorEdit"), QStringLiteral("GK72EH"));
     QCOMPARE(text(w, "pathLossEdit"), QStringLiteral("374.6"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvane 1.0.0 (180 -0.5)"));
-    QCOMPARE(w.moonAzimuth, 180.0);
-    QCOMPARE(w.moonElevation, -0.5);
+    QCOMPARE(w.session()->moon()->azDeg, 180.0);
+    QCOMPARE(w.session()->moon()->elDeg, -0.5);
   }
 
   void replyTable_data() {
@@ -164,7 +164,7 @@ class TrackingWindowTest : public QObject {
     bandCombo->setCurrentIndex(bandCombo->findText(band));
     stub_->reply(200, body);
     QSignalSpy shown(&w, &TrackingWindow::positionShown);
-    w.tick();
+    w.session()->tick();
     QVERIFY(shown.wait(3000));
     QCOMPARE(stub_->targets(kMoonPath).value(0),
              QStringLiteral("/moon?grid=%1&utc=2025-01-31%2023:05:00&alt=10").arg(grid));
@@ -192,12 +192,12 @@ class TrackingWindowTest : public QObject {
     for (const char* box : {"latitudeEdit", "longitudeEdit", "azimuthEdit", "elevationEdit", "distanceEdit", "pathLossEdit", "moonLocatorEdit"})
       part<QLineEdit>(w, box)->setText(QStringLiteral("keep"));
     stub_->reply(status, body);
-    w.tick();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.positionRequestPending(), 3000);
+    w.session()->tick();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.session()->positionRequestPending(), 3000);
     QCOMPARE(stub_->requestCount(kMoonPath), 1);
     for (const char* box : {"latitudeEdit", "longitudeEdit", "azimuthEdit", "elevationEdit", "distanceEdit", "pathLossEdit", "moonLocatorEdit"}) QCOMPARE(text(w, box), "keep");
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvane 1.0.0"));
-    QCOMPARE(w.moonAzimuth, 0.0);
+    QCOMPARE(w.session()->moon()->azDeg, 0.0);
     QCOMPARE(part<QListWidget>(w, "logList")->count(), 0);
     QVERIFY(messages_->entries.isEmpty());
   }
@@ -209,7 +209,7 @@ class TrackingWindowTest : public QObject {
     prepare(w);
     stub_->reply(200, "180.04,-0.46,384400.5,12.3,-45.6");
     QSignalSpy shown(&w, &TrackingWindow::positionShown);
-    w.tick();
+    w.session()->tick();
     const bool ok = shown.wait(3000);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(ok);
@@ -249,7 +249,7 @@ class TrackingWindowTest : public QObject {
     auto* utcLabel = part<QLabel>(w, "utcLabel");
     QVERIFY(utcLabel->isHidden());
     QCOMPARE(clock->text(), QString());
-    w.tickTimer->start();
+    w.session()->timer()->start();
     QTRY_VERIFY_WITH_TIMEOUT(!clock->text().isEmpty(), 2500);
     QVERIFY(utcLabel->isVisible());
     const QString first = clock->text();
@@ -281,7 +281,7 @@ class TrackingWindowTest : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QStringList clockTexts;
-    connect(w.tickTimer, &QTimer::timeout, this, [&] { clockTexts << part<QLabel>(w, "clockLabel")->text(); });
+    connect(w.session()->timer(), &QTimer::timeout, this, [&] { clockTexts << part<QLabel>(w, "clockLabel")->text(); });
     // A probe that should run every 20 ms; a blocked window would stall it.
     QElapsedTimer sinceProbe;
     qint64 worstGap = 0;
@@ -292,7 +292,7 @@ class TrackingWindowTest : public QObject {
     });
     sinceProbe.start();
     probe.start();
-    w.tickTimer->start();
+    w.session()->timer()->start();
 
     QTest::qWait(1600);
     auto* lat = part<QLineEdit>(w, "latitudeEdit");
@@ -318,17 +318,17 @@ class TrackingWindowTest : public QObject {
   void lateReplyNeverApplied() {
     TrackingWindow w;
     prepare(w);
-    w.setPositionTimeoutMs(300);
+    w.session()->setPositionTimeoutMs(300);
     stub_->setAction(FakeHttpServer::Action::reply(200, "1,2,384400,3,4").after(900));
-    w.tick();
-    w.tick();  // still waiting: no second request
+    w.session()->tick();
+    w.session()->tick();  // still waiting: no second request
     QTRY_COMPARE_WITH_TIMEOUT(stub_->requestCount(kMoonPath), 1, 2000);
-    QVERIFY(w.positionRequestPending());
-    QTRY_VERIFY_WITH_TIMEOUT(!w.positionRequestPending(), 1000);  // given up
+    QVERIFY(w.session()->positionRequestPending());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.session()->positionRequestPending(), 1000);  // given up
 
     stub_->reply(200, "10,20,384400,30,40");
     QSignalSpy shown(&w, &TrackingWindow::positionShown);
-    w.tick();
+    w.session()->tick();
     QVERIFY(shown.wait(3000));
     QCOMPARE(text(w, "azimuthEdit"), QStringLiteral("10"));
     QTest::qWait(1200);  // the late answer would have come by now
@@ -371,7 +371,7 @@ class TrackingWindowTest : public QObject {
     QCOMPARE(part<QComboBox>(w, "serialPortCombo")->currentText(), QStringLiteral("COM1"));
     QCOMPARE(text(w, "tcpAddressEdit"), QStringLiteral("127.0.0.1"));
     QCOMPARE(text(w, "tcpPortEdit"), QStringLiteral("3000"));
-    QVERIFY(w.tickTimer->isActive());
+    QVERIFY(w.session()->timer()->isActive());
     QVERIFY(!part<SplashWindow>(w, "SplashWindow")->isVisible());
     QCOMPARE(part<SplashWindow>(w, "SplashWindow")->status(), QStringLiteral("cargando servers ..."));
     QCOMPARE(part<SplashWindow>(w, "SplashWindow")->product(), QStringLiteral("Orvane 1.0.0"));
@@ -388,7 +388,7 @@ class TrackingWindowTest : public QObject {
     TrackingWindow w;
     prepare(w);
     w.startUp();  // neither hangs nor crashes; the defaults fill the controls
-    QVERIFY(w.tickTimer->isActive());
+    QVERIFY(w.session()->timer()->isActive());
     QCOMPARE(text(w, "tcpAddressEdit"), QStringLiteral("127.0.0.1"));
     QVERIFY(part<QRadioButton>(w, "serialOption")->isChecked());
     const QStringList lines = [&] {
@@ -465,7 +465,7 @@ class TrackingWindowTest : public QObject {
     QCOMPARE(messages_->entries[0].text, QStringLiteral("Sale de Orvane 1.0.0?"));
     QCOMPARE(messages_->entries[0].buttons, QMessageBox::Yes | QMessageBox::No);
     QVERIFY(w.isVisible());
-    QVERIFY(w.tickTimer->isActive());
+    QVERIFY(w.session()->timer()->isActive());
     QCOMPARE(endCalls_, 0);
     QCOMPARE(fileBytes(folder() + "/Config.txt"), before);
   }
@@ -503,7 +503,7 @@ class TrackingWindowTest : public QObject {
     QCOMPARE(fileBytes(folder() + "/Config.txt"),
              QByteArray("GRIDLOC=KP20AB\r\nROTORES=2\r\nROTCOM=COM7\r\nROTTCPA=192.168.1.9\r\nROTTCPP=4533\r\n"
                         "DXGRID=\r\nEMEBEAM=\r\nEMETRX=80\r\n") + kRotatorConfigDefaults);
-    QVERIFY(!w.tickTimer->isActive());
+    QVERIFY(!w.session()->timer()->isActive());
   }
 
   void menu() {
@@ -544,12 +544,12 @@ class TrackingWindowTest : public QObject {
     prepare(w);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.tickTimer->start();
+    w.session()->timer()->start();
     bool sawChild = false, tickWasOff = false;
     QTimer::singleShot(300, this, [&] {
       QWidget* modal = QApplication::activeModalWidget();
       sawChild = modal && QString::fromLatin1(modal->metaObject()->className()) == windowClass;
-      tickWasOff = !w.tickTimer->isActive();
+      tickWasOff = !w.session()->timer()->isActive();
       StopFlags::escapePressed = true;
       if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
       else if (modal) modal->close();
@@ -564,7 +564,7 @@ class TrackingWindowTest : public QObject {
     }
     QVERIFY(sawChild);
     QVERIFY(tickWasOff);
-    QVERIFY(w.tickTimer->isActive());
+    QVERIFY(w.session()->timer()->isActive());
     QVERIFY(!StopFlags::escapePressed);
     if (byKey) QCOMPARE(text(w, "myLocatorEdit"), QStringLiteral("JJ00AA"));  // nothing pasted
   }
@@ -654,7 +654,7 @@ class TrackingWindowTest : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QSignalSpy shown(&w, &TrackingWindow::positionShown);
-    w.tick();
+    w.session()->tick();
     QVERIFY(shown.wait(3000));
     addLog(part<QListWidget>(w, "logList"), QStringLiteral("2025-01-31 23:05:00 Conectado a COM1"));
     addLog(part<QListWidget>(w, "logList"), QStringLiteral("2025-01-31 23:05:01 W180 000"));

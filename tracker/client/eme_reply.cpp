@@ -49,6 +49,7 @@ std::optional<EmeFigures> parseEmeReply(const QByteArray& body) {
   double value = 0;
   if (readNumber(home, "tsky_k", &value)) f.tskyK = value;
   if (readNumber(home, "dgrd_db", &value)) f.dgrdDb = value;
+  if (readNumber(doc.object(), "mhz", &value)) f.mhz = value;
   const QJsonValue dxValue = doc.object().value(QLatin1String("dx"));
   if (dxValue.isObject()) {
     const QJsonObject dx = dxValue.toObject();

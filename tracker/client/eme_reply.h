@@ -19,6 +19,7 @@ struct EmeRequest {
 QString emeRequestPath(const EmeRequest& request);
 
 struct EmeFigures {
+  double mhz = 0;                              // the frequency the figures are for; 0 when not said
   double dopplerHz = 0, dopplerRateHzMin = 0;  // own echo
   double echoDelayS = 0;
   double spreadHz = 0;                         // own echo, limb to limb

@@ -26,6 +26,7 @@
 #include "shared/services.h"
 #include "shared/station_folders.h"
 #include "shared/window_common.h"
+#include "charts/sky_plot.h"
 #include "tracking/eme_panel.h"
 #include "rig/rig_link.h"
 #include "tracking/rig_panel.h"
@@ -40,9 +41,6 @@ namespace {
 
 const QColor kElevationUp(0, 128, 0);
 const QColor kElevationDown(128, 0, 0);
-
-// A position reply larger than this is not a position reply.
-constexpr qint64 kMaxReplyBytes = 64 * 1024;
 
 // Keys of the locator box: letters upper-cased; letters, digits, "/" and
 // backspace pass; any other character is dropped. Keys that type nothing
@@ -69,7 +67,7 @@ TrackingWindow::TrackingWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui
   applyFontSizes();
   createSkyPlot();
   fixWindowSize();
-  createTimer();
+  createSession();
   fillLists();
   createRotatorLink();
   createRotatorExtras();
@@ -77,7 +75,13 @@ TrackingWindow::TrackingWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui
   createRigPanel();
   createShortcuts();
   connect(ui->elevationEdit, &QLineEdit::textChanged, this, &TrackingWindow::colourElevation);
-  connect(ui->refreshButton, &QPushButton::clicked, this, &TrackingWindow::refreshPosition);
+  connect(ui->refreshButton, &QPushButton::clicked, session_, &TrackingSession::refreshPosition);
+  // The session sends what the operator typed.
+  for (QLineEdit* edit : {ui->myLocatorEdit, ui->heightEdit, eme_->dxLocatorEdit(), eme_->findChild<QLineEdit*>("beamEdit"),
+                          eme_->findChild<QLineEdit*>("trxEdit")})
+    connect(edit, &QLineEdit::textChanged, this, &TrackingWindow::pushInputs);
+  connect(ui->bandCombo, &QComboBox::currentTextChanged, this, &TrackingWindow::pushInputs);
+  pushInputs();
 }
 
 void TrackingWindow::fixWindowSize() {
@@ -88,24 +92,38 @@ void TrackingWindow::fixWindowSize() {
   setFixedSize(882 + skyPlotWidth(), kClientHeight + ui->menubar->sizeHint().height());
 }
 
-void TrackingWindow::createTimer() {
+void TrackingWindow::createSession() {
   endProgram = [] { QCoreApplication::exit(0); };
   serviceImages = {QLatin1String(kTrackdImage), QLatin1String(kPassdImage)};
-  tickTimer = new QTimer(this);
-  tickTimer->setInterval(1000);
-  tickTimer->setTimerType(Qt::PreciseTimer);  // one clock step per tick, not 950 ms or 1050 ms
-  connect(tickTimer, &QTimer::timeout, this, &TrackingWindow::tick);
-  http_ = new LoopbackHttpClient(this);
-  emeHttp_ = new LoopbackHttpClient(this);
-  passHttp_ = new LoopbackHttpClient(this);
+  session_ = new TrackingSession(this);
+  connect(session_, &TrackingSession::ticked, this, &TrackingWindow::showClock);
+  connect(session_, &TrackingSession::moonChanged, this, &TrackingWindow::showMoon);
+  connect(session_, &TrackingSession::emeChanged, this, [this](const EmeFigures& figures) {
+    eme_->showFigures(figures);
+    skyPlot_->model().setSun(SkyPlotModel::AzEl{figures.sunAzDeg, figures.sunElDeg});
+    skyPlot_->update();
+  });
+  connect(session_, &TrackingSession::emeFailed, this, &TrackingWindow::showEmeFailure);
+  connect(session_, &TrackingSession::dopplerFailed, this, &TrackingWindow::showDopplerProblem);
+  connect(session_, &TrackingSession::dopplerApplied, this, [this] {
+    if (rigPanel_->problem().startsWith(QStringLiteral("Radio:"))) rigPanel_->showProblem(QString());
+  });
+  connect(session_, &TrackingSession::skyTrackChanged, this, &TrackingWindow::showSkyTrack);
+  connect(session_, &TrackingSession::skyTrackFailed, this,
+          [this] { skyPlot_->setNote(QStringLiteral("sin trayectoria de trackd")); });
   splash_ = new SplashWindow(this);
+}
+
+void TrackingWindow::pushInputs() {
+  session_->setInputs({ui->myLocatorEdit->text(), ui->heightEdit->text(), ui->bandCombo->currentText(),
+                       eme_->dxLocator(), eme_->beamText(), eme_->trxText()});
 }
 
 // Start-up, first part: lists, title, colours.
 void TrackingWindow::fillLists() {
   ui->logList->clear();
-  appVersion = QStringLiteral(ORVANE_VERSION);
-  setWindowTitle(QStringLiteral("Orvane ") + appVersion);
+  appVersion_ = QStringLiteral(ORVANE_VERSION);
+  setWindowTitle(QStringLiteral("Orvane ") + appVersion_);
   ui->bandCombo->clear();
   ui->bandCombo->addItems({QStringLiteral("144"), QStringLiteral("432"), QStringLiteral("1296")});
   ui->bandCombo->setCurrentIndex(0);
@@ -124,7 +142,7 @@ void TrackingWindow::createRotatorLink() {
   rotator_->setClockText([this] {
     // The clock caption while the tick runs; the clock itself otherwise.
     const QString caption = ui->clockLabel->text();
-    return (tickTimer->isActive() && !caption.isEmpty()) ? caption : formatUtc(utcNow());
+    return (session_->timer()->isActive() && !caption.isEmpty()) ? caption : formatUtc(utcNow());
   });
   connect(rotator_, &RotatorLink::stateChanged, this, &TrackingWindow::showRotatorState);
   connect(rotator_, &RotatorLink::framesChanged, this, [this] {
@@ -134,6 +152,7 @@ void TrackingWindow::createRotatorLink() {
     ui->nextFrameLabel->setText(rotator_->nextFrame());
     if (parkButton_) parkButton_->setText(rotator_->parked() ? QStringLiteral("Seguir") : QStringLiteral("Park"));
   });
+  session_->setRotator(rotator_);
   connect(rotator_, &RotatorLink::readBackChanged, this, &TrackingWindow::showReadBack);
   for (auto changed : {&RotatorLink::readBackChanged, &RotatorLink::framesChanged})
     connect(rotator_, changed, this, &TrackingWindow::showRotatorOnSky);
@@ -179,10 +198,7 @@ void TrackingWindow::createShortcuts() {
   for (QLineEdit* edit : ui->centralwidget->findChildren<QLineEdit*>()) edit->installEventFilter(this);
 }
 
-TrackingWindow::~TrackingWindow() {
-  http_->abort();
-  delete ui;
-}
+TrackingWindow::~TrackingWindow() { delete ui; }
 
 void TrackingWindow::applyFontSizes() {
   // Designer keeps whole points; the window's faces are 9.75 and 15.75 pt.
@@ -224,7 +240,7 @@ void TrackingWindow::startUp() {
   loadSettings();
   reportPlaces();
   splash_->hide();
-  tickTimer->start();
+  session_->timer()->start();
   // A station without anyone at the screen tracks from the start.
   if (rotatorSettings_.connectAtStart)
     QTimer::singleShot(0, this, [this] {
@@ -237,109 +253,54 @@ QString TrackingWindow::heightText() const { return ui->heightEdit->text(); }
 QString TrackingWindow::clockCaption() const { return ui->clockLabel->text(); }
 QString TrackingWindow::bandText() const { return ui->bandCombo->currentText(); }
 
-void TrackingWindow::setClockCaption(const QString& text) {
-  if (ui->clockLabel->text() == text) return;
-  ui->clockLabel->setText(text);
+void TrackingWindow::showClock(const QDateTime& utc) {
+  const QString text = formatUtc(utc);
+  if (ui->clockLabel->text() != text) ui->clockLabel->setText(text);
   if (ui->utcLabel->isHidden()) ui->utcLabel->show();
+  skyPlot_->model().setNow(utc);
+  skyPlot_->update();
 }
 
-void TrackingWindow::tick() {
-  setClockCaption(formatUtc(utcNow()));
-  // Neither step throws: a request that fails is dropped (the next tick sends
-  // another) and the rotator link reports its failures by signal.
-  refreshPosition();
-  refreshEme();
-  refreshRig();
-  refreshNextRise();
-  rotatorStep();
-  refreshSkyTrack();
-}
-
-void TrackingWindow::refreshPosition() {
-  // One request at a time: while one waits (at most the time-out), the tick
-  // goes on without a new one.
-  if (http_->busy()) return;
-  // The locator goes out as typed; characters that would change the query
-  // (possible only from a hand-edited settings file) are percent-encoded.
-  const QString path = positionRequestPath(ui->myLocatorEdit->text(), ui->clockLabel->text(), ui->heightEdit->text());
-  const quint64 serial = ++requestSerial_;
-  http_->get(Seams::trackdBase + path, kMaxReplyBytes, positionTimeoutMs_,
-             [this, serial](const LoopbackHttpClient::Reply& reply) { applyPositionReply(reply, serial); });
-}
-
-void TrackingWindow::refreshEme() {
-  // As for the position: one request at a time, each with the time-out.
-  if (emeHttp_->busy()) return;
-  EmeRequest request;
-  request.locator = ui->myLocatorEdit->text();
-  request.utcText = ui->clockLabel->text();
-  request.height = ui->heightEdit->text();
-  request.bandText = ui->bandCombo->currentText();
-  request.dxLocator = eme_->dxLocator();
-  request.beamText = eme_->beamText();
-  request.trxText = eme_->trxText();
-  const quint64 serial = ++emeSerial_;
-  emeHttp_->get(Seams::trackdBase + emeRequestPath(request), kMaxReplyBytes, positionTimeoutMs_,
-                [this, serial](const LoopbackHttpClient::Reply& reply) { applyEmeReply(reply, serial); });
-}
-
-void TrackingWindow::applyEmeReply(const LoopbackHttpClient::Reply& reply, quint64 serial) {
-  if (serial != emeSerial_) return;
-  if (reply.status == 200 && reply.complete) {
-    if (const auto figures = parseEmeReply(reply.body)) {
-      eme_->showFigures(*figures);
-      showSunOnSky(figures->sunAzDeg, figures->sunElDeg);
-      return;
-    }
-    eme_->showProblem(QStringLiteral("EME: respuesta ilegible de trackd"));
-  } else if (reply.status != 0) {
-    const QString why = emeErrorText(reply.body);
-    eme_->showProblem(QStringLiteral("EME: ") +
-                      (why.isEmpty() ? QStringLiteral("HTTP %1").arg(reply.status) : why));
-  } else if (!reply.timedOut) {
-    eme_->showProblem(QStringLiteral("EME: sin respuesta de trackd"));
-  }
-}
-
-void TrackingWindow::applyPositionReply(const LoopbackHttpClient::Reply& reply, quint64 serial) {
-  // Only the newest request may write; anything else is stale.
-  if (serial != requestSerial_) return;
-  if (reply.status != 200 || !reply.complete) return;
-  const QByteArray& body = reply.body;
-  PositionReply r;
-  if (!parsePositionReply(body, &r)) return;
-
-  moonLatitude = r.lat;
-  moonLongitude = r.lon;
-  moonAzimuth = roundTenthHalfEven(r.az);
-  moonElevation = roundTenthHalfEven(r.el);
-  moonDistanceKm = r.distKm;
-
-  ui->latitudeEdit->setText(generalNumberText(moonLatitude));
-  ui->longitudeEdit->setText(generalNumberText(moonLongitude));
-  ui->azimuthEdit->setText(generalNumberText(moonAzimuth));
-  ui->elevationEdit->setText(generalNumberText(moonElevation));
-  setWindowTitle(QStringLiteral("Orvane ") + appVersion + QStringLiteral(" (") + ui->azimuthEdit->text() +
+void TrackingWindow::showMoon(const TrackingSession::Moon& moon) {
+  ui->latitudeEdit->setText(generalNumberText(moon.latDeg));
+  ui->longitudeEdit->setText(generalNumberText(moon.lonDeg));
+  ui->azimuthEdit->setText(generalNumberText(moon.azDeg));
+  ui->elevationEdit->setText(generalNumberText(moon.elDeg));
+  setWindowTitle(QStringLiteral("Orvane ") + appVersion_ + QStringLiteral(" (") + ui->azimuthEdit->text() +
                  QStringLiteral(" ") + ui->elevationEdit->text() + QStringLiteral(")"));
-  ui->distanceEdit->setText(generalNumberText(moonDistanceKm));
+  ui->distanceEdit->setText(generalNumberText(moon.distKm));
 
-  if (ui->myLocatorEdit->text().isEmpty()) {
-    ui->moonLocatorEdit->setText(QStringLiteral("??????"));
-  } else if (std::isfinite(moonLatitude) && std::isfinite(moonLongitude) && std::fabs(moonLatitude) <= 90.0 &&
-             std::fabs(moonLongitude) <= 180.0) {
-    ui->moonLocatorEdit->setText(locatorFromLatLon(moonLatitude, moonLongitude));
-  } else {
-    // A point off the globe has no locator.
-    ui->moonLocatorEdit->setText(QStringLiteral("??????"));
-  }
+  // A point off the globe has no locator.
+  const bool onGlobe = std::isfinite(moon.latDeg) && std::isfinite(moon.lonDeg) && std::fabs(moon.latDeg) <= 90.0 &&
+                       std::fabs(moon.lonDeg) <= 180.0;
+  ui->moonLocatorEdit->setText(!ui->myLocatorEdit->text().isEmpty() && onGlobe ? locatorFromLatLon(moon.latDeg, moon.lonDeg)
+                                                                                : QStringLiteral("??????"));
 
   const double bandMhz = parseDecimal(ui->bandCombo->currentText());
-  if (moonElevation >= -5.0)
-    ui->pathLossEdit->setText(oneDecimalText(echoPathLossDb(moonDistanceKm, bandMhz)));
+  if (moon.elDeg >= -5.0)
+    ui->pathLossEdit->setText(oneDecimalText(echoPathLossDb(moon.distKm, bandMhz)));
   else
     ui->pathLossEdit->setText(QStringLiteral("no Visible!"));
-  showMoonOnSky();
+  skyPlot_->model().setMoon(SkyPlotModel::AzEl{moon.azDeg, moon.elDeg});
+  skyPlot_->update();
   emit positionShown();
+}
+
+void TrackingWindow::showEmeFailure(const TrackingSession::EmeFailure& failure) {
+  using Kind = TrackingSession::EmeFailure::Kind;
+  switch (failure.kind) {
+    case Kind::Unreadable:
+      eme_->showProblem(QStringLiteral("EME: respuesta ilegible de trackd"));
+      return;
+    case Kind::Refused:
+      eme_->showProblem(QStringLiteral("EME: ") + (failure.serviceMessage.isEmpty()
+                                                       ? QStringLiteral("HTTP %1").arg(failure.status)
+                                                       : failure.serviceMessage));
+      return;
+    case Kind::NoReply:
+      eme_->showProblem(QStringLiteral("EME: sin respuesta de trackd"));
+      return;
+  }
 }
 
 void TrackingWindow::colourElevation() {
@@ -347,10 +308,6 @@ void TrackingWindow::colourElevation() {
   p.setColor(QPalette::Text, readLeadingNumber(ui->elevationEdit->text()) >= 0 ? kElevationUp : kElevationDown);
   ui->elevationEdit->setPalette(p);
 }
-
-void TrackingWindow::rotatorStep() { rotator_->step(ui->azimuthEdit->text(), ui->elevationEdit->text()); }
-
-void TrackingWindow::closeRotatorPort() { rotator_->shutdown(); }
 
 void TrackingWindow::toggleRotatorLink() {
   rotator_->setSettings(rotatorSettings_);
@@ -382,22 +339,15 @@ void TrackingWindow::rotatorKey(int key) {
 
 void TrackingWindow::showRotatorState() {
   ui->connectButton->setText(rotator_->caption());
-  if (rotator_->modeControlsEnabled())
-    enableRotatorControls();
-  else
-    disableRotatorControls();
+  setRotatorControlsEnabled(rotator_->modeControlsEnabled());
   parkButton_->setEnabled(rotator_->linkUp());
   showReadBack();
 }
 
-void TrackingWindow::enableRotatorControls() {
-  for (QWidget* w : std::initializer_list<QWidget*>{ui->tcpOption, ui->serialOption, hamlibOption_, ui->serialPortCombo, ui->tcpAddressEdit, ui->tcpPortEdit})
-    w->setEnabled(true);
-}
-
-void TrackingWindow::disableRotatorControls() {
-  for (QWidget* w : std::initializer_list<QWidget*>{ui->tcpOption, ui->serialOption, hamlibOption_, ui->serialPortCombo, ui->tcpAddressEdit, ui->tcpPortEdit})
-    w->setEnabled(false);
+void TrackingWindow::setRotatorControlsEnabled(bool enabled) {
+  for (QWidget* w : std::initializer_list<QWidget*>{ui->tcpOption, ui->serialOption, hamlibOption_, ui->serialPortCombo,
+                                                    ui->tcpAddressEdit, ui->tcpPortEdit})
+    w->setEnabled(enabled);
 }
 
 void TrackingWindow::loadSettings() {
@@ -449,13 +399,13 @@ bool TrackingWindow::saveSettings(QString* error) {
 }
 
 void TrackingWindow::stopServices() {
-  closeRotatorPort();
+  rotator_->shutdown();
   for (const QString& image : serviceImages) killProcessesByName(image);
 }
 
 bool TrackingWindow::askExit() {
   const auto answer = Seams::messageBox(this, QMessageBox::Question, QStringLiteral("Orvane"),
-                                        QStringLiteral("Sale de Orvane ") + appVersion + QStringLiteral("?"),
+                                        QStringLiteral("Sale de Orvane ") + appVersion_ + QStringLiteral("?"),
                                         QMessageBox::Yes | QMessageBox::No);
   return answer == QMessageBox::Yes;
 }
@@ -485,7 +435,7 @@ void TrackingWindow::exitWithoutQuestion() {
 
 void TrackingWindow::runConfirmedExit(bool interactive) {
   exitConfirmed_ = true;
-  tickTimer->stop();
+  session_->timer()->stop();
   QString error;
   if (!saveSettings(&error)) {
     const QString text = QStringLiteral("No se pudo guardar la configuración.\r\n") + error;
@@ -498,7 +448,7 @@ void TrackingWindow::runConfirmedExit(bool interactive) {
 }
 
 void TrackingWindow::onActivated() {
-  if (!tickTimer->isActive()) tickTimer->start();
+  if (!session_->timer()->isActive()) session_->timer()->start();
   StopFlags::escapePressed = false;
   ui->connectButton->setFocus();
 }
@@ -546,14 +496,14 @@ bool TrackingWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TrackingWindow::openPassListWindow() {
-  tickTimer->stop();
+  session_->timer()->stop();
   PassListWindow window(this, this);
   window.exec();
   onActivated();
 }
 
 void TrackingWindow::openVisibilityWindow() {
-  tickTimer->stop();
+  session_->timer()->stop();
   VisibilityWindow window(this, this);
   window.exec();
   onActivated();
@@ -631,22 +581,4 @@ void TrackingWindow::setRotatorSettings(const RotatorSettings& s) {
 void TrackingWindow::openRotatorSettings() {
   RotatorSettingsDialog dialog(rotatorSettings_, this);
   if (dialog.exec() == QDialog::Accepted) setRotatorSettings(dialog.settings());
-}
-
-void TrackingWindow::refreshNextRise() {
-  if (!rotatorSettings_.pointing.prePoint || passHttp_->busy()) return;
-  const QDateTime now = utcNow();
-  const bool cached = nextRiseUtc_.isValid() && nextRiseUtc_ > now;
-  const bool askedLately = nextRiseAskedUtc_.isValid() && nextRiseAskedUtc_.secsTo(now) < 600;
-  if (cached || askedLately) return;
-  nextRiseAskedUtc_ = now;
-  const QString path = passRequestPath(ui->myLocatorEdit->text(), formatUtc(now), 2, ui->heightEdit->text(),
-                                       ui->bandCombo->currentText());
-  passHttp_->get(Seams::passdBase + path, kMaxPassReplyBytes, 30000, [this, now](const LoopbackHttpClient::Reply& r) {
-    if (!r.complete || r.status != 200) return;  // asked again in a while
-    const std::optional<NextRise> rise = nextRiseFromPasses(passReplyLines(r.body), now);
-    nextRiseUtc_ = rise ? rise->aosUtc : QDateTime();
-    rotator_->setNextRiseAzimuth(rise ? std::optional<double>(rise->azDeg) : std::nullopt);
-    if (rise) nextRiseAskedUtc_ = QDateTime();
-  });
 }

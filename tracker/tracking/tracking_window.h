@@ -1,17 +1,16 @@
 // The tracking window: the main window of the program. It starts the local
-// services, shows the Moon's position once a second, keeps the rotator
-// pointed and asks before the program ends.
+// services, shows what its tracking session reports once a second, holds the
+// rotator and radio frames and asks before the program ends. The clock and
+// every request to the services belong to the session (tracking_session.h).
 #pragma once
-#include <QDateTime>
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
 
-#include "client/loopback_http.h"
 #include "shared/tracking_source.h"
 #include "rotator/rotator_settings.h"
+#include "tracking/tracking_session.h"
 
-class QTimer;
 class QPushButton;
 class QLabel;
 class QRadioButton;
@@ -50,15 +49,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   QString clockCaption() const override;
   QString bandText() const override;
 
-  // One tick of tickTimer: the clock, the position refresh, the rotator step.
-  void tick();
-  // Sends the position request unless one is still waiting; its reply fills
-  // the boxes when it arrives.
-  void refreshPosition();
-  // Builds and sends the rotator frame from the az and el boxes. Runs at the
-  // end of every tick, after refreshPosition has sent its request (the boxes
-  // hold the latest reply that has arrived).
-  void rotatorStep();
+  TrackingSession* session() const { return session_; }
 
   void loadSettings();
   // False with a reason when Config.txt could not be written.
@@ -69,39 +60,21 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // The connect button's action (and F5's): connect or disconnect the rotator link
   // in the mode the option buttons choose.
   void toggleRotatorLink();
-  // The mode controls (the two options, the serial port list, the address and port boxes) together.
-  void enableRotatorControls();
-  void disableRotatorControls();
   RotatorLink* rotatorLink() const { return rotator_; }
   // The rotator settings (Config.txt's rotator keys; the dialog changes them).
-  const RotatorSettings& rotatorSettings() const { return rotatorSettings_; }
   void setRotatorSettings(const RotatorSettings& s);
   // "Rotor..." in the file menu and the frame's settings button.
   void openRotatorSettings();
-  // Asks passd for the next moonrise when pre-pointing needs it.
-  void refreshNextRise();
 
-  // The radio link and its panel. Each tick, while a Doppler mode is on and
-  // the radio is linked, /eme is asked at the schedule frequency and its
-  // figures go to the link.
+  // The radio link and its panel; the session gives the link its Doppler.
   RigLink* rigLink() const { return rig_; }
-  void refreshRig();
   void toggleRigLink();
   // The Radio frame's settings button ("Radio…"): the local
   // rigctld and connect at start-up (Config.txt's RIGDSTART, RIGDMODEL,
   // RIGDDEV, RIGDSPEED, RIGAUTOCON).
   void openRigSettings();
 
-  // The sky plot; each tick moves its clock, and asks trackd for the Moon's
-  // track when the one it has is older than ten minutes (a minute after a
-  // failure) or was for another locator.
   SkyPlot* skyPlot() const { return skyPlot_; }
-  void refreshSkyTrack();
-
-  // A position request not answered within this time counts as failed.
-  int positionTimeoutMs() const { return positionTimeoutMs_; }
-  void setPositionTimeoutMs(int ms) { positionTimeoutMs_ = ms; }
-  bool positionRequestPending() const { return http_->busy(); }
 
   // The confirmed exit without the question (on SIGINT, SIGTERM, SIGHUP):
   // settings saved (a failure said on stderr), rotator port closed, services
@@ -118,11 +91,6 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // Image names of the services started at start-up and ended at exit
   // (tests use harmless stand-ins).
   QStringList serviceImages;
-
-  QTimer* tickTimer = nullptr;
-  QString appVersion;
-  // Values of the last good position reply (0 until the first one).
-  double moonAzimuth = 0, moonElevation = 0, moonDistanceKm = 0, moonLatitude = 0, moonLongitude = 0;
 
  signals:
   // A good position reply has been written into the boxes.
@@ -141,48 +109,47 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
 
   // Construction, step by step.
   void fixWindowSize();
-  void createTimer();
+  void createSession();
   void fillLists();
   void createRotatorLink();
   void createEmePanel();
   void createShortcuts();
   void createRigPanel();
   void createSkyPlot();
+  void createRotatorExtras();
   int skyPlotWidth() const;
+  void applyFontSizes();
+
+  // What the session reports.
+  void pushInputs();
+  void showClock(const QDateTime& utc);
+  void showMoon(const TrackingSession::Moon& moon);
+  void showEmeFailure(const TrackingSession::EmeFailure& failure);
+  void showDopplerProblem(TrackingSession::DopplerProblem problem);
+  void showSkyTrack(const QList<MoonTrackPoint>& points);
   void showRotatorOnSky();
-  void showMoonOnSky();
-  void showSunOnSky(double azDeg, double elDeg);
-  void applyRigReply(const LoopbackHttpClient::Reply& reply, quint64 serial);
+  void colourElevation();
+
   void rigSettingsEdited();
   void checkSkedBand();
 
   void onActivated();
-  void setClockCaption(const QString& text);
-  void applyPositionReply(const LoopbackHttpClient::Reply& reply, quint64 serial);
-  void refreshEme();
-  void applyEmeReply(const LoopbackHttpClient::Reply& reply, quint64 serial);
-  void colourElevation();
   void openPassListWindow();
   void openVisibilityWindow();
   void openPlannerWindow();
   bool askExit();
-  // Closes the rotator's serial port if it is open (part of stopServices).
-  void closeRotatorPort();
   void showRotatorState();
+  void setRotatorControlsEnabled(bool enabled);
   void rotatorKey(int key);
-  void applyFontSizes();
-  void createRotatorExtras();
   // Where settings, saved files and the services are: on stderr, and in the
   // log in the installed layout. Adds the save-folder menu entry there.
   void reportPlaces();
   void showReadBack();
 
   Ui::TrackingWindow* ui;
+  TrackingSession* session_ = nullptr;
   SplashWindow* splash_ = nullptr;
   RotatorLink* rotator_ = nullptr;
-  LoopbackHttpClient* http_ = nullptr;
-  LoopbackHttpClient* emeHttp_ = nullptr;
-  LoopbackHttpClient* passHttp_ = nullptr;
   RotatorSettings rotatorSettings_;
   QRadioButton* hamlibOption_ = nullptr;
   QPushButton* parkButton_ = nullptr;
@@ -190,19 +157,11 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   QAction* saveFolderAction_ = nullptr;
   QPushButton* rotatorSettingsButton_ = nullptr;
   QLabel* readBackLabel_ = nullptr;
-  QDateTime nextRiseUtc_;        // AOS of the cached next moonrise
-  QDateTime nextRiseAskedUtc_;   // when passd was last asked
   EmePanel* eme_ = nullptr;
   RigLink* rig_ = nullptr;
   RigPanel* rigPanel_ = nullptr;
-  LoopbackHttpClient* rigHttp_ = nullptr;
   SkyPlot* skyPlot_ = nullptr;
-  LoopbackHttpClient* skyHttp_ = nullptr;
-  QDateTime skyTrackAskedUtc_;   // when trackd was last asked for the track
-  quint64 rigSerial_ = 0;
-  quint64 emeSerial_ = 0;
-  quint64 requestSerial_ = 0;
-  int positionTimeoutMs_ = 700;
+  QString appVersion_;
   bool centred_ = false;
   bool askingExit_ = false;
   bool exitConfirmed_ = false;

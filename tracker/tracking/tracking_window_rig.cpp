@@ -4,7 +4,6 @@
 #include <QPushButton>
 
 #include "shared/clock_log.h"
-#include "client/eme_reply.h"
 #include "shared/locator_numbers.h"
 #include "shared/seams.h"
 #include "tracking/eme_panel.h"
@@ -14,10 +13,6 @@
 #include "tracking/tracking_window.h"
 #include "ui_tracking_window.h"
 
-namespace {
-constexpr qint64 kMaxRigReplyBytes = 64 * 1024;
-}
-
 // Below the EME panel; the window grows to hold it.
 void TrackingWindow::createRigPanel() {
   rig_ = new RigLink(this);
@@ -25,7 +20,7 @@ void TrackingWindow::createRigPanel() {
   rigPanel_->move(16, kRigPanelTop);
   rigPanel_->setSettings(rig_->settings());
   rigPanel_->showLink(*rig_);
-  rigHttp_ = new LoopbackHttpClient(this);
+  session_->setRig(rig_);
   connect(rigPanel_->connectButton(), &QPushButton::clicked, this, &TrackingWindow::toggleRigLink);
   connect(rigPanel_->settingsButton(), &QPushButton::clicked, this, &TrackingWindow::openRigSettings);
   connect(rigPanel_, &RigPanel::edited, this, &TrackingWindow::rigSettingsEdited);
@@ -72,31 +67,8 @@ void TrackingWindow::toggleRigLink() {
   rig_->connectRig();
 }
 
-void TrackingWindow::refreshRig() {
-  const RigSettings& s = rig_->settings();
-  if (s.mode == DopplerMode::Off || s.skedHz <= 0 || !rig_->linked() || rigHttp_->busy()) return;
-  EmeRequest request;
-  request.locator = ui->myLocatorEdit->text();
-  request.utcText = ui->clockLabel->text();
-  request.height = ui->heightEdit->text();
-  request.bandText = QString::number(s.skedHz / 1e6, 'f', 6);  // the sked frequency itself
-  request.dxLocator = eme_->dxLocator();
-  const quint64 serial = ++rigSerial_;
-  rigHttp_->get(Seams::trackdBase + emeRequestPath(request), kMaxRigReplyBytes, positionTimeoutMs(),
-                [this, serial](const LoopbackHttpClient::Reply& reply) { applyRigReply(reply, serial); });
-}
-
-void TrackingWindow::applyRigReply(const LoopbackHttpClient::Reply& reply, quint64 serial) {
-  if (serial != rigSerial_) return;
-  const auto figures = reply.status == 200 && reply.complete ? parseEmeReply(reply.body) : std::nullopt;
-  if (!figures) {
-    rigPanel_->showProblem(QStringLiteral("Radio: sin Doppler de trackd; la corrección no cambia"));
-    return;
-  }
-  if (rig_->settings().mode == DopplerMode::Dx && !figures->dx) {
-    rigPanel_->showProblem(QStringLiteral("Radio: el modo DX necesita el DX Grid del panel EME"));
-    return;
-  }
-  if (rigPanel_->problem().startsWith(QStringLiteral("Radio:"))) rigPanel_->showProblem(QString());
-  rig_->applyDoppler(figures->dopplerHz, figures->dx ? std::optional<double>(figures->dx->dopplerHz) : std::nullopt);
+void TrackingWindow::showDopplerProblem(TrackingSession::DopplerProblem problem) {
+  rigPanel_->showProblem(problem == TrackingSession::DopplerProblem::DxNeeded
+                             ? QStringLiteral("Radio: el modo DX necesita el DX Grid del panel EME")
+                             : QStringLiteral("Radio: sin Doppler de trackd; la corrección no cambia"));
 }

@@ -1,0 +1,201 @@
+#include "tracking/tracking_session.h"
+
+#include <QTimeZone>
+#include <QTimer>
+
+#include "client/pass_reply.h"
+#include "client/position_reply.h"
+#include "rig/rig_link.h"
+#include "rotator/pointing_rules.h"
+#include "rotator/rotator_link.h"
+#include "shared/clock_log.h"
+#include "shared/locator_numbers.h"
+#include "shared/number_text.h"
+#include "shared/seams.h"
+
+namespace {
+
+// A position or EME reply larger than this is not one.
+constexpr qint64 kMaxReplyBytes = 64 * 1024;
+
+// The next moonrise: asked again ten minutes after a reply without one.
+constexpr qint64 kNextRiseRetrySecs = 600;
+constexpr int kNextRiseTimeoutMs = 30000;
+
+// The sky plot's track: from 12 hours back to 24 hours ahead in 10-minute
+// steps (the pass in progress, or the next one, whole with its margins),
+// asked every ten minutes, a minute after a failure.
+constexpr qint64 kMaxTrackReplyBytes = 1024 * 1024;
+constexpr int kTrackTimeoutMs = 5000;
+constexpr int kTrackStepMinutes = 10;
+constexpr int kTrackHoursBack = 12;
+constexpr int kTrackPoints = 36 * 6 + 1;
+constexpr qint64 kTrackRefreshSecs = 10 * 60;
+constexpr qint64 kTrackRetrySecs = 60;
+
+}  // namespace
+
+TrackingSession::TrackingSession(QObject* parent) : QObject(parent) {
+  timer_ = new QTimer(this);
+  timer_->setInterval(1000);
+  timer_->setTimerType(Qt::PreciseTimer);  // one clock step per tick, not 950 ms or 1050 ms
+  connect(timer_, &QTimer::timeout, this, &TrackingSession::tick);
+  positionHttp_ = new LoopbackHttpClient(this);
+  emeHttp_ = new LoopbackHttpClient(this);
+  passHttp_ = new LoopbackHttpClient(this);
+  skyHttp_ = new LoopbackHttpClient(this);
+}
+
+TrackingSession::~TrackingSession() { positionHttp_->abort(); }
+
+void TrackingSession::setInputs(const Inputs& inputs) {
+  // Another station: its track is asked at the next tick.
+  if (inputs.locator != inputs_.locator) {
+    skyTrackAskedUtc_ = QDateTime();
+    hasSkyTrack_ = false;
+  }
+  inputs_ = inputs;
+}
+
+bool TrackingSession::positionRequestPending() const { return positionHttp_->busy(); }
+
+void TrackingSession::tick() {
+  instant_ = utcNow();
+  emit ticked(instant_);
+  // Nothing here throws: a request that fails is dropped (the next tick sends
+  // another) and the links report their failures by signal.
+  refreshPosition();
+  refreshEme();
+  refreshNextRise();
+  // The rotator follows the newest position that has arrived.
+  if (rotator_)
+    rotator_->step(moon_ ? generalNumberText(moon_->azDeg) : QString(),
+                   moon_ ? generalNumberText(moon_->elDeg) : QString());
+  refreshSkyTrack();
+}
+
+void TrackingSession::refreshPosition() {
+  // One request at a time: while one waits (at most the time-out), the tick
+  // goes on without a new one.
+  if (positionHttp_->busy()) return;
+  const QString utcText = instant_.isValid() ? formatUtc(instant_) : QString();
+  const QString path = positionRequestPath(inputs_.locator, utcText, inputs_.heightText);
+  const quint64 serial = ++positionSerial_;
+  const QDateTime asked = instant_;
+  positionHttp_->get(Seams::trackdBase + path, kMaxReplyBytes, positionTimeoutMs_,
+                     [this, serial, asked](const LoopbackHttpClient::Reply& reply) {
+                       if (serial != positionSerial_) return;  // only the newest request may write
+                       PositionReply r;
+                       if (reply.status != 200 || !reply.complete || !parsePositionReply(reply.body, &r)) return;
+                       moon_ = Moon{asked, roundTenthHalfEven(r.az), roundTenthHalfEven(r.el), r.distKm, r.lat, r.lon};
+                       emit moonChanged(*moon_);
+                     });
+}
+
+// One EME request a tick, at the band chosen: the panel's figures, the Sun
+// on the sky plot, and the radio's Doppler (scaled to the sked frequency).
+void TrackingSession::refreshEme() {
+  if (emeHttp_->busy()) return;
+  EmeRequest request;
+  request.locator = inputs_.locator;
+  request.utcText = instant_.isValid() ? formatUtc(instant_) : QString();
+  request.height = inputs_.heightText;
+  request.bandText = inputs_.bandText;
+  request.dxLocator = inputs_.dxLocator;
+  request.beamText = inputs_.beamText;
+  request.trxText = inputs_.trxText;
+  const quint64 serial = ++emeSerial_;
+  emeHttp_->get(Seams::trackdBase + emeRequestPath(request), kMaxReplyBytes, positionTimeoutMs_,
+                [this, serial](const LoopbackHttpClient::Reply& reply) { applyEme(reply, serial); });
+}
+
+void TrackingSession::applyEme(const LoopbackHttpClient::Reply& reply, quint64 serial) {
+  if (serial != emeSerial_) return;
+  const std::optional<EmeFigures> figures =
+      reply.status == 200 && reply.complete ? parseEmeReply(reply.body) : std::nullopt;
+  if (figures) {
+    emit emeChanged(*figures);
+  } else if (reply.status == 200 && reply.complete) {
+    emit emeFailed(EmeFailure{EmeFailure::Kind::Unreadable, 200, QString()});
+  } else if (reply.status != 0) {
+    emit emeFailed(EmeFailure{EmeFailure::Kind::Refused, reply.status, emeErrorText(reply.body)});
+  } else if (!reply.timedOut) {
+    emit emeFailed(EmeFailure{EmeFailure::Kind::NoReply, 0, QString()});
+  }
+  if (!rigWantsDoppler()) return;
+  if (!figures) {
+    emit dopplerFailed(DopplerProblem::NoFigures);
+    return;
+  }
+  driveRig(*figures);
+}
+
+bool TrackingSession::rigWantsDoppler() const {
+  if (!rig_) return false;
+  const RigSettings& s = rig_->settings();
+  return s.mode != DopplerMode::Off && s.skedHz > 0 && rig_->linked();
+}
+
+// Doppler is proportional to the frequency, so the figures of the reply's
+// own frequency give the sked's exactly.
+void TrackingSession::driveRig(const EmeFigures& figures) {
+  const RigSettings& s = rig_->settings();
+  if (s.mode == DopplerMode::Dx && !figures.dx) {
+    emit dopplerFailed(DopplerProblem::DxNeeded);
+    return;
+  }
+  const double replyMhz = figures.mhz > 0 ? figures.mhz : parseDecimal(inputs_.bandText);
+  if (!(replyMhz > 0)) {
+    emit dopplerFailed(DopplerProblem::NoFigures);
+    return;
+  }
+  const double scale = (double(s.skedHz) / 1e6) / replyMhz;
+  emit dopplerApplied();
+  rig_->applyDoppler(figures.dopplerHz * scale,
+                     figures.dx ? std::optional<double>(figures.dx->dopplerHz * scale) : std::nullopt);
+}
+
+void TrackingSession::refreshNextRise() {
+  if (!rotator_ || !rotator_->settings().pointing.prePoint || passHttp_->busy()) return;
+  const QDateTime now = utcNow();
+  const bool cached = nextRiseUtc_.isValid() && nextRiseUtc_ > now;
+  const bool askedLately = nextRiseAskedUtc_.isValid() && nextRiseAskedUtc_.secsTo(now) < kNextRiseRetrySecs;
+  if (cached || askedLately) return;
+  nextRiseAskedUtc_ = now;
+  const QString path = passRequestPath(inputs_.locator, formatUtc(now), 2, inputs_.heightText, inputs_.bandText);
+  passHttp_->get(Seams::passdBase + path, kMaxPassReplyBytes, kNextRiseTimeoutMs,
+                 [this, now](const LoopbackHttpClient::Reply& r) {
+                   if (!r.complete || r.status != 200) return;  // asked again in a while
+                   const std::optional<NextRise> rise = nextRiseFromPasses(passReplyLines(r.body), now);
+                   nextRiseUtc_ = rise ? rise->aosUtc : QDateTime();
+                   if (rotator_) rotator_->setNextRiseAzimuth(rise ? std::optional<double>(rise->azDeg) : std::nullopt);
+                   if (rise) nextRiseAskedUtc_ = QDateTime();
+                 });
+}
+
+void TrackingSession::refreshSkyTrack() {
+  if (skyHttp_->busy()) return;
+  const QDateTime now = utcNow();
+  const qint64 wait = hasSkyTrack_ ? kTrackRefreshSecs : kTrackRetrySecs;
+  if (skyTrackAskedUtc_.isValid() && skyTrackAskedUtc_ <= now && skyTrackAskedUtc_.secsTo(now) < wait) return;
+  skyTrackAskedUtc_ = now;
+  // Whole 10 minutes, so that the whole hours are points of the track.
+  const qint64 step = kTrackStepMinutes * 60;
+  const qint64 back = now.toSecsSinceEpoch() - kTrackHoursBack * 3600;
+  const QDateTime from = QDateTime::fromSecsSinceEpoch(back - ((back % step) + step) % step, QTimeZone::utc());
+  const QString locator = inputs_.locator;
+  const QString path =
+      moonTrackRequestPath(locator, formatUtc(from), inputs_.heightText, kTrackStepMinutes, kTrackPoints);
+  skyHttp_->get(Seams::trackdBase + path, kMaxTrackReplyBytes, kTrackTimeoutMs,
+                [this, locator](const LoopbackHttpClient::Reply& reply) {
+                  if (locator != inputs_.locator) return;  // asked for another station
+                  const auto points =
+                      reply.complete && reply.status == 200 ? parseMoonTrackReply(reply.body) : std::nullopt;
+                  if (!points || points->isEmpty()) {
+                    emit skyTrackFailed();  // a track already shown stays until the next refresh
+                    return;
+                  }
+                  hasSkyTrack_ = true;
+                  emit skyTrackChanged(*points);
+                });
+}

@@ -1,0 +1,119 @@
+// The tracking session: the one-second clock of the tracking window and the
+// requests it makes of the two services. Each tick it asks trackd for the
+// Moon's position and the EME figures of the station, passd for the next
+// moonrise when the rotator pre-points, and trackd for the Moon's track every
+// few minutes; it hands the newest position to the rotator link and the
+// Doppler to the radio link as numbers. It owns no widget: the window gives
+// it the station's inputs as a value and draws what it emits.
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+#include "client/eme_reply.h"
+#include "client/loopback_http.h"
+#include "client/moon_track_reply.h"
+
+class QTimer;
+class RigLink;
+class RotatorLink;
+
+class TrackingSession : public QObject {
+  Q_OBJECT
+
+ public:
+  // What the operator typed, as the requests send it.
+  struct Inputs {
+    QString locator;     // the station's locator
+    QString heightText;  // metres
+    QString bandText;    // MHz, the band chosen
+    QString dxLocator;   // empty: no DX station
+    QString beamText;    // degrees; empty: the band's default
+    QString trxText;     // kelvin; empty: the service's default
+    bool operator==(const Inputs&) const = default;
+  };
+
+  // The Moon at one instant, as the window shows it: azimuth and elevation
+  // rounded to a tenth (half to even), the sub-lunar point, the distance.
+  struct Moon {
+    QDateTime utc;
+    double azDeg = 0, elDeg = 0, distKm = 0, latDeg = 0, lonDeg = 0;
+  };
+
+  // Why the EME figures did not come.
+  struct EmeFailure {
+    enum class Kind { Unreadable, Refused, NoReply } kind = Kind::NoReply;
+    int status = 0;           // Refused: the HTTP status
+    QString serviceMessage;   // Refused: the service's own words, when it gave any
+  };
+
+  // What kept the radio's correction from changing this tick.
+  enum class DopplerProblem { NoFigures, DxNeeded };
+
+  explicit TrackingSession(QObject* parent = nullptr);
+  ~TrackingSession() override;
+
+  void setInputs(const Inputs& inputs);
+  const Inputs& inputs() const { return inputs_; }
+  // The links the session drives (either may be absent).
+  void setRotator(RotatorLink* rotator) { rotator_ = rotator; }
+  void setRig(RigLink* rig) { rig_ = rig; }
+
+  // The one-second timer; tick() is its step.
+  QTimer* timer() const { return timer_; }
+  void tick();
+  // The instant of the latest tick (invalid before the first), the one every
+  // request of that tick carries.
+  QDateTime instant() const { return instant_; }
+  // The newest position that arrived.
+  std::optional<Moon> moon() const { return moon_; }
+
+  // Sends the position request for the latest instant unless one is still
+  // waiting; its reply comes as moonChanged.
+  void refreshPosition();
+  bool positionRequestPending() const;
+  // A position or EME request not answered within this time counts as failed.
+  int positionTimeoutMs() const { return positionTimeoutMs_; }
+  void setPositionTimeoutMs(int ms) { positionTimeoutMs_ = ms; }
+
+ signals:
+  void ticked(const QDateTime& utc);
+  void moonChanged(const TrackingSession::Moon& moon);
+  void emeChanged(const EmeFigures& figures);
+  void emeFailed(const TrackingSession::EmeFailure& failure);
+  // The radio got this tick's correction; or it did not, and why.
+  void dopplerApplied();
+  void dopplerFailed(TrackingSession::DopplerProblem problem);
+  // The Moon's track for the sky plot, or a failure to get it.
+  void skyTrackChanged(const QList<MoonTrackPoint>& points);
+  void skyTrackFailed();
+
+ private:
+  void applyPosition(const LoopbackHttpClient::Reply& reply, quint64 serial);
+  void refreshEme();
+  void applyEme(const LoopbackHttpClient::Reply& reply, quint64 serial);
+  void driveRig(const EmeFigures& figures);
+  bool rigWantsDoppler() const;
+  void refreshNextRise();
+  void refreshSkyTrack();
+
+  Inputs inputs_;
+  QTimer* timer_ = nullptr;
+  QDateTime instant_;
+  std::optional<Moon> moon_;
+  RotatorLink* rotator_ = nullptr;
+  RigLink* rig_ = nullptr;
+  LoopbackHttpClient* positionHttp_ = nullptr;
+  LoopbackHttpClient* emeHttp_ = nullptr;
+  LoopbackHttpClient* passHttp_ = nullptr;
+  LoopbackHttpClient* skyHttp_ = nullptr;
+  quint64 positionSerial_ = 0;
+  quint64 emeSerial_ = 0;
+  int positionTimeoutMs_ = 700;
+  QDateTime nextRiseUtc_;       // AOS of the cached next moonrise
+  QDateTime nextRiseAskedUtc_;  // when passd was last asked
+  QDateTime skyTrackAskedUtc_;  // when trackd was last asked for the track
+  bool hasSkyTrack_ = false;    // a track of this station has arrived
+};
