@@ -1,0 +1,135 @@
+// The tracking session without a window: what one tick asks of the services,
+// the instant it carries, and the radio's Doppler from the one EME request
+// of the tick against the real trackd and the real rigctld -m 1.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+
+#include "../rotator/rotctld_peer.h"
+#include "client/loopback_http.h"
+#include "rig/rig_link.h"
+#include "shared/seams.h"
+#include "support/fake_http_server.h"
+#include "support/service_process.h"
+#include "tracking/tracking_session.h"
+
+namespace {
+
+const QDateTime kInstant(QDate(2025, 1, 31), QTime(23, 5, 0), Qt::UTC);
+
+TrackingSession::Inputs station(const QString& band, const QString& dx = QString()) {
+  return {QStringLiteral("JO22DI"), QStringLiteral("10"), band, dx, QString(), QStringLiteral("80")};
+}
+
+// trackd's own figures for one request, read with a plain client.
+QJsonObject askTrackd(const QString& base, const QString& path) {
+  LoopbackHttpClient http;
+  QJsonObject out;
+  bool done = false;
+  http.get(base + path, 1 << 20, 10000, [&](const LoopbackHttpClient::Reply& r) {
+    out = QJsonDocument::fromJson(r.body).object();
+    done = true;
+  });
+  QTest::qWaitFor([&] { return done; }, 10000);
+  return out;
+}
+
+}  // namespace
+
+class TrackingSessionTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    Seams::reset();
+    Seams::clock = [] { return kInstant; };
+  }
+  void cleanup() { Seams::reset(); }
+
+  // One tick: one position and one EME request, both for the tick's
+  // instant and the inputs given; the position comes back as numbers
+  // rounded to the tenth the window shows.
+  void oneTickAsksOnce() {
+    FakeHttpServer trackd;
+    trackd.setBehaviour([](const FakeHttpServer::Request& r) {
+      if (r.path == QLatin1String("/moon")) return FakeHttpServer::Action::reply(200, "123.45,-0.25,384400.5,12.3,-45.6");
+      return FakeHttpServer::Action::reply(404, "");
+    });
+    Seams::trackdBase = trackd.base();
+    Seams::passdBase = trackd.base();
+    TrackingSession session;
+    session.setInputs(station(QStringLiteral("432"), QStringLiteral("PK23CF")));
+    QSignalSpy moved(&session, &TrackingSession::moonChanged);
+    session.tick();
+    QCOMPARE(session.instant(), kInstant);
+    QTRY_COMPARE_WITH_TIMEOUT(moved.count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(trackd.requestCount(QStringLiteral("/eme")), 1, 3000);
+    QCOMPARE(trackd.targets(QStringLiteral("/moon")),
+             QStringList{QStringLiteral("/moon?grid=JO22DI&utc=2025-01-31%2023:05:00&alt=10")});
+    QCOMPARE(trackd.targets(QStringLiteral("/eme")),
+             QStringList{QStringLiteral("/eme?grid=JO22DI&utc=2025-01-31%2023:05:00&alt=10&mhz=432&dx=PK23CF&trx=80")});
+    const auto moon = moved.at(0).at(0).value<TrackingSession::Moon>();
+    QCOMPARE(moon.utc, kInstant);
+    QCOMPARE(moon.azDeg, 123.4);  // half to even, as the box shows it
+    QCOMPARE(moon.elDeg, -0.2);
+    QCOMPARE(moon.distKm, 384400.5);
+    QCOMPARE(session.moon()->latDeg, 12.3);
+  }
+
+  // The radio's Doppler comes from the band's EME request scaled to the
+  // sked frequency, and equals what trackd gives when asked at the sked
+  // itself (own echo and the DX station, each mode's RX and TX).
+  void dopplerAtTheSkedFromTheBandsRequest_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("band");
+    QTest::addColumn<qint64>("skedHz");
+    QTest::newRow("own echo, 10 GHz sked on 144") << int(DopplerMode::OwnEcho) << QStringLiteral("144") << qint64(10368100000);
+    QTest::newRow("dx, 1296 sked on 1296") << int(DopplerMode::Dx) << QStringLiteral("1296") << qint64(1296050000);
+    QTest::newRow("moon fixed, 432 sked on 144") << int(DopplerMode::MoonFixed) << QStringLiteral("144") << qint64(432065000);
+  }
+  void dopplerAtTheSkedFromTheBandsRequest() {
+    QFETCH(int, mode);
+    QFETCH(QString, band);
+    QFETCH(qint64, skedHz);
+    ServiceProcess trackd("trackd");
+    const int port = trackd.start();
+    QVERIFY2(port > 0, trackd.log().c_str());
+    Seams::trackdBase = QString::fromStdString(trackd.base());
+    Seams::passdBase = Seams::trackdBase;
+    RotctldPeer peer(QStringLiteral("rigctld"), {"-P", "RIG"});
+    QVERIFY(peer.start());
+
+    RigLink rig;
+    RigSettings s;
+    s.mode = static_cast<DopplerMode>(mode);
+    s.skedHz = skedHz;
+    s.port = static_cast<quint16>(peer.portText().toUInt());
+    rig.setSettings(s);
+    rig.connectRig();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.linked(), 10000);
+
+    TrackingSession session;
+    session.setPositionTimeoutMs(5000);
+    session.setRig(&rig);
+    session.setInputs(station(band, QStringLiteral("PF95GA")));
+    session.tick();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.lastComputed().has_value(), 10000);
+
+    const QJsonObject atSked = askTrackd(
+        Seams::trackdBase, QStringLiteral("/eme?grid=JO22DI&utc=2025-01-31%2023:05:00&alt=10&mhz=%1&dx=PF95GA")
+                               .arg(double(skedHz) / 1e6, 0, 'f', 6));
+    const double self = atSked.value(QLatin1String("home")).toObject().value(QLatin1String("doppler_hz")).toDouble();
+    const double dx = atSked.value(QLatin1String("dx")).toObject().value(QLatin1String("doppler_hz")).toDouble();
+    QVERIFY(self != 0 && dx != 0);
+    const std::optional<RigFrequencies> expected = dopplerFrequencies(s.mode, skedHz, self, dx);
+    QVERIFY(expected.has_value());
+    QCOMPARE(rig.lastComputed()->rxHz, expected->rxHz);
+    QCOMPARE(rig.lastComputed()->txHz, expected->txHz);
+  }
+};
+
+QTEST_MAIN(TrackingSessionTest)
+#include "tracking_session_test.moc"
