@@ -17,6 +17,7 @@ class QLabel;
 class QRadioButton;
 class SplashWindow;
 class RotatorLink;
+class SerialPortList;
 class EmePanel;
 class RigLink;
 class RigPanel;
@@ -73,6 +74,8 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void enableRotatorControls();
   void disableRotatorControls();
   RotatorLink* rotatorLink() const { return rotator_; }
+  // The serial ports the rotator may use (a test adds its pseudo-terminal).
+  void setSerialPorts(const SerialPortList& ports);
   // The rotator settings (Config.txt's rotator keys; the dialog changes them).
   const RotatorSettings& rotatorSettings() const { return rotatorSettings_; }
   void setRotatorSettings(const RotatorSettings& s);
@@ -144,6 +147,8 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void createTimer();
   void fillLists();
   void createRotatorLink();
+  void showSerialPorts();
+  void logRotatorLine(const QString& text);
   void createEmePanel();
   void createShortcuts();
   void createRigPanel();
