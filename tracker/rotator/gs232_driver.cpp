@@ -47,10 +47,6 @@ RotatorCommand Gs232Driver::build(const Aim& aim, std::optional<double> moonAz, 
   return c;
 }
 
-bool Gs232Driver::due(const RotatorCommand& next, const QString& lastKey, const std::optional<Aim>& lastAim,
-                      const Aim& aim) const {
-  return frameDue(next, lastKey, lastAim, aim);
-}
 
 bool Gs232Driver::send(const RotatorCommand& command) { return write(command.text); }
 
@@ -67,14 +63,6 @@ void Gs232Driver::askPosition() {
   if (settings_.serialReadBack) serial_.write("C2\r");
 }
 
-RotatorFailure Gs232Driver::failure(RotatorFailure::Kind kind, int number, const QString& description) const {
-  RotatorFailure f;
-  f.kind = kind;
-  f.where = item_;
-  f.number = number;
-  f.description = description;
-  return f;
-}
 
 void Gs232Driver::openConnection(const RotatorEndpoint& where) {
   item_ = where.serialItem;

@@ -21,8 +21,6 @@ class Gs232Driver : public RotatorDriver {
   QString peer() const override { return item_; }
   RotatorCommand build(const Aim& aim, std::optional<double> moonAzDeg,
                        std::optional<double> moonElDeg) const override;
-  bool due(const RotatorCommand& next, const QString& lastKey, const std::optional<Aim>& lastAim,
-           const Aim& aim) const override;
   bool send(const RotatorCommand& command) override;
   std::optional<RotatorCommand> park(double azDeg, double elDeg) override;
   void askPosition() override;
@@ -42,7 +40,9 @@ class Gs232Driver : public RotatorDriver {
  private:
   // Where the rotator goes for a frame's numbers.
   static RotatorPosition framed(double azDeg, double elDeg);
-  RotatorFailure failure(RotatorFailure::Kind kind, int number, const QString& description = {}) const;
+  RotatorFailure failure(RotatorFailure::Kind kind, int number, const QString& description = {}) const {
+    return failureAt(kind, item_, {}, number, description);
+  }
   void onError(QSerialPort::SerialPortError error);
   void onData();
   bool write(const QString& frame);

@@ -55,10 +55,6 @@ RotatorCommand NetworkControllerDriver::build(const Aim& aim, std::optional<doub
   return c;
 }
 
-bool NetworkControllerDriver::due(const RotatorCommand& next, const QString& lastKey,
-                                  const std::optional<Aim>& lastAim, const Aim& aim) const {
-  return frameDue(next, lastKey, lastAim, aim);
-}
 
 bool NetworkControllerDriver::send(const RotatorCommand& command) {
   if (command.text.isEmpty() || socket_.state() != QAbstractSocket::ConnectedState) return false;
@@ -75,16 +71,6 @@ std::optional<RotatorCommand> NetworkControllerDriver::park(double az, double el
   return c;
 }
 
-RotatorFailure NetworkControllerDriver::failure(RotatorFailure::Kind kind, int number,
-                                                const QString& description) const {
-  RotatorFailure f;
-  f.kind = kind;
-  f.where = address_;
-  f.portText = portText_;
-  f.number = number;
-  f.description = description;
-  return f;
-}
 
 void NetworkControllerDriver::openConnection(const RotatorEndpoint& where) {
   address_ = where.address;

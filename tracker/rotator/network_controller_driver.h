@@ -18,8 +18,6 @@ class NetworkControllerDriver : public RotatorDriver {
   QString peer() const override { return address_ + u':' + portText_; }
   RotatorCommand build(const Aim& aim, std::optional<double> moonAzDeg,
                        std::optional<double> moonElDeg) const override;
-  bool due(const RotatorCommand& next, const QString& lastKey, const std::optional<Aim>& lastAim,
-           const Aim& aim) const override;
   bool send(const RotatorCommand& command) override;
   std::optional<RotatorCommand> park(double azDeg, double elDeg) override;
 
@@ -31,7 +29,9 @@ class NetworkControllerDriver : public RotatorDriver {
   void closeConnection() override;
 
  private:
-  RotatorFailure failure(RotatorFailure::Kind kind, int number, const QString& description = {}) const;
+  RotatorFailure failure(RotatorFailure::Kind kind, int number, const QString& description = {}) const {
+    return failureAt(kind, address_, portText_, number, description);
+  }
 
   QTcpSocket socket_;
   QString address_, portText_;

@@ -44,10 +44,21 @@ std::pair<std::optional<double>, std::optional<double>> RotatorDriver::framePosi
   return {az, el};
 }
 
-bool RotatorDriver::frameDue(const RotatorCommand& next, const QString& lastKey, const std::optional<Aim>& lastAim,
-                             const Aim& aim) const {
+bool RotatorDriver::due(const RotatorCommand& next, const QString& lastKey, const std::optional<Aim>& lastAim,
+                        const Aim& aim) const {
   // Tolerance 1 is exactly the change of the whole-degree frame.
   const double tolerance = settings_.pointing.toleranceDeg;
   return next.changeKey != lastKey &&
          (aim.kind == Aim::Kind::None || tolerance == 1.0 || movedEnough(lastAim, aim, tolerance));
+}
+
+RotatorFailure RotatorDriver::failureAt(RotatorFailure::Kind kind, const QString& where, const QString& portText,
+                                        int number, const QString& description) {
+  RotatorFailure f;
+  f.kind = kind;
+  f.where = where;
+  f.portText = portText;
+  f.number = number;
+  f.description = description;
+  return f;
 }

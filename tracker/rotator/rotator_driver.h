@@ -105,8 +105,10 @@ class RotatorDriver : public QObject {
   virtual RotatorCommand build(const Aim& aim, std::optional<double> moonAzDeg,
                                std::optional<double> moonElDeg) const = 0;
   // Whether `next` should go out, given the last change key and aim sent.
+  // Frame controllers' rule: when the change key changed, and with a
+  // tolerance other than 1 degree, also the tolerance cell.
   virtual bool due(const RotatorCommand& next, const QString& lastKey, const std::optional<Aim>& lastAim,
-                   const Aim& aim) const = 0;
+                   const Aim& aim) const;
   // Sends a position; false when nothing went out.
   virtual bool send(const RotatorCommand& command) = 0;
   // Sends the park position (or the controller's own park): what went out.
@@ -136,10 +138,9 @@ class RotatorDriver : public QObject {
   // position unless pre-pointing or a raised lower limit replaces it.
   std::pair<std::optional<double>, std::optional<double>> framePosition(const Aim& aim, std::optional<double> az,
                                                                         std::optional<double> el) const;
-  // Their rule: due when the change key changed, and with a tolerance other
-  // than 1 degree, also the tolerance cell.
-  bool frameDue(const RotatorCommand& next, const QString& lastKey, const std::optional<Aim>& lastAim,
-                const Aim& aim) const;
+  // A failure at `where` (and `portText`).
+  static RotatorFailure failureAt(RotatorFailure::Kind kind, const QString& where, const QString& portText = {},
+                                  int number = 0, const QString& description = {});
 
   RotatorSettings settings_;
 

@@ -56,10 +56,7 @@ void RotctldDriver::shutdown() {
 }
 
 RotatorFailure RotctldDriver::failure(RotatorFailure::Kind kind) const {
-  RotatorFailure f;
-  f.kind = kind;
-  f.where = host_;
-  f.portText = portText_;
+  RotatorFailure f = failureAt(kind, host_, portText_);
   if (settings_.startDaemon) f.daemonOutput = daemon_.lastOutput();
   return f;
 }
