@@ -16,7 +16,7 @@
 #include "rotator/pty.h"  // the pseudo-terminal rotator controller of the rotator tests
 #include "support/fake_http_server.h"
 #include "support/qt_test_helpers.h"
-#include "rotator/rotator_link.h"
+#include "rotator/serial_port_list.h"
 #include "tracking/tracking_window.h"
 
 class HungServiceTest : public QObject {
@@ -24,10 +24,7 @@ class HungServiceTest : public QObject {
 
  private slots:
   void init() { Seams::reset(); }
-  void cleanup() {
-    RotatorLink::clearExtraDevices();
-    Seams::reset();
-  }
+  void cleanup() { Seams::reset(); }
 
   void tickKeepsItsRhythmWhileTrackdHangs() {
     constexpr int kHangMs = 15000;
@@ -39,9 +36,11 @@ class HungServiceTest : public QObject {
     MessageLog messages;
     PtyPair controller;
     QVERIFY(controller.ok());
-    RotatorLink::addExtraDevice(QStringLiteral("ptyfault"), controller.slavePath());
+    SerialPortList ports;
+    ports.addDevice(QStringLiteral("ptyfault"), controller.slavePath());
 
     TrackingWindow w;
+    w.setSerialPorts(ports);
     w.endProgram = [] {};
     w.serviceImages.clear();
     w.show();

@@ -13,6 +13,8 @@
 #include "rotator/rotctld_peer.h"
 #include "rig/rig_link.h"
 #include "rig/rigctld_client.h"
+#include "tracking/hamlib_texts.h"
+#include "tracking/rig_texts.h"
 
 namespace {
 
@@ -78,8 +80,12 @@ class RigLinkTest : public QObject {
     s.skedHz = skedHz;
     s.stepHz = stepHz;
     link->setSettings(s);
-    connect(link.get(), &RigLink::logLine, this, [this](const QString& t) { log_ << t; });
-    connect(link.get(), &RigLink::problem, this, [this](const QString& t) { problems_ << t; });
+    // Worded as the window words them.
+    connect(link.get(), &RigLink::logged, this, [this](const RigEvent& e) { log_ << rigEventText(e); });
+    connect(link.get(), &RigLink::failed, this, [this](const RigFailure& f) {
+      log_ << rigFailureLogText(f);
+      problems_ << rigFailureText(f);
+    });
     return link;
   }
   static void linkUp(RigLink& link) {
@@ -300,7 +306,7 @@ class RigLinkTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(connected.size(), 1, 5000);
     client.readFrequency();
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 5000);
-    QCOMPARE(failed[0][0].toString(), text);
+    QCOMPARE(hamlibFailureText(failed[0][0].value<HamlibFailure>()), text);
     QTest::qWait(100);
     QCOMPARE(failed.size(), 1);
   }

@@ -11,6 +11,7 @@
 #include "rotctld_peer.h"
 #include "shared/seams.h"
 #include "rotator/rotator_link.h"
+#include "tracking/rotator_texts.h"
 
 namespace {
 
@@ -30,19 +31,22 @@ class HamlibLinkTest : public QObject {
 
   std::unique_ptr<RotatorLink> makeLink(quint16 port) {
     auto link = std::make_unique<RotatorLink>();
-    link->setClockText([] { return kClock; });
     RotatorSettings s;
     s.hamlibPort = QString::number(port);
     link->setSettings(s);
-    connect(link.get(), &RotatorLink::logLine, this, [this](const QString& t) { log_ << t; });
-    connect(link.get(), &RotatorLink::failed, this,
-            [this](const QString& title, const QString& text) { failures_ << Failure{title, text}; });
+    // Worded as the window words them.
+    connect(link.get(), &RotatorLink::logged, this,
+            [this](const RotatorEvent& e) { log_ << kClock + " " + rotatorEventText(e); });
+    connect(link.get(), &RotatorLink::failed, this, [this](const RotatorFailure& f) {
+      failures_ << Failure{rotatorFailureTitle(f), rotatorFailureText(f)};
+      log_ << kClock + " " + rotatorFailureLogText(f);
+    });
     return link;
   }
 
   static void connectLink(RotatorLink& link) {
     link.command(RotatorLink::Mode::Hamlib, QString(), QString(), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(link.state(), RotatorLink::State::HamlibConnected, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.state(), RotatorLink::State::Up, 10000);
   }
 
  private slots:
@@ -59,18 +63,18 @@ class HamlibLinkTest : public QObject {
     QVERIFY(peer.start());
     auto link = makeLink(peer.port());
     connectLink(*link);
-    QCOMPARE(link->caption(), QStringLiteral("Desconectar"));
+    QCOMPARE(rotatorButtonCaption(link->state()), QStringLiteral("Desconectar"));
     QVERIFY(!link->modeControlsEnabled());
     QCOMPARE(log_.last(), kClock + " Conectado a rotctld 127.0.0.1:" + peer.portText());
 
-    link->step(QStringLiteral("12.34"), QStringLiteral("5.67"));
+    link->step(12.34, 5.67);
     QCOMPARE(link->sentFrame(), QStringLiteral("P 12.34 5.67"));
     QCOMPARE(link->nextFrame(), QStringLiteral("P 12.34 5.67"));
     QCOMPARE(log_.last(), kClock + " P 12.34 5.67");
     // The dummy moves at a finite speed; each tick reads it back.
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-          link->step(QStringLiteral("12.34"), QStringLiteral("5.67"));
+          link->step(12.34, 5.67);
           const auto rb = link->readBack();
           return rb && qAbs(rb->azDeg - 12.34) < 0.02 && qAbs(rb->elDeg - 5.67) < 0.02;
         }(),
@@ -81,7 +85,7 @@ class HamlibLinkTest : public QObject {
     QVERIFY(failures_.isEmpty());
     // Within the same whole degree nothing new goes out.
     const int logged = log_.size();
-    link->step(QStringLiteral("12.9"), QStringLiteral("5.1"));
+    link->step(12.9, 5.1);
     QCOMPARE(log_.size(), logged);
     QCOMPARE(link->sentFrame(), QStringLiteral("P 12.34 5.67"));
   }
@@ -93,20 +97,20 @@ class HamlibLinkTest : public QObject {
     QVERIFY(peer.start());
     auto link = makeLink(peer.port());
     connectLink(*link);
-    link->step(QStringLiteral("40"), QStringLiteral("10"));
+    link->step(40, 10);
     link->parkOrResume();
     QVERIFY(link->parked());
     QCOMPARE(link->sentFrame(), QStringLiteral("K"));
     QCOMPARE(log_.last(), kClock + " K");
-    link->step(QStringLiteral("41"), QStringLiteral("11"));  // parked: nothing new
+    link->step(41, 11);  // parked: nothing new
     QCOMPARE(link->sentFrame(), QStringLiteral("K"));
     QTest::qWait(300);
     QVERIFY(failures_.isEmpty());
-    QCOMPARE(link->state(), RotatorLink::State::HamlibConnected);
+    QCOMPARE(link->state(), RotatorLink::State::Up);
 
     link->parkOrResume();
     QVERIFY(!link->parked());
-    link->step(QStringLiteral("41"), QStringLiteral("11"));
+    link->step(41, 11);
     QCOMPARE(link->sentFrame(), QStringLiteral("P 41.00 11.00"));
 
     link->command(RotatorLink::Mode::Hamlib, QString(), QString(), QString());  // Desconectar
@@ -128,10 +132,10 @@ class HamlibLinkTest : public QObject {
     QVERIFY(peer.start());
     auto link = makeLink(peer.port());
     connectLink(*link);
-    link->step(QStringLiteral("20"), QStringLiteral("3"));
+    link->step(20, 3);
     peer.stop();
     for (int i = 0; i < 20 && link->state() != RotatorLink::State::Idle; ++i) {
-      link->step(QStringLiteral("20"), QStringLiteral("3"));
+      link->step(20, 3);
       QTest::qWait(100);
     }
     QTRY_COMPARE_WITH_TIMEOUT(link->state(), RotatorLink::State::Idle, 10000);
@@ -140,15 +144,15 @@ class HamlibLinkTest : public QObject {
     QVERIFY2(failures_[0].text.startsWith("rotctld 127.0.0.1:" + peer.portText() + "\r\n\r\n"),
              qPrintable(failures_[0].text));
     QVERIFY(log_.last().startsWith(kClock + " Error rotctld: "));
-    QCOMPARE(link->caption(), QStringLiteral("Conectar"));
+    QCOMPARE(rotatorButtonCaption(link->state()), QStringLiteral("Conectar"));
     QVERIFY(link->modeControlsEnabled());
-    link->step(QStringLiteral("21"), QStringLiteral("3"));
+    link->step(21, 3);
     QTest::qWait(300);
     QCOMPARE(failures_.size(), 1);
 
     QVERIFY(peer.start());  // same port
     connectLink(*link);
-    link->step(QStringLiteral("21"), QStringLiteral("3"));
+    link->step(21, 3);
     QCOMPARE(link->sentFrame(), QStringLiteral("P 21.00 3.00"));
     QTRY_VERIFY_WITH_TIMEOUT(peer.position().first > 0.5, 10000);
   }
@@ -162,7 +166,7 @@ class HamlibLinkTest : public QObject {
     s.pointing.azMaxDeg = 720;  // let 500 through to the dummy, whose range ends at 450
     link->setSettings(s);
     connectLink(*link);
-    link->step(QStringLiteral("500"), QStringLiteral("10"));
+    link->step(500, 10);
     QTRY_COMPARE_WITH_TIMEOUT(failures_.size(), 1, 10000);
     QCOMPARE(failures_[0].text, "rotctld 127.0.0.1:" + peer.portText() +
                                     "\r\n\r\nrotctld respondió RPRT -1 a \"P 500.00 10.00\": Invalid parameter");
@@ -201,8 +205,8 @@ class HamlibLinkTest : public QObject {
     auto link = makeLink(port);
     link->command(RotatorLink::Mode::Hamlib, QString(), QString(), QString());
     if (answer != "closed") {
-      QTRY_COMPARE_WITH_TIMEOUT(link->state(), RotatorLink::State::HamlibConnected, 5000);
-      link->step(QStringLiteral("1"), QStringLiteral("2"));
+      QTRY_COMPARE_WITH_TIMEOUT(link->state(), RotatorLink::State::Up, 5000);
+      link->step(1, 2);
     }
     QTRY_COMPARE_WITH_TIMEOUT(failures_.size(), 1, 10000);
     const QString body = failures_[0].text.section(QStringLiteral("\r\n\r\n"), 1);

@@ -21,7 +21,6 @@ class PointingRulesTest : public QObject {
 
  private slots:
   void cleanup() {
-    RotatorLink::clearExtraDevices();
     Seams::reset();
   }
 
@@ -156,13 +155,15 @@ class PointingRulesTest : public QObject {
     QFETCH(QByteArray, received);
     PtyPair pty;
     QVERIFY(pty.ok());
-    RotatorLink::addExtraDevice(QStringLiteral("pty0"), pty.slavePath());
+    SerialPortList ports;
+    ports.addDevice(QStringLiteral("pty0"), pty.slavePath());
     int second = 0;
     Seams::clock = [&second] {
       QDateTime t(QDate(2026, 3, 4), QTime(5, 6, second), QTimeZone::utc());
       return t;
     };
     RotatorLink link;
+    link.setSerialPorts(ports);
     RotatorSettings s;
     s.pointing.toleranceDeg = tolerance;
     s.pointing.azMaxDeg = azMax;
@@ -174,11 +175,11 @@ class PointingRulesTest : public QObject {
     link.setSettings(s);
     link.setNextRiseAzimuth(75.2);
     link.command(RotatorLink::Mode::Com, QStringLiteral("pty0"), QString(), QString());
-    QCOMPARE(link.state(), RotatorLink::State::SerialOpen);
+    QCOMPARE(link.state(), RotatorLink::State::Up);
     for (const QString& tick : ticks.split(u';')) {
       const QStringList f = tick.split(u' ');
       second = f[0].toInt();
-      link.step(f[1], f[2]);
+      link.step(f[1].toDouble(), f[2].toDouble());
       if (azMax < 360 && f[1].toDouble() > azMax) QVERIFY(link.atLimit());
     }
     QTRY_COMPARE_WITH_TIMEOUT(pty.received(), received, 3000);

@@ -8,8 +8,12 @@
 #include <memory>
 
 #include "pty.h"
+#include "rotator/gs232_driver.h"
+#include "rotator/network_controller_driver.h"
 #include "rotator/rotator_link.h"
+#include "rotator/serial_port_list.h"
 #include "shared/seams.h"
+#include "tracking/rotator_texts.h"
 
 namespace {
 
@@ -28,14 +32,18 @@ class RotatorLinkTest : public QObject {
  private:
   QList<Message> messages_;
   QStringList log_;
+  SerialPortList ports_;
 
-  // A link whose log and message boxes are recorded.
+  // A link on ports_ whose log and message boxes are recorded, worded as the
+  // window words them.
   std::unique_ptr<RotatorLink> makeLink() {
     auto link = std::make_unique<RotatorLink>();
-    link->setClockText([] { return kClock; });
-    connect(link.get(), &RotatorLink::logLine, this, [this](const QString& t) { log_ << t; });
-    connect(link.get(), &RotatorLink::failed, this, [this](const QString& title, const QString& text) {
-      messages_ << Message{QMessageBox::Critical, title, text};
+    link->setSerialPorts(ports_);
+    connect(link.get(), &RotatorLink::logged, this,
+            [this](const RotatorEvent& e) { log_ << kClock + " " + rotatorEventText(e); });
+    connect(link.get(), &RotatorLink::failed, this, [this](const RotatorFailure& f) {
+      messages_ << Message{QMessageBox::Critical, rotatorFailureTitle(f), rotatorFailureText(f)};
+      if (const QString line = rotatorFailureLogText(f); !line.isEmpty()) log_ << kClock + " " + line;
     });
     return link;
   }
@@ -50,6 +58,7 @@ class RotatorLinkTest : public QObject {
   void init() {
     messages_.clear();
     log_.clear();
+    ports_ = SerialPortList();
     Seams::reset();
     Seams::messageBox = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
                                QMessageBox::StandardButtons) {
@@ -59,55 +68,53 @@ class RotatorLinkTest : public QObject {
     QLocale::setDefault(QLocale::c());
   }
   void cleanup() {
-    RotatorLink::clearExtraDevices();
     Seams::reset();
     QLocale::setDefault(QLocale::c());
   }
 
   // --- Frames ------------------------------------------------------------------
 
-  void frameFromBoxes_data() {
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<QString>("az");
-    QTest::addColumn<QString>("el");
+  void frameFromNumbers_data() {
+    QTest::addColumn<double>("az");  // NaN: no number (the box held none)
+    QTest::addColumn<double>("el");
     QTest::addColumn<QString>("frame");
     QTest::addColumn<QString>("setPos");  // empty: no set_pos line
-    QTest::newRow("plain") << "C" << "123.4" << "45.6" << "W123 045" << "set_pos 123.400 045.600";
-    QTest::newRow("small whole") << "C" << "5" << "0" << "W005 000" << "set_pos 005.000 000.000";
-    QTest::newRow("full circle") << "C" << "360" << "90" << "W360 090" << "set_pos 360.000 090.000";
-    QTest::newRow("below horizon") << "C" << "180.04" << "-3.2" << "W180 000" << "set_pos 180.040 -003.200";
-    QTest::newRow("just below") << "C" << "10" << "-0.1" << "W010 000" << "set_pos 010.000 -000.100";
-    QTest::newRow("just under a degree") << "C" << "99.9" << "0.9" << "W099 000" << "set_pos 099.900 000.900";
-    QTest::newRow("no position yet") << "C" << "" << "" << "W 000" << "";
-    QTest::newRow("not a number") << "C" << "abc" << "12" << "W 012" << "";
-    QTest::newRow("elevation not a number") << "C" << "12" << "x" << "W012 000" << "";
-    QTest::newRow("decimal comma") << "de_DE" << "123,4" << "45,6" << "W123 045" << "set_pos 123.400 045.600";
-    QTest::newRow("comma below horizon") << "de_DE" << "7,5" << "-0,5" << "W007 000" << "set_pos 007.500 -000.500";
-    QTest::newRow("point typed in comma locale") << "de_DE" << "1.234" << "2" << "W001 002"
-                                                 << "set_pos 001.234 002.000";
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("plain") << 123.4 << 45.6 << "W123 045" << "set_pos 123.400 045.600";
+    QTest::newRow("small whole") << 5.0 << 0.0 << "W005 000" << "set_pos 005.000 000.000";
+    QTest::newRow("full circle") << 360.0 << 90.0 << "W360 090" << "set_pos 360.000 090.000";
+    QTest::newRow("below horizon") << 180.04 << -3.2 << "W180 000" << "set_pos 180.040 -003.200";
+    QTest::newRow("just below") << 10.0 << -0.1 << "W010 000" << "set_pos 010.000 -000.100";
+    QTest::newRow("just under a degree") << 99.9 << 0.9 << "W099 000" << "set_pos 099.900 000.900";
+    QTest::newRow("no position yet") << none << none << "W 000" << "";
+    QTest::newRow("no azimuth") << none << 12.0 << "W 012" << "";
+    QTest::newRow("no elevation") << 12.0 << none << "W012 000" << "";
+    QTest::newRow("half below horizon") << 7.5 << -0.5 << "W007 000" << "set_pos 007.500 -000.500";
+    QTest::newRow("three decimals") << 1.234 << 2.0 << "W001 002" << "set_pos 001.234 002.000";
   }
-  void frameFromBoxes() {
-    QFETCH(QString, locale);
-    QFETCH(QString, az);
-    QFETCH(QString, el);
+  void frameFromNumbers() {
+    QFETCH(double, az);
+    QFETCH(double, el);
     QFETCH(QString, frame);
     QFETCH(QString, setPos);
-    QLocale::setDefault(QLocale(locale));
-    QCOMPARE(RotatorLink::buildFrame(az, el), frame);
-    const std::optional<QString> line = RotatorLink::buildSetPos(az, el);
+    const auto number = [](double v) { return std::isnan(v) ? std::nullopt : std::optional<double>(v); };
+    QCOMPARE(Gs232Driver::frame(number(az), number(el)), frame);
+    const std::optional<QString> line = NetworkControllerDriver::setPosLine(number(az), number(el));
     QCOMPARE(line.value_or(QString()), setPos);
   }
 
   // --- Port list ------------------------------------------------------------------
 
   void portList() {
-    const QStringList items = RotatorLink::portItems();
+    SerialPortList ports;
+    const QStringList items = ports.items();
     QVERIFY(items.size() >= 20);
     for (int n = 1; n <= 20; ++n) QCOMPARE(items.at(n - 1), QStringLiteral("COM%1").arg(n));
     for (int i = 20; i < items.size(); ++i) QVERIFY2(!items.at(i).startsWith(u'/'), qPrintable(items.at(i)));
 
-    RotatorLink::addExtraDevice(QStringLiteral("pty0"), QStringLiteral("/dev/pts/99"));
-    QCOMPARE(RotatorLink::portItems().last(), QStringLiteral("pty0"));
+    ports.addDevice(QStringLiteral("pty0"), QStringLiteral("/dev/pts/99"));
+    QCOMPARE(ports.items().last(), QStringLiteral("pty0"));
+    QCOMPARE(SerialPortList().items(), items);  // another list has no such device
 
     const struct {
       const char* item;
@@ -118,7 +125,7 @@ class RotatorLinkTest : public QObject {
         {"COM0", ""},                 {"", ""},                     {"../etc/passwd", ""},
         {"usb/ttyUSB0", ""},          {"..", ""},
     };
-    for (const auto& c : cases) QCOMPARE(RotatorLink::devicePath(QString::fromLatin1(c.item)), QString::fromLatin1(c.path));
+    for (const auto& c : cases) QCOMPARE(ports.devicePath(QString::fromLatin1(c.item)), QString::fromLatin1(c.path));
   }
 
   // --- Serial link -----------------------------------------------------------------
@@ -126,37 +133,36 @@ class RotatorLinkTest : public QObject {
   void serialFramesAsReceived() {
     PtyPair pty;
     QVERIFY(pty.ok());
-    RotatorLink::addExtraDevice(QStringLiteral("pty0"), pty.slavePath());
+    ports_.addDevice(QStringLiteral("pty0"), pty.slavePath());
     auto link = makeLink();
     QSignalSpy states(link.get(), &RotatorLink::stateChanged);
 
-    link->step(QStringLiteral("123.4"), QStringLiteral("45.6"));  // idle: built, not sent
+    link->step(123.4, 45.6);  // idle: built, not sent
     QCOMPARE(link->nextFrame(), QStringLiteral("W123 045"));
     QVERIFY(link->sentFrame().isEmpty());
 
     link->command(RotatorLink::Mode::Com, QStringLiteral("pty0"), QString(), QString());
-    QCOMPARE(link->state(), RotatorLink::State::SerialOpen);
-    QCOMPARE(link->caption(), QStringLiteral("Desconectar"));
+    QCOMPARE(link->state(), RotatorLink::State::Up);
+    QCOMPARE(rotatorButtonCaption(link->state()), QStringLiteral("Desconectar"));
     QVERIFY(!link->modeControlsEnabled());
     QCOMPARE(states.count(), 1);
     QCOMPARE(log_, QStringList{kClock + " Conectado a pty0"});
 
     const struct {
-      const char* az;
-      const char* el;
+      double az, el;
       const char* sent;  // what the controller receives on this tick
     } ticks[] = {
-        {"123.4", "45.6", "W123 045\r"},
-        {"123.9", "45.1", ""},  // same whole degrees: nothing
-        {"5", "0", "W005 000\r"},
-        {"5.5", "0.7", ""},
-        {"200.5", "-3.2", "W200 000\r"},
-        {"200.1", "-0.1", ""},
-        {"200.1", "1", "W200 001\r"},
+        {123.4, 45.6, "W123 045\r"},
+        {123.9, 45.1, ""},  // same whole degrees: nothing
+        {5, 0, "W005 000\r"},
+        {5.5, 0.7, ""},
+        {200.5, -3.2, "W200 000\r"},
+        {200.1, -0.1, ""},
+        {200.1, 1, "W200 001\r"},
     };
     QStringList expectedLog = log_;
     for (const auto& t : ticks) {
-      link->step(QString::fromLatin1(t.az), QString::fromLatin1(t.el));
+      link->step(t.az, t.el);
       const QByteArray want(t.sent);
       if (want.isEmpty()) {
         QCOMPARE(settle(pty), QByteArray());
@@ -176,29 +182,29 @@ class RotatorLinkTest : public QObject {
   void reconnectResendsAndDisconnectEmpties() {
     PtyPair pty;
     QVERIFY(pty.ok());
-    RotatorLink::addExtraDevice(QStringLiteral("pty0"), pty.slavePath());
+    ports_.addDevice(QStringLiteral("pty0"), pty.slavePath());
     auto link = makeLink();
 
     link->command(RotatorLink::Mode::Com, QStringLiteral("pty0"), QString(), QString());
-    link->step(QStringLiteral("90"), QStringLiteral("10"));
+    link->step(90, 10);
     QTRY_COMPARE_WITH_TIMEOUT(pty.received(), QByteArray("W090 010\r"), 3000);
 
     link->command(RotatorLink::Mode::Com, QStringLiteral("pty0"), QString(), QString());  // disconnect
     QCOMPARE(link->state(), RotatorLink::State::Idle);
-    QCOMPARE(link->caption(), QStringLiteral("Conectar"));
+    QCOMPARE(rotatorButtonCaption(link->state()), QStringLiteral("Conectar"));
     QVERIFY(link->modeControlsEnabled());
     QVERIFY(link->sentFrame().isEmpty());
     QVERIFY(link->nextFrame().isEmpty());
     QVERIFY(link->lastFrame().isEmpty());
     QCOMPARE(log_.last(), kClock + " Desconectado de pty0");
 
-    link->step(QStringLiteral("90"), QStringLiteral("10"));  // idle: nothing goes out
+    link->step(90, 10);  // idle: nothing goes out
     QCOMPARE(link->nextFrame(), QStringLiteral("W090 010"));
     QVERIFY(link->sentFrame().isEmpty());
 
     link->command(RotatorLink::Mode::Com, QStringLiteral("pty0"), QString(), QString());
-    QCOMPARE(link->state(), RotatorLink::State::SerialOpen);
-    link->step(QStringLiteral("90"), QStringLiteral("10"));  // same frame, sent again
+    QCOMPARE(link->state(), RotatorLink::State::Up);
+    link->step(90, 10);  // same frame, sent again
     QTRY_COMPARE_WITH_TIMEOUT(pty.received(), QByteArray("W090 010\rW090 010\r"), 3000);
     QCOMPARE(log_.count(kClock + " W090 010"), 2);
     QVERIFY(messages_.isEmpty());
@@ -214,7 +220,7 @@ class RotatorLinkTest : public QObject {
   void portThatCannotOpen() {
     QFETCH(QString, item);
     QFETCH(QString, device);
-    if (!device.isEmpty()) RotatorLink::addExtraDevice(item, device);
+    if (!device.isEmpty()) ports_.addDevice(item, device);
     auto link = makeLink();
     QList<RotatorLink::State> seen;
     connect(link.get(), &RotatorLink::stateChanged, this, [&](RotatorLink::State s) { seen << s; });
@@ -230,21 +236,21 @@ class RotatorLinkTest : public QObject {
              qPrintable(messages_[0].text));
     QCOMPARE(log_, QStringList{kClock + " ErrorDePuerto"});
     QCOMPARE(link->state(), RotatorLink::State::Idle);
-    QCOMPARE(link->caption(), QStringLiteral("Conectar"));
+    QCOMPARE(rotatorButtonCaption(link->state()), QStringLiteral("Conectar"));
     QVERIFY(link->modeControlsEnabled());
-    QCOMPARE(seen, (QList<RotatorLink::State>{RotatorLink::State::SerialOpen, RotatorLink::State::Idle}));
+    QCOMPARE(seen, (QList<RotatorLink::State>{RotatorLink::State::Up, RotatorLink::State::Idle}));
 
-    link->step(QStringLiteral("1"), QStringLiteral("2"));
+    link->step(1, 2);
     QVERIFY(link->sentFrame().isEmpty());
   }
 
   void controllerGoneUnderOpenLink() {
     auto pty = std::make_unique<PtyPair>();
     QVERIFY(pty->ok());
-    RotatorLink::addExtraDevice(QStringLiteral("pty0"), pty->slavePath());
+    ports_.addDevice(QStringLiteral("pty0"), pty->slavePath());
     auto link = makeLink();
     link->command(RotatorLink::Mode::Com, QStringLiteral("pty0"), QString(), QString());
-    link->step(QStringLiteral("10"), QStringLiteral("20"));
+    link->step(10, 20);
     QTRY_COMPARE_WITH_TIMEOUT(pty->received(), QByteArray("W010 020\r"), 3000);
 
     pty->close();  // the adapter is pulled
@@ -255,12 +261,12 @@ class RotatorLinkTest : public QObject {
     QCOMPARE(messages_[0].text, "Error abriendo puerto pty0\r\n" + QString::number(QSerialPort::ResourceError) +
                                     " - Dispositivo desconectado o no disponible");
     QCOMPARE(log_.last(), kClock + " ErrorDePuerto");
-    QCOMPARE(link->caption(), QStringLiteral("Conectar"));
+    QCOMPARE(rotatorButtonCaption(link->state()), QStringLiteral("Conectar"));
     QVERIFY(link->modeControlsEnabled());
     QVERIFY(link->sentFrame().isEmpty());
 
     // Later ticks neither write nor report again.
-    link->step(QStringLiteral("11"), QStringLiteral("20"));
+    link->step(11, 20);
     QTest::qWait(300);
     QCOMPARE(messages_.size(), 1);
     QVERIFY(link->sentFrame().isEmpty());
@@ -269,17 +275,17 @@ class RotatorLinkTest : public QObject {
   void shutdownAtExitIsQuiet() {
     PtyPair pty;
     QVERIFY(pty.ok());
-    RotatorLink::addExtraDevice(QStringLiteral("pty0"), pty.slavePath());
+    ports_.addDevice(QStringLiteral("pty0"), pty.slavePath());
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
     for (RotatorLink::Mode mode : {RotatorLink::Mode::Com, RotatorLink::Mode::Tcp}) {
       auto link = makeLink();
       link->command(mode, QStringLiteral("pty0"), QStringLiteral("127.0.0.1"), QString::number(server.serverPort()));
-      QTRY_VERIFY_WITH_TIMEOUT(link->caption() == QStringLiteral("Desconectar"), 3000);
+      QTRY_VERIFY_WITH_TIMEOUT(rotatorButtonCaption(link->state()) == QStringLiteral("Desconectar"), 3000);
       log_.clear();
       link->shutdown();
       QCOMPARE(link->state(), RotatorLink::State::Idle);
-      link->step(QStringLiteral("1"), QStringLiteral("2"));
+      link->step(1, 2);
       QVERIFY(link->sentFrame().isEmpty());
       QTest::qWait(200);
       QVERIFY(log_.isEmpty());
@@ -296,13 +302,13 @@ class RotatorLinkTest : public QObject {
     auto link = makeLink();
 
     link->command(RotatorLink::Mode::Tcp, QString(), QStringLiteral("127.0.0.1"), port);
-    QCOMPARE(link->state(), RotatorLink::State::TcpConnecting);
-    QCOMPARE(link->caption(), QStringLiteral("Conectar"));
+    QCOMPARE(link->state(), RotatorLink::State::Connecting);
+    QCOMPARE(rotatorButtonCaption(link->state()), QStringLiteral("Conectar"));
     QVERIFY(!link->modeControlsEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 3000);
     std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
-    QTRY_COMPARE_WITH_TIMEOUT(link->state(), RotatorLink::State::TcpConnected, 3000);
-    QCOMPARE(link->caption(), QStringLiteral("Desconectar"));
+    QTRY_COMPARE_WITH_TIMEOUT(link->state(), RotatorLink::State::Up, 3000);
+    QCOMPARE(rotatorButtonCaption(link->state()), QStringLiteral("Desconectar"));
     QVERIFY(!link->modeControlsEnabled());
     QCOMPARE(log_, QStringList{kClock + " Conectado a 127.0.0.1:" + port});
 
@@ -311,13 +317,13 @@ class RotatorLinkTest : public QObject {
       got += peer->readAll();
       return got;
     };
-    link->step(QStringLiteral("123.4"), QStringLiteral("45.6"));
+    link->step(123.4, 45.6);
     QTRY_COMPARE_WITH_TIMEOUT(readPeer(), QByteArray("set_pos 123.400 045.600\r\n"), 3000);
     // The label and the log show the line that went out.
     QCOMPARE(link->sentFrame(), QStringLiteral("set_pos 123.400 045.600"));
     QCOMPARE(log_.last(), kClock + " set_pos 123.400 045.600");
-    link->step(QStringLiteral("123.9"), QStringLiteral("45.1"));  // same whole degrees
-    link->step(QStringLiteral("124.1"), QStringLiteral("-3.2"));
+    link->step(123.9, 45.1);  // same whole degrees
+    link->step(124.1, -3.2);
     QTRY_COMPARE_WITH_TIMEOUT(readPeer(),
                               QByteArray("set_pos 123.400 045.600\r\nset_pos 124.100 -003.200\r\n"), 3000);
     QTest::qWait(200);
@@ -329,11 +335,11 @@ class RotatorLinkTest : public QObject {
     // The controller talking back does no harm.
     peer->write("OK\r\n");
     QTest::qWait(100);
-    QCOMPARE(link->state(), RotatorLink::State::TcpConnected);
+    QCOMPARE(link->state(), RotatorLink::State::Up);
 
     link->command(RotatorLink::Mode::Tcp, QString(), QStringLiteral("127.0.0.1"), port);  // Desconectar
     QCOMPARE(link->state(), RotatorLink::State::Idle);
-    QCOMPARE(link->caption(), QStringLiteral("Conectar"));
+    QCOMPARE(rotatorButtonCaption(link->state()), QStringLiteral("Conectar"));
     QVERIFY(link->modeControlsEnabled());
     QVERIFY(link->sentFrame().isEmpty());
     QVERIFY(link->nextFrame().isEmpty());
@@ -347,8 +353,8 @@ class RotatorLinkTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 3000);
     peer.reset(server.nextPendingConnection());
     got.clear();
-    QTRY_COMPARE_WITH_TIMEOUT(link->state(), RotatorLink::State::TcpConnected, 3000);
-    link->step(QStringLiteral("124.1"), QStringLiteral("-3.2"));
+    QTRY_COMPARE_WITH_TIMEOUT(link->state(), RotatorLink::State::Up, 3000);
+    link->step(124.1, -3.2);
     QTRY_COMPARE_WITH_TIMEOUT(readPeer(), QByteArray("set_pos 124.100 -003.200\r\n"), 3000);
   }
 
@@ -380,7 +386,7 @@ class RotatorLinkTest : public QObject {
     QVERIFY2(messages_[0].text.startsWith(expected), qPrintable(messages_[0].text));
     QVERIFY(messages_[0].text.size() > expected.size());  // a description follows
     QCOMPARE(link->state(), RotatorLink::State::Idle);
-    QCOMPARE(link->caption(), QStringLiteral("Conectar"));
+    QCOMPARE(rotatorButtonCaption(link->state()), QStringLiteral("Conectar"));
     QVERIFY(link->modeControlsEnabled());
     QVERIFY(log_.isEmpty());
     QTest::qWait(200);
@@ -395,9 +401,9 @@ class RotatorLinkTest : public QObject {
     link->command(RotatorLink::Mode::Tcp, QString(), QStringLiteral("127.0.0.1"), port);
     QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 3000);
     std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
-    QTRY_COMPARE_WITH_TIMEOUT(link->state(), RotatorLink::State::TcpConnected, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(link->state(), RotatorLink::State::Up, 3000);
     QByteArray got;
-    link->step(QStringLiteral("1"), QStringLiteral("2"));
+    link->step(1, 2);
     QTRY_COMPARE_WITH_TIMEOUT(got += peer->readAll(), QByteArray("set_pos 001.000 002.000\r\n"), 3000);
 
     peer->close();
@@ -407,7 +413,7 @@ class RotatorLinkTest : public QObject {
     const QString expected = "No se pudo conectar al controlador KTR.\r\n\r\nIP: 127.0.0.1\r\nPuerto: " + port +
                              "\r\n\r\nError " + QString::number(QAbstractSocket::RemoteHostClosedError) + " - ";
     QVERIFY2(messages_[0].text.startsWith(expected), qPrintable(messages_[0].text));
-    QCOMPARE(link->caption(), QStringLiteral("Conectar"));
+    QCOMPARE(rotatorButtonCaption(link->state()), QStringLiteral("Conectar"));
     QVERIFY(link->modeControlsEnabled());
     QVERIFY(link->sentFrame().isEmpty());
     QVERIFY(link->lastFrame().isEmpty());
@@ -420,7 +426,7 @@ class RotatorLinkTest : public QObject {
     auto link = makeLink();
     link->command(RotatorLink::Mode::Tcp, QString(), QStringLiteral("127.0.0.1"), port);
     link->command(RotatorLink::Mode::Tcp, QString(), QStringLiteral("127.0.0.1"), port);  // restart
-    QTRY_COMPARE_WITH_TIMEOUT(link->state(), RotatorLink::State::TcpConnected, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(link->state(), RotatorLink::State::Up, 3000);
     QTest::qWait(200);
     QVERIFY(messages_.isEmpty());
     QCOMPARE(log_, QStringList{kClock + " Conectado a 127.0.0.1:" + port});

@@ -25,6 +25,7 @@
 #include "support/qt_test_helpers.h"
 #include "tracking/tracking_window.h"
 #include "rotator/rotator_link.h"
+#include "rotator/serial_port_list.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ class TrackingWindowRotatorTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(part<QLineEdit>(w, "elevationEdit")->text(), QString::fromLatin1(el), 3000);
     QTRY_VERIFY_WITH_TIMEOUT(!w.session()->positionRequestPending(), 3000);
   }
+  SerialPortList ports_;  // with the pseudo-terminal controller
 
   // The window shown and active, its tick stopped so the test drives it.
   void showActive(TrackingWindow& w) {
@@ -99,11 +101,11 @@ class TrackingWindowRotatorTest : public QObject {
     messages_ = std::make_unique<MessageLog>();
     pty_ = std::make_unique<PtyPair>();
     QVERIFY(pty_->ok());
-    RotatorLink::addExtraDevice(kDevice, pty_->slavePath());
+    ports_ = SerialPortList();
+    ports_.addDevice(kDevice, pty_->slavePath());
   }
   void cleanup() {
     trackd_.reset();
-    RotatorLink::clearExtraDevices();
     pty_.reset();
     dir_.reset();
     messages_.reset();
@@ -114,6 +116,7 @@ class TrackingWindowRotatorTest : public QObject {
   // Activation: the tick runs, StopFlags::escapePressed is cleared, the connect button has the focus.
   void activate() {
     TrackingWindow w;
+    w.setSerialPorts(ports_);
     StopFlags::escapePressed = true;
     showActive(w);
     QVERIFY(!StopFlags::escapePressed);
@@ -134,6 +137,7 @@ class TrackingWindowRotatorTest : public QObject {
   void optionKeysFromAnyControl() {
     QFETCH(QString, focus);
     TrackingWindow w;
+    w.setSerialPorts(ports_);
     showActive(w);
     QWidget* target = part<QWidget>(w, focus.toLatin1().constData());
     auto* com = part<QRadioButton>(w, "serialOption");
@@ -150,6 +154,7 @@ class TrackingWindowRotatorTest : public QObject {
   // log; F6 and F7 do nothing while the link is open.
   void serialThroughTheWindow() {
     TrackingWindow w;
+    w.setSerialPorts(ports_);
     showActive(w);
     auto* portCombo = part<QComboBox>(w, "serialPortCombo");
     auto* list = part<QListWidget>(w, "logList");
@@ -217,6 +222,7 @@ class TrackingWindowRotatorTest : public QObject {
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
     TrackingWindow w;
+    w.setSerialPorts(ports_);
     showActive(w);
     press(w, part<QWidget>(w, "connectButton"), Qt::Key_F7);
     part<QLineEdit>(w, "tcpAddressEdit")->setText(QStringLiteral("127.0.0.1"));
@@ -304,6 +310,7 @@ class TrackingWindowRotatorTest : public QObject {
       f.write(file);
     }
     TrackingWindow w;
+    w.setSerialPorts(ports_);
     w.loadSettings();
     const bool hamlib = file.contains("ROTORES=3");
     QCOMPARE(part<QRadioButton>(w, "hamlibOption")->isChecked(), hamlib);

@@ -281,7 +281,7 @@ class SkyPlotTest : public QObject {
     prepare(w);
     part<QRadioButton>(&w, "hamlibOption")->setChecked(true);
     w.toggleRotatorLink();
-    QTRY_COMPARE_WITH_TIMEOUT(w.rotatorLink()->state(), RotatorLink::State::HamlibConnected, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.rotatorLink()->state(), RotatorLink::State::Up, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
           w.session()->tick();
@@ -309,7 +309,7 @@ class SkyPlotTest : public QObject {
     part<QLineEdit>(&w, "tcpAddressEdit")->setText(QStringLiteral("127.0.0.1"));
     part<QLineEdit>(&w, "tcpPortEdit")->setText(QString::number(controller.serverPort()));
     w.toggleRotatorLink();
-    QTRY_COMPARE_WITH_TIMEOUT(w.rotatorLink()->state(), RotatorLink::State::TcpConnected, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.rotatorLink()->state(), RotatorLink::State::Up, 10000);
     w.session()->tick();
     QTRY_VERIFY_WITH_TIMEOUT(kinds(w.skyPlot()->model().markers()).contains(Kind::Commanded), 5000);
     QTest::qWait(300);

@@ -1,7 +1,6 @@
 #include "hamlib_client.h"
 
 #include <QNetworkProxy>
-#include <iterator>
 
 namespace {
 
@@ -22,14 +21,10 @@ HamlibClient::HamlibClient(const QString& daemon, QObject* parent) : QObject(par
   connect(&socket_, &QTcpSocket::errorOccurred, this, &HamlibClient::onSocketError);
   connect(&timer_, &QTimer::timeout, this, [this] {
     if (pending_.isEmpty()) return;
-    fail(QStringLiteral("%1 no respondió a \"%2\" en %3 s")
-             .arg(daemon_, pending_.head().command.text)
-             .arg(timeoutMs_ / 1000.0));
+    HamlibFailure f = failure(HamlibFailure::Kind::NoReply, pending_.head().command.text);
+    f.number = timeoutMs_;
+    fail(f);
   });
-}
-
-bool HamlibClient::isConnecting() const {
-  return socket_.state() == QAbstractSocket::HostLookupState || socket_.state() == QAbstractSocket::ConnectingState;
 }
 
 void HamlibClient::connectTo(const QString& host, quint16 port) {
@@ -76,14 +71,19 @@ void HamlibClient::onReadyRead() {
     if (line.endsWith('\r')) line.chop(1);
     onLine(QString::fromLatin1(line));
   }
-  if (!failing_ && buffer_.size() > kMaxLineBytes)
-    fail(QStringLiteral("respuesta no válida de %1 (línea de más de %2 bytes)").arg(daemon_).arg(kMaxLineBytes));
+  if (!failing_ && buffer_.size() > kMaxLineBytes) {
+    HamlibFailure f = failure(HamlibFailure::Kind::LongLine);
+    f.number = kMaxLineBytes;
+    fail(f);
+  }
 }
 
 void HamlibClient::onLine(const QString& line) {
+  HamlibFailure stray = failure(HamlibFailure::Kind::StrayLine);
+  stray.line = line.left(80);
   if (pending_.isEmpty()) {
     if (line.trimmed().isEmpty()) return;
-    fail(QStringLiteral("respuesta no válida de %1: \"%2\"").arg(daemon_, line.left(80)));
+    fail(stray);
     return;
   }
   Pending& p = pending_.head();
@@ -91,11 +91,13 @@ void HamlibClient::onLine(const QString& line) {
     bool ok = false;
     const int code = line.mid(5).trimmed().toInt(&ok);
     if (!ok) {
-      fail(QStringLiteral("respuesta no válida de %1: \"%2\"").arg(daemon_, line.left(80)));
+      fail(stray);
       return;
     }
     if (code != 0 && !p.command.acceptErrors) {
-      fail(QStringLiteral("%1 respondió RPRT %2 a \"%3\": %4").arg(daemon_).arg(code).arg(p.command.text, errorText(code)));
+      HamlibFailure f = failure(HamlibFailure::Kind::ErrorReply, p.command.text);
+      f.number = code;
+      fail(f);
       return;
     }
     const Pending done = pending_.dequeue();
@@ -103,8 +105,9 @@ void HamlibClient::onLine(const QString& line) {
     if (code == 0) {
       for (const QString& key : done.command.keys) {
         if (done.values.contains(key)) continue;
-        fail(QStringLiteral("respuesta no válida de %1: \"%2\" sin %3")
-                 .arg(daemon_, done.command.text, done.command.keys.join(QStringLiteral(" y "))));
+        HamlibFailure f = failure(HamlibFailure::Kind::MissingValues, done.command.text);
+        f.keys = done.command.keys;
+        fail(f);
         return;
       }
     }
@@ -118,46 +121,39 @@ void HamlibClient::onLine(const QString& line) {
     p.values.insert(line.left(colon), line.mid(colon + 1).trimmed());
     return;
   }
-  fail(QStringLiteral("respuesta no válida de %1 a \"%2\": \"%3\"").arg(daemon_, p.command.text, line.left(80)));
+  HamlibFailure f = failure(HamlibFailure::Kind::UnexpectedLine, p.command.text);
+  f.line = line.left(80);
+  fail(f);
 }
 
 void HamlibClient::onSocketError(QAbstractSocket::SocketError error) {
   if (failing_) return;
-  fail(QStringLiteral("error %1 - %2").arg(static_cast<int>(error)).arg(socket_.errorString()));
+  HamlibFailure f = failure(HamlibFailure::Kind::Socket);
+  f.number = static_cast<int>(error);
+  f.description = socket_.errorString();
+  fail(f);
 }
 
-void HamlibClient::fail(const QString& text) {
+HamlibFailure HamlibClient::failure(HamlibFailure::Kind kind, const QString& command) const {
+  HamlibFailure f;
+  f.kind = kind;
+  f.daemon = daemon_;
+  f.command = command;
+  return f;
+}
+
+void HamlibClient::failBadValues(const QString& command, const QStringList& keys, const QStringList& values) {
+  HamlibFailure f = failure(HamlibFailure::Kind::BadValues, command);
+  f.keys = keys;
+  for (const QString& v : values) f.values << v.left(40);
+  fail(f);
+}
+
+void HamlibClient::fail(const HamlibFailure& f) {
   if (failing_) return;
   failing_ = true;
   timer_.stop();
   pending_.clear();
   buffer_.clear();
-  emit failed(text);
-}
-
-QString HamlibClient::errorText(int code) {
-  // Hamlib's error codes (rig_errcode_e), as rigerror() words them.
-  static const char* const kWords[] = {
-      "Command completed successfully",
-      "Invalid parameter",
-      "Invalid configuration",
-      "Memory shortage",
-      "Feature not implemented",
-      "Communication timed out",
-      "IO error",
-      "Internal Hamlib error",
-      "Protocol error",
-      "Command rejected by the rig",
-      "Command performed, but arg truncated",
-      "Function not available",
-      "VFO not targetable",
-      "Error talking on the bus",
-      "Collision on the bus",
-      "NULL RIG handle or invalid pointer parameter",
-      "Invalid VFO",
-      "Argument out of domain of func",
-  };
-  const int n = code < 0 ? -code : code;
-  if (n < static_cast<int>(std::size(kWords))) return QString::fromLatin1(kWords[n]);
-  return QStringLiteral("error de Hamlib desconocido");
+  emit failed(f);
 }

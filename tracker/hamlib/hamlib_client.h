@@ -6,7 +6,7 @@
 // once and their replies read line by line as they arrive, in order. An error
 // reply (unless the command accepts errors), a line that does not belong to
 // the protocol, no reply within the time-out, or the connection lost:
-// failed() once with a text for the operator, and the client stops.
+// failed() once with what happened, and the client stops.
 #pragma once
 #include <QByteArray>
 #include <QHash>
@@ -18,11 +18,13 @@
 #include <QTimer>
 #include <functional>
 
+#include "hamlib/hamlib_failure.h"
+
 class HamlibClient : public QObject {
   Q_OBJECT
 
  public:
-  // `daemon` names the peer in messages ("rotctld", "rigctld").
+  // `daemon` names the peer in failures ("rotctld", "rigctld").
   explicit HamlibClient(const QString& daemon, QObject* parent = nullptr);
 
   // Starts connecting; connected() or failed() follows.
@@ -30,7 +32,6 @@ class HamlibClient : public QObject {
   // Drops the connection and whatever is unanswered, without signals.
   void close();
   bool isConnected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
-  bool isConnecting() const;
 
   // The values of a reply by key ("Frequency" -> "145000000") and its RPRT code.
   using Values = QHash<QString, QString>;
@@ -47,20 +48,16 @@ class HamlibClient : public QObject {
   bool send(Command command);
   // Whether a command with this echo is still unanswered.
   bool isPending(const QString& echo) const;
-  // Reports a fault found in a reply (a value that is not a number ...):
-  // failed() once, and the client stops.
-  void fail(const QString& text);
+  // Reports values of a reply to `command` that are not numbers: failed()
+  // once, and the client stops.
+  void failBadValues(const QString& command, const QStringList& keys, const QStringList& values);
 
-  void setTimeoutMs(int ms) { timeoutMs_ = ms; }
   int pendingCount() const { return pending_.size(); }
   const QString& daemon() const { return daemon_; }
 
-  // Hamlib's words for an RPRT code ("Invalid parameter" for -1 ...).
-  static QString errorText(int code);
-
  signals:
   void connected();
-  void failed(const QString& text);
+  void failed(const HamlibFailure& failure);
 
  private:
   struct Pending {
@@ -72,6 +69,9 @@ class HamlibClient : public QObject {
   void onLine(const QString& line);
   void onSocketError(QAbstractSocket::SocketError error);
   void armTimer();
+  // A failure of this daemon, of `kind`, about `command`.
+  HamlibFailure failure(HamlibFailure::Kind kind, const QString& command = {}) const;
+  void fail(const HamlibFailure& failure);
 
   QString daemon_;
   QTcpSocket socket_;

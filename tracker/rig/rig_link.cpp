@@ -1,32 +1,32 @@
 #include "rig_link.h"
 
 #include <QTimer>
-#include <algorithm>
 
 RigLink::RigLink(QObject* parent) : QObject(parent) {
-  daemon_.program = QStringLiteral("rigctld");
   // Linked once the dial frequency has been read: rigctld (4.5) now and then
   // resets a new connection at its first command, so that first exchange is
   // tried a few times before the link reports a failure.
   connect(&client_, &RigctldClient::connected, this, [this] { client_.readFrequency(); });
   connect(&client_, &RigctldClient::frequencyRead, this, [this](qint64 hz) {
-    dialHz_ = hz;
     if (state_ == State::Connecting) {
       state_ = State::Linked;
       split_ = false;
       splitKnown_ = false;
       lastSet_.reset();
-      emit logLine(QStringLiteral("Conectado a rigctld %1 (dial %2 Hz)").arg(address()).arg(hz));
+      RigEvent e{RigEvent::Kind::Connected, address()};
+      e.dialHz = hz;
+      emit logged(e);
     }
     emit changed();
   });
   connect(&client_, &RigctldClient::splitChecked, this, [this](bool available, int code) {
     split_ = available;
     splitKnown_ = true;
-    if (!available)
-      emit logLine(QStringLiteral("La radio no tiene split (RPRT %1: %2): solo se ajusta RX")
-                       .arg(code)
-                       .arg(HamlibClient::errorText(code)));
+    if (!available) {
+      RigEvent e{RigEvent::Kind::NoSplit, address()};
+      e.code = code;
+      emit logged(e);
+    }
     emit changed();
   });
   connect(&client_, &RigctldClient::pttRead, this, &RigLink::onPtt);
@@ -34,6 +34,8 @@ RigLink::RigLink(QObject* parent) : QObject(parent) {
 }
 
 QString RigLink::address() const { return QStringLiteral("%1:%2").arg(settings_.host).arg(settings_.port); }
+
+void RigLink::log(RigEvent::Kind kind) { emit logged(RigEvent{kind, address()}); }
 
 void RigLink::setSettings(const RigSettings& s) {
   const bool moved = s.host != settings_.host || s.port != settings_.port;
@@ -45,11 +47,11 @@ void RigLink::setSettings(const RigSettings& s) {
 
 void RigLink::connectRig() {
   if (settings_.startDaemon) {
-    QString error;
-    if (!daemon_.ensureRunning(settings_.daemonModel, settings_.daemonDevice, settings_.daemonSpeed, settings_.port,
-                               &error)) {
-      emit problem(QStringLiteral("rigctld: ") + error);
-      emit logLine(QStringLiteral("Error rigctld: ") + error);
+    if (const auto why = daemon_.ensureRunning(settings_.daemonModel, settings_.daemonDevice, settings_.daemonSpeed,
+                                               settings_.port)) {
+      RigFailure f{RigFailure::Kind::DaemonStart, address()};
+      f.daemon = *why;
+      emit failed(f);
       return;
     }
   }
@@ -63,7 +65,7 @@ void RigLink::connectRig() {
 
 void RigLink::disconnectRig() {
   client_.close();
-  if (state_ != State::Idle) emit logLine(QStringLiteral("Desconectado de rigctld %1").arg(address()));
+  if (state_ != State::Idle) log(RigEvent::Kind::Disconnected);
   state_ = State::Idle;
   waitingPtt_ = false;
   emit changed();
@@ -83,18 +85,19 @@ void RigLink::applyDoppler(double selfDopplerHz, std::optional<double> dxDoppler
 
 void RigLink::onPtt(bool on) {
   waitingPtt_ = false;
-  if (on != ptt_) emit logLine(on ? QStringLiteral("PTT: corrección congelada") : QStringLiteral("PTT libre"));
+  if (on != ptt_) log(on ? RigEvent::Kind::PttOn : RigEvent::Kind::PttOff);
   ptt_ = on;
   if (!on && computed_ && dopplerStepDue(lastSet_, *computed_, settings_.effectiveStepHz())) {
-    QString sent = client_.setFrequency(computed_->rxHz);
-    if (split_) sent += QStringLiteral(", ") + client_.setTxFrequency(computed_->txHz);
-    emit logLine(QStringLiteral("Radio: ") + sent);
+    RigEvent e{RigEvent::Kind::FrequenciesSet, address()};
+    e.sent = client_.setFrequency(computed_->rxHz);
+    if (split_) e.sent += QStringLiteral(", ") + client_.setTxFrequency(computed_->txHz);
+    emit logged(e);
     lastSet_ = computed_;
   }
   emit changed();
 }
 
-void RigLink::onFailed(const QString& text) {
+void RigLink::onFailed(const HamlibFailure& failure) {
   client_.close();
   if (state_ == State::Connecting && ++connectTries_ < kConnectTries) {
     QTimer::singleShot(100, this, [this] {
@@ -104,43 +107,8 @@ void RigLink::onFailed(const QString& text) {
   }
   state_ = State::Idle;
   waitingPtt_ = false;
-  emit logLine(QStringLiteral("Error rigctld: ") + text);
-  emit problem(QStringLiteral("rigctld %1: %2").arg(address(), text));
+  RigFailure f{RigFailure::Kind::Link, address()};
+  f.hamlib = failure;
+  emit failed(f);
   emit changed();
-}
-
-RigSettings rigSettingsFromConfig(const QMap<QString, QString>& v) {
-  RigSettings s;
-  bool ok = false;
-  const auto number = [&](const char* key, qint64 fallback) {
-    const qint64 n = v.value(QLatin1String(key)).trimmed().toLongLong(&ok);
-    return ok ? n : fallback;
-  };
-  s.mode = dopplerModeFromNumber(static_cast<int>(number("RIGMODE", 0)));
-  s.skedHz = std::max<qint64>(0, number("RIGSKED", 0));
-  s.stepHz = static_cast<int>(std::clamp<qint64>(number("RIGSTEP", -1), -1, 1000000));
-  if (const QString host = v.value(QStringLiteral("RIGHOST")).trimmed(); !host.isEmpty()) s.host = host;
-  const qint64 port = number("RIGPORT", 4532);
-  s.port = port > 0 && port < 65536 ? static_cast<quint16>(port) : 4532;
-  s.startDaemon = number("RIGDSTART", 0) != 0;
-  s.daemonModel = static_cast<int>(number("RIGDMODEL", 1));
-  s.daemonDevice = v.value(QStringLiteral("RIGDDEV")).trimmed();
-  s.daemonSpeed = static_cast<int>(number("RIGDSPEED", 9600));
-  s.autoConnect = number("RIGAUTOCON", 0) != 0;
-  return s;
-}
-
-QMap<QString, QString> rigSettingsToConfig(const RigSettings& s) {
-  return {
-      {QStringLiteral("RIGMODE"), QString::number(dopplerModeNumber(s.mode))},
-      {QStringLiteral("RIGSKED"), QString::number(s.skedHz)},
-      {QStringLiteral("RIGSTEP"), s.stepHz < 0 ? QString() : QString::number(s.stepHz)},
-      {QStringLiteral("RIGHOST"), s.host},
-      {QStringLiteral("RIGPORT"), QString::number(s.port)},
-      {QStringLiteral("RIGDSTART"), s.startDaemon ? QStringLiteral("1") : QStringLiteral("0")},
-      {QStringLiteral("RIGDMODEL"), QString::number(s.daemonModel)},
-      {QStringLiteral("RIGDDEV"), s.daemonDevice},
-      {QStringLiteral("RIGDSPEED"), QString::number(s.daemonSpeed)},
-      {QStringLiteral("RIGAUTOCON"), s.autoConnect ? QStringLiteral("1") : QStringLiteral("0")},
-  };
 }

@@ -2,31 +2,46 @@
 // correction of an EME schedule applied to it each second. The window feeds
 // it the /eme figures asked at the schedule frequency; the link reads PTT,
 // and unless the radio transmits, sets RX (and TX where the radio has split)
-// when the correction moved by at least the step.
+// when the correction moved by at least the step. What happens is reported as
+// values (RigEvent, RigFailure); the window words them (tracking/rig_texts.h).
 #pragma once
-#include <QMap>
 #include <QObject>
 #include <QString>
 #include <optional>
 
+#include "hamlib/hamlib_daemon_process.h"
+#include "hamlib/hamlib_failure.h"
 #include "rig/doppler_rules.h"
+#include "rig/rig_settings.h"
 #include "rig/rigctld_client.h"
-#include "hamlib/rotctld_process.h"
 
-// Config.txt's rig keys (see config_file.h).
-struct RigSettings {
-  DopplerMode mode = DopplerMode::Off;
-  qint64 skedHz = 0;         // 0: none typed
-  int stepHz = -1;           // -1: the default for the band; 0: every second
-  QString host = QStringLiteral("127.0.0.1");
-  quint16 port = 4532;
-  bool startDaemon = false;  // start a local rigctld on connect
-  int daemonModel = 1;
-  QString daemonDevice;
-  int daemonSpeed = 9600;
-  bool autoConnect = false;  // connect the radio right after start-up
+// Something the log tells.
+struct RigEvent {
+  enum class Kind {
+    Connected,       // linked to rigctld at `address`, the dial read as `dialHz`
+    Disconnected,    // the operator dropped the link to `address`
+    NoSplit,         // the radio refused split with RPRT `code`: RX only
+    PttOn,           // the radio transmits: corrections frozen
+    PttOff,          // it stopped transmitting
+    FrequenciesSet,  // `sent` went out ("F 432050500, I 432049500")
+  };
+  Kind kind = Kind::Connected;
+  QString address;  // "127.0.0.1:4532"
+  qint64 dialHz = 0;
+  int code = 0;
+  QString sent;
+};
 
-  int effectiveStepHz() const { return stepHz >= 0 ? stepHz : defaultDopplerStepHz(skedHz); }
+// The link failed and is idle: the operator must see it.
+struct RigFailure {
+  enum class Kind {
+    DaemonStart,  // the local rigctld did not start: `daemon`
+    Link,         // rigctld at `address` failed: `hamlib`
+  };
+  Kind kind = Kind::Link;
+  QString address;
+  DaemonStartFailure daemon;
+  HamlibFailure hamlib;
 };
 
 class RigLink : public QObject {
@@ -57,38 +72,31 @@ class RigLink : public QObject {
   // Whether the radio took split (known once a correction went out).
   bool split() const { return split_; }
   bool pttOn() const { return ptt_; }
-  // The dial frequency read when the link came up.
-  qint64 dialHz() const { return dialHz_; }
   RigctldClient& client() { return client_; }
-  RotctldProcess& daemon() { return daemon_; }
+  HamlibDaemonProcess& daemon() { return daemon_; }
 
  signals:
   // The link's state or the figures shown changed.
   void changed();
-  // A line for the window's log.
-  void logLine(const QString& text);
-  // Something the operator must see (daemon gone, a refused frequency).
-  void problem(const QString& text);
+  // Something for the window's log.
+  void logged(const RigEvent& event);
+  // The link failed (daemon gone, a refused frequency ...) and is idle.
+  void failed(const RigFailure& failure);
 
  private:
   void onPtt(bool on);
-  void onFailed(const QString& text);
+  void onFailed(const HamlibFailure& failure);
+  void log(RigEvent::Kind kind);
   QString address() const;
 
   RigSettings settings_;
   RigctldClient client_;
-  RotctldProcess daemon_;
+  HamlibDaemonProcess daemon_{QStringLiteral("rigctld")};
   State state_ = State::Idle;
   bool split_ = false, splitKnown_ = false;
   bool ptt_ = false;
   std::optional<RigFrequencies> computed_, lastSet_;
   bool waitingPtt_ = false;
-  qint64 dialHz_ = 0;
   static constexpr int kConnectTries = 3;
   int connectTries_ = 0;
 };
-
-// RigSettings from Config.txt's rig keys (by key without "="); missing or
-// unreadable values keep the defaults.
-RigSettings rigSettingsFromConfig(const QMap<QString, QString>& values);
-QMap<QString, QString> rigSettingsToConfig(const RigSettings& s);

@@ -7,7 +7,7 @@
 #include <QDialog>
 
 #include "hamlib/local_daemon_fields.h"
-#include "rig/rig_link.h"
+#include "rig/rig_settings.h"
 
 class QCheckBox;
 

@@ -30,8 +30,7 @@ QString RigctldClient::readValue(const QString& text, const QString& echo, const
     bool ok = false;
     const double value = values.value(key).toDouble(&ok);
     if (!ok) {
-      link_.fail(QStringLiteral("respuesta no válida de rigctld a \"%1\": %2 \"%3\"")
-                     .arg(text, key, values.value(key).left(40)));
+      link_.failBadValues(text, {key}, {values.value(key)});
       return;
     }
     use(value);

@@ -18,8 +18,6 @@ class RigctldClient : public QObject {
   void connectTo(const QString& host, quint16 port) { link_.connectTo(host, port); }
   void close() { link_.close(); }
   bool isConnected() const { return link_.isConnected(); }
-  bool isConnecting() const { return link_.isConnecting(); }
-  void setTimeoutMs(int ms) { link_.setTimeoutMs(ms); }
   int pendingCount() const { return link_.pendingCount(); }
 
   // The commands; each returns the text sent (without "+"), empty when
@@ -36,7 +34,7 @@ class RigctldClient : public QObject {
   // Whether the radio took split; when not, the RPRT code it gave.
   void splitChecked(bool available, int code);
   void pttRead(bool on);
-  void failed(const QString& text);
+  void failed(const HamlibFailure& failure);
 
  private:
   QString send(const QString& text, const QString& echo);

@@ -12,6 +12,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "shared/port_number.h"
+
 namespace {
 
 QDoubleSpinBox* degrees(const char* name, double lo, double hi, double value, double step = 1.0, int decimals = 1) {
@@ -79,7 +81,7 @@ RotatorSettingsDialog::RotatorSettingsDialog(const RotatorSettings& current, QWi
   host_->setObjectName(QStringLiteral("hamlibHostEdit"));
   port_ = new QLineEdit(current.hamlibPort);
   port_->setObjectName(QStringLiteral("hamlibPortEdit"));
-  port_->setValidator(new QIntValidator(1, 65535, port_));
+  port_->setValidator(new QIntValidator(kLowestPort, kHighestPort, port_));
   daemon_ = new LocalDaemonFields(
       QStringLiteral("rotctld"), listProgram(),
       {current.startDaemon, current.daemonModel, current.daemonDevice, current.daemonSpeed}, this);
@@ -136,7 +138,7 @@ RotatorSettings RotatorSettingsDialog::settings() const {
   s.connectAtStart = connectAtStart_->isChecked();
   s.serialReadBack = serialReadBack_->isChecked();
   if (!host_->text().trimmed().isEmpty()) s.hamlibHost = host_->text().trimmed();
-  if (!port_->text().trimmed().isEmpty()) s.hamlibPort = port_->text().trimmed();
+  if (parsePortNumber(port_->text())) s.hamlibPort = port_->text().trimmed();
   const LocalDaemonFields::Values d = daemon_->values();
   s.startDaemon = d.start;
   s.daemonModel = d.model;

@@ -23,9 +23,8 @@ QString RotctldClient::readPosition() {
     const double az = values.value(QStringLiteral("Azimuth")).toDouble(&okAz);
     const double el = values.value(QStringLiteral("Elevation")).toDouble(&okEl);
     if (!okAz || !okEl) {
-      link_.fail(QStringLiteral("respuesta no válida de rotctld a \"%1\": Azimuth \"%2\", Elevation \"%3\"")
-                     .arg(text, values.value(QStringLiteral("Azimuth")).left(40),
-                          values.value(QStringLiteral("Elevation")).left(40)));
+      link_.failBadValues(text, {QStringLiteral("Azimuth"), QStringLiteral("Elevation")},
+                          {values.value(QStringLiteral("Azimuth")), values.value(QStringLiteral("Elevation"))});
       return;
     }
     emit positionRead(az, el);

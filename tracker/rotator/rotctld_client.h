@@ -1,8 +1,8 @@
 // A client of Hamlib's rotator daemon rotctld over TCP, in its extended
 // protocol (see HamlibClient): point, read the position, stop, park. An error
 // reply, a line that does not belong to the protocol, no reply within the
-// time-out, or the connection lost: failed() once with a text for the
-// operator, and the client stops.
+// time-out, or the connection lost: failed() once with what happened, and the
+// client stops.
 #pragma once
 #include <QObject>
 #include <QString>
@@ -20,7 +20,6 @@ class RotctldClient : public QObject {
   // Drops the connection and whatever is unanswered, without signals.
   void close() { link_.close(); }
   bool isConnected() const { return link_.isConnected(); }
-  bool isConnecting() const { return link_.isConnecting(); }
 
   // The commands; each returns the text sent (without "+" and line end), for
   // the operator's display and log. Nothing is sent when not connected.
@@ -30,18 +29,15 @@ class RotctldClient : public QObject {
   QString stop();  // "S"
   QString park();  // "K"
 
-  void setTimeoutMs(int ms) { link_.setTimeoutMs(ms); }
   int pendingCount() const { return link_.pendingCount(); }
 
   // "P 123.40 45.60": two decimals, "." as point.
   static QString positionCommand(double azDeg, double elDeg);
-  // Hamlib's words for an RPRT code ("Invalid parameter" for -1 ...).
-  static QString errorText(int code) { return HamlibClient::errorText(code); }
 
  signals:
   void connected();
   void positionRead(double azDeg, double elDeg);
-  void failed(const QString& text);
+  void failed(const HamlibFailure& failure);
 
  private:
   QString send(const QString& text, const QString& echo);

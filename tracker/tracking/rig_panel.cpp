@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "shared/port_number.h"
+
 namespace {
 
 QFont panelFont(qreal points, bool bold = false) {
@@ -96,11 +98,10 @@ RigSettings RigPanel::settings(const RigSettings& base) const {
   s.stepHz = step_->text().isEmpty() ? -1 : step_->text().toInt();
   const QString address = address_->text().trimmed();
   const qsizetype colon = address.lastIndexOf(u':');
-  bool ok = false;
-  const int port = colon > 0 ? address.mid(colon + 1).toInt(&ok) : 0;
-  if (ok && port > 0 && port < 65536) {
+  const std::optional<quint16> port = colon > 0 ? parsePortNumber(address.mid(colon + 1)) : std::nullopt;
+  if (port) {
     s.host = address.left(colon);
-    s.port = static_cast<quint16>(port);
+    s.port = *port;
   } else if (!address.isEmpty() && colon < 0) {
     s.host = address;
   }

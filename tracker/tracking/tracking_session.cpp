@@ -69,8 +69,8 @@ void TrackingSession::tick() {
   refreshNextRise();
   // The rotator follows the newest position that has arrived.
   if (rotator_)
-    rotator_->step(moon_ ? generalNumberText(moon_->azDeg) : QString(),
-                   moon_ ? generalNumberText(moon_->elDeg) : QString());
+    rotator_->step(moon_ ? std::optional<double>(moon_->azDeg) : std::nullopt,
+                   moon_ ? std::optional<double>(moon_->elDeg) : std::nullopt);
   refreshSkyTrack();
 }
 

@@ -32,6 +32,7 @@
 #include "tracking/rig_panel.h"
 #include "rotator/rotator_link.h"
 #include "rotator/rotator_settings_dialog.h"
+#include "tracking/rotator_texts.h"
 #include "client/pass_reply.h"
 #include "ui_tracking_window.h"
 #include "visibility/visibility_window.h"
@@ -58,6 +59,7 @@ LocatorKey filterLocatorKey(const QKeyEvent* key) {
   if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'/') return LocatorKey::Pass;
   return LocatorKey::Drop;
 }
+
 
 }  // namespace
 
@@ -127,10 +129,6 @@ void TrackingWindow::fillLists() {
   ui->bandCombo->clear();
   ui->bandCombo->addItems({QStringLiteral("144"), QStringLiteral("432"), QStringLiteral("1296")});
   ui->bandCombo->setCurrentIndex(0);
-  ui->serialPortCombo->clear();
-  // COM1..COM20, then the serial devices present (ttyUSB0, ttyACM0, ...).
-  ui->serialPortCombo->addItems(RotatorLink::portItems());
-  ui->serialPortCombo->setCurrentIndex(0);
   QPalette p = ui->elevationEdit->palette();
   p.setColor(QPalette::Text, kElevationDown);
   ui->elevationEdit->setPalette(p);
@@ -139,11 +137,7 @@ void TrackingWindow::fillLists() {
 // The rotator link: the window shows its state, frames, log lines and failures.
 void TrackingWindow::createRotatorLink() {
   rotator_ = new RotatorLink(this);
-  rotator_->setClockText([this] {
-    // The clock caption while the tick runs; the clock itself otherwise.
-    const QString caption = ui->clockLabel->text();
-    return (session_->timer()->isActive() && !caption.isEmpty()) ? caption : formatUtc(utcNow());
-  });
+  showSerialPorts();
   connect(rotator_, &RotatorLink::stateChanged, this, &TrackingWindow::showRotatorState);
   connect(rotator_, &RotatorLink::framesChanged, this, [this] {
     // Outside the limits nothing is sent and the label says so.
@@ -156,12 +150,33 @@ void TrackingWindow::createRotatorLink() {
   connect(rotator_, &RotatorLink::readBackChanged, this, &TrackingWindow::showReadBack);
   for (auto changed : {&RotatorLink::readBackChanged, &RotatorLink::framesChanged})
     connect(rotator_, changed, this, &TrackingWindow::showRotatorOnSky);
-  connect(rotator_, &RotatorLink::logLine, this, [this](const QString& line) { addLog(ui->logList, line); });
-  connect(rotator_, &RotatorLink::failed, this, [this](const QString& title, const QString& text) {
-    Seams::showMessage(this, QMessageBox::Critical, title, text);
+  connect(rotator_, &RotatorLink::logged, this,
+          [this](const RotatorEvent& e) { logRotatorLine(rotatorEventText(e)); });
+  connect(rotator_, &RotatorLink::failed, this, [this](const RotatorFailure& f) {
+    Seams::showMessage(this, QMessageBox::Critical, rotatorFailureTitle(f), rotatorFailureText(f));
+    if (const QString line = rotatorFailureLogText(f); !line.isEmpty()) logRotatorLine(line);
   });
   connect(ui->connectButton, &QPushButton::clicked, this, &TrackingWindow::toggleRotatorLink);
   ui->nextFrameLabel->hide();
+}
+
+// A rotator log line, after the clock caption while the tick runs (the clock
+// itself otherwise).
+void TrackingWindow::logRotatorLine(const QString& text) {
+  const QString caption = ui->clockLabel->text();
+  addLog(ui->logList, ((session_->timer()->isActive() && !caption.isEmpty()) ? caption : formatUtc(utcNow())) + u' ' + text);
+}
+
+// COM1..COM20, then the serial devices present (ttyUSB0, ttyACM0, ...).
+void TrackingWindow::showSerialPorts() {
+  ui->serialPortCombo->clear();
+  ui->serialPortCombo->addItems(rotator_->serialPorts().items());
+  ui->serialPortCombo->setCurrentIndex(0);
+}
+
+void TrackingWindow::setSerialPorts(const SerialPortList& ports) {
+  rotator_->setSerialPorts(ports);
+  showSerialPorts();
 }
 
 // The EME panel below the position and rotator frames; the window grows to
@@ -338,7 +353,7 @@ void TrackingWindow::rotatorKey(int key) {
 }
 
 void TrackingWindow::showRotatorState() {
-  ui->connectButton->setText(rotator_->caption());
+  ui->connectButton->setText(rotatorButtonCaption(rotator_->state()));
   setRotatorControlsEnabled(rotator_->modeControlsEnabled());
   parkButton_->setEnabled(rotator_->linkUp());
   showReadBack();

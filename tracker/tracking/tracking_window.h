@@ -16,6 +16,7 @@ class QLabel;
 class QRadioButton;
 class SplashWindow;
 class RotatorLink;
+class SerialPortList;
 class EmePanel;
 class RigLink;
 class RigPanel;
@@ -61,6 +62,8 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // in the mode the option buttons choose.
   void toggleRotatorLink();
   RotatorLink* rotatorLink() const { return rotator_; }
+  // The serial ports the rotator may use (a test adds its pseudo-terminal).
+  void setSerialPorts(const SerialPortList& ports);
   // The rotator settings (Config.txt's rotator keys; the dialog changes them).
   void setRotatorSettings(const RotatorSettings& s);
   // "Rotor..." in the file menu and the frame's settings button.
@@ -112,6 +115,8 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void createSession();
   void fillLists();
   void createRotatorLink();
+  void showSerialPorts();
+  void logRotatorLine(const QString& text);
   void createEmePanel();
   void createShortcuts();
   void createRigPanel();

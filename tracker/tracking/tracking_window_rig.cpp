@@ -9,6 +9,7 @@
 #include "tracking/eme_panel.h"
 #include "rig/rig_link.h"
 #include "tracking/rig_panel.h"
+#include "tracking/rig_texts.h"
 #include "rig/rig_settings_dialog.h"
 #include "tracking/tracking_window.h"
 #include "ui_tracking_window.h"
@@ -25,9 +26,12 @@ void TrackingWindow::createRigPanel() {
   connect(rigPanel_->settingsButton(), &QPushButton::clicked, this, &TrackingWindow::openRigSettings);
   connect(rigPanel_, &RigPanel::edited, this, &TrackingWindow::rigSettingsEdited);
   connect(rig_, &RigLink::changed, this, [this] { rigPanel_->showLink(*rig_); });
-  connect(rig_, &RigLink::logLine, this,
-          [this](const QString& text) { addLog(ui->logList, formatUtc(utcNow()) + u' ' + text); });
-  connect(rig_, &RigLink::problem, rigPanel_, &RigPanel::showProblem);
+  connect(rig_, &RigLink::logged, this,
+          [this](const RigEvent& e) { addLog(ui->logList, formatUtc(utcNow()) + u' ' + rigEventText(e)); });
+  connect(rig_, &RigLink::failed, this, [this](const RigFailure& f) {
+    addLog(ui->logList, formatUtc(utcNow()) + u' ' + rigFailureLogText(f));
+    rigPanel_->showProblem(rigFailureText(f));
+  });
   connect(ui->bandCombo, &QComboBox::currentTextChanged, this, &TrackingWindow::checkSkedBand);
 }
 

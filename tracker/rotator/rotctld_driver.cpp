@@ -1,0 +1,107 @@
+#include "rotctld_driver.h"
+
+#include <QDateTime>
+
+#include "shared/port_number.h"
+
+RotctldDriver::RotctldDriver(QObject* parent) : RotatorDriver(parent) {
+  connect(&client_, &RotctldClient::connected, this, [this] {
+    if (!active()) return;
+    up_ = true;
+    emit up();
+  });
+  connect(&client_, &RotctldClient::failed, this, &RotctldDriver::onFailed);
+  connect(&client_, &RotctldClient::positionRead, this,
+          [this](double az, double el) { emit positionRead(RotatorPosition{az, el}); });
+}
+
+RotatorCommand RotctldDriver::build(const Aim& aim, std::optional<double>, std::optional<double>) const {
+  RotatorCommand c;
+  if (aim.kind == Aim::Kind::None) return c;
+  c.text = RotctldClient::positionCommand(aim.azDeg, aim.elDeg);
+  c.changeKey = c.text;
+  c.commanded = RotatorPosition{aim.azDeg, aim.elDeg};
+  return c;
+}
+
+bool RotctldDriver::due(const RotatorCommand&, const QString&, const std::optional<Aim>& lastAim,
+                        const Aim& aim) const {
+  return aim.kind != Aim::Kind::None && movedEnough(lastAim, aim, settings_.pointing.toleranceDeg);
+}
+
+bool RotctldDriver::send(const RotatorCommand& command) {
+  if (!command.commanded) return false;
+  return !client_.setPosition(command.commanded->azDeg, command.commanded->elDeg).isEmpty();
+}
+
+std::optional<RotatorCommand> RotctldDriver::park(double, double) {
+  // rotctld parks at the rotator's own park position.
+  RotatorCommand c;
+  c.text = client_.park();
+  if (c.text.isEmpty()) return std::nullopt;
+  return c;
+}
+
+void RotctldDriver::askPosition() { client_.readPosition(); }
+
+void RotctldDriver::stop() {
+  // Leave the rotator standing where it is.
+  if (client_.isConnected()) client_.stop();
+}
+
+void RotctldDriver::shutdown() {
+  stop();
+  close();
+  daemon_.stop();
+}
+
+RotatorFailure RotctldDriver::failure(RotatorFailure::Kind kind) const {
+  RotatorFailure f = failureAt(kind, host_, portText_);
+  if (settings_.startDaemon) f.daemonOutput = daemon_.lastOutput();
+  return f;
+}
+
+void RotctldDriver::openConnection(const RotatorEndpoint&) {
+  host_ = settings_.hamlibHost.trimmed();
+  portText_ = settings_.hamlibPort.trimmed();
+  retryUntilMs_ = 0;
+  const std::optional<quint16> port = parsePortNumber(portText_);
+  if (!port) {
+    fail(failure(RotatorFailure::Kind::RotctldBadPort));
+    return;
+  }
+  port_ = *port;
+  if (settings_.startDaemon) {
+    const bool wasRunning = daemon_.running();
+    if (const auto why = daemon_.ensureRunning(settings_.daemonModel, settings_.daemonDevice, settings_.daemonSpeed,
+                                               port_)) {
+      RotatorFailure f = failure(RotatorFailure::Kind::RotctldDaemonStart);
+      f.daemon = *why;
+      fail(f);
+      return;
+    }
+    if (!wasRunning) emit logged(RotatorEvent{RotatorEvent::Kind::DaemonStarted, daemon_.program(), daemon_.pid()});
+    // A freshly started daemon needs a moment before it listens.
+    retryUntilMs_ = QDateTime::currentMSecsSinceEpoch() + 5000;
+  }
+  client_.connectTo(host_, port_);
+}
+
+void RotctldDriver::closeConnection() {
+  up_ = false;
+  client_.close();
+}
+
+void RotctldDriver::onFailed(const HamlibFailure& hamlib) {
+  if (!active()) return;
+  if (!up_ && QDateTime::currentMSecsSinceEpoch() < retryUntilMs_ && daemon_.running()) {
+    // Our own rotctld is not listening yet: try again shortly.
+    afterDelay(200, [this] {
+      if (active() && !up_) client_.connectTo(host_, port_);
+    });
+    return;
+  }
+  RotatorFailure f = failure(RotatorFailure::Kind::Rotctld);
+  f.hamlib = hamlib;
+  fail(f);
+}

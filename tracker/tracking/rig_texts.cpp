@@ -1,0 +1,39 @@
+#include "rig_texts.h"
+
+#include "tracking/hamlib_texts.h"
+
+namespace {
+
+// What went wrong, without where.
+QString reason(const RigFailure& f) {
+  return f.kind == RigFailure::Kind::DaemonStart ? daemonStartFailureText(f.daemon) : hamlibFailureText(f.hamlib);
+}
+
+}  // namespace
+
+QString rigEventText(const RigEvent& e) {
+  switch (e.kind) {
+    case RigEvent::Kind::Connected:
+      return QStringLiteral("Conectado a rigctld %1 (dial %2 Hz)").arg(e.address).arg(e.dialHz);
+    case RigEvent::Kind::Disconnected:
+      return QStringLiteral("Desconectado de rigctld %1").arg(e.address);
+    case RigEvent::Kind::NoSplit:
+      return QStringLiteral("La radio no tiene split (RPRT %1: %2): solo se ajusta RX")
+          .arg(e.code)
+          .arg(hamlibErrorText(e.code));
+    case RigEvent::Kind::PttOn:
+      return QStringLiteral("PTT: corrección congelada");
+    case RigEvent::Kind::PttOff:
+      return QStringLiteral("PTT libre");
+    case RigEvent::Kind::FrequenciesSet:
+      return QStringLiteral("Radio: ") + e.sent;
+  }
+  return {};
+}
+
+QString rigFailureText(const RigFailure& f) {
+  if (f.kind == RigFailure::Kind::DaemonStart) return QStringLiteral("rigctld: ") + reason(f);
+  return QStringLiteral("rigctld %1: %2").arg(f.address, reason(f));
+}
+
+QString rigFailureLogText(const RigFailure& f) { return QStringLiteral("Error rigctld: ") + reason(f); }

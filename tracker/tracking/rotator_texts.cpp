@@ -1,0 +1,117 @@
+#include "rotator_texts.h"
+
+#include "tracking/hamlib_texts.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+enum class Peer { Serial, Tcp, Rotctld };
+
+Peer peerOf(const RotatorFailure& f) {
+  switch (f.kind) {
+    case RotatorFailure::Kind::SerialNoDevice:
+    case RotatorFailure::Kind::SerialGone:
+    case RotatorFailure::Kind::SerialPort:
+      return Peer::Serial;
+    case RotatorFailure::Kind::TcpBadPort:
+    case RotatorFailure::Kind::TcpSocket:
+      return Peer::Tcp;
+    case RotatorFailure::Kind::RotctldBadPort:
+    case RotatorFailure::Kind::RotctldDaemonStart:
+    case RotatorFailure::Kind::Rotctld:
+      break;
+  }
+  return Peer::Rotctld;
+}
+
+// What went wrong with rotctld, without where.
+QString rotctldReason(const RotatorFailure& f) {
+  switch (f.kind) {
+    case RotatorFailure::Kind::RotctldBadPort:
+      return QStringLiteral("puerto no válido: \"%1\"").arg(f.portText);
+    case RotatorFailure::Kind::RotctldDaemonStart:
+      return daemonStartFailureText(f.daemon);
+    default:
+      return hamlibFailureText(f.hamlib);
+  }
+}
+
+// The serial port's words for a failure.
+QString serialDescription(const RotatorFailure& f) {
+  switch (f.kind) {
+    case RotatorFailure::Kind::SerialNoDevice:
+      return QStringLiteral("Dispositivo no encontrado");
+    case RotatorFailure::Kind::SerialGone:
+      return QStringLiteral("Dispositivo desconectado o no disponible");
+    default:
+      return f.description;
+  }
+}
+
+}  // namespace
+
+QString rotatorButtonCaption(RotatorLink::State state) {
+  return state == RotatorLink::State::Up ? QStringLiteral("Desconectar") : QStringLiteral("Conectar");
+}
+
+QString rotatorEventText(const RotatorEvent& e) {
+  switch (e.kind) {
+    case RotatorEvent::Kind::Connected:
+      return QStringLiteral("Conectado a ") + e.text;
+    case RotatorEvent::Kind::Disconnected:
+      return QStringLiteral("Desconectado de ") + e.text;
+    case RotatorEvent::Kind::Sent:
+      return e.text;
+    case RotatorEvent::Kind::Resumed:
+      return QStringLiteral("Seguimiento reanudado");
+    case RotatorEvent::Kind::DaemonStarted:
+      return QStringLiteral("%1 iniciado (pid %2)").arg(e.text).arg(e.pid);
+  }
+  return {};
+}
+
+QString rotatorFailureTitle(const RotatorFailure& f) {
+  switch (peerOf(f)) {
+    case Peer::Serial:
+      return QStringLiteral("MSComm Error");
+    case Peer::Tcp:
+      return QStringLiteral("KTR TCP/IP");
+    case Peer::Rotctld:
+      break;
+  }
+  return QStringLiteral("Hamlib rotctld");
+}
+
+QString rotatorFailureText(const RotatorFailure& f) {
+  switch (peerOf(f)) {
+    case Peer::Serial:
+      return QStringLiteral("Error abriendo puerto ") + f.where + kCrLf + QString::number(f.number) +
+             QStringLiteral(" - ") + serialDescription(f);
+    case Peer::Tcp:
+      if (f.kind == RotatorFailure::Kind::TcpBadPort)
+        return QStringLiteral("Error conectando al KTR") + kCrLf + QString::number(f.number) +
+               QStringLiteral(" - Puerto no válido: \"") + f.portText + u'"';
+      return QStringLiteral("No se pudo conectar al controlador KTR.") + kCrLf + kCrLf + QStringLiteral("IP: ") +
+             f.where + kCrLf + QStringLiteral("Puerto: ") + f.portText + kCrLf + kCrLf + QStringLiteral("Error ") +
+             QString::number(f.number) + QStringLiteral(" - ") + f.description;
+    case Peer::Rotctld:
+      break;
+  }
+  QString detail = rotctldReason(f);
+  if (const QString output = f.daemonOutput.trimmed(); !output.isEmpty())
+    detail += kCrLf + kCrLf + QStringLiteral("rotctld: ") + output.right(300);
+  return QStringLiteral("rotctld ") + f.where + u':' + f.portText + kCrLf + kCrLf + detail;
+}
+
+QString rotatorFailureLogText(const RotatorFailure& f) {
+  switch (peerOf(f)) {
+    case Peer::Serial:
+      return QStringLiteral("ErrorDePuerto");
+    case Peer::Tcp:
+      return {};
+    case Peer::Rotctld:
+      break;
+  }
+  return QStringLiteral("Error rotctld: ") + rotctldReason(f);
+}
