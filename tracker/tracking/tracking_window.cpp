@@ -30,6 +30,7 @@
 #include "tracking/eme_panel.h"
 #include "rig/rig_link.h"
 #include "tracking/rig_panel.h"
+#include "tracking/rotator_frame.h"
 #include "rotator/rotator_link.h"
 #include "rotator/rotator_settings_dialog.h"
 #include "tracking/rotator_texts.h"
@@ -71,8 +72,7 @@ TrackingWindow::TrackingWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui
   fixWindowSize();
   createSession();
   fillLists();
-  createRotatorLink();
-  createRotatorExtras();
+  createRotatorFrame();
   createEmePanel();
   createRigPanel();
   createShortcuts();
@@ -134,49 +134,11 @@ void TrackingWindow::fillLists() {
   ui->elevationEdit->setPalette(p);
 }
 
-// The rotator link: the window shows its state, frames, log lines and failures.
-void TrackingWindow::createRotatorLink() {
-  rotator_ = new RotatorLink(this);
-  showSerialPorts();
-  connect(rotator_, &RotatorLink::stateChanged, this, &TrackingWindow::showRotatorState);
-  connect(rotator_, &RotatorLink::framesChanged, this, [this] {
-    // Outside the limits nothing is sent and the label says so.
-    ui->sentFrameLabel->setText(rotator_->linkUp() && rotator_->atLimit() ? QStringLiteral("limit")
-                                                                          : rotator_->sentFrame());
-    ui->nextFrameLabel->setText(rotator_->nextFrame());
-    if (parkButton_) parkButton_->setText(rotator_->parked() ? QStringLiteral("Seguir") : QStringLiteral("Park"));
-  });
-  session_->setRotator(rotator_);
-  connect(rotator_, &RotatorLink::readBackChanged, this, &TrackingWindow::showReadBack);
-  for (auto changed : {&RotatorLink::readBackChanged, &RotatorLink::framesChanged})
-    connect(rotator_, changed, this, &TrackingWindow::showRotatorOnSky);
-  connect(rotator_, &RotatorLink::logged, this,
-          [this](const RotatorEvent& e) { logRotatorLine(rotatorEventText(e)); });
-  connect(rotator_, &RotatorLink::failed, this, [this](const RotatorFailure& f) {
-    Seams::showMessage(this, QMessageBox::Critical, rotatorFailureTitle(f), rotatorFailureText(f));
-    if (const QString line = rotatorFailureLogText(f); !line.isEmpty()) logRotatorLine(line);
-  });
-  connect(ui->connectButton, &QPushButton::clicked, this, &TrackingWindow::toggleRotatorLink);
-  ui->nextFrameLabel->hide();
-}
-
 // A rotator log line, after the clock caption while the tick runs (the clock
 // itself otherwise).
 void TrackingWindow::logRotatorLine(const QString& text) {
   const QString caption = ui->clockLabel->text();
   addLog(ui->logList, ((session_->timer()->isActive() && !caption.isEmpty()) ? caption : formatUtc(utcNow())) + u' ' + text);
-}
-
-// COM1..COM20, then the serial devices present (ttyUSB0, ttyACM0, ...).
-void TrackingWindow::showSerialPorts() {
-  ui->serialPortCombo->clear();
-  ui->serialPortCombo->addItems(rotator_->serialPorts().items());
-  ui->serialPortCombo->setCurrentIndex(0);
-}
-
-void TrackingWindow::setSerialPorts(const SerialPortList& ports) {
-  rotator_->setSerialPorts(ports);
-  showSerialPorts();
 }
 
 // The EME panel below the position and rotator frames; the window grows to
@@ -205,7 +167,7 @@ void TrackingWindow::createShortcuts() {
     auto* shortcut = new QShortcut(QKeySequence(key), this);
     shortcut->setContext(Qt::WindowShortcut);
     shortcut->setAutoRepeat(false);
-    connect(shortcut, &QShortcut::activated, this, [this, key] { rotatorKey(key); });
+    connect(shortcut, &QShortcut::activated, rotatorFrame_, [this, key] { rotatorFrame_->key(key); });
   }
   ui->myLocatorEdit->installEventFilter(this);
   // Menu shortcuts (Ctrl+B, Ctrl+V, Ctrl+P, Ctrl+S) win over the text boxes' own
@@ -257,9 +219,9 @@ void TrackingWindow::startUp() {
   splash_->hide();
   session_->timer()->start();
   // A station without anyone at the screen tracks from the start.
-  if (rotatorSettings_.connectAtStart)
+  if (rotatorFrame_->settings().connectAtStart)
     QTimer::singleShot(0, this, [this] {
-      if (rotator_->state() == RotatorLink::State::Idle) toggleRotatorLink();
+      if (rotatorLink()->state() == RotatorLink::State::Idle) toggleRotatorLink();
     });
 }
 
@@ -324,46 +286,10 @@ void TrackingWindow::colourElevation() {
   ui->elevationEdit->setPalette(p);
 }
 
-void TrackingWindow::toggleRotatorLink() {
-  rotator_->setSettings(rotatorSettings_);
-  const RotatorLink::Mode mode = hamlibOption_->isChecked()     ? RotatorLink::Mode::Hamlib
-                                 : ui->tcpOption->isChecked()   ? RotatorLink::Mode::Tcp
-                                 : ui->serialOption->isChecked() ? RotatorLink::Mode::Com
-                                                            : RotatorLink::Mode::None;
-  rotator_->command(mode, ui->serialPortCombo->currentText(), ui->tcpAddressEdit->text(), ui->tcpPortEdit->text());
-}
-
-void TrackingWindow::rotatorKey(int key) {
-  switch (key) {
-    case Qt::Key_F5:
-      toggleRotatorLink();
-      break;
-    case Qt::Key_F6:
-      if (ui->serialOption->isEnabled()) ui->serialOption->setChecked(true);
-      break;
-    case Qt::Key_F7:
-      if (ui->tcpOption->isEnabled()) ui->tcpOption->setChecked(true);
-      break;
-    case Qt::Key_F8:
-      if (hamlibOption_->isEnabled()) hamlibOption_->setChecked(true);
-      break;
-    default:
-      break;
-  }
-}
-
-void TrackingWindow::showRotatorState() {
-  ui->connectButton->setText(rotatorButtonCaption(rotator_->state()));
-  setRotatorControlsEnabled(rotator_->modeControlsEnabled());
-  parkButton_->setEnabled(rotator_->linkUp());
-  showReadBack();
-}
-
-void TrackingWindow::setRotatorControlsEnabled(bool enabled) {
-  for (QWidget* w : std::initializer_list<QWidget*>{ui->tcpOption, ui->serialOption, hamlibOption_, ui->serialPortCombo,
-                                                    ui->tcpAddressEdit, ui->tcpPortEdit})
-    w->setEnabled(enabled);
-}
+void TrackingWindow::toggleRotatorLink() { rotatorFrame_->toggle(); }
+RotatorLink* TrackingWindow::rotatorLink() const { return rotatorFrame_->link(); }
+void TrackingWindow::setRotatorSettings(const RotatorSettings& s) { rotatorFrame_->setSettings(s); }
+void TrackingWindow::setSerialPorts(const SerialPortList& ports) { rotatorFrame_->setSerialPorts(ports); }
 
 void TrackingWindow::loadSettings() {
   QString error;
@@ -376,17 +302,7 @@ void TrackingWindow::loadSettings() {
     return;
   }
   if (values.gridLoc) ui->myLocatorEdit->setText(*values.gridLoc);
-  if (values.rotorSerial)
-    (*values.rotorSerial ? ui->serialOption : values.rotorHamlib.value_or(false) ? hamlibOption_ : ui->tcpOption)
-        ->setChecked(true);
-  setRotatorSettings(rotatorSettingsFromConfig(values.rotator));
-  if (values.rotCom) {
-    // A port the list does not hold leaves the list as it was.
-    const int index = ui->serialPortCombo->findText(*values.rotCom, Qt::MatchExactly);
-    if (index >= 0) ui->serialPortCombo->setCurrentIndex(index);
-  }
-  if (values.rotTcpA) ui->tcpAddressEdit->setText(*values.rotTcpA);
-  if (values.rotTcpP) ui->tcpPortEdit->setText(*values.rotTcpP);
+  rotatorFrame_->load(values);
   eme_->setSettings(values.dxGrid.value_or(eme_->dxLocator()), values.emeBeam.value_or(eme_->beamText()),
                     values.emeTrx.value_or(eme_->trxText()));
   rig_->setSettings(rigSettingsFromConfig(values.rig));
@@ -399,12 +315,7 @@ void TrackingWindow::loadSettings() {
 bool TrackingWindow::saveSettings(QString* error) {
   SavedConfig values;
   values.gridLoc = ui->myLocatorEdit->text();
-  values.rotorSerial = ui->serialOption->isChecked();
-  values.rotorHamlib = hamlibOption_->isChecked();
-  values.rotator = rotatorSettingsToConfig(rotatorSettings_);
-  values.rotCom = ui->serialPortCombo->currentText();
-  values.rotTcpA = ui->tcpAddressEdit->text();
-  values.rotTcpP = ui->tcpPortEdit->text();
+  rotatorFrame_->save(&values);
   values.dxGrid = eme_->dxLocator();
   values.emeBeam = eme_->beamText();
   values.emeTrx = eme_->trxText();
@@ -414,7 +325,7 @@ bool TrackingWindow::saveSettings(QString* error) {
 }
 
 void TrackingWindow::stopServices() {
-  rotator_->shutdown();
+  rotatorLink()->shutdown();
   for (const QString& image : serviceImages) killProcessesByName(image);
 }
 
@@ -530,70 +441,47 @@ void TrackingWindow::openPlannerWindow() {
   window.exec();
 }
 
-// --- The rotator frame's further controls -------------------------------------
+// --- The rotator frame ---------------------------------------------------------
 
 // The Hamlib option in the middle band under TCP; in the bottom band the
 // connect, Park and settings buttons, the text sent, and the rotator's own
 // position with its difference from the commanded one.
-void TrackingWindow::createRotatorExtras() {
+void TrackingWindow::createRotatorFrame() {
   QWidget* frame = ui->rotatorFrame;
   const QFont small(ui->connectButton->font().family(), 8);
-  hamlibOption_ = new QRadioButton(QStringLiteral("Hamlib"), frame);
-  hamlibOption_->setObjectName(QStringLiteral("hamlibOption"));
-  hamlibOption_->setToolTip(QStringLiteral("F8: Hamlib rotctld"));
-  hamlibOption_->setFont(small);
-  hamlibOption_->setGeometry(8, 98, 70, 24);
+  auto* hamlibOption = new QRadioButton(QStringLiteral("Hamlib"), frame);
+  hamlibOption->setObjectName(QStringLiteral("hamlibOption"));
+  hamlibOption->setToolTip(QStringLiteral("F8: Hamlib rotctld"));
+  hamlibOption->setFont(small);
+  hamlibOption->setGeometry(8, 98, 70, 24);
   ui->connectButton->setGeometry(8, 131, 89, 23);
-  parkButton_ = new QPushButton(QStringLiteral("Park"), frame);
-  parkButton_->setObjectName(QStringLiteral("parkButton"));
-  parkButton_->setFont(small);
-  parkButton_->setGeometry(100, 131, 48, 23);
-  parkButton_->setToolTip(QStringLiteral("Aparcar el rotor / seguir la Luna"));
-  rotatorSettingsButton_ = new QPushButton(QStringLiteral("Rotor…"), frame);
-  rotatorSettingsButton_->setObjectName(QStringLiteral("rotatorSettingsButton"));
-  rotatorSettingsButton_->setFont(small);
-  rotatorSettingsButton_->setGeometry(151, 131, 66, 23);
+  auto* parkButton = new QPushButton(QStringLiteral("Park"), frame);
+  parkButton->setObjectName(QStringLiteral("parkButton"));
+  parkButton->setFont(small);
+  parkButton->setGeometry(100, 131, 48, 23);
+  parkButton->setToolTip(QStringLiteral("Aparcar el rotor / seguir la Luna"));
+  auto* settingsButton = new QPushButton(QStringLiteral("Rotor…"), frame);
+  settingsButton->setObjectName(QStringLiteral("rotatorSettingsButton"));
+  settingsButton->setFont(small);
+  settingsButton->setGeometry(151, 131, 66, 23);
   QFont sent = ui->sentFrameLabel->font();
   sent.setPointSizeF(9);
   ui->sentFrameLabel->setFont(sent);
   ui->sentFrameLabel->setGeometry(8, 155, 209, 15);
-  readBackLabel_ = new QLabel(frame);
-  readBackLabel_->setObjectName(QStringLiteral("readBackLabel"));
-  readBackLabel_->setFont(small);
-  readBackLabel_->setGeometry(8, 170, 209, 13);
-  readBackLabel_->setToolTip(QStringLiteral("Posición real del rotor y diferencia con la ordenada"));
-
+  auto* readBackLabel = new QLabel(frame);
+  readBackLabel->setObjectName(QStringLiteral("readBackLabel"));
+  readBackLabel->setFont(small);
+  readBackLabel->setGeometry(8, 170, 209, 13);
+  readBackLabel->setToolTip(QStringLiteral("Posición real del rotor y diferencia con la ordenada"));
   auto* action = new QAction(QStringLiteral("Rotor..."), this);
   action->setObjectName(QStringLiteral("rotatorSettingsAction"));
   ui->fileMenu->insertAction(ui->helpAction, action);
-  connect(action, &QAction::triggered, this, &TrackingWindow::openRotatorSettings);
-  connect(rotatorSettingsButton_, &QPushButton::clicked, this, &TrackingWindow::openRotatorSettings);
-  connect(parkButton_, &QPushButton::clicked, rotator_, &RotatorLink::parkOrResume);
-  showRotatorState();
-}
 
-void TrackingWindow::showReadBack() {
-  if (!readBackLabel_) return;
-  const std::optional<RotatorLink::Position> real = rotator_->readBack();
-  if (!real) {
-    readBackLabel_->clear();
-    return;
-  }
-  QString text = QStringLiteral("real %1 %2").arg(real->azDeg, 0, 'f', 1).arg(real->elDeg, 0, 'f', 1);
-  if (const std::optional<RotatorLink::Position> cmd = rotator_->commanded())
-    text += QStringLiteral("  Δ %1 %2")
-                .arg(real->azDeg - cmd->azDeg, 0, 'f', 1)
-                .arg(real->elDeg - cmd->elDeg, 0, 'f', 1);
-  readBackLabel_->setText(text);
-}
-
-void TrackingWindow::setRotatorSettings(const RotatorSettings& s) {
-  rotatorSettings_ = s;
-  rotator_->setSettings(s);
-  if (!s.pointing.prePoint) rotator_->setNextRiseAzimuth(std::nullopt);
-}
-
-void TrackingWindow::openRotatorSettings() {
-  RotatorSettingsDialog dialog(rotatorSettings_, this);
-  if (dialog.exec() == QDialog::Accepted) setRotatorSettings(dialog.settings());
+  rotatorFrame_ = new RotatorFrame({ui->serialOption, ui->tcpOption, hamlibOption, ui->serialPortCombo, ui->tcpAddressEdit,
+                                    ui->tcpPortEdit, ui->connectButton, parkButton, settingsButton, ui->sentFrameLabel,
+                                    ui->nextFrameLabel, readBackLabel},
+                                   [this](const QString& line) { logRotatorLine(line); }, this);
+  connect(action, &QAction::triggered, rotatorFrame_, &RotatorFrame::openSettings);
+  connect(rotatorFrame_, &RotatorFrame::positionsChanged, this, &TrackingWindow::showRotatorOnSky);
+  session_->setRotator(rotatorFrame_->link());
 }

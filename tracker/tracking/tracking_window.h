@@ -15,6 +15,7 @@ class QPushButton;
 class QLabel;
 class QRadioButton;
 class SplashWindow;
+class RotatorFrame;
 class RotatorLink;
 class SerialPortList;
 class EmePanel;
@@ -61,13 +62,11 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // The connect button's action (and F5's): connect or disconnect the rotator link
   // in the mode the option buttons choose.
   void toggleRotatorLink();
-  RotatorLink* rotatorLink() const { return rotator_; }
+  RotatorLink* rotatorLink() const;
   // The serial ports the rotator may use (a test adds its pseudo-terminal).
   void setSerialPorts(const SerialPortList& ports);
   // The rotator settings (Config.txt's rotator keys; the dialog changes them).
   void setRotatorSettings(const RotatorSettings& s);
-  // "Rotor..." in the file menu and the frame's settings button.
-  void openRotatorSettings();
 
   // The radio link and its panel; the session gives the link its Doppler.
   RigLink* rigLink() const { return rig_; }
@@ -114,14 +113,12 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void fixWindowSize();
   void createSession();
   void fillLists();
-  void createRotatorLink();
-  void showSerialPorts();
   void logRotatorLine(const QString& text);
   void createEmePanel();
   void createShortcuts();
   void createRigPanel();
+  void createRotatorFrame();
   void createSkyPlot();
-  void createRotatorExtras();
   int skyPlotWidth() const;
   void applyFontSizes();
 
@@ -143,25 +140,16 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void openVisibilityWindow();
   void openPlannerWindow();
   bool askExit();
-  void showRotatorState();
-  void setRotatorControlsEnabled(bool enabled);
-  void rotatorKey(int key);
   // Where settings, saved files and the services are: on stderr, and in the
   // log in the installed layout. Adds the save-folder menu entry there.
   void reportPlaces();
-  void showReadBack();
 
   Ui::TrackingWindow* ui;
   TrackingSession* session_ = nullptr;
   SplashWindow* splash_ = nullptr;
-  RotatorLink* rotator_ = nullptr;
-  RotatorSettings rotatorSettings_;
-  QRadioButton* hamlibOption_ = nullptr;
-  QPushButton* parkButton_ = nullptr;
+  RotatorFrame* rotatorFrame_ = nullptr;
   QAction* plannerAction_ = nullptr;
   QAction* saveFolderAction_ = nullptr;
-  QPushButton* rotatorSettingsButton_ = nullptr;
-  QLabel* readBackLabel_ = nullptr;
   EmePanel* eme_ = nullptr;
   RigLink* rig_ = nullptr;
   RigPanel* rigPanel_ = nullptr;

@@ -56,7 +56,7 @@ void TrackingWindow::showSkyTrack(const QList<MoonTrackPoint>& points) {
 
 void TrackingWindow::showRotatorOnSky() {
   if (!skyPlot_) return;
-  skyPlot_->model().setCommanded(azEl(rotator_->commanded()));
-  skyPlot_->model().setActual(azEl(rotator_->readBack()));
+  skyPlot_->model().setCommanded(azEl(rotatorLink()->commanded()));
+  skyPlot_->model().setActual(azEl(rotatorLink()->readBack()));
   skyPlot_->update();
 }

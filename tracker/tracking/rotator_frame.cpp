@@ -1,0 +1,130 @@
+#include "tracking/rotator_frame.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "rotator/rotator_settings_dialog.h"
+#include "rotator/serial_port_list.h"
+#include "shared/config_file.h"
+#include "shared/seams.h"
+#include "tracking/rotator_texts.h"
+
+RotatorFrame::RotatorFrame(const Controls& controls, std::function<void(const QString&)> log, QWidget* window)
+    : QObject(window), ui_(controls), log_(std::move(log)), window_(window) {
+  link_ = new RotatorLink(this);
+  showSerialPorts();
+  connect(link_, &RotatorLink::stateChanged, this, &RotatorFrame::showState);
+  connect(link_, &RotatorLink::framesChanged, this, &RotatorFrame::showFrames);
+  connect(link_, &RotatorLink::readBackChanged, this, &RotatorFrame::showReadBack);
+  for (auto changed : {&RotatorLink::readBackChanged, &RotatorLink::framesChanged})
+    connect(link_, changed, this, &RotatorFrame::positionsChanged);
+  connect(link_, &RotatorLink::logged, this, [this](const RotatorEvent& e) { log_(rotatorEventText(e)); });
+  connect(link_, &RotatorLink::failed, this, [this](const RotatorFailure& f) {
+    Seams::showMessage(window_, QMessageBox::Critical, rotatorFailureTitle(f), rotatorFailureText(f));
+    if (const QString line = rotatorFailureLogText(f); !line.isEmpty()) log_(line);
+  });
+  connect(ui_.connectButton, &QPushButton::clicked, this, &RotatorFrame::toggle);
+  connect(ui_.settingsButton, &QPushButton::clicked, this, &RotatorFrame::openSettings);
+  connect(ui_.parkButton, &QPushButton::clicked, link_, &RotatorLink::parkOrResume);
+  ui_.nextFrameLabel->hide();
+  showState();
+}
+
+void RotatorFrame::toggle() {
+  link_->setSettings(settings_);
+  const RotatorLink::Mode mode = ui_.hamlibOption->isChecked()   ? RotatorLink::Mode::Hamlib
+                                 : ui_.tcpOption->isChecked()    ? RotatorLink::Mode::Tcp
+                                 : ui_.serialOption->isChecked() ? RotatorLink::Mode::Com
+                                                                 : RotatorLink::Mode::None;
+  link_->command(mode, ui_.serialPortCombo->currentText(), ui_.tcpAddressEdit->text(), ui_.tcpPortEdit->text());
+}
+
+void RotatorFrame::key(int key) {
+  QRadioButton* option = key == Qt::Key_F6   ? ui_.serialOption
+                         : key == Qt::Key_F7 ? ui_.tcpOption
+                         : key == Qt::Key_F8 ? ui_.hamlibOption
+                                             : nullptr;
+  if (key == Qt::Key_F5)
+    toggle();
+  else if (option && option->isEnabled())
+    option->setChecked(true);
+}
+
+void RotatorFrame::showState() {
+  ui_.connectButton->setText(rotatorButtonCaption(link_->state()));
+  for (QWidget* w : std::initializer_list<QWidget*>{ui_.tcpOption, ui_.serialOption, ui_.hamlibOption,
+                                                    ui_.serialPortCombo, ui_.tcpAddressEdit, ui_.tcpPortEdit})
+    w->setEnabled(link_->modeControlsEnabled());
+  ui_.parkButton->setEnabled(link_->linkUp());
+  showReadBack();
+}
+
+void RotatorFrame::showFrames() {
+  // Outside the limits nothing is sent and the label says so.
+  ui_.sentFrameLabel->setText(link_->linkUp() && link_->atLimit() ? QStringLiteral("limit") : link_->sentFrame());
+  ui_.nextFrameLabel->setText(link_->nextFrame());
+  ui_.parkButton->setText(link_->parked() ? QStringLiteral("Seguir") : QStringLiteral("Park"));
+}
+
+void RotatorFrame::showReadBack() {
+  const std::optional<RotatorLink::Position> real = link_->readBack();
+  if (!real) {
+    ui_.readBackLabel->clear();
+    return;
+  }
+  QString text = QStringLiteral("real %1 %2").arg(real->azDeg, 0, 'f', 1).arg(real->elDeg, 0, 'f', 1);
+  if (const std::optional<RotatorLink::Position> cmd = link_->commanded())
+    text += QStringLiteral("  Δ %1 %2")
+                .arg(real->azDeg - cmd->azDeg, 0, 'f', 1)
+                .arg(real->elDeg - cmd->elDeg, 0, 'f', 1);
+  ui_.readBackLabel->setText(text);
+}
+
+// COM1..COM20, then the serial devices present (ttyUSB0, ttyACM0, ...).
+void RotatorFrame::showSerialPorts() {
+  ui_.serialPortCombo->clear();
+  ui_.serialPortCombo->addItems(link_->serialPorts().items());
+  ui_.serialPortCombo->setCurrentIndex(0);
+}
+
+void RotatorFrame::setSerialPorts(const SerialPortList& ports) {
+  link_->setSerialPorts(ports);
+  showSerialPorts();
+}
+
+void RotatorFrame::setSettings(const RotatorSettings& s) {
+  settings_ = s;
+  link_->setSettings(s);
+  if (!s.pointing.prePoint) link_->setNextRiseAzimuth(std::nullopt);
+}
+
+void RotatorFrame::openSettings() {
+  RotatorSettingsDialog dialog(settings_, window_);
+  if (dialog.exec() == QDialog::Accepted) setSettings(dialog.settings());
+}
+
+void RotatorFrame::load(const ConfigValues& values) {
+  if (values.rotorSerial)
+    (*values.rotorSerial ? ui_.serialOption : values.rotorHamlib.value_or(false) ? ui_.hamlibOption : ui_.tcpOption)
+        ->setChecked(true);
+  setSettings(rotatorSettingsFromConfig(values.rotator));
+  if (values.rotCom) {
+    // A port the list does not hold leaves the list as it was.
+    const int index = ui_.serialPortCombo->findText(*values.rotCom, Qt::MatchExactly);
+    if (index >= 0) ui_.serialPortCombo->setCurrentIndex(index);
+  }
+  if (values.rotTcpA) ui_.tcpAddressEdit->setText(*values.rotTcpA);
+  if (values.rotTcpP) ui_.tcpPortEdit->setText(*values.rotTcpP);
+}
+
+void RotatorFrame::save(SavedConfig* values) const {
+  values->rotorSerial = ui_.serialOption->isChecked();
+  values->rotorHamlib = ui_.hamlibOption->isChecked();
+  values->rotator = rotatorSettingsToConfig(settings_);
+  values->rotCom = ui_.serialPortCombo->currentText();
+  values->rotTcpA = ui_.tcpAddressEdit->text();
+  values->rotTcpP = ui_.tcpPortEdit->text();
+}

@@ -1,0 +1,73 @@
+// The frame "Rotores" of the tracking window and the rotator link behind it:
+// the mode options, the serial port list, the controller's address, the
+// connect, Park and settings buttons and keys (F5 to F8), the text sent and
+// the rotator's own position. The frame chooses the words (rotator_texts.h);
+// the link reports states, events and failures as values. The tracking
+// session drives the link each tick.
+#pragma once
+#include <QObject>
+#include <functional>
+
+#include "rotator/rotator_link.h"
+#include "rotator/rotator_settings.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+class SerialPortList;
+struct ConfigValues;
+struct SavedConfig;
+
+class RotatorFrame : public QObject {
+  Q_OBJECT
+
+ public:
+  // The frame's controls, all in the window's form.
+  struct Controls {
+    QRadioButton *serialOption, *tcpOption, *hamlibOption;
+    QComboBox* serialPortCombo;
+    QLineEdit *tcpAddressEdit, *tcpPortEdit;
+    QPushButton *connectButton, *parkButton, *settingsButton;
+    QLabel *sentFrameLabel, *nextFrameLabel, *readBackLabel;
+  };
+  // `log` adds one line (the frame's text after the clock) to the window's
+  // log; `window` is the parent of the frame's message boxes and dialog.
+  RotatorFrame(const Controls& controls, std::function<void(const QString&)> log, QWidget* window);
+
+  RotatorLink* link() const { return link_; }
+
+  // The connect button's action (and F5's): connect or disconnect in the mode
+  // the options choose.
+  void toggle();
+  // F5 to F8 from any control of the window.
+  void key(int key);
+
+  void setSerialPorts(const SerialPortList& ports);
+  const RotatorSettings& settings() const { return settings_; }
+  void setSettings(const RotatorSettings& s);
+  // "Rotor..." in the file menu and the frame's settings button.
+  void openSettings();
+
+  // The frame's share of Config.txt.
+  void load(const ConfigValues& values);
+  void save(SavedConfig* values) const;
+
+ signals:
+  // The position commanded or read back may have moved.
+  void positionsChanged();
+
+ private:
+  void showState();
+  void showFrames();
+  void showReadBack();
+  void showSerialPorts();
+
+  Controls ui_;
+  RotatorLink* link_ = nullptr;
+  RotatorSettings settings_;
+  std::function<void(const QString&)> log_;
+  QWidget* window_ = nullptr;
+};
