@@ -61,8 +61,3 @@ std::optional<EmeFigures> parseEmeReply(const QByteArray& body) {
   }
   return f;
 }
-
-QString emeErrorText(const QByteArray& body) {
-  const QJsonDocument doc = QJsonDocument::fromJson(body);
-  return doc.isObject() ? doc.object().value(QLatin1String("error")).toString() : QString();
-}

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "client/loopback_http.h"
+#include "shared/stop_requests.h"
 #include "shared/tracking_source.h"
 #include "rotator/rotator_settings.h"
 
@@ -113,6 +114,10 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // Config.txt). A folder that cannot be written is refused with a message.
   void chooseSaveFolder();
 
+  // What stops the child windows' long work; handed to the pass listing and
+  // visibility windows, cleared of Escape each time this window is active.
+  StopRequests& stopRequests() { return stopRequests_; }
+
   // How a confirmed exit ends the program (tests replace it).
   std::function<void()> endProgram;
   // Image names of the services started at start-up and ended at exit
@@ -190,6 +195,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   QAction* saveFolderAction_ = nullptr;
   QPushButton* rotatorSettingsButton_ = nullptr;
   QLabel* readBackLabel_ = nullptr;
+  StopRequests stopRequests_;
   QDateTime nextRiseUtc_;        // AOS of the cached next moonrise
   QDateTime nextRiseAskedUtc_;   // when passd was last asked
   EmePanel* eme_ = nullptr;

@@ -7,7 +7,7 @@
 #include "shared/number_text.h"
 #include "client/position_reply.h"
 #include "shared/seams.h"
-#include "shared/stop_flags.h"
+#include "shared/stop_requests.h"
 
 const QColor VisibilitySearch::kHeadingColour(255, 255, 255);
 const QColor VisibilitySearch::kVisibleColour(0, 255, 0);
@@ -21,7 +21,7 @@ constexpr qint64 kMaxReplyBytes = 64 * 1024;
 
 }  // namespace
 
-VisibilitySearch::VisibilitySearch(QObject* parent) : QObject(parent) {}
+VisibilitySearch::VisibilitySearch(const StopRequests* stops, QObject* parent) : QObject(parent), stops_(stops) {}
 
 void VisibilitySearch::start(const Stations& stations) {
   if (state_ == State::Searching) return;
@@ -59,7 +59,7 @@ void VisibilitySearch::beginStep() {
 }
 
 void VisibilitySearch::continueStep() {
-  if (instant_.isEmpty() || StopFlags::escapePressed) {
+  if (instant_.isEmpty() || stops_->escapePressed) {
     abandon();
     return;
   }
