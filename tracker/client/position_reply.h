@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+// A position reply is a few dozen bytes; anything larger than this is not one.
+inline constexpr qint64 kMaxPositionReplyBytes = 64 * 1024;
+
 struct PositionReply {
   double az = 0, el = 0, distKm = 0, lat = 0, lon = 0;
 };

@@ -16,8 +16,6 @@ const QColor VisibilitySearch::kLowColour(255, 0, 0);
 namespace {
 
 constexpr int kRequestTimeoutMs = 10000;
-// A position reply is a few dozen bytes; anything larger is not one.
-constexpr qint64 kMaxReplyBytes = 64 * 1024;
 
 }  // namespace
 
@@ -75,7 +73,7 @@ void VisibilitySearch::ask(Station station) {
   const QString& locator = station == Station::Mine ? stations_.myLocator : stations_.dxLocator;
   const QString url = Seams::trackdBase + positionRequestPath(locator, instant_, stations_.height);
   const quint64 generation = generation_;
-  http_.get(url, kMaxReplyBytes, kRequestTimeoutMs, [this, station, generation](const LoopbackHttpClient::Reply& r) {
+  http_.get(url, kMaxPositionReplyBytes, kRequestTimeoutMs, [this, station, generation](const LoopbackHttpClient::Reply& r) {
     if (generation == generation_ && state_ == State::Searching) onReply(station, r);
   });
 }
