@@ -5,7 +5,7 @@
 #include <QJsonValue>
 
 #include "shared/locator_numbers.h"
-#include "position_reply.h"
+#include "query_value.h"
 
 namespace {
 
