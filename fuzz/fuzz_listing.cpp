@@ -14,12 +14,14 @@
 #include "passes/pass_list_window.h"
 #include "shared/listing_file.h"
 #include "shared/seams.h"
+#include "shared/stop_requests.h"
 #include "support/fake_http_server.h"
 
 namespace {
 
 QApplication* g_app = nullptr;
 FakeHttpServer* g_passd = nullptr;
+StopRequests g_stops;
 PassListWindow* g_form = nullptr;
 int g_messages = 0;
 
@@ -35,7 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     ++g_messages;
     return QMessageBox::Ok;
   };
-  g_form = new PassListWindow(nullptr);
+  g_form = new PassListWindow(nullptr, &g_stops);
   g_form->show();
   QApplication::processEvents();
   return 0;

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "shared/exit_signals.h"
-#include "shared/program_options.h"
+#include "program/exit_signals.h"
+#include "program/program_options.h"
 #include "shared/seams.h"
 #include "shared/station_folders.h"
 #include "tracking/tracking_window.h"

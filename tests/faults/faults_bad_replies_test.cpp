@@ -14,7 +14,6 @@
 #include <QTextEdit>
 
 #include "passes/pass_list_window.h"
-#include "shared/stop_flags.h"
 #include "support/fake_http_server.h"
 #include "support/qt_test_helpers.h"
 #include "tracking/tracking_window.h"
@@ -61,8 +60,6 @@ class BadRepliesTest : public QObject {
     Seams::passdBase = server_->base();
     Seams::trackdBase = server_->base();
     messages_ = std::make_unique<MessageLog>();
-    StopFlags::passWindowClosing = false;
-    StopFlags::escapePressed = false;
   }
   void cleanup() {
     messages_.reset();
@@ -100,7 +97,7 @@ class BadRepliesTest : public QObject {
     else
       server_->reply(200, body);
     FakeTracking source;
-    PassListWindow form(&source);
+    PassListWindow form(&source, &source.stops);
     form.show();
     QVERIFY(runPassSearch(&form, 60000));
     QCOMPARE(colouredLines(part<QTextEdit>(&form, "listingView")), listing(rows));
@@ -111,7 +108,7 @@ class BadRepliesTest : public QObject {
   void passListingSaysWhenTheReplyIsNotHttp() {
     server_->setAction(Action::raw(QByteArray("\x00\xff\x13 this is not HTTP\r\n\r\nPASS|1\n", 30)));
     FakeTracking source;
-    PassListWindow form(&source);
+    PassListWindow form(&source, &source.stops);
     form.show();
     QVERIFY(runPassSearch(&form, 60000));
     QCOMPARE(messages_->entries.size(), 1);
@@ -135,7 +132,7 @@ class BadRepliesTest : public QObject {
     server_->setAction(Action::stream(
         "DATA|2026-08-07 14:02:11|75.3|0.0|402345.678|495.4|12.345678|-60.123456\n", k200MB, declared));
     FakeTracking source;
-    PassListWindow form(&source);
+    PassListWindow form(&source, &source.stops);
     form.show();
     QVERIFY(runPassSearch(&form, 60000));
     QCOMPARE(messages_->entries.size(), 1);
@@ -197,7 +194,7 @@ class BadRepliesTest : public QObject {
       return r.number < 4 ? Action::stream("0.5,", k200MB, r.number % 2 == 0) : good;
     });
     FakeTracking source;
-    VisibilityWindow form(&source);
+    VisibilityWindow form(&source, &source.stops);
     form.show();
     part<QLineEdit>(&form, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
     QSignalSpy ended(&form, &VisibilityWindow::searchEnded);

@@ -26,7 +26,6 @@
 #include <memory>
 
 #include "passes/pass_list_window.h"
-#include "shared/stop_flags.h"
 #include "support/fake_http_server.h"
 #include "support/qt_test_helpers.h"
 #include "tracking/tracking_window.h"
@@ -207,8 +206,8 @@ class SaveFaultsTest : public QObject {
     Seams::passdBase = server_->base();
     Seams::trackdBase = server_->base();
     source_ = FakeTracking();
-    StopFlags::passWindowClosing = false;
-    StopFlags::escapePressed = false;
+    source_.stops.passWindowClosing = false;
+    source_.stops.escapePressed = false;
   }
   void cleanup() {
     server_.reset();
@@ -264,7 +263,7 @@ class SaveFaultsTest : public QObject {
                    "PASS|1\nAOS|2026-08-07 14:02:11\n"
                    "DATA|2026-08-07 14:02:11|75.3|0.0|402345.678|495.4|12.345678|-60.123456\n"
                    "LOS|2026-08-08 02:31:40\n");
-    PassListWindow form(&source_);
+    PassListWindow form(&source_, &source_.stops);
     form.show();
     QSignalSpy finished(&form, &PassListWindow::searchFinished);
     part<QPushButton>(&form, "searchButton")->click();
@@ -284,7 +283,7 @@ class SaveFaultsTest : public QObject {
   void visibilityReport() {
     QFETCH(int, fault);
     server_->reply(200, "120.0,10.0,371000.0,0,0");
-    VisibilityWindow form(&source_);
+    VisibilityWindow form(&source_, &source_.stops);
     form.show();
     part<QLineEdit>(&form, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
     QSignalSpy ended(&form, &VisibilityWindow::searchEnded);

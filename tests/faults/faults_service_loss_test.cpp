@@ -14,7 +14,6 @@
 #include <QTimer>
 
 #include "passes/pass_list_window.h"
-#include "shared/stop_flags.h"
 #include "support/qt_test_helpers.h"
 #include "tracking/tracking_window.h"
 #include "visibility/visibility_window.h"
@@ -48,8 +47,6 @@ class ServiceLossTest : public QObject {
   void init() {
     Seams::reset();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    StopFlags::passWindowClosing = false;
-    StopFlags::escapePressed = false;
   }
   void cleanup() { Seams::reset(); }
 
@@ -60,7 +57,7 @@ class ServiceLossTest : public QObject {
     Seams::passdBase = baseOf(passd);
     MessageLog messages;
     FakeTracking source;
-    PassListWindow form(&source);
+    PassListWindow form(&source, &source.stops);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     part<QComboBox>(&form, "daysCombo")->setCurrentIndex(2);  // three days: passes for sure
@@ -109,7 +106,7 @@ class ServiceLossTest : public QObject {
     Seams::trackdBase = baseOf(trackd);
     MessageLog messages;
     FakeTracking source;
-    VisibilityWindow form(&source);
+    VisibilityWindow form(&source, &source.stops);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     part<QLineEdit>(&form, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));

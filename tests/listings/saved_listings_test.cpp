@@ -71,7 +71,7 @@ class SavedListingsTest : public QObject {
   }
 
   void passListingOfThreeDays() {
-    PassListWindow window(&station_);
+    PassListWindow window(&station_, &station_.stops);
     window.show();
     part<QComboBox>(window, "daysCombo")->setCurrentIndex(2);  // 3 days
     part<QComboBox>(window, "bandCombo")->setCurrentIndex(2);  // 1296 MHz
@@ -81,7 +81,7 @@ class SavedListingsTest : public QObject {
   }
 
   void visibilityReportOfTwoDays() {
-    VisibilityWindow window(&station_);
+    VisibilityWindow window(&station_, &station_.stops);
     window.show();
     auto* regions = part<QComboBox>(window, "regionCombo");
     regions->setCurrentIndex(0);  // Japón

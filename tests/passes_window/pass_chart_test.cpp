@@ -29,7 +29,6 @@
 #include "passes/pass_list_window.h"
 #include "charts/elevation_chart.h"
 #include "shared/seams.h"
-#include "shared/stop_flags.h"
 #include "support/fake_http_server.h"
 #include "support/qt_test_helpers.h"
 
@@ -79,7 +78,7 @@ class PassChartTest : public QObject {
   std::unique_ptr<QTemporaryDir> folder;
 
   std::unique_ptr<PassListWindow> open() {
-    auto form = std::make_unique<PassListWindow>(&source);
+    auto form = std::make_unique<PassListWindow>(&source, &source.stops);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get())) qWarning("window not exposed");
     return form;
@@ -105,8 +104,8 @@ class PassChartTest : public QObject {
     messages = std::make_unique<MessageLog>();
     source = FakeTracking();
     source.grid = QStringLiteral("JO59JW");
-    StopFlags::passWindowClosing = false;
-    StopFlags::escapePressed = false;
+    source.stops.passWindowClosing = false;
+    source.stops.escapePressed = false;
   }
   void cleanup() {
     stub.reset();

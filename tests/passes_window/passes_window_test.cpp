@@ -19,7 +19,6 @@
 
 #include "passes/pass_list_window.h"
 #include "shared/listing_file.h"
-#include "shared/stop_flags.h"
 #include "shared/seams.h"
 #include "support/fake_http_server.h"
 #include "support/qt_test_helpers.h"
@@ -56,7 +55,7 @@ class PassesWindowTest : public QObject {
   QTemporaryDir folder;
 
   std::unique_ptr<PassListWindow> open() {
-    auto form = std::make_unique<PassListWindow>(&source);
+    auto form = std::make_unique<PassListWindow>(&source, &source.stops);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get())) qWarning("window not exposed");
     return form;
@@ -78,8 +77,8 @@ class PassesWindowTest : public QObject {
     messages = std::make_unique<MessageLog>();
     source = FakeTracking();
     source.grid = QStringLiteral("JO59JW");
-    StopFlags::passWindowClosing = true;  // the opening must clear it
-    StopFlags::escapePressed = false;
+    source.stops.passWindowClosing = true;  // the opening must clear it
+    source.stops.escapePressed = false;
   }
 
   void cleanup() {
@@ -122,7 +121,7 @@ class PassesWindowTest : public QObject {
       QCOMPARE(part<QLabel>(form.get(), name)->palette().color(QPalette::WindowText), QColor(0, 0, 128));
     QVERIFY(part<QTextEdit>(form.get(), "listingView")->font().fixedPitch());
 
-    QVERIFY(!StopFlags::passWindowClosing);
+    QVERIFY(!source.stops.passWindowClosing);
     QCOMPARE(part<QLineEdit>(form.get(), "locatorEdit")->text(), QStringLiteral(" JO59 "));
     QVERIFY(part<QLineEdit>(form.get(), "locatorEdit")->isReadOnly());
     verifyPassListIdle(form.get());
@@ -146,7 +145,7 @@ class PassesWindowTest : public QObject {
       days->setCurrentIndex(2);
       band->setCurrentIndex(2);
       form->close();
-      QVERIFY(StopFlags::passWindowClosing);
+      QVERIFY(source.stops.passWindowClosing);
     }
   }
 
@@ -431,8 +430,8 @@ class PassesWindowTest : public QObject {
       form->close();
     QCOMPARE(finished.count(), 1);
     QVERIFY(form->isHidden());
-    QVERIFY(StopFlags::passWindowClosing);
-    QCOMPARE(StopFlags::escapePressed, escape);
+    QVERIFY(source.stops.passWindowClosing);
+    QCOMPARE(source.stops.escapePressed, escape);
     QTRY_COMPARE(stub->heldDropped(), 1);  // the request was aborted, not left running
     QVERIFY(messages->entries.isEmpty());
   }

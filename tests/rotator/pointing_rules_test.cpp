@@ -6,6 +6,7 @@
 
 #include "pty.h"
 #include "shared/seams.h"
+#include "client/next_rise.h"
 #include "rotator/pointing_rules.h"
 #include "rotator/rotator_link.h"
 

@@ -19,7 +19,6 @@
 #include <memory>
 
 #include "pty.h"
-#include "shared/stop_flags.h"
 #include "shared/seams.h"
 #include "support/fake_http_server.h"
 #include "support/qt_test_helpers.h"
@@ -110,16 +109,15 @@ class TrackingWindowRotatorTest : public QObject {
     dir_.reset();
     messages_.reset();
     Seams::reset();
-    StopFlags::escapePressed = false;
   }
 
-  // Activation: the tick runs, StopFlags::escapePressed is cleared, the connect button has the focus.
+  // Activation: the tick runs, the stop requests' escapePressed is cleared, the connect button has the focus.
   void activate() {
     TrackingWindow w;
     w.setSerialPorts(ports_);
-    StopFlags::escapePressed = true;
+    w.stopRequests().escapePressed = true;
     showActive(w);
-    QVERIFY(!StopFlags::escapePressed);
+    QVERIFY(!w.stopRequests().escapePressed);
     QCOMPARE(QApplication::focusWidget(), part<QWidget>(w, "connectButton"));
     QVERIFY(part<QComboBox>(w, "serialPortCombo")->findText(kDevice) >= 20);
     QCOMPARE(part<QComboBox>(w, "serialPortCombo")->itemText(6), QStringLiteral("COM7"));

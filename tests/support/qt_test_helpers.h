@@ -13,6 +13,7 @@
 
 #include "service_process.h"
 #include "shared/seams.h"
+#include "shared/stop_requests.h"
 #include "shared/tracking_source.h"
 
 // The radio's settings lines, last in a saved Config.txt, at their defaults.
@@ -38,6 +39,8 @@ class FakeTracking : public TrackingSource {
   QString alt = QStringLiteral("10");
   QString clock = QStringLiteral("2026-08-07 11:50:30");
   QString band = QStringLiteral("144");
+  // The tracking window's stop requests, handed to the child windows.
+  StopRequests stops;
   QString locator() const override { return grid; }
   QString heightText() const override { return alt; }
   QString clockCaption() const override { return clock; }

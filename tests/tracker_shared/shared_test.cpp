@@ -12,6 +12,7 @@
 #include "shared/config_file.h"
 #include "shared/listing_file.h"
 #include "shared/clock_log.h"
+#include "shared/locator_key_filter.h"
 #include "shared/locator_numbers.h"
 #include "shared/path_loss.h"
 #include "shared/number_text.h"
@@ -105,6 +106,47 @@ class SharedTest : public QObject {
     QFETCH(double, mhz);
     QFETCH(double, expected);
     QVERIFY(std::fabs(pathLossDb(km, mhz) - expected) < 0.005);
+  }
+
+  // The locator boxes' key rule: the plain rule (the tracking window's boxes)
+  // and the visibility window's, which lets only the editing keys through
+  // among the control keys and judges a many-character key by its first.
+  void locatorKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("plain");
+    QTest::addColumn<int>("visibility");
+    const int pass = int(LocatorKeyAction::Pass), drop = int(LocatorKeyAction::Drop),
+              upcase = int(LocatorKeyAction::Upcase);
+    const int none = int(Qt::NoModifier), shift = int(Qt::ShiftModifier), ctrl = int(Qt::ControlModifier);
+    QTest::newRow("small letter") << int(Qt::Key_K) << none << "k" << upcase << upcase;
+    QTest::newRow("capital") << int(Qt::Key_K) << shift << "K" << pass << pass;
+    QTest::newRow("digit") << int(Qt::Key_5) << none << "5" << pass << pass;
+    QTest::newRow("slash") << int(Qt::Key_Slash) << none << "/" << pass << pass;
+    QTest::newRow("other character") << int(Qt::Key_NumberSign) << shift << "#" << drop << drop;
+    QTest::newRow("blank") << int(Qt::Key_Space) << none << " " << drop << drop;
+    QTest::newRow("accented letter") << 0 << none << QStringLiteral("\u00F1") << drop << drop;
+    QTest::newRow("shortcut") << int(Qt::Key_V) << ctrl << "\x16" << pass << pass;
+    QTest::newRow("arrow") << int(Qt::Key_Left) << none << "" << pass << pass;
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << none << "\b" << pass << pass;
+    QTest::newRow("delete") << int(Qt::Key_Delete) << none << "\x7f" << pass << pass;
+    QTest::newRow("tab") << int(Qt::Key_Tab) << none << "\t" << pass << pass;
+    QTest::newRow("return") << int(Qt::Key_Return) << none << "\r" << pass << drop;
+    QTest::newRow("ctrl+enter") << int(Qt::Key_Enter) << ctrl << "\r" << pass << drop;
+    QTest::newRow("escape") << int(Qt::Key_Escape) << none << "\x1b" << pass << drop;
+    QTest::newRow("two characters, small first") << 0 << none << "ab" << drop << upcase;
+    QTest::newRow("two characters, digit first") << 0 << none << "1#" << drop << pass;
+    QTest::newRow("two characters, other first") << 0 << none << "#a" << drop << drop;
+  }
+  void locatorKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    const auto mods = Qt::KeyboardModifiers::fromInt(modifiers);
+    QTEST(int(classifyLocatorKey(key, mods, text)), "plain");
+    const LocatorKeyRules visibilityBox{.editingKeysOnly = true, .firstCharacterDecides = true};
+    QTEST(int(classifyLocatorKey(key, mods, text, visibilityBox)), "visibility");
   }
 
   void numberForms_data() {

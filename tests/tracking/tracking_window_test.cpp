@@ -23,7 +23,6 @@
 
 #include "shared/config_file.h"
 #include "shared/clock_log.h"
-#include "shared/stop_flags.h"
 #include "shared/seams.h"
 #include "shared/services.h"
 #include "support/fake_http_server.h"
@@ -97,7 +96,6 @@ class TrackingWindowTest : public QObject {
     messages_.reset();
     delete dir_;
     Seams::reset();
-    StopFlags::escapePressed = false;
   }
 
   // The worked reply: every box, the colour, the title and the exact request.
@@ -525,7 +523,7 @@ class TrackingWindowTest : public QObject {
   }
 
   // Buscar and Ventanas stop the tick while their window is open; closing
-  // it brings the tick back and clears StopFlags::escapePressed. Ctrl+V works from a
+  // it brings the tick back and clears the stop requests' escapePressed. Ctrl+V works from a
   // text box too.
   void childWindowsStopTheTick_data() {
     QTest::addColumn<QString>("action");
@@ -550,7 +548,7 @@ class TrackingWindowTest : public QObject {
       QWidget* modal = QApplication::activeModalWidget();
       sawChild = modal && QString::fromLatin1(modal->metaObject()->className()) == windowClass;
       tickWasOff = !w.session()->timer()->isActive();
-      StopFlags::escapePressed = true;
+      w.stopRequests().escapePressed = true;
       if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
       else if (modal) modal->close();
     });
@@ -565,7 +563,7 @@ class TrackingWindowTest : public QObject {
     QVERIFY(sawChild);
     QVERIFY(tickWasOff);
     QVERIFY(w.session()->timer()->isActive());
-    QVERIFY(!StopFlags::escapePressed);
+    QVERIFY(!w.stopRequests().escapePressed);
     if (byKey) QCOMPARE(text(w, "myLocatorEdit"), QStringLiteral("JJ00AA"));  // nothing pasted
   }
 

@@ -33,7 +33,6 @@
 #include "shared/listing_file.h"
 #include "shared/number_text.h"
 #include "shared/seams.h"
-#include "shared/stop_flags.h"
 #include "support/fake_http_server.h"
 #include "support/qt_test_helpers.h"
 #include "visibility/visibility_chart_window.h"
@@ -137,7 +136,7 @@ class VisibilityChartTest : public QObject {
     });
   }
   VisibilityWindow* open() {
-    form_ = new VisibilityWindow(&source_);
+    form_ = new VisibilityWindow(&source_, &source_.stops);
     form_->show();
     QCoreApplication::processEvents();
     return form_;
@@ -176,7 +175,7 @@ class VisibilityChartTest : public QObject {
     stub_->clearRequests();
     stub_->setDelayMs(0);
     source_ = FakeTracking();
-    StopFlags::escapePressed = false;
+    source_.stops.escapePressed = false;
     useModel();
   }
   void cleanup() {

@@ -16,7 +16,7 @@
 
 static void fullSearches(benchmark::State& state, bool chartOpen) {
   FakeTracking source;
-  VisibilityWindow form(&source);
+  VisibilityWindow form(&source, &source.stops);
   form.show();
   if (chartOpen) part<QToolButton>(form, "chartButton")->click();
   part<QLineEdit>(form, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));

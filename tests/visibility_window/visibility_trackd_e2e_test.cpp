@@ -43,7 +43,7 @@ class VisibilityTrackdTest : public QObject {
 
   void searchWithJapan() {
     FakeTracking source;  // JJ00AA, 2026-08-07 11:50:30, 144 MHz
-    VisibilityWindow form(&source);
+    VisibilityWindow form(&source, &source.stops);
     form.show();
     auto* combo = part<QComboBox>(form, "regionCombo");
     combo->setCurrentIndex(0);

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   stub.setDelayMs(1);
   Seams::trackdBase = stub.base();
   FakeTracking source;
-  VisibilityWindow form(&source);
+  VisibilityWindow form(&source, &source.stops);
   form.show();
   QApplication::processEvents();
   form.grab().save(out + QStringLiteral("/form3_fresh.png"));

@@ -15,7 +15,6 @@
 #include <QtTest>
 #include <memory>
 
-#include "shared/stop_flags.h"
 #include "shared/seams.h"
 #include "support/fake_http_server.h"
 #include "support/qt_test_helpers.h"
@@ -62,7 +61,7 @@ class VisibilityWindowTest : public QObject {
   }
 
   VisibilityWindow* open() {
-    form_ = new VisibilityWindow(&source_);
+    form_ = new VisibilityWindow(&source_, &source_.stops);
     form_->show();
     QCoreApplication::processEvents();
     return form_;
@@ -125,13 +124,13 @@ class VisibilityWindowTest : public QObject {
     stub_->setDelayMs(0);
     stub_->setAction(Action::reply(404, "no answer"));
     source_ = FakeTracking();
-    StopFlags::escapePressed = false;
+    source_.stops.escapePressed = false;
   }
   void cleanup() {
     delete form_;
     form_ = nullptr;
     messages_.reset();
-    StopFlags::escapePressed = false;
+    source_.stops.escapePressed = false;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
   }
 
@@ -141,7 +140,7 @@ class VisibilityWindowTest : public QObject {
     QWidget tracking;
     tracking.setGeometry(100, 80, 1000, 700);
     tracking.show();
-    form_ = new VisibilityWindow(&source_, &tracking);
+    form_ = new VisibilityWindow(&source_, &source_.stops, &tracking);
     form_->show();
     QCoreApplication::processEvents();
     QCOMPARE(form_->windowTitle(), QStringLiteral("Ventanas"));
@@ -227,11 +226,11 @@ class VisibilityWindowTest : public QObject {
   void escapeSetsTheFlagAndKeepsTheWindowOpen() {
     open();
     QTest::keyClick(child<QLineEdit>("dxLocatorEdit"), Qt::Key_Escape);
-    QVERIFY(StopFlags::escapePressed);
+    QVERIFY(source_.stops.escapePressed);
     QVERIFY(form_->isVisible());
-    StopFlags::escapePressed = false;
+    source_.stops.escapePressed = false;
     QTest::keyClick(form_, Qt::Key_Escape);
-    QVERIFY(StopFlags::escapePressed);
+    QVERIFY(source_.stops.escapePressed);
     QVERIFY(form_->isVisible());
     QCOMPARE(form_->result(), 0);
   }

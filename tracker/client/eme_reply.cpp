@@ -5,7 +5,7 @@
 #include <QJsonValue>
 
 #include "shared/locator_numbers.h"
-#include "position_reply.h"
+#include "query_value.h"
 
 namespace {
 
@@ -61,9 +61,4 @@ std::optional<EmeFigures> parseEmeReply(const QByteArray& body) {
     f.dx = d;
   }
   return f;
-}
-
-QString emeErrorText(const QByteArray& body) {
-  const QJsonDocument doc = QJsonDocument::fromJson(body);
-  return doc.isObject() ? doc.object().value(QLatin1String("error")).toString() : QString();
 }

@@ -38,6 +38,3 @@ struct EmeFigures {
 // The figures of a 200 reply; nothing when the body is not the reply's JSON
 // (a number missing or of the wrong type).
 std::optional<EmeFigures> parseEmeReply(const QByteArray& body);
-
-// The message of an error reply ({"error": "..."}), or empty.
-QString emeErrorText(const QByteArray& body);

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "shared/clock_log.h"
-#include "client/position_reply.h"
+#include "client/query_value.h"
 
 QString moonTrackRequestPath(const QString& locator, const QString& fromUtcText, const QString& height,
                              int stepMinutes, int count) {

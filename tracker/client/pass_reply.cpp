@@ -1,7 +1,7 @@
 #include "pass_reply.h"
 
 #include "shared/locator_numbers.h"
-#include "position_reply.h"
+#include "query_value.h"
 
 QString passRequestPath(const QString& locator, const QString& startInstant, int days, const QString& height,
                         const QString& band) {

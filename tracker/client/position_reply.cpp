@@ -2,22 +2,8 @@
 
 #include <QStringList>
 
+#include "client/query_value.h"
 #include "shared/locator_numbers.h"
-
-QString queryValue(const QString& text) {
-  QString out;
-  const QByteArray utf8 = text.toUtf8();
-  for (char c : utf8) {
-    const auto u = static_cast<unsigned char>(c);
-    const bool plain = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
-                       u == '-' || u == '.' || u == '_' || u == '~' || u == '/' || u == ':';
-    if (plain)
-      out += QChar(u);
-    else
-      out += QStringLiteral("%%1").arg(u, 2, 16, QChar(u'0')).toUpper();
-  }
-  return out;
-}
 
 QString positionRequestPath(const QString& locator, const QString& utcText, const QString& height) {
   return QStringLiteral("/moon?grid=") + queryValue(locator) + QStringLiteral("&utc=") + queryValue(utcText) +

@@ -3,16 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
+// A position reply is a few dozen bytes; anything larger than this is not one.
+inline constexpr qint64 kMaxPositionReplyBytes = 64 * 1024;
+
 struct PositionReply {
   double az = 0, el = 0, distKm = 0, lat = 0, lon = 0;
 };
-
-// A query value as sent to a service: letters, digits and "-._~/:" go as they
-// are, a blank becomes "%20" and anything else is percent-encoded, so that no
-// value can add keys to the query or cut it short. Locators, heights, bands
-// and clock captions are made of the plain characters only, so they go out
-// exactly as typed.
-QString queryValue(const QString& text);
 
 // "/moon?grid=" + locator + "&utc=" + instant (its blank as "%20") + "&alt=" + height,
 // each value as queryValue writes it.

@@ -10,7 +10,7 @@
 #include "shared/locator_numbers.h"
 #include "shared/number_text.h"
 #include "shared/path_loss.h"
-#include "shared/stop_flags.h"
+#include "shared/stop_requests.h"
 #include "shared/seams.h"
 #include "shared/tracking_source.h"
 #include "shared/window_common.h"
@@ -49,8 +49,8 @@ QFont ListingFont(double points, bool bold = false) {
 
 }  // namespace
 
-PassListWindow::PassListWindow(TrackingSource* source, QWidget* parent)
-    : QDialog(parent), ui(new Ui::PassListWindow), source_(source) {
+PassListWindow::PassListWindow(TrackingSource* source, StopRequests* stops, QWidget* parent)
+    : QDialog(parent), ui(new Ui::PassListWindow), source_(source), stops_(stops) {
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
@@ -81,7 +81,7 @@ PassListWindow::PassListWindow(TrackingSource* source, QWidget* parent)
 
   // Escape, seen before any control, closes the window.
   watchEscape(this, [this] {
-    StopFlags::escapePressed = true;
+    stops_->escapePressed = true;
     close();
   });
   centreOnScreen(this);
@@ -119,7 +119,7 @@ void PassListWindow::applyLook() {
 
 // Runs once per opening, when the window is first shown.
 void PassListWindow::activate() {
-  StopFlags::passWindowClosing = false;
+  stops_->passWindowClosing = false;
   ui->locatorEdit->setText(source_ ? source_->locator() : QString());
   ui->daysCombo->clear();
   ui->daysCombo->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
@@ -190,7 +190,7 @@ void PassListWindow::pollOnce() {
   }
   ui->progressBar->setValue(ui->progressBar->value() + 1);
   ui->busyLabel->setText(QStringLiteral("Buscando ... ") + QString::number(lap_));
-  if (StopFlags::passWindowClosing) {
+  if (stops_->passWindowClosing) {
     http_.abort();
     finishSearch();
   }
@@ -200,7 +200,7 @@ void PassListWindow::onReplyFinished(const LoopbackHttpClient::Reply& reply) {
   pollTimer_.stop();
   ui->progressBar->hide();
   ui->busyLabel->hide();
-  if (StopFlags::passWindowClosing) {
+  if (stops_->passWindowClosing) {
     finishSearch();
     return;
   }
@@ -238,7 +238,7 @@ void PassListWindow::onReplyFinished(const LoopbackHttpClient::Reply& reply) {
 
 void PassListWindow::renderSome() {
   for (int n = 0; n < kLinesPerSlice && renderIndex_ < renderLines_.size(); ++n) {
-    if (StopFlags::passWindowClosing) {
+    if (stops_->passWindowClosing) {
       renderLines_.clear();
       finishSearch();
       return;
@@ -327,7 +327,7 @@ void PassListWindow::showChart() {
 // --- closing and Escape ---------------------------------------------------------
 
 void PassListWindow::markClosing() {
-  StopFlags::passWindowClosing = true;
+  stops_->passWindowClosing = true;
   if (chartWindow_) chartWindow_->close();
   if (searching_) finishSearch();  // a request under way is dropped, without a message
 }

@@ -4,8 +4,8 @@
 //
 // The search is asynchronous: the request runs on the window's HTTP client
 // while a short timer advances the busy bar, so the
-// window keeps painting and can be closed at any time. Closing sets
-// StopFlags::passWindowClosing and aborts whatever search is still running.
+// window keeps painting and can be closed at any time. Closing sets the
+// stop requests' passWindowClosing and aborts whatever search is still running.
 #pragma once
 #include <QColor>
 #include <QDialog>
@@ -21,6 +21,7 @@
 #include "client/pass_reply.h"
 
 class TrackingSource;
+struct StopRequests;
 
 namespace Ui {
 class PassListWindow;
@@ -29,7 +30,8 @@ class PassListWindow;
 class PassListWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit PassListWindow(TrackingSource* source, QWidget* parent = nullptr);
+  // `stops` is shared with the tracking window and outlives this one.
+  PassListWindow(TrackingSource* source, StopRequests* stops, QWidget* parent = nullptr);
   ~PassListWindow() override;
 
   // "Buscar": sends the pass query and renders the reply when it comes.
@@ -88,6 +90,7 @@ class PassListWindow : public QDialog {
 
   Ui::PassListWindow* ui;
   TrackingSource* source_;
+  StopRequests* stops_;
   LoopbackHttpClient http_;
   QTimer pollTimer_;
   QTimer renderTimer_;

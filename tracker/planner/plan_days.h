@@ -1,22 +1,11 @@
-// passd's /plan reply read into days, and the days as CSV text.
+// The plan's days as the planner shows and saves them: the grades in the
+// operator's words, the chart's tooltip and the CSV text.
 #pragma once
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <optional>
 
-struct PlanDay {
-  QString date;                     // "2027-01-05"
-  QString windowStart, windowEnd;   // "yyyy-mm-dd hh:nn:ss" UTC, empty without a window
-  std::optional<double> maxElDeg;   // null without a window
-  QString midUtc;                   // the instant of the figures
-  double decDeg = 0, distKm = 0, sunMoonDeg = 0;
-  std::optional<double> tskyK, dgrdDb;  // null without a sky map
-  QString grade;                    // empty when null
-};
-
-// The days of a /plan reply; nothing when the body is not one.
-std::optional<QList<PlanDay>> parsePlanReply(const QByteArray& body);
+#include "client/plan_reply.h"
 
 // The grade in the operator's words: passd's "excellent", "very good",
 // "good", "poor", "very poor" and "Sun" become "excelente", "muy buena",

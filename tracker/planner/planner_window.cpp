@@ -6,8 +6,6 @@
 #include <QCategoryAxis>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -17,12 +15,12 @@
 #include <QTableWidget>
 #include <QTimeZone>
 #include <QToolTip>
-#include <QUrl>
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
+#include "client/error_reply.h"
 #include "shared/clock_log.h"
 #include "shared/listing_file.h"
 #include "shared/seams.h"
@@ -32,9 +30,6 @@
 #include "shared/whole_file.h"
 
 namespace {
-
-constexpr qint64 kMaxPlanReplyBytes = 4 * 1024 * 1024;
-constexpr int kPlanTimeoutMs = 30000;
 
 QString figure(const std::optional<double>& v, int decimals) {
   if (!v) return QStringLiteral("—");
@@ -138,13 +133,14 @@ void PlannerWindow::computePlan() {
   if (http_.busy()) return;
   const QString locator = locatorEdit_->text().trimmed().toUpper();
   const QString dx = dxEdit_->text().trimmed().toUpper();
-  const QDate today = Seams::clock().toUTC().date();
-  QString path = QStringLiteral("/plan?grid=%1&utc=%2%2000:00:00&alt=%3&mhz=%4&days=%5")
-                     .arg(QString::fromLatin1(QUrl::toPercentEncoding(locator)), today.toString(Qt::ISODate),
-                          QString::fromLatin1(QUrl::toPercentEncoding(height_)),
-                          QString::fromLatin1(QUrl::toPercentEncoding(band_)), QString::number(daysBox_->value()));
-  if (!dx.isEmpty()) path += QStringLiteral("&dx=") + QString::fromLatin1(QUrl::toPercentEncoding(dx));
-  requestAddress_ = Seams::passdBase + path;
+  PlanRequest request;
+  request.locator = locator;
+  request.firstDay = Seams::clock().toUTC().date();
+  request.height = height_;
+  request.bandText = band_;
+  request.days = daysBox_->value();
+  request.dxLocator = dx;
+  requestAddress_ = Seams::passdBase + planRequestPath(request);
   plannedLocator_ = locator;
   computeButton_->setEnabled(false);
   setCursor(Qt::BusyCursor);
@@ -162,8 +158,7 @@ void PlannerWindow::showReply(const LoopbackHttpClient::Reply& reply) {
   };
   if (!reply.complete) return fail(QStringLiteral("passd no contesta: %1").arg(reply.error));
   if (reply.status != 200) {
-    const QString why = QJsonDocument::fromJson(reply.body).object().value(QLatin1String("error")).toString();
-    return fail(QStringLiteral("passd (%1): %2").arg(reply.status).arg(why));
+    return fail(QStringLiteral("passd (%1): %2").arg(reply.status).arg(errorReplyText(reply.body)));
   }
   const auto days = parsePlanReply(reply.body);
   if (!days) return fail(QStringLiteral("passd: respuesta ilegible"));

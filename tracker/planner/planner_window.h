@@ -33,7 +33,6 @@ class PlannerWindow : public QDialog {
   // "Guardar CSV": writes the rows to "Plan_<locator>_<stamp>.csv" in the program folder.
   void savePlan();
 
-  bool isBusy() const { return http_.busy(); }
   QString requestAddress() const { return requestAddress_; }
   QString lastSavedPath() const { return lastSavedPath_; }
   const QList<PlanDay>& days() const { return days_; }

@@ -2,8 +2,6 @@
 // functions of the Moon's position, the operator's rotator settings and the
 // clock. The link applies them each tick; tests read them as tables.
 #pragma once
-#include <QDateTime>
-#include <QStringList>
 #include <optional>
 
 struct PointingSettings {
@@ -43,11 +41,3 @@ bool movedEnough(const std::optional<Aim>& lastSent, const Aim& next, double tol
 
 // Whether the rotator may move at this second of the minute.
 bool inMoveWindow(int secondOfMinute, int moveFromSecond);
-
-// The next moonrise in a /moonpasses reply: the first pass whose AOS is
-// after `now`, with the azimuth of its first DATA record.
-struct NextRise {
-  QDateTime aosUtc;
-  double azDeg = 0;
-};
-std::optional<NextRise> nextRiseFromPasses(const QStringList& replyLines, const QDateTime& now);

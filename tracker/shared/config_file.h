@@ -1,6 +1,9 @@
-// The settings file Config.txt in the program folder: five key=value lines
-// (the operator's locator and the four rotator settings), CR LF line ends,
-// 8-bit text. Read once at start-up, written once at exit.
+// The settings file Config.txt in the settings folder: one key=value line a
+// setting, CR LF line ends, 8-bit text. In the order written: the operator's
+// locator and the rotator's connection (the file's first five lines, all a
+// file written when it is missing holds), the EME panel's settings, the
+// rotator's further settings, the radio link's, and the save folder. Read
+// once at start-up, written once at exit.
 #pragma once
 #include <QByteArray>
 #include <QMap>
@@ -13,13 +16,13 @@ inline constexpr const char* kKeyRotores = "ROTORES=";
 inline constexpr const char* kKeyRotCom = "ROTCOM=";
 inline constexpr const char* kKeyRotTcpA = "ROTTCPA=";
 inline constexpr const char* kKeyRotTcpP = "ROTTCPP=";
-// The EME panel's settings, written after the five rotator lines; a file
+// The EME panel's settings, written after the first five lines; a file
 // without them (written before the panel existed) loads with the defaults.
 inline constexpr const char* kKeyDxGrid = "DXGRID=";
 inline constexpr const char* kKeyEmeBeam = "EMEBEAM=";  // beamwidth in degrees; empty: the band's default
 inline constexpr const char* kKeyEmeTrx = "EMETRX=";    // receiver noise temperature in kelvin
 // The rotator's further settings, written last in this order; a file without
-// them loads with the defaults (see tracking/rotator_settings.h).
+// them loads with the defaults (see rotator/rotator_settings.h).
 inline constexpr const char* kRotatorKeys[] = {
     "ROTTOL=",     "ROTAZMIN=",  "ROTAZMAX=",  "ROTELMIN=",  "ROTELMAX=",   "ROTPARKAZ=",
     "ROTPARKEL=",  "ROTPARKSET=", "ROTPREPOINT=", "ROTTRSEC=", "ROTAUTOCON=", "ROTC2=",
@@ -27,7 +30,7 @@ inline constexpr const char* kRotatorKeys[] = {
 };
 
 // The radio link's settings, written after the rotator's in this order; a
-// file without them loads with the defaults (see tracking/rig_link.h).
+// file without them loads with the defaults (see rig/rig_link.h).
 inline constexpr const char* kRigKeys[] = {
     "RIGMODE=", "RIGSKED=", "RIGSTEP=", "RIGHOST=", "RIGPORT=", "RIGDSTART=", "RIGDMODEL=", "RIGDDEV=", "RIGDSPEED=", "RIGAUTOCON=",
 };
@@ -73,7 +76,8 @@ struct SavedConfig {
 // or in the installed layout the XDG settings folder; see station_folders.h).
 QString configFilePath();
 
-// The five default lines written when the file is missing.
+// The five lines written when the file is missing: the default locator and
+// rotator connection.
 QByteArray defaultConfigText();
 
 // Reads a file's text line by line (lines end at CR LF, a lone CR or a lone

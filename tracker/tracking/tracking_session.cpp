@@ -3,10 +3,11 @@
 #include <QTimeZone>
 #include <QTimer>
 
+#include "client/error_reply.h"
+#include "client/next_rise.h"
 #include "client/pass_reply.h"
 #include "client/position_reply.h"
 #include "rig/rig_link.h"
-#include "rotator/pointing_rules.h"
 #include "rotator/rotator_link.h"
 #include "shared/clock_log.h"
 #include "shared/locator_numbers.h"
@@ -16,7 +17,7 @@
 namespace {
 
 // A position or EME reply larger than this is not one.
-constexpr qint64 kMaxReplyBytes = 64 * 1024;
+constexpr qint64 kMaxReplyBytes = kMaxPositionReplyBytes;
 
 // The next moonrise: asked again ten minutes after a reply without one.
 constexpr qint64 kNextRiseRetrySecs = 600;
@@ -118,7 +119,7 @@ void TrackingSession::applyEme(const LoopbackHttpClient::Reply& reply, quint64 s
   } else if (reply.status == 200 && reply.complete) {
     emit emeFailed(EmeFailure{EmeFailure::Kind::Unreadable, 200, QString()});
   } else if (reply.status != 0) {
-    emit emeFailed(EmeFailure{EmeFailure::Kind::Refused, reply.status, emeErrorText(reply.body)});
+    emit emeFailed(EmeFailure{EmeFailure::Kind::Refused, reply.status, errorReplyText(reply.body)});
   } else if (!reply.timedOut) {
     emit emeFailed(EmeFailure{EmeFailure::Kind::NoReply, 0, QString()});
   }

@@ -17,9 +17,9 @@
 #include "planner/planner_window.h"
 #include "shared/config_file.h"
 #include "shared/clock_log.h"
+#include "shared/locator_key_filter.h"
 #include "shared/locator_numbers.h"
 #include "shared/path_loss.h"
-#include "shared/stop_flags.h"
 #include "shared/number_text.h"
 #include "client/position_reply.h"
 #include "shared/seams.h"
@@ -34,6 +34,7 @@
 #include "rotator/rotator_link.h"
 #include "rotator/rotator_settings_dialog.h"
 #include "tracking/rotator_texts.h"
+#include "client/error_reply.h"
 #include "client/pass_reply.h"
 #include "ui_tracking_window.h"
 #include "visibility/visibility_window.h"
@@ -43,23 +44,6 @@ namespace {
 
 const QColor kElevationUp(0, 128, 0);
 const QColor kElevationDown(128, 0, 0);
-
-// Keys of the locator box: letters upper-cased; letters, digits, "/" and
-// backspace pass; any other character is dropped. Keys that type nothing
-// (arrows, Delete, shortcuts) are left alone.
-enum class LocatorKey { Pass, Drop, Upcase };
-LocatorKey filterLocatorKey(const QKeyEvent* key) {
-  const QString text = key->text();
-  if (text.isEmpty()) return LocatorKey::Pass;
-  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return LocatorKey::Pass;
-  const QChar c = text.at(0);
-  if (text.size() != 1) return LocatorKey::Drop;
-  if (c == u'\b') return LocatorKey::Pass;
-  if (c.unicode() < 0x20 || c.unicode() == 0x7f) return LocatorKey::Pass;  // Enter, Tab, Escape, Delete
-  if (c >= u'a' && c <= u'z') return LocatorKey::Upcase;
-  if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'/') return LocatorKey::Pass;
-  return LocatorKey::Drop;
-}
 
 
 }  // namespace
@@ -147,7 +131,7 @@ void TrackingWindow::createEmePanel() {
   eme_ = new EmePanel(ui->centralwidget);
   eme_->move(16, kPanelTop);
   eme_->setSettings(QString(), QString(), QStringLiteral("80"));
-  eme_->dxLocatorEdit()->installEventFilter(this);
+  LocatorKeyFilter::install(eme_->dxLocatorEdit());
 }
 
 void TrackingWindow::createShortcuts() {
@@ -169,7 +153,7 @@ void TrackingWindow::createShortcuts() {
     shortcut->setAutoRepeat(false);
     connect(shortcut, &QShortcut::activated, rotatorFrame_, [this, key] { rotatorFrame_->key(key); });
   }
-  ui->myLocatorEdit->installEventFilter(this);
+  LocatorKeyFilter::install(ui->myLocatorEdit);
   // Menu shortcuts (Ctrl+B, Ctrl+V, Ctrl+P, Ctrl+S) win over the text boxes' own
   // editing keys, so Ctrl+V opens the window search wherever the focus is.
   for (QLineEdit* edit : ui->centralwidget->findChildren<QLineEdit*>()) edit->installEventFilter(this);
@@ -375,7 +359,7 @@ void TrackingWindow::runConfirmedExit(bool interactive) {
 
 void TrackingWindow::onActivated() {
   if (!session_->timer()->isActive()) session_->timer()->start();
-  StopFlags::escapePressed = false;
+  stopRequests_.escapePressed = false;
   ui->connectButton->setFocus();
 }
 
@@ -402,35 +386,19 @@ bool TrackingWindow::eventFilter(QObject* watched, QEvent* event) {
       }
     }
   }
-  if ((watched == ui->myLocatorEdit || watched == eme_->dxLocatorEdit()) && event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    switch (filterLocatorKey(key)) {
-      case LocatorKey::Pass:
-        break;
-      case LocatorKey::Drop:
-        return true;
-      case LocatorKey::Upcase: {
-        const QString upper = key->text().toUpper();
-        QKeyEvent upcased(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ShiftModifier, upper,
-                          key->isAutoRepeat(), static_cast<ushort>(key->count()));
-        QCoreApplication::sendEvent(watched, &upcased);
-        return true;
-      }
-    }
-  }
   return QMainWindow::eventFilter(watched, event);
 }
 
 void TrackingWindow::openPassListWindow() {
   session_->timer()->stop();
-  PassListWindow window(this, this);
+  PassListWindow window(this, &stopRequests_, this);
   window.exec();
   onActivated();
 }
 
 void TrackingWindow::openVisibilityWindow() {
   session_->timer()->stop();
-  VisibilityWindow window(this, this);
+  VisibilityWindow window(this, &stopRequests_, this);
   window.exec();
   onActivated();
 }

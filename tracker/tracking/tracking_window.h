@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "shared/stop_requests.h"
 #include "shared/tracking_source.h"
 #include "rotator/rotator_settings.h"
 #include "tracking/tracking_session.h"
@@ -88,6 +89,10 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // Config.txt). A folder that cannot be written is refused with a message.
   void chooseSaveFolder();
 
+  // What stops the child windows' long work; handed to the pass listing and
+  // visibility windows, cleared of Escape each time this window is active.
+  StopRequests& stopRequests() { return stopRequests_; }
+
   // How a confirmed exit ends the program (tests replace it).
   std::function<void()> endProgram;
   // Image names of the services started at start-up and ended at exit
@@ -150,6 +155,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   RotatorFrame* rotatorFrame_ = nullptr;
   QAction* plannerAction_ = nullptr;
   QAction* saveFolderAction_ = nullptr;
+  StopRequests stopRequests_;
   EmePanel* eme_ = nullptr;
   RigLink* rig_ = nullptr;
   RigPanel* rigPanel_ = nullptr;

@@ -7,7 +7,7 @@
 #include "shared/number_text.h"
 #include "client/position_reply.h"
 #include "shared/seams.h"
-#include "shared/stop_flags.h"
+#include "shared/stop_requests.h"
 
 const QColor VisibilitySearch::kHeadingColour(255, 255, 255);
 const QColor VisibilitySearch::kVisibleColour(0, 255, 0);
@@ -16,12 +16,10 @@ const QColor VisibilitySearch::kLowColour(255, 0, 0);
 namespace {
 
 constexpr int kRequestTimeoutMs = 10000;
-// A position reply is a few dozen bytes; anything larger is not one.
-constexpr qint64 kMaxReplyBytes = 64 * 1024;
 
 }  // namespace
 
-VisibilitySearch::VisibilitySearch(QObject* parent) : QObject(parent) {}
+VisibilitySearch::VisibilitySearch(const StopRequests* stops, QObject* parent) : QObject(parent), stops_(stops) {}
 
 void VisibilitySearch::start(const Stations& stations) {
   if (state_ == State::Searching) return;
@@ -59,7 +57,7 @@ void VisibilitySearch::beginStep() {
 }
 
 void VisibilitySearch::continueStep() {
-  if (instant_.isEmpty() || StopFlags::escapePressed) {
+  if (instant_.isEmpty() || stops_->escapePressed) {
     abandon();
     return;
   }
@@ -75,7 +73,7 @@ void VisibilitySearch::ask(Station station) {
   const QString& locator = station == Station::Mine ? stations_.myLocator : stations_.dxLocator;
   const QString url = Seams::trackdBase + positionRequestPath(locator, instant_, stations_.height);
   const quint64 generation = generation_;
-  http_.get(url, kMaxReplyBytes, kRequestTimeoutMs, [this, station, generation](const LoopbackHttpClient::Reply& r) {
+  http_.get(url, kMaxPositionReplyBytes, kRequestTimeoutMs, [this, station, generation](const LoopbackHttpClient::Reply& r) {
     if (generation == generation_ && state_ == State::Searching) onReply(station, r);
   });
 }

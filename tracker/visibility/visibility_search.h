@@ -13,6 +13,8 @@
 #include "visibility/report_text.h"
 #include "visibility/visibility_track.h"
 
+struct StopRequests;
+
 class VisibilitySearch : public QObject {
   Q_OBJECT
  public:
@@ -36,7 +38,9 @@ class VisibilitySearch : public QObject {
   static const QColor kVisibleColour;  // green: both elevations 0 or above
   static const QColor kLowColour;      // red: a station's elevation below 0
 
-  explicit VisibilitySearch(QObject* parent = nullptr);
+  // A search ends, abandoned, at the next step once `stops` says Escape was
+  // pressed; `stops` outlives the search.
+  explicit VisibilitySearch(const StopRequests* stops, QObject* parent = nullptr);
 
   // Starts a search (ignored unless idle): the two heading lines at once,
   // then one step after another from the event loop.
@@ -46,9 +50,6 @@ class VisibilitySearch : public QObject {
   void cancel();
 
   State state() const { return state_; }
-  // The instant of the step under way ("yyyy-mm-dd hh:nn:ss"), empty before
-  // the first step.
-  QString stepInstant() const { return instant_; }
   // Minutes searched so far (the progress bar's value, up to kProgressMaximum).
   int minutesDone() const { return minutesDone_; }
   // The elevations of every step so far and the common windows, as data for
@@ -75,6 +76,7 @@ class VisibilitySearch : public QObject {
   void stopUnreachable(const QString& why);
   void abandon();
 
+  const StopRequests* stops_;
   LoopbackHttpClient http_;
   State state_ = State::Idle;
   quint64 generation_ = 0;  // bumped to orphan continuations of an ended search

@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QFontInfo>
-#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTimer>
@@ -10,7 +9,8 @@
 
 #include "shared/clock_log.h"
 #include "shared/locator_numbers.h"
-#include "shared/stop_flags.h"
+#include "shared/locator_key_filter.h"
+#include "shared/stop_requests.h"
 #include "shared/seams.h"
 #include "shared/tracking_source.h"
 #include "shared/window_common.h"
@@ -21,10 +21,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Orvane");
-
-bool isLocatorChar(QChar c) {
-  return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'/';
-}
 
 // Text that reaches the DX locator box other than by typing (a paste, a drop) is cleaned the
 // way the key filter cleans typed characters: upper case, and only letters,
@@ -60,8 +56,12 @@ const QList<QPair<QString, QString>>& VisibilityWindow::regionPresets() {
   return presets;
 }
 
-VisibilityWindow::VisibilityWindow(TrackingSource* source, QWidget* parent)
-    : QDialog(parent), source_(source), ui(new Ui::VisibilityWindow), search_(new VisibilitySearch(this)) {
+VisibilityWindow::VisibilityWindow(TrackingSource* source, StopRequests* stops, QWidget* parent)
+    : QDialog(parent),
+      source_(source),
+      stops_(stops),
+      ui(new Ui::VisibilityWindow),
+      search_(new VisibilitySearch(stops, this)) {
   installFontSubstitutes();
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -124,10 +124,11 @@ VisibilityWindow::VisibilityWindow(TrackingSource* source, QWidget* parent)
   setTabOrder(ui->saveButton, chartButton_);
   setTabOrder(chartButton_, ui->reportView);
 
-  // Typed DX locator characters are filtered; Escape, seen anywhere in the
-  // window before its controls, stops a running search and does nothing else.
-  ui->dxLocatorEdit->installEventFilter(this);
-  watchEscape(this, [] { StopFlags::escapePressed = true; });
+  // Typed DX locator characters are filtered (only the editing keys among the
+  // control keys, so Enter does not start a search); Escape, seen anywhere in
+  // the window before its controls, stops a running search and does nothing else.
+  LocatorKeyFilter::install(ui->dxLocatorEdit, {.editingKeysOnly = true, .firstCharacterDecides = true});
+  watchEscape(this, [this] { stops_->escapePressed = true; });
 
   connect(ui->searchButton, &QPushButton::clicked, this, &VisibilityWindow::searchWindows);
   connect(ui->saveButton, &QPushButton::clicked, this, &VisibilityWindow::saveReport);
@@ -193,44 +194,6 @@ void VisibilityWindow::onRegionChosen(int index) {
       return;
     }
   }
-}
-
-// ---------------------------------------------------------------- keys
-
-bool VisibilityWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched == ui->dxLocatorEdit)
-    return filterDxKey(static_cast<QKeyEvent*>(event));
-  return QDialog::eventFilter(watched, event);
-}
-
-// True when the key is consumed here.
-bool VisibilityWindow::filterDxKey(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      return false;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return true;
-    default:
-      break;
-  }
-  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-  const QString text = event->text();
-  if (text.isEmpty()) return false;
-  const QChar c = text.at(0);
-  if (c >= u'a' && c <= u'z') {
-    ui->dxLocatorEdit->insert(QString(c.toUpper()));
-    return true;
-  }
-  if (isLocatorChar(c)) return false;
-  return true;  // every other character is dropped
 }
 
 // ---------------------------------------------------------------- report

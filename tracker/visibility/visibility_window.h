@@ -16,6 +16,7 @@
 #include "visibility/visibility_search.h"
 
 class TrackingSource;
+struct StopRequests;
 namespace Ui { class VisibilityWindow; }
 
 class VisibilityWindow : public QDialog {
@@ -23,7 +24,8 @@ class VisibilityWindow : public QDialog {
  public:
   using SearchState = VisibilitySearch::State;
 
-  explicit VisibilityWindow(TrackingSource* source, QWidget* parent = nullptr);
+  // `stops` is shared with the tracking window and outlives this one.
+  VisibilityWindow(TrackingSource* source, StopRequests* stops, QWidget* parent = nullptr);
   ~VisibilityWindow() override;
 
   SearchState searchState() const { return search_->state(); }
@@ -48,7 +50,6 @@ class VisibilityWindow : public QDialog {
   void searchEnded();
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  public:
@@ -57,13 +58,13 @@ class VisibilityWindow : public QDialog {
  private:
   void activate();
   void onRegionChosen(int index);
-  bool filterDxKey(QKeyEvent* event);
   void appendReportLine(const QString& text, const QColor& colour);
   void onStepStarted(const QString& instant);
   void onSearchEnded(VisibilitySearch::Outcome outcome, const QString& why);
   void showIdleControls();
 
   TrackingSource* source_;
+  StopRequests* stops_;
   Ui::VisibilityWindow* ui;
   VisibilitySearch* search_;
   QTimer progressTimer_;
