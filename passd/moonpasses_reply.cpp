@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 
 #include "astro/locator.h"
 #include "pass_messages.h"
 #include "pass_records.h"
+#include "service/refusal.h"
 #include "service/reply_text.h"
 
 namespace orvane {
@@ -19,12 +21,14 @@ Sky sky_of(const astro::MoonEphemeris& eph) {
 namespace {
 
 // A failure the reply states in the service's own words.
-struct Refusal {
-  std::string message;
+struct Refusal : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 // The client left: the scan stops and the reply is thrown away.
-struct Abandoned {};
+struct Abandoned : std::runtime_error {
+  Abandoned() : std::runtime_error(pass_messages::kAbandoned) {}
+};
 
 // How many Moon positions the scan evaluates between two looks at the client
 // (some tens of microseconds each: a look every few milliseconds, several a day
@@ -102,17 +106,7 @@ std::string error_reply(std::string_view message) { return "ERROR|" + one_line(m
 }  // namespace
 
 std::string moonpasses(const Sky& sky, const QueryLookup& query, astro::Scan scan, const StopCheck& stop) {
-  try {
-    return run(sky, query, scan, stop);
-  } catch (const Abandoned&) {
-    return error_reply(pass_messages::kAbandoned);
-  } catch (const Refusal& r) {
-    return error_reply(r.message);
-  } catch (const std::exception& e) {
-    return error_reply(failure_text(e));
-  } catch (...) {
-    return error_reply(pass_messages::kInternalError);
-  }
+  return answer_or_refuse([&] { return run(sky, query, scan, stop); }, error_reply, pass_messages::kInternalError);
 }
 
 }  // namespace orvane

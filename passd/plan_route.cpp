@@ -3,7 +3,6 @@
 #include "astro/eme.h"
 #include "astro/error.h"
 #include "astro/moon_window.h"
-#include "moonpasses_route.h"
 #include "service/reply_text.h"
 #include "service/route.h"
 #include "service/sky_map_loading.h"
@@ -104,12 +103,6 @@ void install_plan_route(httplib::Server& svr, const astro::MoonEphemeris& eph,
   install_json_route(svr, "/plan", [&eph, map](const httplib::Request& req) {
     return plan_reply(eph, map.get(), query_of(req));
   });
-}
-
-void install_passd_routes(httplib::Server& svr, const astro::MoonEphemeris& eph,
-                          std::shared_ptr<const astro::SkyMap> map) {
-  install_moonpasses_route(svr, eph);
-  install_plan_route(svr, eph, std::move(map));
 }
 
 }  // namespace orvane

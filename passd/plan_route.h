@@ -9,6 +9,7 @@
 
 #include "astro/moon.h"
 #include "astro/sky_map.h"
+#include "service/eme_request.h"
 #include "service/json_reply.h"
 
 namespace orvane {
@@ -40,10 +41,5 @@ JsonReply plan_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* map, 
 // GET /plan on the server; eph must outlive the server, map may be null.
 // Other methods on that path are answered 405.
 void install_plan_route(httplib::Server& svr, const astro::MoonEphemeris& eph, std::shared_ptr<const astro::SkyMap> map);
-
-// Everything passd answers: /moonpasses, and /plan with the sky map (which
-// may be null).
-void install_passd_routes(httplib::Server& svr, const astro::MoonEphemeris& eph,
-                          std::shared_ptr<const astro::SkyMap> map);
 
 }  // namespace orvane
