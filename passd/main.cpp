@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
       "ORVANE_PASSD_PORT",
       orvane::kPassdPort,
       "/plan answers tsky_k, dgrd_db and grade as null",
+      orvane::passd_long_work,
   };
   return orvane::run_service_program(passd, argc, argv);
 }

@@ -10,6 +10,7 @@
 #include "pass_records.h"
 #include "service/refusal.h"
 #include "service/reply_text.h"
+#include "service/station_keys.h"
 
 namespace orvane {
 
@@ -71,15 +72,16 @@ std::string run(const Sky& sky, const QueryLookup& query, astro::Scan scan, cons
   const std::optional<std::string> alt_text = query("alt");
   const std::optional<std::string> banda_text = query("banda");
   const std::int64_t dias = dias_text ? read_whole_number("dias", *dias_text) : 2;
-  const double alt = alt_text ? read_decimal_number("alt", *alt_text) : 0.0;
+  const double alt = alt_text ? height_in("alt", *alt_text) : 0.0;
   const double banda = banda_text ? read_decimal_number("banda", *banda_text) : 144.0;
 
   if (!grid || grid->empty()) throw Refusal{pass_messages::missing_key("grid")};
   if (!utc || utc->empty()) throw Refusal{pass_messages::missing_key("utc")};
   if (dias <= 0) throw Refusal{pass_messages::not_positive("dias")};
+  if (dias > kMaxWindowDays) throw Refusal{pass_messages::over_limit("dias", kMaxWindowDays)};
   if (banda <= 0) throw Refusal{pass_messages::not_positive("banda")};
 
-  const astro::LatLon ll = astro::grid_to_latlon(*grid);
+  const astro::LatLon ll = locator_position(*grid);
   const astro::Instant start = astro::parse_instant(*utc);
   const astro::Instant end = window_end(start, dias);
   check_window(sky, start, end);

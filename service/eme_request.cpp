@@ -24,7 +24,7 @@ EmeQuery read_eme_query(const astro::MoonEphemeris& eph, const QueryLookup& quer
   if (q.dx_grid) {
     const astro::LatLon dx = station_at("dx", *q.dx_grid);
     const auto dxalt = optional_key(query, "dxalt");
-    q.dx = {dx.lat_deg, dx.lon_deg, dxalt ? read_decimal_number("dxalt", *dxalt) : kDefaultDxHeight_m};
+    q.dx = {dx.lat_deg, dx.lon_deg, dxalt ? height_in("dxalt", *dxalt) : kDefaultDxHeight_m};
   }
   const auto beam = optional_key(query, "beam");
   q.beam_deg = beam ? decimal_in("beam", *beam, 0.0, true, kMaxBeam_deg) : astro::default_beamwidth_deg(q.mhz);

@@ -5,6 +5,7 @@
 #include "service/refusal.h"
 #include "service/reply_text.h"
 #include "service/route.h"
+#include "service/station_keys.h"
 
 namespace orvane {
 
@@ -13,8 +14,8 @@ MoonReply moon_reply(const astro::MoonEphemeris& eph, const QueryLookup& query) 
       [&] {
         const std::string grid = required_key(query, "grid"), utc = required_key(query, "utc"),
                           alt = required_key(query, "alt");
-        const astro::LatLon ll = astro::grid_to_latlon(grid);
-        const double height_m = read_decimal_number("alt", alt);
+        const astro::LatLon ll = locator_position(grid);
+        const double height_m = height_in("alt", alt);
         const astro::Instant t = astro::parse_instant(utc);
         const astro::Observer obs{ll.lat_deg, ll.lon_deg, height_m};
         return MoonReply{200, position_line(astro::moon_position(eph, obs, t))};

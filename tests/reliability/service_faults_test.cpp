@@ -309,7 +309,7 @@ TEST_F(RunningServices, OnlyTheLoopbackAddress127_0_0_1Answers) {
   for (std::size_t i = 0; i < ports_.size(); ++i) {
     SCOPED_TRACE(kPrograms[i].name);
     int err = -1;
-    const std::string probe = std::string("GET ") + kPrograms[i].probe + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    const std::string probe = std::string("GET ") + kPrograms[i].probe + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     EXPECT_EQ(raw_exchange("127.0.0.1", ports_[i], probe, &err), "HTTP/1.1 200 OK");
     EXPECT_EQ(err, 0);
     for (const char* other : {"127.0.0.2", "127.1.2.3"}) {
@@ -324,11 +324,11 @@ TEST_F(RunningServices, OverlongRequestLinesAndHeadersAreRefused) {
   std::string many_headers;
   for (int i = 0; i < 20000; ++i) many_headers += "X-Filler-" + std::to_string(i) + ": " + std::string(60, 'h') + "\r\n";
   const std::vector<std::pair<const char*, std::string>> requests = {
-      {"long request line", "GET /moon?grid=" + big + " HTTP/1.1\r\nHost: x\r\n\r\n"},
-      {"long path", "GET /" + big + " HTTP/1.1\r\nHost: x\r\n\r\n"},
-      {"huge header", "GET /moon HTTP/1.1\r\nHost: x\r\nX-Big: " + big + "\r\n\r\n"},
-      {"many headers", "GET /moon HTTP/1.1\r\nHost: x\r\n" + many_headers + "\r\n"},
-      {"long body", "POST /moonpasses HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(big.size()) +
+      {"long request line", "GET /moon?grid=" + big + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"},
+      {"long path", "GET /" + big + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"},
+      {"huge header", "GET /moon HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Big: " + big + "\r\n\r\n"},
+      {"many headers", "GET /moon HTTP/1.1\r\nHost: 127.0.0.1\r\n" + many_headers + "\r\n"},
+      {"long body", "POST /moonpasses HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(big.size()) +
                         "\r\n\r\n" + big},
   };
   for (std::size_t i = 0; i < ports_.size(); ++i) {
@@ -348,9 +348,9 @@ TEST_F(RunningServices, OverlongRequestLinesAndHeadersAreRefused) {
 
 TEST_F(RunningServices, ALongPassWindowDoesNotHoldUpOtherRequests) {
   const int passd = ports_[0];
-  // Some thirty years of passes: seconds to minutes of work. Its client gives
-  // up early; the service works on regardless.
-  std::thread long_request([&] { get(passd, "/moonpasses?grid=JJ00AA&utc=2000-01-01%2000:00:00&dias=11000", 3); });
+  // Twenty years of passes (the longest window taken): seconds of work. Its
+  // client gives up early.
+  std::thread long_request([&] { get(passd, "/moonpasses?grid=JJ00AA&utc=2000-01-01%2000:00:00&dias=7305", 3); });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const auto t0 = Clock::now();
   const Reply small = get(passd, "/moonpasses?grid=KP20LE&utc=2026-03-01%2000:00:00&dias=1");
@@ -387,7 +387,7 @@ TEST_F(RunningServices, SlowAndSilentConnectionsLockNobodyOut) {
     std::string opening;  // sent at once
     bool trickle;         // then a header line every 250 ms
   } cases[] = {
-      {"trickling headers", "GET /moon?grid=KP20LE&utc=2026-03-01%2012:34:56&alt=10 HTTP/1.1\r\nHost: x\r\n", true},
+      {"trickling headers", "GET /moon?grid=KP20LE&utc=2026-03-01%2012:34:56&alt=10 HTTP/1.1\r\nHost: 127.0.0.1\r\n", true},
       {"silent", "", false},
       {"unfinished request line", "GET /moonpasses?grid=KP2", false},
   };
@@ -441,7 +441,7 @@ TEST_F(RunningServices, HopelessRequestsAreAnsweredAtOnce) {
   } cases[] = {
       {"200 KB request line", "GET /moon?grid=" + std::string(200 * 1024, 'A'), "HTTP/1.1 414 URI Too Long"},
       {"binary garbage (a TLS hello)", tls_hello, "HTTP/1.1 400 Bad Request"},
-      {"no HTTP version", "GET /moon?grid=KP20LE\r\nHost: x\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {"no HTTP version", "GET /moon?grid=KP20LE\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
       {"a NUL in the request line", std::string("GET /moon\0 HTTP/1.1\r\n", 22), "HTTP/1.1 400 Bad Request"},
       {"headers without end", "GET /moon HTTP/1.1\r\nX-Big: " + std::string(100 * 1024, 'h'), "HTTP/1.1 400 Bad Request"},
   };
@@ -474,8 +474,8 @@ TEST_F(RunningServices, AnAbandonedPassWindowStopsComputing) {
   const pid_t passd = children_[0]->pid();
   const int fd = connect_to(ports_[0]);
   ASSERT_GE(fd, 0);
-  // Nearly a century of passes: the better part of a minute of work.
-  send_all(fd, "GET /moonpasses?grid=JJ00AA&utc=1960-06-01%2000:00:00&dias=36000 HTTP/1.1\r\nHost: x\r\n\r\n");
+  // Twenty years of passes (the longest window taken): many seconds of work.
+  send_all(fd, "GET /moonpasses?grid=JJ00AA&utc=1960-06-01%2000:00:00&dias=7305 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   const double busy_before = cpu_seconds(passd);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
