@@ -58,8 +58,8 @@ class LoopbackService {
  public:
   // Worker threads answering requests: those reserved for cheap requests,
   // and those that take long work.
-  static constexpr std::size_t kCheapWorkers = 10;
-  static constexpr std::size_t kLongWorkers = 6;
+  static constexpr std::size_t kCheapWorkers = 12;
+  static constexpr std::size_t kLongWorkers = 4;
   // Longest request body accepted (the routes take none).
   static constexpr std::size_t kMaxPayloadBytes = 4096;
   // A request's line and headers must arrive whole within this time.

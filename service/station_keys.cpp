@@ -17,6 +17,7 @@ double height_in(const char* key, const std::string& text) {
 astro::LatLon locator_position(std::string_view locator) {
   const astro::LatLon ll = astro::grid_to_latlon(locator);
   while (!locator.empty() && std::isspace(static_cast<unsigned char>(locator.front()))) locator.remove_prefix(1);
+  while (!locator.empty() && std::isspace(static_cast<unsigned char>(locator.back()))) locator.remove_suffix(1);
   const auto in = [](char c, char last) {
     const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return u >= 'A' && u <= last;

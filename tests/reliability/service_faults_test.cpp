@@ -493,4 +493,80 @@ TEST_F(RunningServices, AnAbandonedPassWindowStopsComputing) {
   EXPECT_FALSE(children_[0]->exited()) << children_[0]->log();
 }
 
+// Plans whose clients leave stop (16 abandoned year-long plans used to cost
+// the processor time of all their days).
+TEST_F(RunningServices, AbandonedPlansStopComputing) {
+  const pid_t passd = children_[0]->pid();
+  const std::string plan = "/plan?grid=JO22DI&utc=2027-01-05%2003:00:00&alt=10&mhz=1296&dx=PF95GA&days=366";
+  double t0 = cpu_seconds(passd);
+  ASSERT_EQ(get(ports_[0], plan).status, 200);
+  const double one_plan = cpu_seconds(passd) - t0;
+  std::vector<int> fds;
+  t0 = cpu_seconds(passd);
+  for (int i = 0; i < 16; ++i) {
+    const int fd = connect_to(ports_[0]);
+    ASSERT_GE(fd, 0);
+    send_all(fd, "GET " + plan + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    fds.push_back(fd);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int fd : fds) close(fd);
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  const double abandoned = cpu_seconds(passd) - t0;
+  EXPECT_LT(abandoned, 16 * one_plan / 3) << "one plan " << one_plan << " s; 16 abandoned " << abandoned << " s";
+  EXPECT_EQ(get(ports_[0], kPassd.probe).status, 200);
+}
+
+// A connect flood beyond the 512 connections held: the idle kept-alive ones
+// are closed first (they used to outlive fresh connections, which were closed
+// nearest their deadline), and a request that has arrived is answered.
+TEST_F(RunningServices, AConnectFloodClosesIdleConnectionsFirst) {
+  const int trackd = ports_[1];
+  const std::string probe = std::string("GET ") + kTrackd.probe + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  std::vector<int> idle;
+  for (int i = 0; i < 20; ++i) {
+    const int fd = connect_to(trackd);
+    ASSERT_GE(fd, 0);
+    send_all(fd, probe);
+    char buf[4096];
+    ASSERT_GT(recv(fd, buf, sizeof buf, 0), 0);  // answered, now kept alive and idle
+    idle.push_back(fd);
+  }
+  std::vector<int> flood;
+  for (int i = 0; i < 500; ++i) {
+    const int fd = connect_to(trackd);
+    ASSERT_GE(fd, 0);
+    flood.push_back(fd);
+  }
+  // This one's request is in before the last of the flood comes.
+  const int asking = connect_to(trackd);
+  ASSERT_GE(asking, 0);
+  send_all(asking, probe);
+  for (int i = 0; i < 20; ++i) {
+    const int fd = connect_to(trackd);
+    ASSERT_GE(fd, 0);
+    flood.push_back(fd);
+  }
+  std::string in;
+  char buf[4096];
+  while (in.find("\r\n") == std::string::npos) {
+    const ssize_t n = recv(asking, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    in.append(buf, static_cast<std::size_t>(n));
+  }
+  EXPECT_EQ(in.substr(0, in.find("\r\n")), "HTTP/1.1 200 OK");
+  int idle_closed = 0, flood_closed = 0;
+  for (int fd : idle) idle_closed += closed_by_service_within(fd, 0.3);
+  for (int fd : flood) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 0) == 1 && recv(fd, buf, sizeof buf, MSG_DONTWAIT) <= 0) ++flood_closed;
+  }
+  EXPECT_EQ(idle_closed, 20) << "idle kept-alive connections outlived fresh ones";
+  EXPECT_LE(flood_closed, 20);
+  for (int fd : idle) close(fd);
+  for (int fd : flood) close(fd);
+  close(asking);
+  ExpectStillServing();
+}
+
 }  // namespace

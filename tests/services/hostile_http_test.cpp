@@ -220,6 +220,8 @@ TEST_F(Hostile, PlacesAndHeightsAreChecked) {
       }
     }
   }
+  // Blanks around a locator are not part of it.
+  EXPECT_EQ(cli->Get(("/moon?grid=%20io91%20" + utc + "&alt=10").c_str())->status, 200);
   for (const std::string alt : std::vector<std::string>{"1e12", "-7000000", "100001", "-501"}) {
     SCOPED_TRACE(alt);
     const std::string keys = "grid=JJ00AA" + utc + "&alt=" + alt;
