@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <future>
 #include <mutex>
 #include <numbers>
 
@@ -15,7 +16,7 @@ namespace {
 
 constexpr double kRadPerDeg = std::numbers::pi / 180.0;
 constexpr double kEclipticObliquityDeg = 23.4392911;  // J2000 mean obliquity
-constexpr std::size_t kMaxCachedBeams = 256;          // beamwidths kept by ecliptic_min_t408_k
+constexpr std::size_t kMaxCachedBeams = 1024;         // rounded beamwidths kept (0 to 90 deg: 901)
 
 // Angle wrapped into (-180, 180] degrees.
 double wrap_deg(double a) {
@@ -37,7 +38,9 @@ struct SkyMap::Impl {
   std::vector<double> cos_dec, sin_dec;  // per row
 
   mutable std::mutex ecliptic_mutex;
-  mutable std::map<double, double> ecliptic_min_by_beam;
+  // By the beamwidth in tenths of a degree; the first caller computes it,
+  // the others wait for its value.
+  mutable std::map<long long, std::shared_future<double>> ecliptic_min_by_beam;
 
   explicit Impl(SkyMapImage img) : image(std::move(img)) {
     for (long x = 0; x < image.width; ++x) {
@@ -168,12 +171,25 @@ double SkyMap::ecliptic_min_t408_k(double beam_deg) const {
   if (!std::isfinite(beam_deg) || beam_deg < 0)
     throw Error("sky map: beamwidth " + std::to_string(beam_deg) +
                 " deg is not a finite angle of 0 or more");
+  // Tenths of a degree: k / 10.0 gives back every beamwidth written with one
+  // decimal exactly.
+  // decimal exactly. From 360 deg on every pixel counts.
+  const long long tenths = std::llround(std::min(beam_deg, 360.0) * 10.0);
+  std::promise<double> mine;
+  std::shared_future<double> computed_elsewhere;
   {
     const std::lock_guard lock(impl_->ecliptic_mutex);
-    const auto kept = impl_->ecliptic_min_by_beam.find(beam_deg);
-    if (kept != impl_->ecliptic_min_by_beam.end()) return kept->second;
+    const auto kept = impl_->ecliptic_min_by_beam.find(tenths);
+    if (kept != impl_->ecliptic_min_by_beam.end()) {
+      computed_elsewhere = kept->second;
+    } else {
+      if (impl_->ecliptic_min_by_beam.size() >= kMaxCachedBeams) impl_->ecliptic_min_by_beam.clear();
+      impl_->ecliptic_min_by_beam.emplace(tenths, mine.get_future().share());
+    }
   }
-  // Computed outside the lock: two first callers may both compute it, to the same value.
+  if (computed_elsewhere.valid()) return computed_elsewhere.get();
+  // Computed outside the lock; callers of the same beamwidth meanwhile wait for it.
+  const double radius_deg = double(tenths) / 10.0 / 2;
   const double cos_eps = std::cos(kEclipticObliquityDeg * kRadPerDeg);
   const double sin_eps = std::sin(kEclipticObliquityDeg * kRadPerDeg);
   double lowest_k = INFINITY;
@@ -182,11 +198,9 @@ double SkyMap::ecliptic_min_t408_k(double beam_deg) const {
     const double x = std::cos(l), y = std::sin(l) * cos_eps, z = std::sin(l) * sin_eps;
     const double ra_deg = std::atan2(y, x) / kRadPerDeg;
     const double dec_deg = std::asin(z) / kRadPerDeg;
-    lowest_k = std::min(lowest_k, mean_t408_k(ra_deg, dec_deg, beam_deg / 2));
+    lowest_k = std::min(lowest_k, mean_t408_k(ra_deg, dec_deg, radius_deg));
   }
-  const std::lock_guard lock(impl_->ecliptic_mutex);
-  if (impl_->ecliptic_min_by_beam.size() >= kMaxCachedBeams) impl_->ecliptic_min_by_beam.clear();
-  impl_->ecliptic_min_by_beam.emplace(beam_deg, lowest_k);
+  mine.set_value(lowest_k);
   return lowest_k;
 }
 

@@ -20,7 +20,10 @@ class SkyMap {
 
   // The lowest mean_t408_k (radius beam_deg / 2) along the ecliptic: J2000,
   // mean obliquity 23.4392911 deg, ecliptic latitude 0, longitudes 0..359 deg
-  // by 1 deg. Computed once per beamwidth and kept; safe for concurrent callers.
+  // by 1 deg; the beamwidth rounded to 0.1 deg. Computed once per rounded
+  // beamwidth (a scan along the ecliptic) and kept in a bounded table, so
+  // that a request pays for it only the first time; concurrent callers of a
+  // beamwidth being computed wait for that value. Safe for concurrent callers.
   double ecliptic_min_t408_k(double beam_deg) const;
 
   ~SkyMap();

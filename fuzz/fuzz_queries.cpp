@@ -7,13 +7,22 @@
 // is a JSON object whose figures are finite numbers (200) or {"error": text}
 // (400).
 //
+// An input that starts like a request ("GET /", "POST /", ...) is taken as
+// the bytes a client sent, a whole head and perhaps a body: it goes through
+// the services' head reading first (request_head.h), whose verdict must hold
+// together (a refusal of a known status, or a served head that is complete,
+// served again unchanged, without Range or a body), and then its query
+// through the routes as above.
+//
 // The pass query runs on the real kernel but over a sky cut to a few days, so
 // that any longer window is refused at once and one input stays cheap.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +35,7 @@
 #include "fuzz_queries.h"
 #include "passd/moonpasses_reply.h"
 #include "service/query.h"
+#include "service/request_head.h"
 #include "trackd/eme_route.h"
 #include "trackd/moon_route.h"
 
@@ -113,6 +123,42 @@ void check_eme_reply(const orvane::EmeReply& r) {
   if (j.contains("dx")) check_figures(j["dx"]);
 }
 
+bool starts_like_a_request(std::string_view in) {
+  const std::size_t sp = in.find(" /");
+  if (sp == std::string_view::npos || sp == 0 || sp > 8) return false;
+  for (char c : in.substr(0, sp))
+    if (c < 'A' || c > 'Z') return false;
+  return true;
+}
+
+// The query of a head the services would serve, or nothing.
+std::optional<std::string> served_query(std::string_view bytes) {
+  const orvane::HeadState state = orvane::classify_head(bytes);
+  if (state == orvane::HeadState::kIncomplete) return std::nullopt;
+  const orvane::HeadVerdict v = orvane::judge_head(bytes, state, 5002, 4096);
+  if (v.status != 0) {
+    static constexpr int kStatuses[] = {400, 411, 413, 414, 421};
+    bool known = false;
+    for (int st : kStatuses) known = known || v.status == st;
+    FUZZ_CHECK(known, "a refusal of a known status");
+    const std::string reply = orvane::refusal_reply(v.status, v.reason);
+    FUZZ_CHECK(reply.rfind("HTTP/1.1 " + std::to_string(v.status) + " ", 0) == 0, "a refusal's status line");
+    return std::nullopt;
+  }
+  FUZZ_CHECK(v.head_bytes <= bytes.size() && v.body_bytes <= 4096, "a head within the bytes, a small body");
+  const std::string& h = v.served_head;
+  FUZZ_CHECK(orvane::classify_head(h) == orvane::HeadState::kComplete, "a served head is complete");
+  const orvane::HeadVerdict again = orvane::judge_head(h, orvane::HeadState::kComplete, 5002, 4096);
+  FUZZ_CHECK(again.status == 0 && again.served_head == h && again.target == v.target && again.body_bytes == 0,
+             "a served head is served again unchanged, without a body");
+  std::string lower = h;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  FUZZ_CHECK(lower.find("\r\nrange:") == std::string::npos, "no Range header reaches the server");
+  FUZZ_CHECK(lower.find("\r\ntransfer-encoding:") == std::string::npos, "no coded body reaches the server");
+  const std::size_t q = v.target.find('?');
+  return q == std::string::npos ? std::string() : v.target.substr(q + 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -121,9 +167,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 4096) return 0;  // the service refuses longer request lines anyway
+  std::string text(reinterpret_cast<const char*>(data), size);
+  if (starts_like_a_request(text)) {
+    if (size > 80 * 1024) return 0;
+    const auto query = served_query(text);
+    if (!query) return 0;
+    text = *query;
+  }
+  if (text.size() > 4096) return 0;  // the service refuses longer request lines anyway
   httplib::Request req;
-  httplib::detail::parse_query_text(std::string(reinterpret_cast<const char*>(data), size), req.params);
+  httplib::detail::parse_query_text(text, req.params);
   const orvane::QueryLookup query = orvane::query_of(req);
   check_pass_reply(orvane::moonpasses(short_sky(), query));
   check_position_reply(orvane::moon_reply(ephemeris(), query));

@@ -1,6 +1,6 @@
 // passd: the Moon pass and planning service on 127.0.0.1:5555.
 #include "moonpasses_route.h"
-#include "plan_route.h"
+#include "passd_routes.h"
 #include "service/program.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
       "ORVANE_PASSD_PORT",
       orvane::kPassdPort,
       "/plan answers tsky_k, dgrd_db and grade as null",
+      orvane::passd_long_work,
   };
   return orvane::run_service_program(passd, argc, argv);
 }

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 
 #include "astro/locator.h"
 #include "pass_messages.h"
 #include "pass_records.h"
+#include "service/refusal.h"
 #include "service/reply_text.h"
+#include "service/station_keys.h"
 
 namespace orvane {
 
@@ -19,12 +22,14 @@ Sky sky_of(const astro::MoonEphemeris& eph) {
 namespace {
 
 // A failure the reply states in the service's own words.
-struct Refusal {
-  std::string message;
+struct Refusal : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 // The client left: the scan stops and the reply is thrown away.
-struct Abandoned {};
+struct Abandoned : std::runtime_error {
+  Abandoned() : std::runtime_error(pass_messages::kAbandoned) {}
+};
 
 // How many Moon positions the scan evaluates between two looks at the client
 // (some tens of microseconds each: a look every few milliseconds, several a day
@@ -67,15 +72,16 @@ std::string run(const Sky& sky, const QueryLookup& query, astro::Scan scan, cons
   const std::optional<std::string> alt_text = query("alt");
   const std::optional<std::string> banda_text = query("banda");
   const std::int64_t dias = dias_text ? read_whole_number("dias", *dias_text) : 2;
-  const double alt = alt_text ? read_decimal_number("alt", *alt_text) : 0.0;
+  const double alt = alt_text ? height_in("alt", *alt_text) : 0.0;
   const double banda = banda_text ? read_decimal_number("banda", *banda_text) : 144.0;
 
   if (!grid || grid->empty()) throw Refusal{pass_messages::missing_key("grid")};
   if (!utc || utc->empty()) throw Refusal{pass_messages::missing_key("utc")};
   if (dias <= 0) throw Refusal{pass_messages::not_positive("dias")};
+  if (dias > kMaxWindowDays) throw Refusal{pass_messages::over_limit("dias", kMaxWindowDays)};
   if (banda <= 0) throw Refusal{pass_messages::not_positive("banda")};
 
-  const astro::LatLon ll = astro::grid_to_latlon(*grid);
+  const astro::LatLon ll = locator_position(*grid);
   const astro::Instant start = astro::parse_instant(*utc);
   const astro::Instant end = window_end(start, dias);
   check_window(sky, start, end);
@@ -102,17 +108,7 @@ std::string error_reply(std::string_view message) { return "ERROR|" + one_line(m
 }  // namespace
 
 std::string moonpasses(const Sky& sky, const QueryLookup& query, astro::Scan scan, const StopCheck& stop) {
-  try {
-    return run(sky, query, scan, stop);
-  } catch (const Abandoned&) {
-    return error_reply(pass_messages::kAbandoned);
-  } catch (const Refusal& r) {
-    return error_reply(r.message);
-  } catch (const std::exception& e) {
-    return error_reply(failure_text(e));
-  } catch (...) {
-    return error_reply(pass_messages::kInternalError);
-  }
+  return answer_or_refuse([&] { return run(sky, query, scan, stop); }, error_reply, pass_messages::kInternalError);
 }
 
 }  // namespace orvane

@@ -17,6 +17,10 @@ struct Sky {
   std::function<astro::PositionFn(const astro::Observer&)> position_for;
 };
 
+// The longest window a request may ask for, days: twenty years (a ten-year
+// window costs some 9 s of processor and a reply of 20 MB).
+inline constexpr int kMaxWindowDays = 7305;
+
 // The sky of an ephemeris; eph must outlive the result.
 Sky sky_of(const astro::MoonEphemeris& eph);
 

@@ -6,6 +6,10 @@ std::string missing_key(std::string_view key) { return "Falta parametro " + std:
 
 std::string not_positive(std::string_view key) { return std::string(key) + " debe ser mayor que cero"; }
 
+std::string over_limit(std::string_view key, std::int64_t limit) {
+  return std::string(key) + " debe ser como maximo " + std::to_string(limit);
+}
+
 std::string window_end_out_of_range(std::int64_t dias) {
   return "fecha fuera de rango: START + " + std::to_string(dias) + " dias";
 }

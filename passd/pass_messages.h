@@ -11,6 +11,8 @@ namespace orvane::pass_messages {
 std::string missing_key(std::string_view key);
 // A count or frequency that is zero or negative: "dias debe ser mayor que cero".
 std::string not_positive(std::string_view key);
+// A count over its ceiling: "dias debe ser como maximo 7305".
+std::string over_limit(std::string_view key, std::int64_t limit);
 // A window whose end cannot be written as a date: "fecha fuera de rango: START + <dias> dias".
 std::string window_end_out_of_range(std::int64_t dias);
 // START or END (the record's name) at `instant` outside the span the kernel

@@ -3,7 +3,7 @@
 #include "astro/eme.h"
 #include "astro/error.h"
 #include "astro/moon_window.h"
-#include "moonpasses_route.h"
+#include "service/client_watch.h"
 #include "service/reply_text.h"
 #include "service/route.h"
 #include "service/sky_map_loading.h"
@@ -66,7 +66,8 @@ Json plan_day(const astro::MoonEphemeris& eph, const astro::SkyMap* map, const E
 
 }  // namespace
 
-JsonReply plan_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* map, const QueryLookup& query) {
+JsonReply plan_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* map, const QueryLookup& query,
+                     const std::function<bool()>& stop) {
   return json_reply([&] {
     const EmeQuery q = read_eme_query(eph, query);
     const int days = whole_from_one(query, "days", kDefaultPlanDays, kMaxPlanDays);
@@ -89,8 +90,11 @@ JsonReply plan_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* map, 
     const astro::PositionFn home = astro::moon_at(eph, q.home);
     const astro::PositionFn dx = q.dx_grid ? astro::moon_at(eph, q.dx) : astro::PositionFn();
     Json list = Json::array();
-    for (int k = 0; k < days; ++k)
+    for (int k = 0; k < days; ++k) {
+      // A day is some tens of milliseconds of work: the client is looked at before each.
+      if (stop && stop()) throw std::runtime_error("request abandoned");
       list.push_back(plan_day(eph, map, q, home, q.dx_grid ? &dx : nullptr, {first.us + k * astro::kMicrosPerDay}));
+    }
     Json reply;
     reply["days"] = std::move(list);
     if (!all_finite(reply)) throw BadRequest("mhz gives figures beyond floating point: " + quote_value(*query("mhz")));
@@ -102,14 +106,8 @@ void install_plan_route(httplib::Server& svr, const astro::MoonEphemeris& eph,
                         std::shared_ptr<const astro::SkyMap> map) {
   if (map) prepare_band_minima(*map);
   install_json_route(svr, "/plan", [&eph, map](const httplib::Request& req) {
-    return plan_reply(eph, map.get(), query_of(req));
+    return plan_reply(eph, map.get(), query_of(req), client_gone);
   });
-}
-
-void install_passd_routes(httplib::Server& svr, const astro::MoonEphemeris& eph,
-                          std::shared_ptr<const astro::SkyMap> map) {
-  install_moonpasses_route(svr, eph);
-  install_plan_route(svr, eph, std::move(map));
 }
 
 }  // namespace orvane

@@ -2,6 +2,7 @@
 // window at a station (and a DX station) and the EME figures in its middle,
 // as JSON.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,7 @@
 
 #include "astro/moon.h"
 #include "astro/sky_map.h"
+#include "service/eme_request.h"
 #include "service/json_reply.h"
 
 namespace orvane {
@@ -35,15 +37,13 @@ inline constexpr int kMaxPlanDays = 366;
 // figures), "dec_deg" (astrometric, J2000), "dist_km", "sun_moon_deg",
 // "tsky_k", "dgrd_db" (null without a sky map) and "grade" (plan_grade; null
 // without a window, or without a sky map unless it is "Sun").
-JsonReply plan_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* map, const QueryLookup& query);
+// When `stop` (if given) answers true between two days (its client has gone),
+// the work ends there with a 400 that nobody reads.
+JsonReply plan_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* map, const QueryLookup& query,
+                     const std::function<bool()>& stop = {});
 
 // GET /plan on the server; eph must outlive the server, map may be null.
 // Other methods on that path are answered 405.
 void install_plan_route(httplib::Server& svr, const astro::MoonEphemeris& eph, std::shared_ptr<const astro::SkyMap> map);
-
-// Everything passd answers: /moonpasses, and /plan with the sky map (which
-// may be null).
-void install_passd_routes(httplib::Server& svr, const astro::MoonEphemeris& eph,
-                          std::shared_ptr<const astro::SkyMap> map);
 
 }  // namespace orvane

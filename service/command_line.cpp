@@ -16,7 +16,7 @@ int read_port_option(const std::string& text) {
   } catch (const QueryError&) {
     throw UsageError("--port needs a whole number from 1 to 65535, not \"" + text + "\"");
   }
-  if (port < 1 || port > 65535) throw UsageError("--port must be from 1 to 65535, not " + text);
+  if (!in_port_range(port, 1)) throw UsageError("--port must be from 1 to 65535, not " + text);
   return static_cast<int>(port);
 }
 

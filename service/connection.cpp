@@ -42,42 +42,21 @@ Connection::~Connection() {
   if (fd >= 0) close(fd);
 }
 
-ConnectionStream::ConnectionStream(Connection& c, SteadyClock::time_point read_deadline,
-                                   std::chrono::milliseconds write_timeout)
-    : c_(c), read_deadline_(read_deadline), write_timeout_(write_timeout) {}
+ConnectionStream::ConnectionStream(Connection& c, std::chrono::milliseconds write_timeout)
+    : c_(c), write_timeout_(write_timeout) {}
 
-int ConnectionStream::wait_ms() const {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(read_deadline_ - SteadyClock::now());
-  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
-}
-
-bool ConnectionStream::is_readable() const {
-  if (pos_ < c_.in.size()) return true;
-  if (c_.head_cut) return false;
-  return wait_for(c_.fd, POLLIN, wait_ms());
-}
+bool ConnectionStream::is_readable() const { return pos_ < c_.in.size(); }
 
 bool ConnectionStream::is_writable() const {
   return wait_for(c_.fd, POLLOUT, static_cast<int>(write_timeout_.count()));
 }
 
 ssize_t ConnectionStream::read(char* ptr, std::size_t size) {
-  if (pos_ < c_.in.size()) {
-    const std::size_t n = std::min(size, c_.in.size() - pos_);
-    std::memcpy(ptr, c_.in.data() + pos_, n);
-    pos_ += n;
-    return static_cast<ssize_t>(n);
-  }
-  if (c_.head_cut) return 0;
-  // Only a body gets here (the head came whole); it has until the deadline.
-  for (;;) {
-    const ssize_t n = recv(c_.fd, ptr, size, MSG_DONTWAIT);
-    if (n >= 0) return n;
-    if (errno == EINTR) continue;
-    if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_for(c_.fd, POLLIN, wait_ms())) continue;
-    failed_ = true;
-    return -1;
-  }
+  if (pos_ >= c_.in.size()) return 0;
+  const std::size_t n = std::min(size, c_.in.size() - pos_);
+  std::memcpy(ptr, c_.in.data() + pos_, n);
+  pos_ += n;
+  return static_cast<ssize_t>(n);
 }
 
 ssize_t ConnectionStream::write(const char* ptr, std::size_t size) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include <httplib.h>
@@ -31,19 +32,25 @@ struct Connection {
   // Bytes received and not yet read by the server: a head, perhaps a body
   // and the start of the next request.
   std::string in;
-  // The head is bad or was cut off: reading stops at the end of `in`, so the
-  // server answers what it has at once.
-  bool head_cut = false;
+  // The client has shut its sending side (or closed): what it sent is still
+  // answered, and the connection closed after that.
+  bool peer_closed = false;
+  // The request being answered: HTTP/1.0 (no interim replies to it), and
+  // whether its work grows with its input (the long lane).
+  bool http10 = false;
+  bool long_work = false;
   std::size_t requests_left;
 };
 
-// httplib reads the request from what the connection already holds, then
-// (for a body) from the socket, until `read_deadline`; with `head_cut` it
-// sees the end of the stream after the bytes it holds. Writes wait up to
-// `write_timeout` each for room in the socket.
+using ConnectionPtr = std::unique_ptr<Connection>;
+
+// httplib reads the request from what the connection already holds (the
+// served head of one request: its body, if any, was read and dropped before),
+// and sees the end of the stream after it. Writes wait up to `write_timeout`
+// each for room in the socket.
 class ConnectionStream : public httplib::Stream {
  public:
-  ConnectionStream(Connection& c, SteadyClock::time_point read_deadline, std::chrono::milliseconds write_timeout);
+  ConnectionStream(Connection& c, std::chrono::milliseconds write_timeout);
 
   bool is_readable() const override;
   bool is_writable() const override;
@@ -59,11 +66,8 @@ class ConnectionStream : public httplib::Stream {
   bool failed() const { return failed_; }
 
  private:
-  int wait_ms() const;
-
   Connection& c_;
   std::size_t pos_ = 0;
-  SteadyClock::time_point read_deadline_;
   std::chrono::milliseconds write_timeout_;
   bool failed_ = false;
 };

@@ -30,7 +30,7 @@ constexpr milliseconds kDrainTime{1000};
 // server's logger, which runs once the reply is written).
 thread_local std::size_t last_reply_bytes = 0;
 
-constexpr char kBusyReply[] =
+const std::string kBusyReply =
     "HTTP/1.1 503 Service Unavailable\r\n"
     "Connection: close\r\n"
     "Content-Length: 18\r\n"
@@ -88,23 +88,21 @@ int LoopbackService::bind(const std::string& host, int port) {
   }
   if (listen_fd_ >= 0) close(listen_fd_);
   listen_fd_ = fd;
-  return ntohs(sa.sin_port);
+  port_ = ntohs(sa.sin_port);
+  return port_;
 }
 
 void LoopbackService::run() {
   if (stop_requested_ || listen_fd_ < 0) return;
-  for (std::size_t i = 0; i < kWorkerThreads; ++i) workers_.emplace_back([this] { worker(); });
+  for (std::size_t i = 0; i < kCheapWorkers; ++i) workers_.emplace_back([this] { worker(Admission::Lane::kCheap); });
+  for (std::size_t i = 0; i < kLongWorkers; ++i) workers_.emplace_back([this] { worker(Admission::Lane::kLong); });
   watch_loop();
   // Stopping: no new connections, none waiting; the queued and the answered
   // requests are finished by the workers (their replies say Connection: close).
   close(listen_fd_);
   listen_fd_ = -1;
   watched_.clear();
-  {
-    std::lock_guard lk(mu_);
-    workers_stop_ = true;
-  }
-  work_cv_.notify_all();
+  admission_.stop();
   for (auto& t : workers_) t.join();
   workers_.clear();
   std::lock_guard lk(mu_);
@@ -137,10 +135,7 @@ void LoopbackService::watch_loop() {
       fds.push_back({c->fd, POLLIN, 0});
       next = std::min(next, c->deadline);
     }
-    {
-      std::lock_guard lk(mu_);
-      if (!queued_.empty()) next = std::min(next, queued_.front()->since + kMaxQueueWait);
-    }
+    if (const auto expiry = admission_.next_expiry()) next = std::min(next, *expiry);
     const auto wait = std::chrono::duration_cast<milliseconds>(next - now).count() + 1;
     if (poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, wait))) < 0 && errno != EINTR) {
       std::this_thread::sleep_for(milliseconds(10));
@@ -169,12 +164,9 @@ void LoopbackService::accept_new() {
   for (;;) {
     const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;  // none left (or a transient failure: the next poll tries again)
-    if (watched_.size() >= kMaxConnections) {
-      // Full: the connection nearest its deadline (the one waiting longest,
-      // in proportion) makes room for the new one.
-      auto oldest = std::min_element(watched_.begin(), watched_.end(),
-                                     [](const ConnectionPtr& a, const ConnectionPtr& b) { return a->deadline < b->deadline; });
-      watched_.erase(oldest);
+    if (watched_.size() >= kMaxConnections && !make_room()) {
+      close(fd);  // every connection held has a request under way: the newest waits its turn
+      continue;
     }
     // A reply goes out in more than one write (headers, then body); without
     // this the body would wait for the client's delayed ACK, some 40 ms a request.
@@ -187,58 +179,104 @@ void LoopbackService::accept_new() {
   }
 }
 
+bool LoopbackService::make_room() {
+  // Closed first: an answered connection being shut, then the kept-alive one
+  // idle the longest, then the one that has sent nothing for the longest
+  // (after a last look at its socket: a request that has arrived is taken).
+  const auto rank = [](const Connection& c) {
+    if (c.stage == Connection::Stage::kDraining) return 0;
+    if (c.stage == Connection::Stage::kIdle) return 1;
+    if (c.in.empty()) return 2;
+    return 3;
+  };
+  for (int pass = 0; pass < 4; ++pass) {
+    auto victim = watched_.end();
+    for (auto it = watched_.begin(); it != watched_.end(); ++it) {
+      if (!*it || rank(**it) > 2) continue;
+      if (victim == watched_.end() || rank(**it) < rank(**victim) ||
+          (rank(**it) == rank(**victim) && (*it)->deadline < (*victim)->deadline))
+        victim = it;
+    }
+    if (victim == watched_.end()) break;
+    if (rank(**victim) == 2) {
+      receive_from(*victim);  // a request may be waiting in its socket
+      if (*victim && (*victim)->in.empty() && (*victim)->stage == Connection::Stage::kHead) victim->reset();
+    } else {
+      victim->reset();
+    }
+    const auto before = watched_.size();
+    std::erase_if(watched_, [](const ConnectionPtr& c) { return !c; });
+    if (watched_.size() < before) return true;
+  }
+  return false;
+}
+
 void LoopbackService::receive_from(ConnectionPtr& slot) {
   Connection& c = *slot;
   char buf[16 * 1024];
   for (;;) {
     const ssize_t n = recv(c.fd, buf, sizeof buf, MSG_DONTWAIT);
-    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-      slot.reset();  // the client closed (or the connection failed)
-      return;
+    if (n == 0) {
+      c.peer_closed = true;  // what it sent is still answered
+      break;
     }
     if (n < 0) {
       if (errno == EINTR) continue;
-      break;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+      slot.reset();  // the connection failed
+      return;
     }
     if (c.stage == Connection::Stage::kDraining) continue;  // dropped
     c.in.append(buf, static_cast<std::size_t>(n));
-    if (c.in.size() >= kMaxHeadBytes) break;  // enough to judge; the rest stays in the socket
+    if (c.in.size() >= kMaxHeadBytes + kMaxPayloadBytes) break;  // enough to judge; the rest stays in the socket
   }
-  if (c.stage == Connection::Stage::kDraining) return;
+  if (c.stage == Connection::Stage::kDraining) {
+    if (c.peer_closed) slot.reset();
+    return;
+  }
   if (c.stage == Connection::Stage::kIdle) {
+    if (c.in.empty()) {
+      slot.reset();  // closed between requests
+      return;
+    }
     c.stage = Connection::Stage::kHead;
     c.deadline = SteadyClock::now() + kHeadDeadline;
   }
-  switch (classify_head(c.in)) {
-    case HeadState::kIncomplete:
-      return;
-    case HeadState::kMalformed:
-      c.head_cut = true;
-      break;
-    case HeadState::kComplete:
-      break;
-  }
-  dispatch(std::move(slot));
+  advance(slot);
 }
 
-void LoopbackService::dispatch(ConnectionPtr c) {
-  c->stage = Connection::Stage::kQueued;
-  c->since = SteadyClock::now();
-  {
-    std::lock_guard lk(mu_);
-    if (queued_.size() < kMaxQueued) {
-      queued_.push_back(std::move(c));
-      work_cv_.notify_one();
-      return;
-    }
+void LoopbackService::advance(ConnectionPtr& slot) {
+  Connection& c = *slot;
+  const HeadState state = classify_head(c.in);
+  if (state == HeadState::kIncomplete) {
+    if (c.peer_closed) slot.reset();  // it will never be whole
+    return;
   }
-  refuse_busy(std::move(c));
+  HeadVerdict v = judge_head(c.in, state, port_, kMaxPayloadBytes);
+  if (v.status != 0) {
+    refuse(slot, refusal_reply(v.status, v.reason));
+    return;
+  }
+  if (c.in.size() < v.head_bytes + v.body_bytes) {
+    if (c.peer_closed) slot.reset();  // its body will never be whole
+    return;
+  }
+  // The server gets the served head alone; the body is dropped, and what
+  // follows it (a pipelined request) waits its turn.
+  c.in.replace(0, v.head_bytes + v.body_bytes, v.served_head);
+  c.http10 = v.http10;
+  c.long_work = cost_rule_ && cost_rule_(v.target);
+  dispatch(slot);
 }
 
-void LoopbackService::refuse_busy(ConnectionPtr c) {
-  [[maybe_unused]] const ssize_t n = send(c->fd, kBusyReply, sizeof kBusyReply - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
-  start_draining(*c);
-  watched_.push_back(std::move(c));
+void LoopbackService::dispatch(ConnectionPtr& slot) {
+  if (!admission_.admit(slot)) refuse(slot, kBusyReply);
+}
+
+void LoopbackService::refuse(ConnectionPtr& slot, const std::string& reply) {
+  [[maybe_unused]] const ssize_t n = send(slot->fd, reply.data(), reply.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+  start_draining(*slot);
+  if (slot->peer_closed) slot.reset();
 }
 
 void LoopbackService::start_draining(Connection& c) {
@@ -250,16 +288,10 @@ void LoopbackService::start_draining(Connection& c) {
 }
 
 void LoopbackService::expire_queued() {
-  std::vector<ConnectionPtr> expired;
-  {
-    std::lock_guard lk(mu_);
-    const auto now = SteadyClock::now();
-    while (!queued_.empty() && now >= queued_.front()->since + kMaxQueueWait) {
-      expired.push_back(std::move(queued_.front()));
-      queued_.pop_front();
-    }
+  for (auto& c : admission_.take_expired(SteadyClock::now())) {
+    refuse(c, kBusyReply);
+    if (c) watched_.push_back(std::move(c));
   }
-  for (auto& c : expired) refuse_busy(std::move(c));
 }
 
 void LoopbackService::take_returned() {
@@ -275,26 +307,22 @@ void LoopbackService::take_returned() {
         c->deadline = now + idle_allowance();
         break;
       case Connection::Stage::kHead:
+        // The next request came with the last one: judged like any other.
         c->deadline = now + kHeadDeadline;
+        advance(c);
         break;
       default:
         start_draining(*c);
         break;
     }
-    watched_.push_back(std::move(c));
+    if (c) watched_.push_back(std::move(c));
   }
 }
 
-void LoopbackService::worker() {
+void LoopbackService::worker(Admission::Lane lane) {
   for (;;) {
-    ConnectionPtr c;
-    {
-      std::unique_lock lk(mu_);
-      work_cv_.wait(lk, [&] { return workers_stop_ || !queued_.empty(); });
-      if (queued_.empty()) return;
-      c = std::move(queued_.front());
-      queued_.pop_front();
-    }
+    ConnectionPtr c = admission_.take(lane);
+    if (!c) return;
     c->stage = Connection::Stage::kServing;
     if (serve(*c) == After::kClose) c->stage = Connection::Stage::kDraining;
     {
@@ -306,34 +334,24 @@ void LoopbackService::worker() {
 }
 
 LoopbackService::After LoopbackService::serve(Connection& c) {
-  for (;;) {
-    const bool last = c.requests_left <= 1 || stop_requested_;
-    ConnectionStream strm(c, SteadyClock::now() + kHeadDeadline, kWriteTimeout);
-    bool closed = false, answered = false, abandoned = false;
-    last_reply_bytes = 0;
-    {
-      ClientWatch watch(c.fd);
-      answered = svr_.process_request(strm, last, closed, {});
-      abandoned = watch.saw_client_gone();
-    }
-    c.in.erase(0, strm.consumed());
-    --c.requests_left;
-    // glibc keeps what a large reply (or the half-built reply of an abandoned
-    // request) freed in its arenas; give it back so that the resident memory
-    // returns to its idle figure.
-    if (abandoned || last_reply_bytes >= kTrimAfterReplyBytes) malloc_trim(0);
-    if (!answered || closed || last || c.head_cut || strm.failed() || abandoned) return After::kClose;
-    switch (classify_head(c.in)) {
-      case HeadState::kIncomplete:
-        c.stage = c.in.empty() ? Connection::Stage::kIdle : Connection::Stage::kHead;
-        return After::kKeep;
-      case HeadState::kMalformed:
-        c.head_cut = true;
-        break;
-      case HeadState::kComplete:
-        break;  // the next request came with this one: answer it too
-    }
+  const bool last = c.requests_left <= 1 || stop_requested_ || c.peer_closed;
+  ConnectionStream strm(c, kWriteTimeout);
+  bool closed = false, answered = false, abandoned = false;
+  last_reply_bytes = 0;
+  {
+    ClientWatch watch(c.fd, !c.http10);
+    answered = svr_.process_request(strm, last, closed, {});
+    abandoned = watch.saw_client_gone();
   }
+  c.in.erase(0, strm.consumed());
+  --c.requests_left;
+  // glibc keeps what a large reply (or the half-built reply of an abandoned
+  // request) freed in its arenas; give it back so that the resident memory
+  // returns to its idle figure.
+  if (abandoned || last_reply_bytes >= kTrimAfterReplyBytes) malloc_trim(0);
+  if (!answered || closed || last || strm.failed() || abandoned) return After::kClose;
+  c.stage = c.in.empty() ? Connection::Stage::kIdle : Connection::Stage::kHead;
+  return After::kKeep;
 }
 
 }  // namespace orvane

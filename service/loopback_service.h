@@ -11,26 +11,31 @@
 // - One thread (the one in run()) accepts and watches every connection that
 //   is not being answered: it receives request heads, with a total deadline of
 //   kHeadDeadline from the first byte (from the accept for a new connection);
-//   a head not complete by then is dropped. Kept-alive connections wait there
-//   between requests (kKeepAliveSeconds, shortened to kCrowdedIdle when the
-//   connections crowd the table); so do answered connections being shut.
-// - A connection goes to a worker only with a complete head, or with one that
-//   can no longer become a request the server takes (a control character or
-//   no " HTTP/1.x" in the request line, a request line over 8192 bytes, a
-//   head over 64 KiB): that one is answered (400, 414) at once and closed.
-// - kWorkerThreads workers answer, one request at a time. Complete requests
-//   wait for a worker in a queue of at most kMaxQueued for at most
-//   kMaxQueueWait; beyond either a request is answered 503 on the spot.
+//   a head (and the body it announces) not complete by then is dropped.
+//   Kept-alive connections wait there between requests (kKeepAliveSeconds,
+//   shortened to kCrowdedIdle when the connections crowd the table); so do
+//   answered connections being shut.
+// - Each head is read as RFC 9112 says (request_head.h) before httplib sees
+//   it: a bad one, one whose Host is not this machine's loopback, one with a
+//   body the routes cannot take, is refused there with one reply and closed.
+//   A body is read and dropped; Range headers are taken out (a reply is
+//   always whole). A client that shuts its sending side after its request is
+//   answered all the same.
+// - Complete requests wait for a worker in one of two lanes (admission.h):
+//   cost_rule tells long work (whose cost grows with its window) from cheap
+//   work; kCheapWorkers answer only cheap requests, kLongWorkers long ones
+//   first. Beyond a lane's bound a request is answered 503 on the spot.
 // - While a worker answers, client_gone() (client_watch.h) tells a long
 //   computation that its client left. After a large reply (or an abandoned
 //   one) the worker gives the freed memory back to the system (malloc_trim).
 // - At most kMaxConnections connections are held; a new one beyond that
-//   closes the oldest waiting one.
+//   closes first an answered one being shut, then the longest idle kept-alive
+//   one, then one that has sent nothing yet. A connection whose request has
+//   arrived is never closed to make room.
 #pragma once
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -40,6 +45,7 @@
 
 #include <httplib.h>
 
+#include "admission.h"
 #include "connection.h"
 
 namespace orvane {
@@ -50,8 +56,10 @@ struct ServiceError : std::runtime_error {
 
 class LoopbackService {
  public:
-  // Worker threads answering requests.
-  static constexpr std::size_t kWorkerThreads = 16;
+  // Worker threads answering requests: those reserved for cheap requests,
+  // and those that take long work.
+  static constexpr std::size_t kCheapWorkers = 12;
+  static constexpr std::size_t kLongWorkers = 4;
   // Longest request body accepted (the routes take none).
   static constexpr std::size_t kMaxPayloadBytes = 4096;
   // A request's line and headers must arrive whole within this time.
@@ -66,9 +74,12 @@ class LoopbackService {
   // once they fill three quarters of that.
   static constexpr std::size_t kMaxConnections = 512;
   static constexpr std::chrono::milliseconds kCrowdedIdle{500};
-  // Complete requests waiting for a worker, and how long one may wait.
+  // Complete requests waiting for a worker, and how long one may wait, in
+  // each lane.
   static constexpr std::size_t kMaxQueued = 64;
   static constexpr std::chrono::milliseconds kMaxQueueWait{20000};
+  static constexpr std::size_t kMaxLongQueued = 32;
+  static constexpr std::chrono::milliseconds kMaxLongQueueWait{120000};
   // Replies at least this large are followed by malloc_trim.
   static constexpr std::size_t kTrimAfterReplyBytes = 1 << 20;
 
@@ -79,6 +90,12 @@ class LoopbackService {
 
   // Where the routes are installed (the listening and connections are ours).
   httplib::Server& server() { return svr_; }
+
+  // Tells long work from cheap by the request target ("/moonpasses?..."):
+  // true for work whose cost grows with the request. Without one, every
+  // request is cheap. Set before run().
+  using CostRule = std::function<bool(std::string_view target)>;
+  void set_cost_rule(CostRule rule) { cost_rule_ = std::move(rule); }
 
   // Binds host:port (port 0: any free port) and returns the bound port.
   // Throws ServiceError naming the address when it cannot bind (port in use).
@@ -95,34 +112,35 @@ class LoopbackService {
    public:
     using httplib::Server::process_request;
   };
-  using ConnectionPtr = std::unique_ptr<Connection>;
   enum class After { kClose, kKeep };
 
   void watch_loop();
   void accept_new();
+  bool make_room();
   void receive_from(ConnectionPtr& slot);
+  void advance(ConnectionPtr& slot);
   std::chrono::milliseconds idle_allowance() const;
-  void dispatch(ConnectionPtr c);
-  void refuse_busy(ConnectionPtr c);
+  void dispatch(ConnectionPtr& slot);
+  void refuse(ConnectionPtr& slot, const std::string& reply);
   void start_draining(Connection& c);
   void expire_queued();
   void take_returned();
-  void worker();
+  void worker(Admission::Lane lane);
   After serve(Connection& c);
   void wake();
 
   Server svr_;
+  CostRule cost_rule_;
   int listen_fd_ = -1;
+  int port_ = 0;
   int wake_fds_[2] = {-1, -1};
   std::atomic<bool> stop_requested_{false};
 
   std::vector<ConnectionPtr> watched_;  // the watching thread's own
 
+  Admission admission_{{kMaxQueued, kMaxQueueWait}, {kMaxLongQueued, kMaxLongQueueWait}};
   std::mutex mu_;
-  std::condition_variable work_cv_;
-  std::deque<ConnectionPtr> queued_;    // heads waiting for a worker
   std::vector<ConnectionPtr> returned_; // answered, back for watching
-  bool workers_stop_ = false;
   std::vector<std::thread> workers_;
 };
 

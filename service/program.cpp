@@ -73,6 +73,7 @@ int run_service_program(const ServiceProgram& program, int argc, char** argv) {
     auto map = load_sky_map_or_say_why(data_dir, name, program.without_sky_map, &sky_map_path);
     LoopbackService service;
     program.install(service.server(), *eph, std::move(map));
+    if (program.long_work) service.set_cost_rule(program.long_work);
     const int port = service.bind("127.0.0.1", cmd.options.port);
     std::fprintf(stderr, "%s listening on 127.0.0.1:%d, kernel %s, covering %s\n", name, port, kernel_path.c_str(),
                  coverage_text(*eph).c_str());

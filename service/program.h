@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <httplib.h>
 
@@ -31,6 +32,9 @@ struct ServiceProgram {
   const char* port_env;         // the variable that may name the port (tests)
   int fixed_port;
   const char* without_sky_map;  // what the routes answer without the sky map
+  // Whether a request target asks for long work (its own lane of workers);
+  // null: every request is cheap.
+  bool (*long_work)(std::string_view target) = nullptr;
 };
 
 // Runs the program with its command line. Returns the exit code: 0 after

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "reply_text.h"
 
@@ -57,6 +58,44 @@ double read_decimal_number(std::string_view key, std::string_view text) {
     fail(key, " fuera de rango: ", text);
   if (ec != std::errc() || p != t.data() + t.size()) fail(key, " no es un numero: ", text);
   return v;
+}
+
+std::string required_key(const QueryLookup& query, const char* key) {
+  const auto v = query(key);
+  if (!v || v->empty()) throw QueryError(std::string("missing key ") + key);
+  return *v;
+}
+
+std::optional<std::string> optional_key(const QueryLookup& query, const char* key) {
+  auto v = query(key);
+  if (!v || v->empty()) return std::nullopt;
+  return v;
+}
+
+double decimal_in(const char* key, const std::string& text, double low, bool low_open, double high) {
+  const double v = read_decimal_number(key, text);
+  const bool low_ok = low_open ? v > low : v >= low;
+  if (!low_ok || !(v <= high)) {
+    char range[80];
+    std::snprintf(range, sizeof range, "%s %g", low_open ? "greater than" : "at least", low);
+    std::string rule = range;
+    if (high != HUGE_VAL) {
+      std::snprintf(range, sizeof range, " and at most %g", high);
+      rule += range;
+    }
+    throw QueryError(std::string(key) + " must be " + rule + ": " + quote_value(text));
+  }
+  return v;
+}
+
+int whole_from_one(const QueryLookup& query, const char* key, int fallback, int high) {
+  const auto text = optional_key(query, key);
+  if (!text) return fallback;
+  const std::int64_t v = read_whole_number(key, *text);
+  if (v < 1 || v > high)
+    throw QueryError(std::string(key) + " must be at least 1 and at most " + std::to_string(high) + ": " +
+                     quote_value(*text));
+  return static_cast<int>(v);
 }
 
 }  // namespace orvane

@@ -12,8 +12,9 @@ namespace orvane {
 // kept ("-0.0"); "." is the decimal point whatever the process locale.
 std::string format_fixed(double v, int decimals);
 
-// The text with every control character (below 0x20, and 0x7f) shown as "?",
-// so that it cannot end a reply line or start a record of its own.
+// The text with every control character (below 0x20, and 0x7f) and every byte
+// that is not part of well-formed UTF-8 shown as "?", so that it cannot end a
+// reply line, start a record of its own, or spoil a reply labelled UTF-8.
 std::string mask_control_characters(std::string_view text);
 
 // A value as it may be quoted in an error message: in double quotes, at most

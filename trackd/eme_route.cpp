@@ -40,7 +40,7 @@ Json home_figures(const EmeQuery& q, const astro::EmeStation& s, const astro::Sk
 
 Json dx_figures(const EmeQuery& q, const astro::EmeStation& home, const astro::EmeStation& dx) {
   Json j;
-  j["grid"] = *q.dx_grid;
+  j["grid"] = mask_control_characters(*q.dx_grid);
   j["az_deg"] = dx.az_deg;
   j["el_deg"] = dx.el_deg;
   j["range_rate_km_s"] = dx.range_rate_km_s;

@@ -8,6 +8,7 @@
 
 #include "astro/moon.h"
 #include "astro/sky_map.h"
+#include "service/eme_request.h"
 #include "service/json_reply.h"
 #include "service/query.h"
 

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
       "ORVANE_TRACKD_PORT",
       orvane::kTrackdPort,
       "/eme answers tsky_k, tsky_min_k and dgrd_db as null",
+      orvane::trackd_long_work,
   };
   return orvane::run_service_program(trackd, argc, argv);
 }

@@ -1,32 +1,26 @@
 #include "moon_route.h"
 
-#include <exception>
-
 #include "astro/locator.h"
 #include "position_line.h"
+#include "service/refusal.h"
 #include "service/reply_text.h"
 #include "service/route.h"
+#include "service/station_keys.h"
 
 namespace orvane {
 
 MoonReply moon_reply(const astro::MoonEphemeris& eph, const QueryLookup& query) {
-  try {
-    const auto grid = query("grid");
-    const auto utc = query("utc");
-    const auto alt = query("alt");
-    if (!grid || grid->empty()) return {400, "missing key grid\n"};
-    if (!utc || utc->empty()) return {400, "missing key utc\n"};
-    if (!alt || alt->empty()) return {400, "missing key alt\n"};
-    const astro::LatLon ll = astro::grid_to_latlon(*grid);
-    const double height_m = read_decimal_number("alt", *alt);
-    const astro::Instant t = astro::parse_instant(*utc);
-    const astro::Observer obs{ll.lat_deg, ll.lon_deg, height_m};
-    return {200, position_line(astro::moon_position(eph, obs, t))};
-  } catch (const std::exception& e) {
-    return {400, one_line(failure_text(e))};
-  } catch (...) {
-    return {400, "internal error\n"};
-  }
+  return answer_or_refuse(
+      [&] {
+        const std::string grid = required_key(query, "grid"), utc = required_key(query, "utc"),
+                          alt = required_key(query, "alt");
+        const astro::LatLon ll = locator_position(grid);
+        const double height_m = height_in("alt", alt);
+        const astro::Instant t = astro::parse_instant(utc);
+        const astro::Observer obs{ll.lat_deg, ll.lon_deg, height_m};
+        return MoonReply{200, position_line(astro::moon_position(eph, obs, t))};
+      },
+      [](const std::string& text) { return MoonReply{400, one_line(text)}; }, "internal error");
 }
 
 void install_moon_route(httplib::Server& svr, const astro::MoonEphemeris& eph) {

@@ -13,4 +13,6 @@ void install_trackd_routes(httplib::Server& svr, const astro::MoonEphemeris& eph
   install_eme_route(svr, eph, std::move(map));
 }
 
+bool trackd_long_work(std::string_view target) { return target.substr(0, target.find('?')) == "/moontrack"; }
+
 }  // namespace orvane

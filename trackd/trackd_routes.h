@@ -2,6 +2,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <httplib.h>
 
@@ -13,5 +14,8 @@ namespace orvane {
 // /moon, /moontrack, and /eme with the sky map (which may be null).
 void install_trackd_routes(httplib::Server& svr, const astro::MoonEphemeris& eph,
                            std::shared_ptr<const astro::SkyMap> map);
+
+// Whether a request target is long work: /moontrack (up to a thousand positions).
+bool trackd_long_work(std::string_view target);
 
 }  // namespace orvane

@@ -18,10 +18,13 @@ each service (each opened again when the service drops it), with 8 normal
 clients on each; meanwhile a fresh /moon and a fresh 2-day /moonpasses on new
 connections every half second (their latency and failures are the figures).
 Then: the answer time of a 200 KB request line and of binary garbage; a
-100-year pass window abandoned after 2 s (how long passd's processor time goes
+20-year pass window abandoned after 2 s (how long passd's processor time goes
 on rising after the client left); passd's resident memory idle, at the peak of
-20 parallel 10-year windows and 3 s after them (with the latency of a 1-day
-window asked meanwhile).
+20 parallel 10-year windows and 3 s after them (with the median latency of
+1-day windows asked meanwhile); the reply bytes of a 30-day window asked with
+300 ranges; a foreign Host; a request smuggled in a GET's body; 300
+half-closed HTTP/1.0 clients (how many are answered); the median latency of a
+fresh /moon while 128 clients keep trackd busy with long /moontrack requests.
 
 DIR holds passd, trackd and a kernel (default: build/orvane of this checkout).
 The services run on free ports of 127.0.0.1 only, in a scratch folder of
@@ -62,8 +65,12 @@ def start_service(name, program_dir, scratch):
     env = dict(os.environ)
     env["ORVANE_PASSD_PORT" if name == "passd" else "ORVANE_TRACKD_PORT"] = "0"
     log = os.path.join(folder, name + ".log")
+    # Run under a name of its own: a desktop program that ends "passd" and
+    # "trackd" by name (a test of it, on the same machine) leaves these alone.
+    program = os.path.join(folder, name + "-load")
+    os.symlink(os.path.realpath(os.path.join(program_dir, name)), program)
     with open(log, "w") as err:
-        proc = subprocess.Popen([os.path.join(program_dir, name)], cwd=folder, env=env, stderr=err,
+        proc = subprocess.Popen([program], cwd=folder, env=env, stderr=err,
                                 stdout=subprocess.DEVNULL)
     deadline = time.time() + 30
     while time.time() < deadline:
@@ -336,7 +343,7 @@ class HostileCrowd(threading.Thread):
         s = socket.create_connection((HOST, port))
         s.setblocking(False)
         if trickle:
-            s.send(b"GET " + FRESH_MOON.encode() + b" HTTP/1.1\r\nHost: x\r\n")
+            s.send(b"GET " + FRESH_MOON.encode() + b" HTTP/1.1\r\nHost: 127.0.0.1\r\n")
         return [s, port, trickle]
 
     def run(self):
@@ -372,23 +379,9 @@ def cpu_seconds(pid):
 
 def raw_answer_time(port, payload):
     """Sends payload on a new connection; (status line, seconds to it)."""
-    s = socket.create_connection((HOST, port), timeout=30)
     t0 = time.perf_counter()
-    try:
-        s.sendall(payload)
-    except OSError:
-        pass
-    data = b""
-    try:
-        while b"\r\n" not in data:
-            d = s.recv(4096)
-            if not d:
-                break
-            data += d
-    except OSError:
-        pass
-    s.close()
-    return data.split(b"\r\n")[0].decode("latin-1"), time.perf_counter() - t0
+    data = raw_exchange(port, payload, quiet=30, first_line_only=True)
+    return first_line(data), time.perf_counter() - t0
 
 
 def hostile_run(args, passd, passd_port, trackd, trackd_port):
@@ -440,9 +433,9 @@ def hostile_run(args, passd, passd_port, trackd, trackd_port):
             print(f"{what} to {name}: '{status}' after {dt * 1000:.1f} ms")
             ok &= status.startswith("HTTP/1.1 4") and dt < 1.0
 
-    # A 100-year window whose client leaves after 2 s.
+    # A 20-year window (the longest taken) whose client leaves after 2 s.
     s = socket.create_connection((HOST, passd_port))
-    s.sendall(b"GET /moonpasses?grid=JJ00AA&utc=1960-01-02%2000:00:00&dias=36500 HTTP/1.1\r\nHost: x\r\n\r\n")
+    s.sendall(b"GET /moonpasses?grid=JJ00AA&utc=1960-01-02%2000:00:00&dias=7305 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
     time.sleep(2.0)
     s.close()
     left = time.perf_counter()
@@ -455,7 +448,7 @@ def hostile_run(args, passd, passd_port, trackd, trackd_port):
             freed = time.perf_counter() - left
             break
         last = now
-    print("100-year window abandoned after 2 s: "
+    print("20-year window abandoned after 2 s: "
           + (f"processor freed {freed * 1000:.0f} ms after the client left" if freed is not None
              else "STILL COMPUTING after 60 s"))
     ok &= freed is not None and freed < 1.0
@@ -475,18 +468,122 @@ def hostile_run(args, passd, passd_port, trackd, trackd_port):
     for t in threads:
         t.start()
     time.sleep(1.0)
-    one_day = fresh_get(passd_port, "/moonpasses?grid=KP20LE&utc=2026-03-01%2000:00:00&dias=1")
-    for t in threads:
+    # Ten 1-day windows, one every 0.3 s, each on its own connection.
+    one_day = []
+
+    def a_day():
+        one_day.append(fresh_get(passd_port, "/moonpasses?grid=KP20LE&utc=2026-03-01%2000:00:00&dias=1", timeout=600))
+
+    days = []
+    for _ in range(10):
+        days.append(threading.Thread(target=a_day))
+        days[-1].start()
+        time.sleep(0.3)
+    for t in threads + days:
         t.join()
     time.sleep(3.0)
     after = rss_kib(passd.pid)
     sampler.stop.set()
     sampler.join()
     print(f"20 parallel 10-year windows: {sum(st == 200 for st, _ in results)} answered, "
-          f"slowest {max(dt for _, dt in results):.1f} s; a 1-day window meanwhile {one_day[1] * 1000:.0f} ms")
+          f"slowest {max(dt for _, dt in results):.1f} s; 1-day windows meanwhile: median "
+          f"{statistics.median(dt for _, dt in one_day) * 1000:.0f} ms, max {max(dt for _, dt in one_day) * 1000:.0f} ms, "
+          f"{sum(st == 200 for st, _ in one_day)} of {len(one_day)} answered 200")
     print(f"passd resident memory: {started / 1024:.1f} MiB at start, idle before {idle / 1024:.1f} MiB, peak {max(sampler.samples) / 1024:.1f} MiB, "
           f"3 s after {after / 1024:.1f} MiB ({after / idle:.2f} x idle)")
     ok &= after <= 2 * idle and all(st == 200 for st, _ in results)
+    ok &= hostile_cases(passd_port, trackd_port)
+    return ok
+
+
+def raw_exchange(port, payload, shut=False, quiet=2.0, first_line_only=False):
+    """Sends payload on a new connection (then shuts the sending side when
+    asked); every byte until the service closes or `quiet` s pass without one
+    (or, with first_line_only, until the first line is in)."""
+    s = socket.create_connection((HOST, port), timeout=30)
+    try:
+        s.sendall(payload)
+        if shut:
+            s.shutdown(socket.SHUT_WR)
+    except OSError:
+        pass
+    data = b""
+    s.settimeout(quiet)
+    try:
+        while not (first_line_only and b"\r\n" in data):
+            d = s.recv(1 << 20)
+            if not d:
+                break
+            data += d
+    except OSError:
+        pass
+    s.close()
+    return data
+
+
+def first_line(reply):
+    return reply.split(b"\r\n")[0].decode("latin-1")
+
+
+def hostile_cases(passd_port, trackd_port):
+    """The cases of issue 23: Range, Host, smuggling, half-closed clients, a
+    fresh /moon under 128 busy clients."""
+    ok = True
+    month = b"/moonpasses?grid=KP20LE&utc=2026-03-01%2000:00:00&dias=30"
+    head = lambda target, port, extra=b"": (b"GET " + target + b" HTTP/1.1\r\nHost: 127.0.0.1:" + str(port).encode()
+                                           + b"\r\n" + extra + b"Connection: close\r\n\r\n")
+    plain = raw_exchange(passd_port, head(month, passd_port))
+    ranged = raw_exchange(passd_port, head(month, passd_port, b"Range: bytes=0-" + b",0-" * 299 + b"\r\n"), quiet=30)
+    print(f"30-day window: {len(plain)} bytes; with 300 ranges: {len(ranged)} bytes "
+          f"('{first_line(ranged)}')")
+    ok &= len(ranged) <= len(plain)
+    foreign = raw_exchange(trackd_port, b"GET " + FRESH_MOON.encode() + b" HTTP/1.1\r\nHost: attacker.example\r\n\r\n")
+    print(f"Host: attacker.example to trackd: '{first_line(foreign)}'")
+    ok &= not foreign.startswith(b"HTTP/1.1 200")
+    smuggled = b"GET /smuggled HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+    both = raw_exchange(trackd_port, b"GET " + FRESH_MOON.encode() + b" HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: "
+                        + str(len(smuggled)).encode() + b"\r\n\r\n" + smuggled)
+    print(f"a request in a GET's body: {both.count(b'HTTP/1.1 ')} replies, "
+          f"{'404 for the smuggled one' if b' 404 ' in both else 'none for it'}")
+    ok &= both.count(b"HTTP/1.1 ") == 1
+    answered = sum(raw_exchange(trackd_port, b"GET " + FRESH_MOON.encode() + b" HTTP/1.0\r\n\r\n", shut=True)
+                   .startswith(b"HTTP/1.1 200") for _ in range(300))
+    print(f"half-closed HTTP/1.0 clients answered: {answered} of 300")
+    ok &= answered == 300
+    month_half = raw_exchange(passd_port, b"GET " + month + b" HTTP/1.0\r\n\r\n", shut=True, quiet=30)
+    whole = month_half.endswith(b"\nEND\n")
+    print(f"half-closed 30-day window: {'whole listing' if whole else month_half[-60:]}")
+    ok &= month_half.endswith(b"\nEND\n")
+
+    # 128 clients keep trackd busy with long /moontrack requests; a fresh /moon
+    # every quarter second on a new connection.
+    stop = threading.Event()
+    busy_target = "/moontrack?grid=KP20LE&utc=2026-03-01%2000:00:00&alt=10&step=1&count=1000"
+
+    def busy():
+        cli = Client(trackd_port)
+        while not stop.is_set():
+            try:
+                cli.get(busy_target)
+            except Exception:  # noqa: BLE001 - a refused one is asked again
+                cli = Client(trackd_port)
+                time.sleep(0.05)
+
+    crowd = [threading.Thread(target=busy, daemon=True) for _ in range(128)]
+    for t in crowd:
+        t.start()
+    time.sleep(2.0)
+    fresh = []
+    for _ in range(40):
+        fresh.append(fresh_get(trackd_port, FRESH_MOON, timeout=30))
+        time.sleep(0.25)
+    stop.set()
+    for t in crowd:
+        t.join()
+    lat = [dt for _, dt in fresh]
+    print(f"fresh /moon under 128 busy clients: median {statistics.median(lat) * 1000:.1f} ms, "
+          f"max {max(lat) * 1000:.1f} ms, {sum(st == 200 for st, _ in fresh)} of {len(fresh)} answered 200")
+    ok &= all(st == 200 for st, _ in fresh) and statistics.median(lat) < 0.05
     return ok
 
 
@@ -512,7 +609,13 @@ def main():
         procs.append(trackd)
         print(f"passd pid {passd.pid} on {HOST}:{passd_port}; trackd pid {trackd.pid} on {HOST}:{trackd_port}")
         if args.hostile:
-            ok = hostile_run(args, passd, passd_port, trackd, trackd_port)
+            try:
+                ok = hostile_run(args, passd, passd_port, trackd, trackd_port)
+            except OSError as e:
+                print(f"hostile run broken off: {e}")
+                for name, p, log in (("passd", passd, passd_log), ("trackd", trackd, trackd_log)):
+                    print(f"{name}: exit status {p.poll()}; its log:\n" + open(log).read()[-2000:])
+                ok = False
             for name, p in (("passd", passd), ("trackd", trackd)):
                 if p.poll() is not None:
                     print(f"{name} DIED with status {p.returncode}")

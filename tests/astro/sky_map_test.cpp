@@ -266,6 +266,15 @@ TEST(SkyMapEcliptic, MinimumAlongTheEclipticMatchesAScan) {
   EXPECT_THROW(map->ecliptic_min_t408_k(NAN), astro::Error);
 }
 
+// The minimum is kept by the beamwidth rounded to 0.1 deg: a client looping
+// over beamwidths costs one scan per tenth of a degree, not one per request.
+TEST(SkyMapEcliptic, BeamwidthsAreRoundedToATenthOfADegree) {
+  const auto map = SkyMap::open(MapFile{}.write("rounded.fits"));
+  EXPECT_EQ(map->ecliptic_min_t408_k(12.34), map->ecliptic_min_t408_k(12.3));
+  EXPECT_EQ(map->ecliptic_min_t408_k(12.26), map->ecliptic_min_t408_k(12.3));
+  EXPECT_EQ(map->ecliptic_min_t408_k(400), map->ecliptic_min_t408_k(360));
+}
+
 TEST(SkyMapEcliptic, ConcurrentCallersSeeTheSerialValues) {
   const auto map = SkyMap::open(MapFile{}.write("threads.fits"));
   const auto serial = SkyMap::open(MapFile{}.write("serial.fits"));

@@ -1,6 +1,8 @@
 // An observer height so large that no apparent position exists (found by
 // fuzzing the query handling): both services refuse it plainly instead of
-// answering NaN as a position or a silent "NO_PASSES".
+// answering NaN as a position or a silent "NO_PASSES". Heights are now taken
+// from -500 m to 100 km only, so these are refused as out of range before any
+// reduction.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -29,7 +31,11 @@ TEST(FarObserver, HeightsWithAndWithoutAPosition) {
   } cases[] = {
       {"10", true},
       {"-100", true},
-      {"400000000", true},              // beyond the Moon, still a direction
+      {"-500", true},
+      {"100000", true},
+      {"100000.1", false},
+      {"-7000000", false},              // below the Earth's centre
+      {"400000000", false},             // beyond the Moon
       {"12222222220200", false},        // the fuzzed height: faster than light
       {"5e12", false},
   };
@@ -45,8 +51,9 @@ TEST(FarObserver, HeightsWithAndWithoutAPosition) {
     if (c.answered) {
       EXPECT_EQ(passes.rfind("OK\n", 0), 0u) << passes.substr(0, 200);
     } else {
-      EXPECT_EQ(passes.rfind("ERROR|no apparent position", 0), 0u) << passes.substr(0, 200);
-      EXPECT_NE(pos.body.find("no apparent position"), std::string::npos) << pos.body;
+      const std::string why = "alt must be at least -500 and at most 100000: \"" + std::string(c.alt) + "\"\n";
+      EXPECT_EQ(passes, "ERROR|" + why);
+      EXPECT_EQ(pos.body, why);
     }
   }
 }

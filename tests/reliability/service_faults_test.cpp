@@ -309,7 +309,7 @@ TEST_F(RunningServices, OnlyTheLoopbackAddress127_0_0_1Answers) {
   for (std::size_t i = 0; i < ports_.size(); ++i) {
     SCOPED_TRACE(kPrograms[i].name);
     int err = -1;
-    const std::string probe = std::string("GET ") + kPrograms[i].probe + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    const std::string probe = std::string("GET ") + kPrograms[i].probe + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     EXPECT_EQ(raw_exchange("127.0.0.1", ports_[i], probe, &err), "HTTP/1.1 200 OK");
     EXPECT_EQ(err, 0);
     for (const char* other : {"127.0.0.2", "127.1.2.3"}) {
@@ -324,11 +324,11 @@ TEST_F(RunningServices, OverlongRequestLinesAndHeadersAreRefused) {
   std::string many_headers;
   for (int i = 0; i < 20000; ++i) many_headers += "X-Filler-" + std::to_string(i) + ": " + std::string(60, 'h') + "\r\n";
   const std::vector<std::pair<const char*, std::string>> requests = {
-      {"long request line", "GET /moon?grid=" + big + " HTTP/1.1\r\nHost: x\r\n\r\n"},
-      {"long path", "GET /" + big + " HTTP/1.1\r\nHost: x\r\n\r\n"},
-      {"huge header", "GET /moon HTTP/1.1\r\nHost: x\r\nX-Big: " + big + "\r\n\r\n"},
-      {"many headers", "GET /moon HTTP/1.1\r\nHost: x\r\n" + many_headers + "\r\n"},
-      {"long body", "POST /moonpasses HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(big.size()) +
+      {"long request line", "GET /moon?grid=" + big + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"},
+      {"long path", "GET /" + big + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"},
+      {"huge header", "GET /moon HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Big: " + big + "\r\n\r\n"},
+      {"many headers", "GET /moon HTTP/1.1\r\nHost: 127.0.0.1\r\n" + many_headers + "\r\n"},
+      {"long body", "POST /moonpasses HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(big.size()) +
                         "\r\n\r\n" + big},
   };
   for (std::size_t i = 0; i < ports_.size(); ++i) {
@@ -348,9 +348,9 @@ TEST_F(RunningServices, OverlongRequestLinesAndHeadersAreRefused) {
 
 TEST_F(RunningServices, ALongPassWindowDoesNotHoldUpOtherRequests) {
   const int passd = ports_[0];
-  // Some thirty years of passes: seconds to minutes of work. Its client gives
-  // up early; the service works on regardless.
-  std::thread long_request([&] { get(passd, "/moonpasses?grid=JJ00AA&utc=2000-01-01%2000:00:00&dias=11000", 3); });
+  // Twenty years of passes (the longest window taken): seconds of work. Its
+  // client gives up early.
+  std::thread long_request([&] { get(passd, "/moonpasses?grid=JJ00AA&utc=2000-01-01%2000:00:00&dias=7305", 3); });
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const auto t0 = Clock::now();
   const Reply small = get(passd, "/moonpasses?grid=KP20LE&utc=2026-03-01%2000:00:00&dias=1");
@@ -387,7 +387,7 @@ TEST_F(RunningServices, SlowAndSilentConnectionsLockNobodyOut) {
     std::string opening;  // sent at once
     bool trickle;         // then a header line every 250 ms
   } cases[] = {
-      {"trickling headers", "GET /moon?grid=KP20LE&utc=2026-03-01%2012:34:56&alt=10 HTTP/1.1\r\nHost: x\r\n", true},
+      {"trickling headers", "GET /moon?grid=KP20LE&utc=2026-03-01%2012:34:56&alt=10 HTTP/1.1\r\nHost: 127.0.0.1\r\n", true},
       {"silent", "", false},
       {"unfinished request line", "GET /moonpasses?grid=KP2", false},
   };
@@ -441,7 +441,7 @@ TEST_F(RunningServices, HopelessRequestsAreAnsweredAtOnce) {
   } cases[] = {
       {"200 KB request line", "GET /moon?grid=" + std::string(200 * 1024, 'A'), "HTTP/1.1 414 URI Too Long"},
       {"binary garbage (a TLS hello)", tls_hello, "HTTP/1.1 400 Bad Request"},
-      {"no HTTP version", "GET /moon?grid=KP20LE\r\nHost: x\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {"no HTTP version", "GET /moon?grid=KP20LE\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 400 Bad Request"},
       {"a NUL in the request line", std::string("GET /moon\0 HTTP/1.1\r\n", 22), "HTTP/1.1 400 Bad Request"},
       {"headers without end", "GET /moon HTTP/1.1\r\nX-Big: " + std::string(100 * 1024, 'h'), "HTTP/1.1 400 Bad Request"},
   };
@@ -474,8 +474,8 @@ TEST_F(RunningServices, AnAbandonedPassWindowStopsComputing) {
   const pid_t passd = children_[0]->pid();
   const int fd = connect_to(ports_[0]);
   ASSERT_GE(fd, 0);
-  // Nearly a century of passes: the better part of a minute of work.
-  send_all(fd, "GET /moonpasses?grid=JJ00AA&utc=1960-06-01%2000:00:00&dias=36000 HTTP/1.1\r\nHost: x\r\n\r\n");
+  // Twenty years of passes (the longest window taken): many seconds of work.
+  send_all(fd, "GET /moonpasses?grid=JJ00AA&utc=1960-06-01%2000:00:00&dias=7305 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   const double busy_before = cpu_seconds(passd);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -491,6 +491,82 @@ TEST_F(RunningServices, AnAbandonedPassWindowStopsComputing) {
   EXPECT_EQ(fresh.status, 200);
   EXPECT_LT(seconds_since(t0), kPromptSeconds);
   EXPECT_FALSE(children_[0]->exited()) << children_[0]->log();
+}
+
+// Plans whose clients leave stop (16 abandoned year-long plans used to cost
+// the processor time of all their days).
+TEST_F(RunningServices, AbandonedPlansStopComputing) {
+  const pid_t passd = children_[0]->pid();
+  const std::string plan = "/plan?grid=JO22DI&utc=2027-01-05%2003:00:00&alt=10&mhz=1296&dx=PF95GA&days=366";
+  double t0 = cpu_seconds(passd);
+  ASSERT_EQ(get(ports_[0], plan).status, 200);
+  const double one_plan = cpu_seconds(passd) - t0;
+  std::vector<int> fds;
+  t0 = cpu_seconds(passd);
+  for (int i = 0; i < 16; ++i) {
+    const int fd = connect_to(ports_[0]);
+    ASSERT_GE(fd, 0);
+    send_all(fd, "GET " + plan + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    fds.push_back(fd);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int fd : fds) close(fd);
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  const double abandoned = cpu_seconds(passd) - t0;
+  EXPECT_LT(abandoned, 16 * one_plan / 3) << "one plan " << one_plan << " s; 16 abandoned " << abandoned << " s";
+  EXPECT_EQ(get(ports_[0], kPassd.probe).status, 200);
+}
+
+// A connect flood beyond the 512 connections held: the idle kept-alive ones
+// are closed first (they used to outlive fresh connections, which were closed
+// nearest their deadline), and a request that has arrived is answered.
+TEST_F(RunningServices, AConnectFloodClosesIdleConnectionsFirst) {
+  const int trackd = ports_[1];
+  const std::string probe = std::string("GET ") + kTrackd.probe + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  std::vector<int> idle;
+  for (int i = 0; i < 20; ++i) {
+    const int fd = connect_to(trackd);
+    ASSERT_GE(fd, 0);
+    send_all(fd, probe);
+    char buf[4096];
+    ASSERT_GT(recv(fd, buf, sizeof buf, 0), 0);  // answered, now kept alive and idle
+    idle.push_back(fd);
+  }
+  std::vector<int> flood;
+  for (int i = 0; i < 500; ++i) {
+    const int fd = connect_to(trackd);
+    ASSERT_GE(fd, 0);
+    flood.push_back(fd);
+  }
+  // This one's request is in before the last of the flood comes.
+  const int asking = connect_to(trackd);
+  ASSERT_GE(asking, 0);
+  send_all(asking, probe);
+  for (int i = 0; i < 20; ++i) {
+    const int fd = connect_to(trackd);
+    ASSERT_GE(fd, 0);
+    flood.push_back(fd);
+  }
+  std::string in;
+  char buf[4096];
+  while (in.find("\r\n") == std::string::npos) {
+    const ssize_t n = recv(asking, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    in.append(buf, static_cast<std::size_t>(n));
+  }
+  EXPECT_EQ(in.substr(0, in.find("\r\n")), "HTTP/1.1 200 OK");
+  int idle_closed = 0, flood_closed = 0;
+  for (int fd : idle) idle_closed += closed_by_service_within(fd, 0.3);
+  for (int fd : flood) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 0) == 1 && recv(fd, buf, sizeof buf, MSG_DONTWAIT) <= 0) ++flood_closed;
+  }
+  EXPECT_EQ(idle_closed, 20) << "idle kept-alive connections outlived fresh ones";
+  EXPECT_LE(flood_closed, 20);
+  for (int fd : idle) close(fd);
+  for (int fd : flood) close(fd);
+  close(asking);
+  ExpectStillServing();
 }
 
 }  // namespace

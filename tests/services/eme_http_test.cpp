@@ -163,7 +163,7 @@ TEST_F(Eme, RequestsItCannotAnswerGet400NamingTheKey) {
       {"/eme?grid=JO22DI&utc=2027-02-30%2003:00:00&alt=10&mhz=144", "utc: invalid date and time"},
       {"/eme?grid=JO22DI&utc=2100-01-01%2000:00:00&alt=10&mhz=144", "utc: outside the ephemeris: 2100-01-01"},
       {"/eme?grid=JO22DI&utc=" + kUtc + "&alt=ten&mhz=144", "alt no es un numero: \"ten\""},
-      {"/eme?grid=JO22DI&utc=" + kUtc + "&alt=1e13&mhz=144", "alt: no apparent position"},
+      {"/eme?grid=JO22DI&utc=" + kUtc + "&alt=1e13&mhz=144", "alt must be at least -500 and at most 100000: \"1e13\""},
       {"/eme?grid=JO22DI&utc=" + kUtc + "&alt=10&mhz=abc", "mhz no es un numero: \"abc\""},
       {"/eme?grid=JO22DI&utc=" + kUtc + "&alt=10&mhz=nan", "mhz no es un numero: \"nan\""},
       {"/eme?grid=JO22DI&utc=" + kUtc + "&alt=10&mhz=1e999", "mhz fuera de rango: \"1e999\""},
@@ -173,8 +173,11 @@ TEST_F(Eme, RequestsItCannotAnswerGet400NamingTheKey) {
       {"/eme?grid=JO22DI&utc=" + kUtc + "&alt=10&mhz=1e305", "mhz gives figures beyond floating point: \"1e305\""},
       {base + "&dx=P", "dx: grid locator has fewer than 4 characters"},
       {base + "&dx=PFX5GA", "dx: invalid digit in grid locator: 'X'"},
+      {base + "&dx=PF95G%FF", "dx: grid locator outside the Maidenhead ranges: '?'"},
+      {base + "&dx=SF95GA", "dx: grid locator outside the Maidenhead ranges: 'S'"},
+      {base + "&dx=PF95GY", "dx: grid locator outside the Maidenhead ranges: 'Y'"},
       {base + "&dx=PF95GA&dxalt=high", "dxalt no es un numero: \"high\""},
-      {base + "&dx=PF95GA&dxalt=-1e14", "dxalt: no apparent position"},
+      {base + "&dx=PF95GA&dxalt=-1e14", "dxalt must be at least -500 and at most 100000: \"-1e14\""},
       {base + "&beam=0", "beam must be greater than 0 and at most 90: \"0\""},
       {base + "&beam=90.5", "beam must be greater than 0 and at most 90: \"90.5\""},
       {base + "&beam=-3", "beam must be greater than 0 and at most 90: \"-3\""},
@@ -193,9 +196,10 @@ TEST_F(Eme, RequestsItCannotAnswerGet400NamingTheKey) {
     const std::string error = j.value("error", "");
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.target << " -> " << error;
   }
-  // A locator that is not UTF-8 is echoed with the bad bytes replaced, not refused.
-  const Json odd = ok(base + "&dx=PF95G%FF");
-  EXPECT_EQ(odd["dx"]["grid"], "PF95G\xEF\xBF\xBD");
+  // Bytes after the sixth character are not read; those that are not UTF-8
+  // are echoed as "?" (as control characters are).
+  const Json odd = ok(base + "&dx=PF95GA%FF%0A");
+  EXPECT_EQ(odd["dx"]["grid"], "PF95GA??");
 }
 
 TEST_F(Eme, OtherMethodsGet405) {

@@ -217,7 +217,7 @@ TEST_F(Plan, RequestsItCannotAnswerGet400NamingTheKey) {
       {"/plan?grid=JO22DI&utc=2027-01-05%2003:00:00&alt=10", "missing key mhz"},
       {"/plan?grid=JOX2&utc=2027-01-05%2003:00:00&alt=10&mhz=144", "grid: invalid digit in grid locator: 'X'"},
       {"/plan?grid=JO22DI&utc=2100-01-01%2000:00:00&alt=10&mhz=144", "utc: outside the ephemeris"},
-      {"/plan?grid=JO22DI&utc=2027-01-05%2003:00:00&alt=1e13&mhz=144", "alt: no apparent position"},
+      {"/plan?grid=JO22DI&utc=2027-01-05%2003:00:00&alt=1e13&mhz=144", "alt must be at least -500 and at most 100000: \"1e13\""},
       {base + "&days=0", "days must be at least 1 and at most 366: \"0\""},
       {base + "&days=367", "days must be at least 1 and at most 366: \"367\""},
       {base + "&days=-3", "days must be at least 1 and at most 366: \"-3\""},
@@ -228,7 +228,7 @@ TEST_F(Plan, RequestsItCannotAnswerGet400NamingTheKey) {
       {base + "&beam=91", "beam must be greater than 0 and at most 90: \"91\""},
       {base + "&trx=-1", "trx must be at least 0: \"-1\""},
       {base + "&dx=PFX5GA", "dx: invalid digit in grid locator: 'X'"},
-      {base + "&dx=PF95GA&dxalt=-1e14", "dxalt: no apparent position"},
+      {base + "&dx=PF95GA&dxalt=-1e14", "dxalt must be at least -500 and at most 100000: \"-1e14\""},
   };
   for (const auto& c : cases) {
     auto res = with_map_->client()->Get(c.target.c_str());

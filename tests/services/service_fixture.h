@@ -25,8 +25,9 @@ inline const astro::MoonEphemeris& test_ephemeris() {
 class RunningService {
  public:
   using Install = std::function<void(httplib::Server&, const astro::MoonEphemeris&)>;
-  explicit RunningService(const Install& install) {
+  explicit RunningService(const Install& install, orvane::LoopbackService::CostRule long_work = {}) {
     install(service_.server(), test_ephemeris());
+    if (long_work) service_.set_cost_rule(std::move(long_work));
     port_ = service_.bind("127.0.0.1", 0);
     thread_ = std::thread([this] { service_.run(); });
   }

@@ -94,9 +94,9 @@ TEST_F(Trackd, LocatorFormsTheTrackerMaySend) {
   EXPECT_EQ(body("JJ00AA77"), body("JJ00AA"));
   EXPECT_EQ(body("JJ00A"), body("JJ00"));
   EXPECT_NE(body("JJ00"), body("JJ00AA"));
-  // "/" where a letter goes is read like any character (no range test); "/" where
-  // a digit goes fails.
-  EXPECT_EQ(body("JJ00/A").substr(0, 4), "200 ");
+  // A character outside the Maidenhead ranges fails, "/" where a letter goes as
+  // much as where a digit goes.
+  EXPECT_EQ(body("JJ00/A").substr(0, 4), "400 ");
   EXPECT_EQ(body("JJ/0").substr(0, 4), "400 ");
 }
 

@@ -1,0 +1,31 @@
+// Reading an EME request, shared by trackd's /eme and passd's /plan.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "astro/eme.h"
+#include "astro/moon.h"
+#include "service/query.h"
+
+namespace orvane {
+
+// The keys of an EME request: grid, utc, alt (as /moon), mhz (> 0), and the
+// optional dx, dxalt (m, 10), beam (deg, 0 < beam <= 90, the band's default)
+// and trx (K, >= 0, 80). utc is taken at its whole second and must lie in
+// the kernel.
+struct EmeQuery {
+  astro::Instant t;
+  astro::Observer home;
+  double mhz = 0;
+  std::optional<std::string> dx_grid;
+  astro::Observer dx;
+  double beam_deg = 0, trx_k = 80.0;
+};
+EmeQuery read_eme_query(const astro::MoonEphemeris& eph, const QueryLookup& query);
+
+// A station's figures; a failure here can only come from its height, which
+// height_key names.
+astro::EmeStation station_figures(const astro::MoonEphemeris& eph, const astro::Observer& obs, astro::Instant t,
+                                  const char* height_key);
+
+}  // namespace orvane

@@ -1,0 +1,61 @@
+#include "station_keys.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "astro/error.h"
+#include "astro/locator.h"
+#include "query.h"
+#include "reply_text.h"
+
+namespace orvane {
+
+double height_in(const char* key, const std::string& text) {
+  return decimal_in(key, text, kLowestHeight_m, false, kHighestHeight_m);
+}
+
+astro::LatLon locator_position(std::string_view locator) {
+  const astro::LatLon ll = astro::grid_to_latlon(locator);
+  while (!locator.empty() && std::isspace(static_cast<unsigned char>(locator.front()))) locator.remove_prefix(1);
+  while (!locator.empty() && std::isspace(static_cast<unsigned char>(locator.back()))) locator.remove_suffix(1);
+  const auto in = [](char c, char last) {
+    const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u >= 'A' && u <= last;
+  };
+  for (std::size_t i = 0; i < std::min<std::size_t>(locator.size(), 6); ++i) {
+    const char c = locator[i];
+    const bool ok = i < 2 ? in(c, 'R') : i < 4 ? true : in(c, 'X');  // the digits are grid_to_latlon's
+    if (!ok) throw astro::Error("grid locator outside the Maidenhead ranges: '" + astro::visible_text(std::string_view(&c, 1)) + "'");
+  }
+  return ll;
+}
+
+void fail_on(const char* key, const std::exception& e) {
+  throw QueryError(std::string(key) + ": " + mask_control_characters(e.what()));
+}
+
+astro::LatLon station_at(const char* key, const std::string& locator) {
+  try {
+    return locator_position(locator);
+  } catch (const astro::Error& e) {
+    fail_on(key, e);
+  }
+}
+
+astro::Observer station_of(const char* grid_key, const std::string& grid, const char* alt_key,
+                           const std::string& alt) {
+  const astro::LatLon ll = station_at(grid_key, grid);
+  return {ll.lat_deg, ll.lon_deg, height_in(alt_key, alt)};
+}
+
+astro::Instant instant_in_kernel(const astro::MoonEphemeris& eph, const std::string& utc) {
+  try {
+    const astro::Instant t = astro::floor_to_second(astro::parse_instant(utc));
+    eph.check_covered(t);
+    return t;
+  } catch (const astro::Error& e) {
+    fail_on("utc", e);
+  }
+}
+
+}  // namespace orvane

@@ -1,0 +1,277 @@
+// Both services' routes behind the real loopback server, in the test process
+// on a free port, asked over real sockets the way a hostile page, a sloppy
+// tool or a smuggler would: Range headers, foreign Host values, bodies on a
+// GET, conflicting lengths and codings, half-closed clients, locators and
+// heights that are no place, bytes that are not UTF-8.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "astro/sky_map.h"
+#include "passd/passd_routes.h"
+#include "service_fixture.h"
+#include "trackd/trackd_routes.h"
+
+namespace {
+
+using svctest::RunningService;
+
+void install_both(httplib::Server& svr, const astro::MoonEphemeris& eph) {
+  orvane::install_passd_routes(svr, eph, nullptr);
+  orvane::install_trackd_routes(svr, eph, nullptr);
+}
+
+const std::string kMoon = "/moon?grid=KP20LE&utc=2026-03-01%2012:34:56&alt=10";
+const std::string kPasses = "/moonpasses?grid=KP20LE&utc=2026-03-01%2000:00:00&dias=2";
+
+class Hostile : public ::testing::Test {
+ protected:
+  RunningService svc_{install_both, [](std::string_view target) {
+                        return orvane::passd_long_work(target) || orvane::trackd_long_work(target);
+                      }};
+
+  int connect_fd() const {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    timeval tv{20, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(svc_.port()));
+    inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    return fd;
+  }
+  std::string host() const { return "127.0.0.1:" + std::to_string(svc_.port()); }
+  std::string get_head(const std::string& target, const std::string& headers = "") const {
+    return "GET " + target + " HTTP/1.1\r\nHost: " + host() + "\r\n" + headers + "\r\n";
+  }
+
+  // Sends bytes (then shuts the sending side when asked) and reads until the
+  // service closes the connection or `quiet_ms` pass without a byte.
+  std::string exchange(const std::string& bytes, bool shut = false, int quiet_ms = 1500) const {
+    const int fd = connect_fd();
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+      const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += static_cast<std::size_t>(n);
+    }
+    if (shut) shutdown(fd, SHUT_WR);
+    std::string in;
+    char buf[65536];
+    for (;;) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, quiet_ms) != 1) break;
+      const ssize_t n = recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      in.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return in;
+  }
+};
+
+int count_of(const std::string& s, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+  return n;
+}
+
+std::string status_line(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
+
+std::string body_of(const std::string& reply) {
+  const std::size_t p = reply.find("\r\n\r\n");
+  return p == std::string::npos ? "" : reply.substr(p + 4);
+}
+
+// 1. A Range header never multiplies a reply: the whole reply, 200.
+TEST_F(Hostile, RangeHeadersAreIgnored) {
+  std::string ranges = "bytes=0-";
+  for (int i = 1; i < 300; ++i) ranges += ",0-";
+  const std::string plain = exchange(get_head(kPasses, "Connection: close\r\n"));
+  const std::string ranged = exchange(get_head(kPasses, "Range: " + ranges + "\r\nConnection: close\r\n"));
+  ASSERT_EQ(status_line(plain), "HTTP/1.1 200 OK");
+  EXPECT_EQ(status_line(ranged), "HTTP/1.1 200 OK");
+  EXPECT_EQ(ranged, plain);
+  const std::string one = exchange(get_head(kMoon, "Range: bytes=0-3\r\nConnection: close\r\n"));
+  EXPECT_EQ(status_line(one), "HTTP/1.1 200 OK");
+  EXPECT_EQ(body_of(one).size(), body_of(exchange(get_head(kMoon, "Connection: close\r\n"))).size());
+}
+
+// 2. Only Host values naming this machine's loopback are served; no CORS.
+TEST_F(Hostile, OnlyLoopbackHostsAreServed) {
+  const std::string port = std::to_string(svc_.port());
+  for (const std::string& h : std::vector<std::string>{"127.0.0.1", "127.0.0.1:" + port, "localhost", "LocalHost:" + port, "[::1]",
+                              "[::1]:" + port}) {
+    SCOPED_TRACE(h);
+    const std::string r = exchange("GET " + kMoon + " HTTP/1.1\r\nHost: " + h + "\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(status_line(r), "HTTP/1.1 200 OK");
+    EXPECT_EQ(r.find("Access-Control"), std::string::npos);
+  }
+  for (const std::string& h : std::vector<std::string>{"attacker.example", "attacker.example:" + port, "127.0.0.1:1", "localhost.evil",
+                              "127.0.0.2", ""}) {
+    SCOPED_TRACE(h);
+    const std::string r = exchange("GET " + kMoon + " HTTP/1.1\r\nHost: " + h + "\r\n\r\n");
+    EXPECT_EQ(status_line(r), "HTTP/1.1 421 Misdirected Request");
+    EXPECT_EQ(count_of(r, "HTTP/1.1 "), 1);
+    EXPECT_EQ(r.find("Access-Control"), std::string::npos);
+  }
+  // HTTP/1.1 needs one Host; HTTP/1.0 may go without.
+  EXPECT_EQ(status_line(exchange("GET " + kMoon + " HTTP/1.1\r\n\r\n")), "HTTP/1.1 400 Bad Request");
+  EXPECT_EQ(status_line(exchange("GET " + kMoon + " HTTP/1.1\r\nHost: localhost\r\nHost: localhost\r\n\r\n")),
+            "HTTP/1.1 400 Bad Request");
+  EXPECT_EQ(status_line(exchange("GET " + kMoon + " HTTP/1.0\r\n\r\n")), "HTTP/1.1 200 OK");
+}
+
+// 4. A client that shuts its sending side after its request is answered,
+// HTTP/1.0 and HTTP/1.1, a position and a 30-day listing alike.
+TEST_F(Hostile, HalfClosedClientsAreAnswered) {
+  for (int i = 0; i < 20; ++i) {
+    const std::string r = exchange("GET " + kMoon + " HTTP/1.0\r\n\r\n", true);
+    ASSERT_EQ(status_line(r), "HTTP/1.1 200 OK") << "try " << i;
+  }
+  const std::string month = "/moonpasses?grid=KP20LE&utc=2026-03-01%2000:00:00&dias=30";
+  for (const char* version : {"HTTP/1.0", "HTTP/1.1"}) {
+    SCOPED_TRACE(version);
+    const std::string r = exchange("GET " + month + " " + version + "\r\nHost: " + host() + "\r\n\r\n", true, 20000);
+    const std::string body = body_of(r.substr(r.rfind("HTTP/1.1 200 OK")));
+    EXPECT_EQ(body.rfind("OK\nGRID|", 0), 0u) << body.substr(0, 200);
+    EXPECT_GE(body.size(), 5u);
+    EXPECT_EQ(body.substr(body.size() - 5), "\nEND\n");
+  }
+}
+
+// 5. Heads read as RFC 9112 says: one reply per request, a body on a GET is
+// never a request of its own, conflicting framing is refused and closed.
+TEST_F(Hostile, RequestHeadsAreReadStrictly) {
+  const std::string smuggled = "GET /smuggled HTTP/1.1\r\nHost: " + host() + "\r\n\r\n";
+  const std::string with_body = get_head(kMoon, "Content-Length: " + std::to_string(smuggled.size()) + "\r\n") +
+                                smuggled;
+  const std::string r = exchange(with_body);
+  EXPECT_EQ(status_line(r), "HTTP/1.1 200 OK");
+  EXPECT_EQ(count_of(r, "HTTP/1.1 "), 1) << r;
+  EXPECT_EQ(r.find("404"), std::string::npos) << r;
+  // The request after the body on the same connection is answered in turn.
+  const std::string two = exchange(with_body + get_head(kMoon, "Connection: close\r\n"));
+  EXPECT_EQ(count_of(two, "HTTP/1.1 200 OK"), 2) << two;
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* status;
+  } cases[] = {
+      {"differing Content-Length", get_head(kMoon, "Content-Length: 3\r\nContent-Length: 5\r\n") + "abcde",
+       "HTTP/1.1 400 Bad Request"},
+      {"repeated Content-Length", get_head(kMoon, "Content-Length: 3\r\nContent-Length: 3\r\n") + "abc",
+       "HTTP/1.1 400 Bad Request"},
+      {"Content-Length with Transfer-Encoding",
+       get_head(kMoon, "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n") + "abc", "HTTP/1.1 400 Bad Request"},
+      {"unknown coding", get_head(kMoon, "Transfer-Encoding: xchunked\r\n") + "3\r\nabc\r\n0\r\n\r\n",
+       "HTTP/1.1 400 Bad Request"},
+      {"chunked body", get_head(kMoon, "Transfer-Encoding: chunked\r\n") + "3\r\nabc\r\n0\r\n\r\n",
+       "HTTP/1.1 411 Length Required"},
+      {"negative Content-Length", get_head(kMoon, "Content-Length: -5\r\n"), "HTTP/1.1 400 Bad Request"},
+      {"huge Content-Length", get_head(kMoon, "Content-Length: 99999999999999\r\n"),
+       "HTTP/1.1 413 Payload Too Large"},
+      {"lower-case method", "get " + kMoon + " HTTP/1.1\r\nHost: " + host() + "\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {"60 KB header line", get_head(kMoon, "X-Big: " + std::string(60 * 1024, 'h') + "\r\n"),
+       "HTTP/1.1 400 Bad Request"},
+      {"space before the colon", get_head(kMoon, "Host : x\r\n"), "HTTP/1.1 400 Bad Request"},
+      {"folded header", get_head(kMoon, "X-A: 1\r\n  folded\r\n"), "HTTP/1.1 400 Bad Request"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string reply = exchange(c.bytes);
+    EXPECT_EQ(status_line(reply), c.status) << reply.substr(0, 300);
+    EXPECT_EQ(count_of(reply, "HTTP/1.1 "), 1) << reply.substr(0, 300);
+  }
+}
+
+// 6. Every route refuses a locator outside the Maidenhead ranges and a height
+// outside -500 m .. 100 km, in its own error form; echoes are valid UTF-8.
+TEST_F(Hostile, PlacesAndHeightsAreChecked) {
+  auto cli = svc_.client();
+  const std::string utc = "&utc=2026-03-01%2012:00:00";
+  for (const std::string grid : std::vector<std::string>{"%FF%FF99", "ZZ99ZZ", "0000", "%5B%5B99", "JJ00AZ", "SA00"}) {
+    for (const std::string alt : std::vector<std::string>{"10"}) {
+      SCOPED_TRACE(grid);
+      const std::string keys = "grid=" + grid + utc + "&alt=" + alt;
+      auto pass = cli->Get(("/moonpasses?" + keys + "&dias=1").c_str());
+      ASSERT_TRUE(pass);
+      EXPECT_EQ(pass->body.rfind("ERROR|grid locator outside the Maidenhead ranges: '", 0), 0u) << pass->body;
+      auto moon = cli->Get(("/moon?" + keys).c_str());
+      ASSERT_TRUE(moon);
+      EXPECT_EQ(moon->status, 400);
+      EXPECT_EQ(moon->body.rfind("grid locator outside the Maidenhead ranges: '", 0), 0u) << moon->body;
+      for (const std::string& route : std::vector<std::string>{"/eme?" + keys + "&mhz=144", "/plan?" + keys + "&mhz=144&days=1",
+                                      "/moontrack?" + keys}) {
+        auto r = cli->Get(route.c_str());
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 400) << route;
+        EXPECT_NE(r->body.find("grid: grid locator outside the Maidenhead ranges"), std::string::npos) << r->body;
+      }
+    }
+  }
+  // Blanks around a locator are not part of it.
+  EXPECT_EQ(cli->Get(("/moon?grid=%20io91%20" + utc + "&alt=10").c_str())->status, 200);
+  for (const std::string alt : std::vector<std::string>{"1e12", "-7000000", "100001", "-501"}) {
+    SCOPED_TRACE(alt);
+    const std::string keys = "grid=JJ00AA" + utc + "&alt=" + alt;
+    const std::string why = "alt must be at least -500 and at most 100000: \"" + alt + "\"";
+    EXPECT_EQ(cli->Get(("/moonpasses?" + keys).c_str())->body, "ERROR|" + why + "\n");
+    EXPECT_EQ(cli->Get(("/moon?" + keys).c_str())->body, why + "\n");
+    for (const std::string& route : std::vector<std::string>{"/eme?" + keys + "&mhz=144", "/plan?" + keys + "&mhz=144&days=1",
+                                    "/moontrack?" + keys}) {
+      auto r = cli->Get(route.c_str());
+      EXPECT_EQ(r->status, 400);
+      EXPECT_NE(r->body.find(why.substr(0, 30)), std::string::npos) << r->body;
+    }
+  }
+  // Bytes that are not UTF-8 (beyond the six characters read) echo as "?".
+  auto echo = cli->Get(("/moonpasses?grid=JJ00AA%FF%C3" + utc + "&dias=1").c_str());
+  ASSERT_TRUE(echo);
+  EXPECT_NE(echo->body.find("\nGRID|JJ00AA??\n"), std::string::npos) << echo->body.substr(0, 100);
+  auto bad_utc = cli->Get("/moon?grid=JJ00AA&utc=2026-03-01%FF12:00:00&alt=10");
+  EXPECT_EQ(bad_utc->body, "time data '2026-03-01?12:00:00' does not match format '%Y-%m-%d %H:%M:%S'\n");
+}
+
+// 3. A window longer than twenty years is refused at once, naming the limit.
+TEST_F(Hostile, WindowsHaveACeiling) {
+  auto cli = svc_.client();
+  auto r = cli->Get("/moonpasses?grid=JJ00AA&utc=1970-01-01%2000:00:00&dias=7306");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->body, "ERROR|dias debe ser como maximo 7305\n");
+}
+
+// 3. Long work has its own lane: with the long lane full and more queued, a
+// position and a one-day listing are answered at once.
+TEST_F(Hostile, CheapRequestsPassLongWork) {
+  std::vector<int> long_fds;
+  for (int i = 0; i < 20; ++i) {
+    const int fd = connect_fd();
+    const std::string req = get_head("/moonpasses?grid=JJ00AA&utc=1970-01-01%2000:00:00&dias=7305");
+    send(fd, req.data(), req.size(), MSG_NOSIGNAL);
+    long_fds.push_back(fd);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto cli = svc_.client();
+  for (const std::string& target : {kMoon, std::string("/moonpasses?grid=KP20LE&utc=2026-03-01%2000:00:00&dias=1")}) {
+    const auto t0 = std::chrono::steady_clock::now();
+    auto r = cli->Get(target.c_str());
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ASSERT_TRUE(r) << target;
+    EXPECT_EQ(r->status, 200);
+    EXPECT_LT(s, 2.0) << target << " waited behind long work";
+  }
+  for (int fd : long_fds) close(fd);  // the long windows stop: their clients left
+}
+
+}  // namespace
