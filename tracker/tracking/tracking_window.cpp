@@ -29,6 +29,7 @@
 #include "charts/sky_plot.h"
 #include "tracking/eme_panel.h"
 #include "rig/rig_link.h"
+#include "tracking/radio_frame.h"
 #include "tracking/rig_panel.h"
 #include "tracking/rotator_frame.h"
 #include "rotator/rotator_link.h"
@@ -90,10 +91,6 @@ void TrackingWindow::createSession() {
     skyPlot_->update();
   });
   connect(session_, &TrackingSession::emeFailed, this, &TrackingWindow::showEmeFailure);
-  connect(session_, &TrackingSession::dopplerFailed, this, &TrackingWindow::showDopplerProblem);
-  connect(session_, &TrackingSession::dopplerApplied, this, [this] {
-    if (rigPanel_->problem().startsWith(QStringLiteral("Radio:"))) rigPanel_->showProblem(QString());
-  });
   connect(session_, &TrackingSession::skyTrackChanged, this, &TrackingWindow::showSkyTrack);
   connect(session_, &TrackingSession::skyTrackFailed, this,
           [this] { skyPlot_->setNote(QStringLiteral("sin trayectoria de trackd")); });
@@ -289,11 +286,8 @@ void TrackingWindow::loadSettings() {
   rotatorFrame_->load(values);
   eme_->setSettings(values.dxGrid.value_or(eme_->dxLocator()), values.emeBeam.value_or(eme_->beamText()),
                     values.emeTrx.value_or(eme_->trxText()));
-  rig_->setSettings(rigSettingsFromConfig(values.rig));
-  rigPanel_->setSettings(rig_->settings());
+  radioFrame_->load(values.rig);
   if (Seams::installed) StationFolders::setChosenSaveFolder(values.saveDir.value_or(QString()));
-  if (rig_->settings().autoConnect && rig_->state() == RigLink::State::Idle)
-    QTimer::singleShot(0, this, &TrackingWindow::toggleRigLink);
 }
 
 bool TrackingWindow::saveSettings(QString* error) {
@@ -303,7 +297,7 @@ bool TrackingWindow::saveSettings(QString* error) {
   values.dxGrid = eme_->dxLocator();
   values.emeBeam = eme_->beamText();
   values.emeTrx = eme_->trxText();
-  values.rig = rigSettingsToConfig(rigPanel_->settings(rig_->settings()));
+  values.rig = radioFrame_->save();
   if (Seams::installed) values.saveDir = StationFolders::chosenSaveFolder();
   return writeConfigFile(values, error);
 }
@@ -408,6 +402,23 @@ void TrackingWindow::openPlannerWindow() {
   PlannerWindow window(this, this);
   window.exec();
 }
+
+// --- The radio frame -------------------------------------------------------------
+
+// Below the EME panel; the window grows to hold it.
+void TrackingWindow::createRigPanel() {
+  auto* panel = new RigPanel(ui->centralwidget);
+  panel->move(16, kRigPanelTop);
+  radioFrame_ = new RadioFrame(
+      panel, [this] { return ui->bandCombo->currentText(); },
+      [this](const QString& line) { addLog(ui->logList, formatUtc(utcNow()) + u' ' + line); }, this);
+  session_->setRig(radioFrame_->link());
+  connect(session_, &TrackingSession::dopplerFailed, radioFrame_, &RadioFrame::showDopplerProblem);
+  connect(session_, &TrackingSession::dopplerApplied, radioFrame_, &RadioFrame::showDopplerApplied);
+  connect(ui->bandCombo, &QComboBox::currentTextChanged, radioFrame_, &RadioFrame::checkSkedBand);
+}
+
+RigLink* TrackingWindow::rigLink() const { return radioFrame_->link(); }
 
 // --- The rotator frame ---------------------------------------------------------
 

@@ -21,7 +21,7 @@ class RotatorLink;
 class SerialPortList;
 class EmePanel;
 class RigLink;
-class RigPanel;
+class RadioFrame;
 class SkyPlot;
 
 namespace Ui {
@@ -70,12 +70,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void setRotatorSettings(const RotatorSettings& s);
 
   // The radio link and its panel; the session gives the link its Doppler.
-  RigLink* rigLink() const { return rig_; }
-  void toggleRigLink();
-  // The Radio frame's settings button ("Radio…"): the local
-  // rigctld and connect at start-up (Config.txt's RIGDSTART, RIGDMODEL,
-  // RIGDDEV, RIGDSPEED, RIGAUTOCON).
-  void openRigSettings();
+  RigLink* rigLink() const;
 
   SkyPlot* skyPlot() const { return skyPlot_; }
 
@@ -132,13 +127,10 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void showClock(const QDateTime& utc);
   void showMoon(const TrackingSession::Moon& moon);
   void showEmeFailure(const TrackingSession::EmeFailure& failure);
-  void showDopplerProblem(TrackingSession::DopplerProblem problem);
   void showSkyTrack(const QList<MoonTrackPoint>& points);
   void showRotatorOnSky();
   void colourElevation();
 
-  void rigSettingsEdited();
-  void checkSkedBand();
 
   void onActivated();
   void openPassListWindow();
@@ -157,8 +149,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   QAction* saveFolderAction_ = nullptr;
   StopRequests stopRequests_;
   EmePanel* eme_ = nullptr;
-  RigLink* rig_ = nullptr;
-  RigPanel* rigPanel_ = nullptr;
+  RadioFrame* radioFrame_ = nullptr;
   SkyPlot* skyPlot_ = nullptr;
   QString appVersion_;
   bool centred_ = false;

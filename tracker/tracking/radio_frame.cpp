@@ -1,0 +1,77 @@
+#include "tracking/radio_frame.h"
+
+#include <QPushButton>
+
+#include "rig/rig_settings_dialog.h"
+#include "shared/locator_numbers.h"
+#include "tracking/rig_panel.h"
+#include "tracking/rig_texts.h"
+
+RadioFrame::RadioFrame(RigPanel* panel, std::function<QString()> band, std::function<void(const QString&)> log,
+                       QWidget* window)
+    : QObject(window), panel_(panel), band_(std::move(band)), log_(std::move(log)), window_(window) {
+  link_ = new RigLink(this);
+  panel_->setSettings(link_->settings());
+  panel_->showLink(*link_);
+  connect(panel_->connectButton(), &QPushButton::clicked, this, &RadioFrame::toggle);
+  connect(panel_->settingsButton(), &QPushButton::clicked, this, &RadioFrame::openSettings);
+  connect(panel_, &RigPanel::edited, this, &RadioFrame::settingsEdited);
+  connect(link_, &RigLink::changed, this, [this] { panel_->showLink(*link_); });
+  connect(link_, &RigLink::logged, this, [this](const RigEvent& e) { log_(rigEventText(e)); });
+  connect(link_, &RigLink::failed, this, [this](const RigFailure& f) {
+    log_(rigFailureLogText(f));
+    panel_->showProblem(rigFailureText(f));
+  });
+}
+
+void RadioFrame::settingsEdited() {
+  link_->setSettings(panel_->settings(link_->settings()));
+  checkSkedBand();
+}
+
+void RadioFrame::openSettings() {
+  RigSettingsDialog dialog(panel_->settings(link_->settings()), window_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  link_->setSettings(dialog.settings());
+  checkSkedBand();
+}
+
+void RadioFrame::checkSkedBand() {
+  const RigSettings& s = link_->settings();
+  const QString band = band_();
+  if (s.mode != DopplerMode::Off && s.skedHz > 0 && !skedInBand(s.skedHz, parseDecimal(band)))
+    panel_->showProblem(QStringLiteral("La frecuencia del sked (%1 MHz) no está en la banda elegida (%2 MHz)")
+                            .arg(s.skedHz / 1e6, 0, 'f', 3)
+                            .arg(band));
+  else if (panel_->problem().startsWith(QStringLiteral("La frecuencia")))
+    panel_->showProblem(QString());
+}
+
+void RadioFrame::toggle() {
+  if (link_->state() != RigLink::State::Idle) {
+    link_->disconnectRig();
+    return;
+  }
+  panel_->showProblem(QString());
+  settingsEdited();
+  link_->connectRig();
+}
+
+void RadioFrame::load(const QMap<QString, QString>& values) {
+  link_->setSettings(rigSettingsFromConfig(values));
+  panel_->setSettings(link_->settings());
+  if (link_->settings().autoConnect && link_->state() == RigLink::State::Idle)
+    QMetaObject::invokeMethod(this, &RadioFrame::toggle, Qt::QueuedConnection);
+}
+
+QMap<QString, QString> RadioFrame::save() const { return rigSettingsToConfig(panel_->settings(link_->settings())); }
+
+void RadioFrame::showDopplerApplied() {
+  if (panel_->problem().startsWith(QStringLiteral("Radio:"))) panel_->showProblem(QString());
+}
+
+void RadioFrame::showDopplerProblem(TrackingSession::DopplerProblem problem) {
+  panel_->showProblem(problem == TrackingSession::DopplerProblem::DxNeeded
+                          ? QStringLiteral("Radio: el modo DX necesita el DX Grid del panel EME")
+                          : QStringLiteral("Radio: sin Doppler de trackd; la corrección no cambia"));
+}

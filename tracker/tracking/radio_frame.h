@@ -1,0 +1,52 @@
+// The frame "Radio" of the tracking window and the radio link behind it: the
+// sked, mode, step and address typed in the panel, its connect and settings
+// buttons, what the link did, and the panel's one red line (the link's
+// failures, the sked outside the band chosen, a tick without Doppler). The
+// frame chooses the words (rig_texts.h); the tracking session gives the
+// link its Doppler each tick.
+#pragma once
+#include <QObject>
+#include <functional>
+
+#include "rig/rig_link.h"
+#include "tracking/tracking_session.h"
+
+class RigPanel;
+class QWidget;
+
+class RadioFrame : public QObject {
+  Q_OBJECT
+
+ public:
+  // `band` gives the band chosen in the window (MHz, as shown); `log` adds a
+  // line to the window's log; `window` is the parent of the settings dialog.
+  RadioFrame(RigPanel* panel, std::function<QString()> band, std::function<void(const QString&)> log,
+             QWidget* window);
+
+  RigLink* link() const { return link_; }
+  // The connect button's action: connect when idle, else drop the link.
+  void toggle();
+  // The panel's settings button ("Radio…"): the local rigctld and connect at
+  // start-up; OK gives the link the lot, Cancel leaves everything as it was.
+  void openSettings();
+  // The sked frequency against the band chosen: said in the panel's red
+  // line, and taken back when either changes so that they agree again.
+  void checkSkedBand();
+  // Config.txt's rig keys: shown in the panel and given to the link; the
+  // panel's typed values over the link's for saving.
+  void load(const QMap<QString, QString>& values);
+  QMap<QString, QString> save() const;
+
+  // What the session reports of this tick's correction.
+  void showDopplerApplied();
+  void showDopplerProblem(TrackingSession::DopplerProblem problem);
+
+ private:
+  void settingsEdited();
+
+  RigPanel* panel_ = nullptr;
+  RigLink* link_ = nullptr;
+  std::function<QString()> band_;
+  std::function<void(const QString&)> log_;
+  QWidget* window_ = nullptr;
+};
