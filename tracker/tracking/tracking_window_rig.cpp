@@ -14,11 +14,10 @@
 #include "tracking/tracking_window.h"
 #include "ui_tracking_window.h"
 
-// Below the EME panel; the window grows to hold it.
+// Below the EME panel (its place is the form's).
 void TrackingWindow::createRigPanel() {
   rig_ = new RigLink(this);
-  rigPanel_ = new RigPanel(ui->centralwidget);
-  rigPanel_->move(16, kRigPanelTop);
+  rigPanel_ = ui->rigPanel;
   rigPanel_->setSettings(rig_->settings());
   rigPanel_->showLink(*rig_);
   session_->setRig(rig_);
