@@ -60,15 +60,7 @@ PassListWindow::PassListWindow(TrackingSource* source, StopRequests* stops, QWid
   ui->busyLabel->hide();
   ui->progressBar->hide();
 
-  // "Gráfico", beyond the form, in the room beside "Archivo".
-  chartButton_ = new QPushButton(QStringLiteral("Gráfico"), this);
-  chartButton_->setObjectName(QStringLiteral("chartButton"));
-  chartButton_->setToolTip(QStringLiteral("Elevación de la Luna en los pasos listados"));
-  chartButton_->setGeometry(kChartButtonPlace);
-  chartButton_->setFont(ui->saveButton->font());
-  chartButton_->setAutoDefault(false);
-  setTabOrder(ui->saveButton, chartButton_);
-  connect(chartButton_, &QPushButton::clicked, this, &PassListWindow::showChart);
+  connect(ui->chartButton, &QPushButton::clicked, this, &PassListWindow::showChart);
 
   connect(ui->searchButton, &QPushButton::clicked, this, &PassListWindow::searchPasses);
   connect(ui->saveButton, &QPushButton::clicked, this, &PassListWindow::saveListing);
@@ -102,7 +94,7 @@ void PassListWindow::applyLook() {
     pal.setColor(QPalette::WindowText, navy);
     label->setPalette(pal);
   }
-  ui->saveButton->setFont(ListingFont(9.75));
+  for (QPushButton* button : {ui->saveButton, ui->chartButton}) button->setFont(ListingFont(9.75));
   ui->daysCombo->setFont(ListingFont(12));
   ui->bandCombo->setFont(ListingFont(12));
   ui->locatorEdit->setFont(ListingFont(12, true));
@@ -160,7 +152,7 @@ void PassListWindow::searchPasses() {
   lap_ = 1;
 
   ui->saveButton->hide();
-  chartButton_->hide();
+  ui->chartButton->hide();
   ui->searchButton->setEnabled(false);
   ui->daysCombo->setEnabled(false);
   ui->bandCombo->setEnabled(false);
@@ -293,7 +285,7 @@ void PassListWindow::finishSearch() {
   ui->daysCombo->setEnabled(true);
   ui->bandCombo->setEnabled(true);
   ui->saveButton->show();
-  chartButton_->show();
+  ui->chartButton->show();
   if (chartWindow_ && chartWindow_->isVisible()) chartWindow_->showPasses(chartData_);
   if (searching_) {
     searching_ = false;

@@ -10,7 +10,6 @@
 #include <QColor>
 #include <QDialog>
 #include <QPointer>
-#include <QPushButton>
 #include <QStringList>
 #include <QTimer>
 
@@ -44,8 +43,8 @@ class PassListWindow : public QDialog {
   const PassChartData& chartData() const { return chartData_; }
   // The chart window, once "Gráfico" has opened it (else null).
   PassChartWindow* chartWindow() const { return chartWindow_; }
-  // Where "Gráfico" stands: beside "Archivo", where the progress bar runs
-  // during a search (both buttons are hidden then).
+  // Where "Gráfico" stands in the form: beside "Archivo", where the progress
+  // bar runs during a search (both buttons are hidden then).
   static const QRect kChartButtonPlace;
   // Appends one piece of text in one colour at the end of the listing.
   void appendListingText(const QString& piece, const QColor& colour);
@@ -102,7 +101,6 @@ class PassListWindow : public QDialog {
   QStringList renderLines_;
   int renderIndex_ = 0;
   QString lastSavedPath_;
-  QPushButton* chartButton_;
   PassChartData chartData_;
   QPointer<PassChartWindow> chartWindow_;
 };

@@ -16,6 +16,12 @@
 #include "station_folders.h"
 #include "whole_file.h"
 
+void setPointSize(QWidget* control, qreal points) {
+  QFont face = control->font();
+  face.setPointSizeF(points);
+  control->setFont(face);
+}
+
 void installFontSubstitutes() {
   static bool done = false;
   if (done) return;

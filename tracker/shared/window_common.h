@@ -14,6 +14,11 @@ class QWidget;
 // and monospaced faces stand in. Once per process.
 void installFontSubstitutes();
 
+// A form holds whole points only: the faces designed a quarter or a half
+// point finer (9.75, 8.25, 7.5) are set on the form's controls with this,
+// after setupUi, keeping the rest of the control's face.
+void setPointSize(QWidget* control, qreal points);
+
 // Centres the window on the available area of the screen.
 void centreOnScreen(QWidget* window);
 // Centres the window on its owner window, kept from leaving the screen at

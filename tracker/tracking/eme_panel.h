@@ -3,24 +3,27 @@
 // once a second from the position service's EME reply.
 #pragma once
 #include <QGroupBox>
-#include <QHash>
 #include <QString>
 
 #include "client/eme_reply.h"
 
-class QLabel;
 class QLineEdit;
+
+namespace Ui {
+class EmePanel;
+}
 
 class EmePanel : public QGroupBox {
   Q_OBJECT
  public:
-  // Panel size inside the tracking window.
+  // Panel size inside the tracking window (the form's).
   static constexpr int kWidth = 850;
   static constexpr int kHeight = 124;
 
   explicit EmePanel(QWidget* parent = nullptr);
+  ~EmePanel() override;
 
-  QLineEdit* dxLocatorEdit() const { return dxLocator_; }
+  QLineEdit* dxLocatorEdit() const;
   QString dxLocator() const;
   QString beamText() const;  // degrees; empty: the band's default
   QString trxText() const;   // kelvin
@@ -36,12 +39,5 @@ class EmePanel : public QGroupBox {
   static constexpr double kSunWarningDeg = 10.0;
 
  private:
-  QLineEdit* addBox(const char* name, const QString& caption, int column, int row, bool editable = false);
-  void setValue(const char* name, const QString& text);
-
-  QHash<QString, QLineEdit*> boxes_;
-  QLineEdit* dxLocator_ = nullptr;
-  QLineEdit* beam_ = nullptr;
-  QLineEdit* trx_ = nullptr;
-  QLabel* problem_ = nullptr;
+  Ui::EmePanel* ui;
 };

@@ -8,18 +8,21 @@
 
 #include "rig/rig_link.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
+
+namespace Ui {
+class RigPanel;
+}
 
 class RigPanel : public QGroupBox {
   Q_OBJECT
  public:
+  // Panel size inside the tracking window (the form's).
   static constexpr int kWidth = 850;
   static constexpr int kHeight = 88;
 
   explicit RigPanel(QWidget* parent = nullptr);
+  ~RigPanel() override;
 
   // The typed settings over `base` (the keys the panel does not show).
   RigSettings settings(const RigSettings& base) const;
@@ -28,21 +31,13 @@ class RigPanel : public QGroupBox {
   void showLink(const RigLink& link);
   void showProblem(const QString& text);
   QString problem() const;
-  QPushButton* connectButton() const { return connect_; }
-  QPushButton* settingsButton() const { return settings_; }
+  QPushButton* connectButton() const;
+  QPushButton* settingsButton() const;
 
  signals:
   // The operator changed a setting.
   void edited();
 
  private:
-  QLineEdit* sked_ = nullptr;
-  QComboBox* mode_ = nullptr;
-  QLineEdit* step_ = nullptr;
-  QLineEdit* address_ = nullptr;
-  QPushButton* connect_ = nullptr;
-  QPushButton* settings_ = nullptr;
-  QLineEdit *rx_ = nullptr, *tx_ = nullptr, *correction_ = nullptr;
-  QLabel* state_ = nullptr;
-  QLabel* problem_ = nullptr;
+  Ui::RigPanel* ui;
 };

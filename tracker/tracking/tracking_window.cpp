@@ -74,8 +74,8 @@ TrackingWindow::TrackingWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui
 void TrackingWindow::fixWindowSize() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  // 13230 x 2940 twips of client area below the menu bar.
-  ui->centralwidget->setFixedSize(882, kClientHeight);
+  // 13230 x 2940 twips of client area below the menu bar (the form's
+  // central widget), the sky plot's dock beside it.
   setFixedSize(882 + skyPlotWidth(), kClientHeight + ui->menubar->sizeHint().height());
 }
 
@@ -122,11 +122,10 @@ void TrackingWindow::logRotatorLine(const QString& text) {
   addLog(ui->logList, ((session_->timer()->isActive() && !caption.isEmpty()) ? caption : formatUtc(utcNow())) + u' ' + text);
 }
 
-// The EME panel below the position and rotator frames; the window grows to
-// hold it and every other control keeps its place.
+// The EME panel below the position and rotator frames (its place is the
+// form's).
 void TrackingWindow::createEmePanel() {
-  eme_ = new EmePanel(ui->centralwidget);
-  eme_->move(16, kPanelTop);
+  eme_ = ui->emePanel;
   eme_->setSettings(QString(), QString(), QStringLiteral("80"));
   LocatorKeyFilter::install(eme_->dxLocatorEdit());
 }
@@ -134,14 +133,11 @@ void TrackingWindow::createEmePanel() {
 void TrackingWindow::createShortcuts() {
   connect(ui->passSearchAction, &QAction::triggered, this, &TrackingWindow::openPassListWindow);
   connect(ui->visibilityAction, &QAction::triggered, this, &TrackingWindow::openVisibilityWindow);
-  // "Planificador" (Ctrl+P) right after "Ventanas".
-  plannerAction_ = new QAction(QStringLiteral("Planificador"), this);
-  plannerAction_->setObjectName(QStringLiteral("plannerAction"));
-  plannerAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
-  const QList<QAction*> items = ui->fileMenu->actions();
-  const qsizetype after = items.indexOf(ui->visibilityAction) + 1;
-  ui->fileMenu->insertAction(after < items.size() ? items[after] : nullptr, plannerAction_);
-  connect(plannerAction_, &QAction::triggered, this, &TrackingWindow::openPlannerWindow);
+  connect(ui->plannerAction, &QAction::triggered, this, &TrackingWindow::openPlannerWindow);
+  connect(ui->saveFolderAction, &QAction::triggered, this, &TrackingWindow::chooseSaveFolder);
+  // The save folder is chosen in the installed layout only: the portable
+  // program folder holds everything, its menu as it always was.
+  if (!Seams::installed) ui->fileMenu->removeAction(ui->saveFolderAction);
   connect(ui->exitAction, &QAction::triggered, this, &TrackingWindow::close);
   // F5, F6 and F7 reach the window whichever control has the focus.
   for (int key : {int(Qt::Key_F5), int(Qt::Key_F6), int(Qt::Key_F7), int(Qt::Key_F8)}) {
@@ -159,20 +155,14 @@ void TrackingWindow::createShortcuts() {
 TrackingWindow::~TrackingWindow() { delete ui; }
 
 void TrackingWindow::applyFontSizes() {
-  // Designer keeps whole points; the window's faces are 9.75 and 15.75 pt.
-  const auto setSize = [](QWidget* w, qreal points) {
-    QFont f = w->font();
-    f.setPointSizeF(points);
-    w->setFont(f);
-  };
+  // The form keeps whole points; the window's faces are 9.75 pt, the menu's 8.25 pt.
   for (QWidget* w : std::initializer_list<QWidget*>{ui->myLocatorLabel, ui->moonLocatorLabel, ui->latitudeLabel, ui->longitudeLabel, ui->azimuthLabel,
                                                     ui->elevationLabel, ui->distanceLabel, ui->pathLossLabel, ui->bandUnitLabel, ui->latitudeEdit, ui->longitudeEdit,
                                                     ui->azimuthEdit, ui->elevationEdit, ui->distanceEdit, ui->pathLossEdit, ui->bandCombo, ui->logList,
                                                     ui->serialPortCombo, ui->tcpAddressEdit, ui->tcpPortEdit, ui->connectButton})
-    setSize(w, 9.75);
-  setSize(ui->sentFrameLabel, 15.75);
-  setSize(ui->menubar, 8.25);
-  if (QMenu* menu = ui->fileMenu) setSize(menu, 8.25);
+    setPointSize(w, 9.75);
+  setPointSize(ui->menubar, 8.25);
+  setPointSize(ui->fileMenu, 8.25);
 }
 
 void TrackingWindow::startUp() {
@@ -373,7 +363,7 @@ bool TrackingWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const QKeySequence pressed(key->keyCombination());
-    for (QAction* action : {ui->passSearchAction, ui->visibilityAction, plannerAction_, ui->exitAction}) {
+    for (QAction* action : {ui->passSearchAction, ui->visibilityAction, ui->plannerAction, ui->exitAction}) {
       if (action->isEnabled() && action->shortcut() == pressed) {
         event->ignore();
         return true;  // not taken by the box: the menu shortcut runs
@@ -405,12 +395,10 @@ void TrackingWindow::openPlannerWindow() {
 
 // --- The radio frame -------------------------------------------------------------
 
-// Below the EME panel; the window grows to hold it.
+// Below the EME panel (its place is the form's).
 void TrackingWindow::createRigPanel() {
-  auto* panel = new RigPanel(ui->centralwidget);
-  panel->move(16, kRigPanelTop);
   radioFrame_ = new RadioFrame(
-      panel, [this] { return ui->bandCombo->currentText(); },
+      ui->rigPanel, [this] { return ui->bandCombo->currentText(); },
       [this](const QString& line) { addLog(ui->logList, formatUtc(utcNow()) + u' ' + line); }, this);
   session_->setRig(radioFrame_->link());
   connect(session_, &TrackingSession::dopplerFailed, radioFrame_, &RadioFrame::showDopplerProblem);
@@ -424,43 +412,13 @@ RigLink* TrackingWindow::rigLink() const { return radioFrame_->link(); }
 
 // The Hamlib option in the middle band under TCP; in the bottom band the
 // connect, Park and settings buttons, the text sent, and the rotator's own
-// position with its difference from the commanded one.
+// position with its difference from the commanded one (all in the form).
 void TrackingWindow::createRotatorFrame() {
-  QWidget* frame = ui->rotatorFrame;
-  const QFont small(ui->connectButton->font().family(), 8);
-  auto* hamlibOption = new QRadioButton(QStringLiteral("Hamlib"), frame);
-  hamlibOption->setObjectName(QStringLiteral("hamlibOption"));
-  hamlibOption->setToolTip(QStringLiteral("F8: Hamlib rotctld"));
-  hamlibOption->setFont(small);
-  hamlibOption->setGeometry(8, 98, 70, 24);
-  ui->connectButton->setGeometry(8, 131, 89, 23);
-  auto* parkButton = new QPushButton(QStringLiteral("Park"), frame);
-  parkButton->setObjectName(QStringLiteral("parkButton"));
-  parkButton->setFont(small);
-  parkButton->setGeometry(100, 131, 48, 23);
-  parkButton->setToolTip(QStringLiteral("Aparcar el rotor / seguir la Luna"));
-  auto* settingsButton = new QPushButton(QStringLiteral("Rotor…"), frame);
-  settingsButton->setObjectName(QStringLiteral("rotatorSettingsButton"));
-  settingsButton->setFont(small);
-  settingsButton->setGeometry(151, 131, 66, 23);
-  QFont sent = ui->sentFrameLabel->font();
-  sent.setPointSizeF(9);
-  ui->sentFrameLabel->setFont(sent);
-  ui->sentFrameLabel->setGeometry(8, 155, 209, 15);
-  auto* readBackLabel = new QLabel(frame);
-  readBackLabel->setObjectName(QStringLiteral("readBackLabel"));
-  readBackLabel->setFont(small);
-  readBackLabel->setGeometry(8, 170, 209, 13);
-  readBackLabel->setToolTip(QStringLiteral("Posición real del rotor y diferencia con la ordenada"));
-  auto* action = new QAction(QStringLiteral("Rotor..."), this);
-  action->setObjectName(QStringLiteral("rotatorSettingsAction"));
-  ui->fileMenu->insertAction(ui->helpAction, action);
-
-  rotatorFrame_ = new RotatorFrame({ui->serialOption, ui->tcpOption, hamlibOption, ui->serialPortCombo, ui->tcpAddressEdit,
-                                    ui->tcpPortEdit, ui->connectButton, parkButton, settingsButton, ui->sentFrameLabel,
-                                    ui->nextFrameLabel, readBackLabel},
+  rotatorFrame_ = new RotatorFrame({ui->serialOption, ui->tcpOption, ui->hamlibOption, ui->serialPortCombo, ui->tcpAddressEdit,
+                                    ui->tcpPortEdit, ui->connectButton, ui->parkButton, ui->rotatorSettingsButton,
+                                    ui->sentFrameLabel, ui->nextFrameLabel, ui->readBackLabel},
                                    [this](const QString& line) { logRotatorLine(line); }, this);
-  connect(action, &QAction::triggered, rotatorFrame_, &RotatorFrame::openSettings);
+  connect(ui->rotatorSettingsAction, &QAction::triggered, rotatorFrame_, &RotatorFrame::openSettings);
   connect(rotatorFrame_, &RotatorFrame::positionsChanged, this, &TrackingWindow::showRotatorOnSky);
   session_->setRotator(rotatorFrame_->link());
 }

@@ -34,7 +34,8 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
  public:
   // Client area below the menu bar: the position and rotator frames (the
   // first 196 pixels), then the EME panel, then the radio panel. The sky
-  // plot stands to its right, as tall as the client area.
+  // plot stands to its right, as tall as the client area. (The form's
+  // places.)
   static constexpr int kPanelTop = 198;
   static constexpr int kRigPanelTop = 326;
   static constexpr int kClientHeight = 420;
@@ -138,15 +139,13 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void openPlannerWindow();
   bool askExit();
   // Where settings, saved files and the services are: on stderr, and in the
-  // log in the installed layout. Adds the save-folder menu entry there.
+  // log in the installed layout.
   void reportPlaces();
 
   Ui::TrackingWindow* ui;
   TrackingSession* session_ = nullptr;
   SplashWindow* splash_ = nullptr;
   RotatorFrame* rotatorFrame_ = nullptr;
-  QAction* plannerAction_ = nullptr;
-  QAction* saveFolderAction_ = nullptr;
   StopRequests stopRequests_;
   EmePanel* eme_ = nullptr;
   RadioFrame* radioFrame_ = nullptr;

@@ -1,10 +1,8 @@
 // The tracking window's word on where things are kept, and the choice of the
 // save folder in the installed layout.
-#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QMenu>
 
 #include <cstdio>
 
@@ -20,12 +18,6 @@ void TrackingWindow::reportPlaces() {
     // The portable program folder holds everything, as it always has: its log
     // stays as it was.
     if (Seams::installed) addLog(ui->logList, formatUtc(utcNow()) + u' ' + line);
-  }
-  if (Seams::installed && !saveFolderAction_) {
-    saveFolderAction_ = new QAction(QStringLiteral("Carpeta de archivos..."), this);
-    saveFolderAction_->setObjectName(QStringLiteral("saveFolderAction"));
-    ui->fileMenu->insertAction(ui->helpAction, saveFolderAction_);
-    connect(saveFolderAction_, &QAction::triggered, this, &TrackingWindow::chooseSaveFolder);
   }
 }
 

@@ -23,19 +23,13 @@ std::optional<SkyPlotModel::AzEl> azEl(const std::optional<RotatorLink::Position
 
 }  // namespace
 
-// To the right of the client area, in a fixed dock of the main window: the
-// client area and every control in it keep their places and sizes; the
-// window grows by the plot's width.
+// To the right of the client area, in the form's fixed dock of the main
+// window: the client area and every control in it keep their places and
+// sizes; the window grows by the plot's width. The dock has no title bar (an
+// empty widget stands in for it, which a form cannot say).
 void TrackingWindow::createSkyPlot() {
-  skyPlot_ = new SkyPlot;
-  skyPlot_->setFixedSize(SkyPlot::kWidth, kClientHeight);
-  auto* dock = new QDockWidget(this);
-  dock->setObjectName(QStringLiteral("skyDock"));
-  dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-  dock->setAllowedAreas(Qt::RightDockWidgetArea);
-  dock->setTitleBarWidget(new QWidget(dock));
-  dock->setWidget(skyPlot_);
-  addDockWidget(Qt::RightDockWidgetArea, dock);
+  skyPlot_ = ui->skyPlot;
+  ui->skyDock->setTitleBarWidget(new QWidget(ui->skyDock));
   connect(ui->myLocatorEdit, &QLineEdit::textChanged, this, [this] {
     skyPlot_->model().clearTrack();
     skyPlot_->model().setMoon(std::nullopt);

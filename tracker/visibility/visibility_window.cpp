@@ -72,11 +72,8 @@ VisibilityWindow::VisibilityWindow(TrackingSource* source, StopRequests* stops, 
   // 9.75-point faces cannot be written in the form file.
   for (QWidget* w : {static_cast<QWidget*>(ui->busyLabel), static_cast<QWidget*>(ui->saveButton),
                      static_cast<QWidget*>(ui->spanLabel), static_cast<QWidget*>(ui->columnsLabel),
-                     static_cast<QWidget*>(ui->searchButton)}) {
-    QFont f = w->font();
-    f.setPointSizeF(9.75);
-    w->setFont(f);
-  }
+                     static_cast<QWidget*>(ui->searchButton), static_cast<QWidget*>(ui->chartButton)})
+    setPointSize(w, 9.75);
 
   // The nearest installed monospaced faces are about a tenth wider than
   // Consolas; narrowing them keeps the texts inside the places of the form
@@ -107,23 +104,6 @@ VisibilityWindow::VisibilityWindow(TrackingSource* source, StopRequests* stops, 
   ui->progressBar->hide();
   ui->progressBar->setRange(0, VisibilityReport::kProgressMaximum);
 
-  // "Gráfico", beyond the form: in the caption row above "Buscar", where the
-  // form leaves room, written like a link in the captions' navy.
-  chartButton_ = new QToolButton(this);
-  chartButton_->setObjectName(QStringLiteral("chartButton"));
-  chartButton_->setText(QStringLiteral("Gráfico"));
-  chartButton_->setToolTip(QStringLiteral("Elevación de la Luna en las dos estaciones, con las ventanas comunes"));
-  chartButton_->setAutoRaise(true);
-  chartButton_->setCursor(Qt::PointingHandCursor);
-  chartButton_->setGeometry(kChartButtonPlace);
-  QFont chartFont = ui->columnsLabel->font();
-  chartFont.setBold(true);
-  chartFont.setUnderline(true);
-  chartButton_->setFont(chartFont);
-  chartButton_->setStyleSheet(QStringLiteral("QToolButton { color: rgb(0, 0, 128); padding: 0px; }"));
-  setTabOrder(ui->saveButton, chartButton_);
-  setTabOrder(chartButton_, ui->reportView);
-
   // Typed DX locator characters are filtered (only the editing keys among the
   // control keys, so Enter does not start a search); Escape, seen anywhere in
   // the window before its controls, stops a running search and does nothing else.
@@ -147,7 +127,7 @@ VisibilityWindow::VisibilityWindow(TrackingSource* source, StopRequests* stops, 
 
   // The chart follows the search at most every 100 ms while its window is
   // open; a closed chart costs the search nothing but keeping the numbers.
-  connect(chartButton_, &QToolButton::clicked, this, &VisibilityWindow::showChart);
+  connect(ui->chartButton, &QToolButton::clicked, this, &VisibilityWindow::showChart);
   chartTimer_.setSingleShot(true);
   chartTimer_.setInterval(100);
   connect(&chartTimer_, &QTimer::timeout, this, [this] {

@@ -10,7 +10,6 @@
 #include <QDialog>
 #include <QTimer>
 #include <QPointer>
-#include <QToolButton>
 
 #include "visibility/visibility_chart_window.h"
 #include "visibility/visibility_search.h"
@@ -36,7 +35,8 @@ class VisibilityWindow : public QDialog {
 
   // The six region presets and the locator each one puts into the DX locator box.
   static const QList<QPair<QString, QString>>& regionPresets();
-  // Where "Gráfico" stands: in the caption row, above "Buscar".
+  // Where "Gráfico" stands in the form: in the caption row, above "Buscar",
+  // written like a link in the captions' navy.
   static const QRect kChartButtonPlace;
 
  public slots:
@@ -68,7 +68,6 @@ class VisibilityWindow : public QDialog {
   Ui::VisibilityWindow* ui;
   VisibilitySearch* search_;
   QTimer progressTimer_;
-  QToolButton* chartButton_;
   QPointer<VisibilityChartWindow> chartWindow_;
   QTimer chartTimer_;
   bool activated_ = false;
