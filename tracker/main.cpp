@@ -4,6 +4,7 @@
 
 #include "program/exit_signals.h"
 #include "program/program_options.h"
+#include "program/single_instance.h"
 #include "shared/seams.h"
 #include "shared/station_folders.h"
 #include "tracking/tracking_window.h"
@@ -32,7 +33,27 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvane"));
   Seams::installed = StationFolders::detectInstalled(QCoreApplication::applicationDirPath());
+  // One copy per settings folder: a second start brings the first one's
+  // window to the front and ends here, before it touches the services.
+  const QString settingsFolder = StationFolders::configFolder();
+  SingleInstance instance(settingsFolder);
+  switch (instance.claim()) {
+    case SingleInstance::Outcome::First:
+      break;
+    case SingleInstance::Outcome::Raised:
+      std::fprintf(stderr, "orvane: Orvane ya se ejecuta con la configuración de %s; su ventana pasa al frente\n",
+                   qPrintable(settingsFolder));
+      return 0;
+    case SingleInstance::Outcome::Unreached:
+      std::fprintf(stderr, "orvane: otra copia de Orvane tiene %s/%s y no responde\n", qPrintable(settingsFolder),
+                   qPrintable(SingleInstance::lockFileName()));
+      return 1;
+    case SingleInstance::Outcome::NoLock:
+      std::fprintf(stderr, "orvane: sin bloqueo de una sola copia: %s\n", qPrintable(instance.error()));
+      break;
+  }
   TrackingWindow window;
+  QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &TrackingWindow::raiseFromAnotherCopy);
   // Ctrl+C, SIGTERM or SIGHUP end the program as "Salir" answered Yes does,
   // without the question (a headless station is stopped this way).
   ExitSignals exitSignals;

@@ -227,35 +227,36 @@ class RigLinkTest : public QObject {
     QCOMPARE(tx(peer), 1296048850);
   }
 
-  // The daemon killed mid-run: one message, the link idle; started again,
-  // Connect links and the radio follows once more.
+  // The daemon killed mid-run and started again: the link retries by itself
+  // (told once, quiet while it backs off) and the radio follows once more
+  // without Connect.
   void daemonKilledAndRestarted() {
     RotctldPeer peer = rigPeer();
     QVERIFY(peer.start());
     auto link = makeLink(peer.port(), DopplerMode::OwnEcho, 10368100000);
+    QStringList lost;
+    connect(link.get(), &RigLink::lost, this, [&](const RigFailure& f) { lost << rigLostLogText(f); });
     linkUp(*link);
     second(*link, -5000);
     QCOMPARE(rx(peer), 10368095000);
     peer.stop();
     link->applyDoppler(-5001, std::nullopt);
-    QTRY_COMPARE_WITH_TIMEOUT(problems_.size(), 1, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(link->state(), RigLink::State::Idle, 5000);
-    QVERIFY2(problems_[0].startsWith(QStringLiteral("rigctld 127.0.0.1:%1: ").arg(peer.port())), qPrintable(problems_[0]));
-    for (int i = 0; i < 3; ++i) link->applyDoppler(-5002, std::nullopt);  // idle: nothing more
-    QTest::qWait(200);
-    QCOMPARE(problems_.size(), 1);
-    // Connect while nothing listens: one message after the quiet retries.
-    link->connectRig();
-    QTRY_COMPARE_WITH_TIMEOUT(problems_.size(), 2, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(link->state(), RigLink::State::Idle, 5000);
-    QTest::qWait(500);
-    QCOMPARE(problems_.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(link->state(), RigLink::State::Retrying, 10000);
+    QCOMPARE(lost.size(), 1);
+    QVERIFY2(lost[0].startsWith(QStringLiteral("Enlace con rigctld 127.0.0.1:%1 perdido (").arg(peer.port())),
+             qPrintable(lost[0]));
+    QVERIFY(problems_.isEmpty());
+    for (int i = 0; i < 3; ++i) link->applyDoppler(-5002, std::nullopt);  // retrying: nothing goes out
+    QTRY_VERIFY_WITH_TIMEOUT(link->retryDelayMs() > RigLink::kFirstRetryMs, 12000);
+    QCOMPARE(lost.size(), 1);
+    QVERIFY(problems_.isEmpty());
 
     QVERIFY(peer.start());  // the same port
-    linkUp(*link);
+    QTRY_VERIFY_WITH_TIMEOUT(link->linked(), 30000);
     second(*link, -5003);
     QCOMPARE(rx(peer), 10368094997);
-    QCOMPARE(problems_.size(), 2);
+    QVERIFY(problems_.isEmpty());
+    QCOMPARE(lost.size(), 1);
   }
 
   // A radio that refuses a frequency: the number and Hamlib's words, then idle.

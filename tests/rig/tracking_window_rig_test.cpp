@@ -172,10 +172,10 @@ class TrackingWindowRigTest : public QObject {
     // 10368 MHz is in none of the window's bands: said in the red line.
     QVERIFY(part<QLabel>(&w, "rigProblemLabel")->text().contains(QStringLiteral("no está en la banda elegida")));
 
-    // The daemon gone: the red line and the state say so.
+    // The daemon gone: the red line and the state say so while the link reconnects by itself.
     peer.stop();
     w.session()->tick();
-    QTRY_COMPARE_WITH_TIMEOUT(part<QLabel>(&w, "rigStateLabel")->text(), QStringLiteral("Radio: desconectada"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(part<QLabel>(&w, "rigStateLabel")->text(), QStringLiteral("Radio: reconectando…"), 10000);
     QVERIFY(part<QLabel>(&w, "rigProblemLabel")->text().startsWith(QStringLiteral("rigctld 127.0.0.1:")));
   }
 

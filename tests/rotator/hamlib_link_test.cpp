@@ -125,36 +125,111 @@ class HamlibLinkTest : public QObject {
     QVERIFY(failures_.isEmpty());
   }
 
-  // The daemon killed under an open link: one message, idle, and once it is
-  // back the button connects again and tracking resumes.
-  void daemonGoneAndBack() {
+  // The daemon killed under an open link and started again: the link
+  // retries by itself (no message box, one log line for the loss, one for
+  // the return) and tracking resumes without pressing "Conectar".
+  void daemonGoneAndBackBySelf() {
+    RotctldPeer peer;
+    QVERIFY(peer.start());
+    auto link = makeLink(peer.port());
+    QStringList lostLines;
+    connect(link.get(), &RotatorLink::lost, this,
+            [&](const RotatorFailure& f) { lostLines << rotatorLostLogText(f); });
+    connectLink(*link);
+    link->step(20, 3);
+    peer.stop();
+    for (int i = 0; i < 20 && link->state() == RotatorLink::State::Up; ++i) {
+      link->step(20, 3);
+      QTest::qWait(100);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(link->state(), RotatorLink::State::Retrying, 10000);
+    QVERIFY(failures_.isEmpty());
+    QCOMPARE(lostLines.size(), 1);
+    QVERIFY2(lostLines[0].startsWith("Enlace con rotctld 127.0.0.1:" + peer.portText() + " perdido ("),
+             qPrintable(lostLines[0]));
+    QCOMPARE(rotatorButtonCaption(link->state()), QStringLiteral("Desconectar"));
+    QVERIFY(!link->modeControlsEnabled());
+    // Nobody listens for a while: the tries back off and stay quiet.
+    QTRY_VERIFY_WITH_TIMEOUT(link->retryDelayMs() > RotatorLink::kFirstRetryMs, 12000);
+    QCOMPARE(lostLines.size(), 1);
+    const int logged = log_.size();
+
+    QVERIFY(peer.start());  // same port
+    QTRY_COMPARE_WITH_TIMEOUT(link->state(), RotatorLink::State::Up, 30000);
+    QCOMPARE(log_.size(), logged + 1);
+    QCOMPARE(log_.last(), kClock + " Conectado a rotctld 127.0.0.1:" + peer.portText());
+    link->step(21, 3);
+    QCOMPARE(link->sentFrame(), QStringLiteral("P 21.00 3.00"));
+    QTRY_VERIFY_WITH_TIMEOUT(peer.position().first > 0.5, 10000);
+    QVERIFY(failures_.isEmpty());
+  }
+
+  // Disconnecting while it retries stops the tries.
+  void disconnectStopsRetries() {
     RotctldPeer peer;
     QVERIFY(peer.start());
     auto link = makeLink(peer.port());
     connectLink(*link);
-    link->step(20, 3);
     peer.stop();
-    for (int i = 0; i < 20 && link->state() != RotatorLink::State::Idle; ++i) {
-      link->step(20, 3);
-      QTest::qWait(100);
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(link->state(), RotatorLink::State::Idle, 10000);
-    QCOMPARE(failures_.size(), 1);
-    QCOMPARE(failures_[0].title, QStringLiteral("Hamlib rotctld"));
-    QVERIFY2(failures_[0].text.startsWith("rotctld 127.0.0.1:" + peer.portText() + "\r\n\r\n"),
-             qPrintable(failures_[0].text));
-    QVERIFY(log_.last().startsWith(kClock + " Error rotctld: "));
-    QCOMPARE(rotatorButtonCaption(link->state()), QStringLiteral("Conectar"));
-    QVERIFY(link->modeControlsEnabled());
-    link->step(21, 3);
-    QTest::qWait(300);
-    QCOMPARE(failures_.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT([&] { link->step(30, 4); return link->state() == RotatorLink::State::Retrying; }(), 10000);
+    link->command(RotatorLink::Mode::Hamlib, QString(), QString(), QString());  // Desconectar
+    QCOMPARE(link->state(), RotatorLink::State::Idle);
+    QVERIFY(peer.start());
+    QTest::qWait(RotatorLink::kFirstRetryMs + 1000);
+    QCOMPARE(link->state(), RotatorLink::State::Idle);
+  }
 
-    QVERIFY(peer.start());  // same port
+  // Park: the configured position, kept inside the limits, goes out as "P";
+  // none set (0/0): rotctld's own park "K".
+  void parkAtConfiguredPosition_data() {
+    QTest::addColumn<double>("az");
+    QTest::addColumn<double>("el");
+    QTest::addColumn<QString>("frame");
+    QTest::newRow("set") << 180.0 << 10.0 << QStringLiteral("P 180.00 10.00");
+    QTest::newRow("outside the limits") << 400.0 << -5.0 << QStringLiteral("P 350.00 2.00");
+    QTest::newRow("none set") << 0.0 << 0.0 << QStringLiteral("K");
+  }
+  void parkAtConfiguredPosition() {
+    QFETCH(double, az);
+    QFETCH(double, el);
+    QFETCH(QString, frame);
+    RotctldPeer peer;
+    QVERIFY(peer.start());
+    auto link = makeLink(peer.port());
+    RotatorSettings s = link->settings();
+    s.parkAzDeg = az;
+    s.parkElDeg = el;
+    s.pointing.azMinDeg = 10;
+    s.pointing.azMaxDeg = 350;
+    s.pointing.elMinDeg = 2;
+    link->setSettings(s);
     connectLink(*link);
-    link->step(21, 3);
-    QCOMPARE(link->sentFrame(), QStringLiteral("P 21.00 3.00"));
-    QTRY_VERIFY_WITH_TIMEOUT(peer.position().first > 0.5, 10000);
+    link->step(40, 10);
+    link->parkOrResume();
+    QCOMPARE(link->sentFrame(), frame);
+    QCOMPARE(log_.last(), kClock + " " + frame);
+    if (frame != QLatin1String("K")) {
+      const QStringList parts = frame.split(u' ');
+      QTRY_VERIFY_WITH_TIMEOUT(qAbs(peer.position().first - parts[1].toDouble()) < 0.02, 30000);
+    }
+    QTest::qWait(200);
+    QVERIFY(failures_.isEmpty());
+  }
+
+  // A Moon position too old to follow sends nothing, even a first position
+  // after connecting; a fresh one resumes by itself.
+  void stalePositionSendsNothing() {
+    RotctldPeer peer;
+    QVERIFY(peer.start());
+    auto link = makeLink(peer.port());
+    connectLink(*link);
+    link->setPositionAge(5);
+    link->step(50, 12);
+    QVERIFY(link->sentFrame().isEmpty());
+    QCOMPARE(link->stalePositionSecs(), std::optional<qint64>(5));
+    link->setPositionAge(std::nullopt);
+    link->step(50, 12);
+    QCOMPARE(link->sentFrame(), QStringLiteral("P 50.00 12.00"));
   }
 
   // An RPRT error reply: its number and Hamlib's words, then idle.

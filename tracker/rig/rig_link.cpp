@@ -2,13 +2,18 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 RigLink::RigLink(QObject* parent) : QObject(parent) {
+  retryTimer_ = new QTimer(this);
+  retryTimer_->setSingleShot(true);
+  connect(retryTimer_, &QTimer::timeout, this, &RigLink::retry);
   // Linked once the dial frequency has been read: rigctld (4.5) now and then
   // resets a new connection at its first command, so that first exchange is
   // tried a few times before the link reports a failure.
   connect(&client_, &RigctldClient::connected, this, [this] { client_.readFrequency(); });
   connect(&client_, &RigctldClient::frequencyRead, this, [this](qint64 hz) {
-    if (state_ == State::Connecting) {
+    if (state_ == State::Connecting || state_ == State::Retrying) {
       state_ = State::Linked;
       split_ = false;
       splitKnown_ = false;
@@ -55,6 +60,7 @@ void RigLink::connectRig() {
       return;
     }
   }
+  retryTimer_->stop();
   state_ = State::Connecting;
   connectTries_ = 0;
   ptt_ = false;
@@ -64,6 +70,7 @@ void RigLink::connectRig() {
 }
 
 void RigLink::disconnectRig() {
+  retryTimer_->stop();
   client_.close();
   if (state_ != State::Idle) log(RigEvent::Kind::Disconnected);
   state_ = State::Idle;
@@ -97,8 +104,39 @@ void RigLink::onPtt(bool on) {
   emit changed();
 }
 
+void RigLink::retry() {
+  if (state_ != State::Retrying) return;
+  if (settings_.startDaemon && daemon_.ensureRunning(settings_.daemonModel, settings_.daemonDevice,
+                                                     settings_.daemonSpeed, settings_.port)) {
+    onFailed(HamlibFailure{HamlibFailure::Kind::Socket, QStringLiteral("rigctld")});
+    return;
+  }
+  connectTries_ = kConnectTries;  // one try each time
+  ptt_ = false;
+  waitingPtt_ = false;
+  client_.connectTo(settings_.host, settings_.port);
+}
+
 void RigLink::onFailed(const HamlibFailure& failure) {
   client_.close();
+  // Lost while linked (refused, broken, silent): reconnect by itself; the
+  // operator is told once. A reply the radio refused is not a loss.
+  const bool loss = failure.kind == HamlibFailure::Kind::Socket || failure.kind == HamlibFailure::Kind::NoReply;
+  if (loss && (state_ == State::Linked || state_ == State::Retrying)) {
+    waitingPtt_ = false;
+    if (state_ == State::Linked) {
+      state_ = State::Retrying;
+      retryDelayMs_ = kFirstRetryMs;
+      RigFailure f{RigFailure::Kind::Link, address()};
+      f.hamlib = failure;
+      emit lost(f);
+      emit changed();
+    } else {
+      retryDelayMs_ = std::min(retryDelayMs_ * 2, kLastRetryMs);
+    }
+    retryTimer_->start(retryDelayMs_);
+    return;
+  }
   if (state_ == State::Connecting && ++connectTries_ < kConnectTries) {
     QTimer::singleShot(100, this, [this] {
       if (state_ == State::Connecting) client_.connectTo(settings_.host, settings_.port);

@@ -6,6 +6,7 @@
 // values (RigEvent, RigFailure); the window words them (tracking/rig_texts.h).
 #pragma once
 #include <QObject>
+#include <QTimer>
 #include <QString>
 #include <optional>
 
@@ -48,7 +49,13 @@ class RigLink : public QObject {
   Q_OBJECT
 
  public:
-  enum class State { Idle, Connecting, Linked };
+  // Retrying: rigctld was lost while linked; the link reconnects by itself
+  // (every 5 s at first, backing off to once a minute) until it is linked
+  // again or the operator disconnects.
+  enum class State { Idle, Connecting, Linked, Retrying };
+  static constexpr int kFirstRetryMs = 5000;
+  static constexpr int kLastRetryMs = 60000;
+  int retryDelayMs() const { return retryDelayMs_; }
 
   explicit RigLink(QObject* parent = nullptr);
 
@@ -82,10 +89,14 @@ class RigLink : public QObject {
   void logged(const RigEvent& event);
   // The link failed (daemon gone, a refused frequency ...) and is idle.
   void failed(const RigFailure& failure);
+  // The link to rigctld was lost and retries by itself (told once; Connected
+  // is logged when it is back).
+  void lost(const RigFailure& failure);
 
  private:
   void onPtt(bool on);
   void onFailed(const HamlibFailure& failure);
+  void retry();
   void log(RigEvent::Kind kind);
   QString address() const;
 
@@ -99,4 +110,6 @@ class RigLink : public QObject {
   bool waitingPtt_ = false;
   static constexpr int kConnectTries = 3;
   int connectTries_ = 0;
+  QTimer* retryTimer_ = nullptr;
+  int retryDelayMs_ = 0;
 };

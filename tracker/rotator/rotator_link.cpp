@@ -1,9 +1,16 @@
 #include "rotator_link.h"
 
+#include <algorithm>
+
 #include "rotator/rotator_driver_factory.h"
 #include "shared/clock_log.h"
 
-RotatorLink::RotatorLink(QObject* parent) : QObject(parent) { driver_ = driverFor(Mode::Com); }
+RotatorLink::RotatorLink(QObject* parent) : QObject(parent) {
+  driver_ = driverFor(Mode::Com);
+  retryTimer_ = new QTimer(this);
+  retryTimer_->setSingleShot(true);
+  connect(retryTimer_, &QTimer::timeout, this, &RotatorLink::retry);
+}
 
 RotatorLink::~RotatorLink() {
   // Leaving quietly: no failure handling while the object goes away.
@@ -45,6 +52,7 @@ void RotatorLink::setSettings(const RotatorSettings& s) {
 }
 
 void RotatorLink::shutdown() {
+  retryTimer_->stop();
   const State before = state_;
   state_ = State::Idle;  // first, so nothing the drivers report now is handled
   for (auto& [mode, driver] : drivers_) driver->shutdown();
@@ -80,7 +88,7 @@ void RotatorLink::forgetSent() {
 
 void RotatorLink::command(Mode mode, const QString& portItem, const QString& address, const QString& portText) {
   const RotatorEndpoint where{portItem, address, portText};
-  if (state_ == State::Up) {
+  if (state_ == State::Up || state_ == State::Retrying) {
     disconnectLink();
     return;
   }
@@ -95,6 +103,8 @@ void RotatorLink::command(Mode mode, const QString& portItem, const QString& add
 }
 
 void RotatorLink::open(const RotatorEndpoint& where) {
+  where_ = where;
+  retryTimer_->stop();
   clearFrames();
   // Controls go off at once so the mode cannot change while the link opens.
   setState(driver_->upWhileOpening() ? State::Up : State::Connecting);
@@ -109,8 +119,37 @@ void RotatorLink::onUp() {
   log(RotatorEvent::Kind::Connected, driver_->peer());
 }
 
+// A lost connection to rotctld (refused, broken, silent), as opposed to a
+// reply it refused or one that is not its protocol.
+bool RotatorLink::isLoss(const RotatorFailure& f) {
+  return f.kind == RotatorFailure::Kind::Rotctld &&
+         (f.hamlib.kind == HamlibFailure::Kind::Socket || f.hamlib.kind == HamlibFailure::Kind::NoReply);
+}
+
+void RotatorLink::retry() {
+  if (state_ != State::Retrying) return;
+  driver_->open(where_);
+}
+
 void RotatorLink::onFailed(const RotatorFailure& failure) {
   if (state_ == State::Idle) return;
+  // rotctld lost after the link was up: try again by itself, every 5 s at
+  // first, backing off to once a minute; the operator is told once.
+  if (mode_ == Mode::Hamlib && isLoss(failure) && (state_ == State::Up || state_ == State::Retrying)) {
+    driver_->close();
+    const bool first = state_ == State::Up;
+    if (first) {
+      forgetSent();
+      retryDelayMs_ = kFirstRetryMs;
+      setState(State::Retrying);
+      emit lost(failure);
+    } else {
+      retryDelayMs_ = std::min(retryDelayMs_ * 2, kLastRetryMs);
+    }
+    retryTimer_->start(retryDelayMs_);
+    return;
+  }
+  retryTimer_->stop();
   // The link is idle before the operator is told, so ticks during the modal
   // box never write to a failed port.
   forgetSent();
@@ -120,8 +159,9 @@ void RotatorLink::onFailed(const RotatorFailure& failure) {
 
 void RotatorLink::disconnectLink() {
   if (state_ == State::Idle) return;
-  const bool wasUp = state_ == State::Up;
-  if (wasUp) driver_->stop();
+  retryTimer_->stop();
+  const bool wasUp = state_ == State::Up || state_ == State::Retrying;
+  if (state_ == State::Up) driver_->stop();
   driver_->close();
   setState(State::Idle);
   clearFrames();
@@ -143,7 +183,8 @@ void RotatorLink::step(std::optional<double> az, std::optional<double> el) {
   const RotatorCommand next = driver_->build(aim, az, el);
   nextFrame_ = next.text;
 
-  const bool up = linkUp() && !driver_->failing();
+  // A position too old to follow moves nothing (a park included).
+  const bool up = linkUp() && !driver_->failing() && !staleSecs_;
   if (up && justSet && settings_.parkAfterSet && hold_ == Hold::None) {
     sendPark();
     hold_ = Hold::UntilRise;
@@ -169,7 +210,11 @@ void RotatorLink::step(std::optional<double> az, std::optional<double> el) {
 }
 
 void RotatorLink::sendPark() {
-  if (const std::optional<RotatorCommand> sent = driver_->park(settings_.parkAzDeg, settings_.parkElDeg)) {
+  // The park position, kept inside the limits.
+  const PointingSettings& p = settings_.pointing;
+  const double az = std::clamp(settings_.parkAzDeg, p.azMinDeg, p.azMaxDeg);
+  const double el = std::clamp(settings_.parkElDeg, p.elMinDeg, p.elMaxDeg);
+  if (const std::optional<RotatorCommand> sent = driver_->park(az, el)) {
     sentFrame_ = sent->text;
     log(RotatorEvent::Kind::Sent, sent->text);
     commanded_ = sent->commanded;

@@ -12,9 +12,14 @@
 //   framesChanged      -> sentFrameLabel and nextFrameLabel (the text sent)
 //   readBackChanged    -> the actual position and its difference
 //   logged(event)      -> a log line (tracking/rotator_texts.h words it)
-//   failed(failure)    -> a critical message box, then its log line
+//   failed(failure)    -> the frame's red line (a message box for the serial
+//                         port and the network controller), then its log line
+//   lost(failure)      -> rotctld went away: the red line and one log line;
+//                         the link retries by itself (Retrying) and comes Up
+//                         again without the operator
 #pragma once
 #include <QObject>
+#include <QTimer>
 #include <QString>
 #include <map>
 #include <memory>
@@ -33,6 +38,7 @@ class RotatorLink : public QObject {
     Idle,        // nothing open
     Connecting,  // a connection under way, no frames yet
     Up,          // the link is up: positions go out
+    Retrying,    // rotctld was lost: reconnecting by itself, nothing goes out
   };
   Q_ENUM(State)
   using Mode = RotatorMode;
@@ -56,11 +62,20 @@ class RotatorLink : public QObject {
   // rotctld's host and port come from the settings.
   void command(Mode mode, const QString& portItem, const QString& address, const QString& portText);
   void disconnectLink();
-  // The Park button: sends the park position (rotctld: its own park, "K") and
+  // The Park button: sends the park position (rotctld: the configured park
+  // position inside the limits, its own park "K" when none is set) and
   // holds the rotator there until pressed again; pressed while parked, tracking
   // resumes. Does nothing while no link is up.
   void parkOrResume();
   bool parked() const { return hold_ != Hold::None; }
+  // How old the Moon position is when it is too old to follow (nothing is
+  // sent while it is); nothing when it is fresh.
+  void setPositionAge(std::optional<qint64> staleSecs) { staleSecs_ = staleSecs; }
+  std::optional<qint64> stalePositionSecs() const { return staleSecs_; }
+  // While Retrying: the delay before the next try, in milliseconds.
+  int retryDelayMs() const { return retryDelayMs_; }
+  static constexpr int kFirstRetryMs = 5000;
+  static constexpr int kLastRetryMs = 60000;
   // Whether the latest step's target lay outside the limits (nothing sent).
   bool atLimit() const { return atLimit_; }
   // The position last commanded, and the rotator's own report.
@@ -92,6 +107,9 @@ class RotatorLink : public QObject {
   void logged(const RotatorEvent& event);
   // The link failed and is idle again: the window tells the operator.
   void failed(const RotatorFailure& failure);
+  // The link to rotctld was lost; it retries by itself until it is Up again
+  // (then Connected is logged) or the operator disconnects.
+  void lost(const RotatorFailure& failure);
   void readBackChanged();
 
  private:
@@ -107,6 +125,8 @@ class RotatorLink : public QObject {
   void onUp();
   void onFailed(const RotatorFailure& failure);
   void sendPark();
+  void retry();
+  static bool isLoss(const RotatorFailure& failure);
 
   SerialPortList ports_;
   std::map<Mode, std::unique_ptr<RotatorDriver>> drivers_;
@@ -121,4 +141,8 @@ class RotatorLink : public QObject {
   std::optional<Position> commanded_, readBack_;
   Hold hold_ = Hold::None;
   bool atLimit_ = false;
+  std::optional<qint64> staleSecs_;
+  RotatorEndpoint where_;  // of the latest connect
+  QTimer* retryTimer_ = nullptr;
+  int retryDelayMs_ = 0;
 };

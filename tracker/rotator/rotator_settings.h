@@ -10,6 +10,8 @@
 
 struct RotatorSettings {
   PointingSettings pointing;
+  // The park position; 0/0 (the default) means none is set, and a Hamlib
+  // rotator then parks at the daemon's own park position.
   double parkAzDeg = 0, parkElDeg = 0;
   bool parkAfterSet = false;   // park once when the Moon goes below the lower limit
   bool connectAtStart = false; // connect in the chosen mode right after start-up
@@ -23,6 +25,9 @@ struct RotatorSettings {
   QString daemonDevice;  // e.g. /dev/ttyUSB0; empty: the model's default
   int daemonSpeed = 9600;  // serial speed; 0: the model's default
 };
+
+// Whether the operator set a park position (anything but 0/0).
+inline bool parkPositionSet(const RotatorSettings& s) { return s.parkAzDeg != 0 || s.parkElDeg != 0; }
 
 // Settings from the values of Config.txt's rotator keys (key without "=");
 // a missing, empty or unreadable value keeps its default, and a pair of

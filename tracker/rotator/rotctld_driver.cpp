@@ -34,9 +34,16 @@ bool RotctldDriver::send(const RotatorCommand& command) {
   return !client_.setPosition(command.commanded->azDeg, command.commanded->elDeg).isEmpty();
 }
 
-std::optional<RotatorCommand> RotctldDriver::park(double, double) {
-  // rotctld parks at the rotator's own park position.
+std::optional<RotatorCommand> RotctldDriver::park(double azDeg, double elDeg) {
   RotatorCommand c;
+  if (parkPositionSet(settings_)) {
+    // The operator's park position (the link keeps it inside the limits).
+    c.text = client_.setPosition(azDeg, elDeg);
+    if (c.text.isEmpty()) return std::nullopt;
+    c.commanded = RotatorPosition{azDeg, elDeg};
+    return c;
+  }
+  // None set: rotctld parks at the rotator's own park position.
   c.text = client_.park();
   if (c.text.isEmpty()) return std::nullopt;
   return c;

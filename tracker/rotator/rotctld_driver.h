@@ -1,7 +1,7 @@
 // Hamlib's rotator daemon rotctld (its extended protocol, see RotctldClient):
 // "P az el" with two decimals whenever the aim leaves its tolerance cell,
 // "p" each tick for the rotator's own position, "S" before an orderly close,
-// "K" for its own park. With the settings' local daemon on, our own rotctld
+// the park position as "P az el" when one is set, else "K" (its own park). With the settings' local daemon on, our own rotctld
 // is started on loopback first (and given a few seconds to listen).
 #pragma once
 #include "hamlib/hamlib_daemon_process.h"

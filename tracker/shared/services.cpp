@@ -5,7 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QThread>
+#include <QUrl>
+
+#include <algorithm>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -63,6 +67,10 @@ bool startService(const QString& folder, const QString& imageName, QString* erro
 }
 
 bool startService(const ServiceLaunch& launch, const QString& imageName, QString* error) {
+  return startService(launch, imageName, error, nullptr);
+}
+
+bool startService(const ServiceLaunch& launch, const QString& imageName, QString* error, qint64* pid) {
   const QString program = QDir(launch.programFolder).filePath(imageName);
   const QFileInfo info(program);
   if (!info.isFile()) {
@@ -87,7 +95,7 @@ bool startService(const ServiceLaunch& launch, const QString& imageName, QString
   const bool logWritable = probe.open(QIODevice::Append);
   probe.close();
   process.setStandardErrorFile(logWritable ? log : QProcess::nullDevice(), QIODevice::Append);
-  if (!process.startDetached()) {
+  if (!process.startDetached(pid)) {
     if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(program), process.errorString());
     return false;
   }
@@ -95,12 +103,72 @@ bool startService(const ServiceLaunch& launch, const QString& imageName, QString
 }
 
 int killProcessesByName(const QString& imageName, int timeoutMs) {
-  const QList<pid_t> pids = findProcesses(imageName);
-  for (pid_t pid : pids) ::kill(pid, SIGKILL);
+  QList<qint64> pids;
+  for (pid_t pid : findProcesses(imageName)) pids << pid;
+  return killProcesses(pids, timeoutMs);
+}
+
+int killProcesses(const QList<qint64>& pids, int timeoutMs) {
+  int signalled = 0;
+  for (qint64 pid : pids)
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0) ++signalled;
   QElapsedTimer clock;
   clock.start();
-  for (pid_t pid : pids) {
-    while (isAlive(pid) && clock.elapsed() < timeoutMs) QThread::msleep(10);
+  for (qint64 pid : pids) {
+    while (pid > 0 && isAlive(static_cast<pid_t>(pid)) && clock.elapsed() < timeoutMs) QThread::msleep(10);
   }
-  return static_cast<int>(pids.size());
+  return signalled;
+}
+
+bool isProcessAlive(qint64 pid) { return pid > 0 && isAlive(static_cast<pid_t>(pid)); }
+
+QList<qint64> processesOfProgram(const QString& programFile) {
+  QList<qint64> pids;
+  const QString wanted = QFileInfo(programFile).canonicalFilePath();
+  if (wanted.isEmpty()) return pids;
+  const uid_t me = getuid();
+  const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& entry : entries) {
+    bool numeric = false;
+    const qlonglong pid = entry.toLongLong(&numeric);
+    if (!numeric || pid <= 0 || pid == getpid()) continue;
+    const QByteArray dir = QByteArrayLiteral("/proc/") + entry.toLatin1();
+    struct stat st {};
+    if (::stat(dir.constData(), &st) != 0 || st.st_uid != me) continue;
+    const QString exe = QFile::symLinkTarget(QString::fromLatin1(dir + "/exe"));
+    if (exe == wanted && isAlive(static_cast<pid_t>(pid))) pids << pid;
+  }
+  return pids;
+}
+
+ServiceProbe probeService(const QString& base, const QString& target, int timeoutMs) {
+  ServiceProbe probe;
+  const QUrl url(base);
+  if (!url.isValid() || url.port() <= 0) return probe;
+  QElapsedTimer clock;
+  clock.start();
+  const auto left = [&] { return std::max<qint64>(1, timeoutMs - clock.elapsed()); };
+  QTcpSocket socket;
+  socket.connectToHost(url.host(), static_cast<quint16>(url.port()));
+  if (!socket.waitForConnected(static_cast<int>(left()))) return probe;
+  socket.write("GET " + target.toLatin1() + " HTTP/1.0\r\nHost: " + url.host().toLatin1() +
+               "\r\nConnection: close\r\n\r\n");
+  QByteArray all;
+  constexpr qsizetype kMaxProbeBytes = 256 * 1024;
+  while (clock.elapsed() < timeoutMs && all.size() < kMaxProbeBytes) {
+    if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0) break;
+    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(static_cast<int>(left()))) {
+      if (socket.state() != QAbstractSocket::ConnectedState) break;
+      continue;
+    }
+    all += socket.readAll();
+  }
+  all += socket.readAll();
+  const qsizetype headEnd = all.indexOf("\r\n\r\n");
+  if (headEnd < 0 || !all.startsWith("HTTP/1.")) return probe;
+  const QList<QByteArray> statusLine = all.left(all.indexOf("\r\n")).split(' ');
+  if (statusLine.size() < 2) return probe;
+  probe.status = statusLine.at(1).toInt();
+  probe.body = all.mid(headEnd + 4);
+  return probe;
 }

@@ -1,7 +1,12 @@
-// Life cycle of the two local services, trackd and passd: started from the
-// program folder when none of that image name runs, ended by image name.
+// Life cycle of the two local services, trackd and passd: a service runs
+// when it answers its own request on its port (probeService); the program
+// starts the missing ones from the program folder and, at exit, ends the
+// processes it started and those left running from its own program files.
+// The by-name helpers remain for tools and tests.
 #pragma once
 #include <QString>
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 // Image names of the services on this platform.
@@ -28,6 +33,26 @@ bool isProcessRunning(const QString& imageName);
 bool startService(const QString& folder, const QString& imageName, QString* error);
 // The same from launch.programFolder, with its arguments, working folder and log folder.
 bool startService(const ServiceLaunch& launch, const QString& imageName, QString* error);
+
+// The same, giving the started process's id.
+bool startService(const ServiceLaunch& launch, const QString& imageName, QString* error, qint64* pid);
+
+// One GET of `target` from the loopback service at `base` ("http://127.0.0.1:5002"):
+// the HTTP status (0 when no reply came within timeoutMs) and the body.
+struct ServiceProbe {
+  int status = 0;
+  QByteArray body;
+};
+ServiceProbe probeService(const QString& base, const QString& target, int timeoutMs);
+
+// True while the process exists and has not ended.
+bool isProcessAlive(qint64 pid);
+// The live processes of the current user whose program file is `programFile`
+// (its absolute path).
+QList<qint64> processesOfProgram(const QString& programFile);
+// Force-terminates these processes and waits (at most timeoutMs) until they
+// are gone. Returns how many were signalled.
+int killProcesses(const QList<qint64>& pids, int timeoutMs = 3000);
 
 // Force-terminates every process of the current user with the given image
 // name and waits (at most timeoutMs) until they are gone. Failures are

@@ -16,7 +16,15 @@ RadioFrame::RadioFrame(RigPanel* panel, std::function<QString()> band, std::func
   connect(panel_->connectButton(), &QPushButton::clicked, this, &RadioFrame::toggle);
   connect(panel_->settingsButton(), &QPushButton::clicked, this, &RadioFrame::openSettings);
   connect(panel_, &RigPanel::edited, this, &RadioFrame::settingsEdited);
-  connect(link_, &RigLink::changed, this, [this] { panel_->showLink(*link_); });
+  connect(link_, &RigLink::changed, this, [this] {
+    panel_->showLink(*link_);
+    // Back after a loss: the red line about rigctld goes.
+    if (link_->linked() && panel_->problem().startsWith(QStringLiteral("rigctld"))) panel_->showProblem(QString());
+  });
+  connect(link_, &RigLink::lost, this, [this](const RigFailure& f) {
+    log_(rigLostLogText(f));
+    panel_->showProblem(rigLostText(f));
+  });
   connect(link_, &RigLink::logged, this, [this](const RigEvent& e) { log_(rigEventText(e)); });
   connect(link_, &RigLink::failed, this, [this](const RigFailure& f) {
     log_(rigFailureLogText(f));
@@ -71,7 +79,16 @@ void RadioFrame::showDopplerApplied() {
 }
 
 void RadioFrame::showDopplerProblem(TrackingSession::DopplerProblem problem) {
-  panel_->showProblem(problem == TrackingSession::DopplerProblem::DxNeeded
-                          ? QStringLiteral("Radio: el modo DX necesita el DX Grid del panel EME")
-                          : QStringLiteral("Radio: sin Doppler de trackd; la corrección no cambia"));
+  switch (problem) {
+    case TrackingSession::DopplerProblem::DxNeeded:
+      panel_->showProblem(QStringLiteral("Radio: el modo DX necesita el DX Grid del panel EME"));
+      return;
+    case TrackingSession::DopplerProblem::StalePosition:
+      panel_->showProblem(QStringLiteral("Radio: la posición de la Luna tiene más de %1 s; no se envía nada")
+                              .arg(TrackingSession::kStalePositionSecs));
+      return;
+    case TrackingSession::DopplerProblem::NoFigures:
+      break;
+  }
+  panel_->showProblem(QStringLiteral("Radio: sin Doppler de trackd; la corrección no cambia"));
 }

@@ -74,6 +74,7 @@ void RigPanel::showLink(const RigLink& link) {
   switch (link.state()) {
     case RigLink::State::Idle: state = QStringLiteral("Radio: desconectada"); break;
     case RigLink::State::Connecting: state = QStringLiteral("Radio: conectando…"); break;
+    case RigLink::State::Retrying: state = QStringLiteral("Radio: reconectando…"); break;
     case RigLink::State::Linked:
       state = link.pttOn() ? QStringLiteral("Radio: conectada, PTT (corrección congelada)")
                            : QStringLiteral("Radio: conectada");

@@ -37,3 +37,12 @@ QString rigFailureText(const RigFailure& f) {
 }
 
 QString rigFailureLogText(const RigFailure& f) { return QStringLiteral("Error rigctld: ") + reason(f); }
+
+QString rigLostText(const RigFailure& f) {
+  return QStringLiteral("rigctld %1 perdido: se reconecta solo").arg(f.address);
+}
+
+QString rigLostLogText(const RigFailure& f) {
+  return QStringLiteral("Enlace con rigctld %1 perdido (%2); se reintenta cada 5 s, hasta cada 60 s")
+      .arg(f.address, reason(f));
+}

@@ -11,3 +11,6 @@ QString rigEventText(const RigEvent& event);
 QString rigFailureText(const RigFailure& failure);
 // The log line of a failure: "Error rigctld: ...".
 QString rigFailureLogText(const RigFailure& failure);
+// rigctld lost, the link retrying: the panel's red line and the one log line.
+QString rigLostText(const RigFailure& failure);
+QString rigLostLogText(const RigFailure& failure);

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPalette>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,9 +24,23 @@ RotatorFrame::RotatorFrame(const Controls& controls, std::function<void(const QS
     connect(link_, changed, this, &RotatorFrame::positionsChanged);
   connect(link_, &RotatorLink::logged, this, [this](const RotatorEvent& e) { log_(rotatorEventText(e)); });
   connect(link_, &RotatorLink::failed, this, [this](const RotatorFailure& f) {
-    Seams::showMessage(window_, QMessageBox::Critical, rotatorFailureTitle(f), rotatorFailureText(f));
+    if (rotatorFailureInBox(f)) {
+      Seams::showMessage(window_, QMessageBox::Critical, rotatorFailureTitle(f), rotatorFailureText(f));
+    } else {
+      problem_ = rotatorFailureLine(f);
+      showReadBack();
+    }
     if (const QString line = rotatorFailureLogText(f); !line.isEmpty()) log_(line);
   });
+  connect(link_, &RotatorLink::lost, this, [this](const RotatorFailure& f) {
+    problem_ = rotatorLostLine(f);
+    log_(rotatorLostLogText(f));
+    showReadBack();
+  });
+  connect(link_, &RotatorLink::framesChanged, this, &RotatorFrame::showReadBack);
+  connect(ui_.hamlibOption, &QRadioButton::toggled, this, &RotatorFrame::showAddressFor);
+  for (QLineEdit* edit : {ui_.tcpAddressEdit, ui_.tcpPortEdit})
+    connect(edit, &QLineEdit::textEdited, this, &RotatorFrame::addressEdited);
   connect(ui_.connectButton, &QPushButton::clicked, this, &RotatorFrame::toggle);
   connect(ui_.settingsButton, &QPushButton::clicked, this, &RotatorFrame::openSettings);
   connect(ui_.parkButton, &QPushButton::clicked, link_, &RotatorLink::parkOrResume);
@@ -34,12 +49,39 @@ RotatorFrame::RotatorFrame(const Controls& controls, std::function<void(const QS
 }
 
 void RotatorFrame::toggle() {
+  problem_.clear();
   link_->setSettings(settings_);
   const RotatorLink::Mode mode = ui_.hamlibOption->isChecked()   ? RotatorLink::Mode::Hamlib
                                  : ui_.tcpOption->isChecked()    ? RotatorLink::Mode::Tcp
                                  : ui_.serialOption->isChecked() ? RotatorLink::Mode::Com
                                                                  : RotatorLink::Mode::None;
-  link_->command(mode, ui_.serialPortCombo->currentText(), ui_.tcpAddressEdit->text(), ui_.tcpPortEdit->text());
+  link_->command(mode, ui_.serialPortCombo->currentText(), tcpAddress(), tcpPort());
+  showReadBack();
+}
+
+QString RotatorFrame::tcpAddress() const { return showingHamlib_ ? tcpAddress_ : ui_.tcpAddressEdit->text(); }
+QString RotatorFrame::tcpPort() const { return showingHamlib_ ? tcpPort_ : ui_.tcpPortEdit->text(); }
+
+void RotatorFrame::showAddressFor(bool hamlib) {
+  if (hamlib == showingHamlib_) return;
+  if (hamlib) {
+    tcpAddress_ = ui_.tcpAddressEdit->text();
+    tcpPort_ = ui_.tcpPortEdit->text();
+    ui_.tcpAddressEdit->setText(settings_.hamlibHost);
+    ui_.tcpPortEdit->setText(settings_.hamlibPort);
+  } else {
+    ui_.tcpAddressEdit->setText(tcpAddress_);
+    ui_.tcpPortEdit->setText(tcpPort_);
+  }
+  showingHamlib_ = hamlib;
+}
+
+// Typed while the Hamlib option is selected: rotctld's host and port.
+void RotatorFrame::addressEdited() {
+  if (!showingHamlib_) return;
+  settings_.hamlibHost = ui_.tcpAddressEdit->text();
+  settings_.hamlibPort = ui_.tcpPortEdit->text();
+  link_->setSettings(settings_);
 }
 
 void RotatorFrame::key(int key) {
@@ -70,6 +112,21 @@ void RotatorFrame::showFrames() {
 }
 
 void RotatorFrame::showReadBack() {
+  if (link_->state() == RotatorLink::State::Up) problem_.clear();
+  // The red line: a rotctld failure, or a Moon position too old to follow.
+  QString red = problem_;
+  if (red.isEmpty() && link_->linkUp() && link_->stalePositionSecs())
+    red = rotatorStaleLine(*link_->stalePositionSecs());
+  QPalette palette = ui_.readBackLabel->palette();
+  palette.setColor(QPalette::WindowText, red.isEmpty() ? ui_.connectButton->palette().color(QPalette::WindowText)
+                                                       : QColor(Qt::red));
+  ui_.readBackLabel->setPalette(palette);
+  if (!red.isEmpty()) {
+    ui_.readBackLabel->setText(red);
+    ui_.readBackLabel->setToolTip(red);
+    return;
+  }
+  ui_.readBackLabel->setToolTip(QString());
   const std::optional<RotatorLink::Position> real = link_->readBack();
   if (!real) {
     ui_.readBackLabel->clear();
@@ -99,6 +156,10 @@ void RotatorFrame::setSettings(const RotatorSettings& s) {
   settings_ = s;
   link_->setSettings(s);
   if (!s.pointing.prePoint) link_->setNextRiseAzimuth(std::nullopt);
+  if (showingHamlib_) {
+    ui_.tcpAddressEdit->setText(s.hamlibHost);
+    ui_.tcpPortEdit->setText(s.hamlibPort);
+  }
 }
 
 void RotatorFrame::openSettings() {
@@ -116,8 +177,19 @@ void RotatorFrame::load(const ConfigValues& values) {
     const int index = ui_.serialPortCombo->findText(*values.rotCom, Qt::MatchExactly);
     if (index >= 0) ui_.serialPortCombo->setCurrentIndex(index);
   }
-  if (values.rotTcpA) ui_.tcpAddressEdit->setText(*values.rotTcpA);
-  if (values.rotTcpP) ui_.tcpPortEdit->setText(*values.rotTcpP);
+  // While the Hamlib option shows rotctld's address, the controller's waits aside.
+  if (values.rotTcpA) {
+    if (showingHamlib_)
+      tcpAddress_ = *values.rotTcpA;
+    else
+      ui_.tcpAddressEdit->setText(*values.rotTcpA);
+  }
+  if (values.rotTcpP) {
+    if (showingHamlib_)
+      tcpPort_ = *values.rotTcpP;
+    else
+      ui_.tcpPortEdit->setText(*values.rotTcpP);
+  }
 }
 
 void RotatorFrame::save(SavedConfig* values) const {
@@ -125,6 +197,6 @@ void RotatorFrame::save(SavedConfig* values) const {
   values->rotorHamlib = ui_.hamlibOption->isChecked();
   values->rotator = rotatorSettingsToConfig(settings_);
   values->rotCom = ui_.serialPortCombo->currentText();
-  values->rotTcpA = ui_.tcpAddressEdit->text();
-  values->rotTcpP = ui_.tcpPortEdit->text();
+  values->rotTcpA = tcpAddress();
+  values->rotTcpP = tcpPort();
 }

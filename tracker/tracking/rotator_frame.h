@@ -64,10 +64,19 @@ class RotatorFrame : public QObject {
   void showFrames();
   void showReadBack();
   void showSerialPorts();
+  // The address and port boxes: the network controller's, or rotctld's
+  // host and port while the Hamlib option is selected.
+  void showAddressFor(bool hamlib);
+  void addressEdited();
+  QString tcpAddress() const;
+  QString tcpPort() const;
 
   Controls ui_;
   RotatorLink* link_ = nullptr;
   RotatorSettings settings_;
   std::function<void(const QString&)> log_;
   QWidget* window_ = nullptr;
+  QString problem_;              // the red line: a rotctld failure
+  bool showingHamlib_ = false;   // the boxes hold rotctld's host and port
+  QString tcpAddress_, tcpPort_; // the network controller's, meanwhile
 };

@@ -52,7 +52,8 @@ QString serialDescription(const RotatorFailure& f) {
 }  // namespace
 
 QString rotatorButtonCaption(RotatorLink::State state) {
-  return state == RotatorLink::State::Up ? QStringLiteral("Desconectar") : QStringLiteral("Conectar");
+  return state == RotatorLink::State::Up || state == RotatorLink::State::Retrying ? QStringLiteral("Desconectar")
+                                                                                 : QStringLiteral("Conectar");
 }
 
 QString rotatorEventText(const RotatorEvent& e) {
@@ -114,4 +115,23 @@ QString rotatorFailureLogText(const RotatorFailure& f) {
       break;
   }
   return QStringLiteral("Error rotctld: ") + rotctldReason(f);
+}
+
+bool rotatorFailureInBox(const RotatorFailure& f) { return peerOf(f) != Peer::Rotctld; }
+
+QString rotatorFailureLine(const RotatorFailure& f) {
+  return QStringLiteral("rotctld %1:%2: %3").arg(f.where, f.portText, rotctldReason(f));
+}
+
+QString rotatorLostLine(const RotatorFailure& f) {
+  return QStringLiteral("rotctld %1:%2 perdido: se reconecta solo").arg(f.where, f.portText);
+}
+
+QString rotatorLostLogText(const RotatorFailure& f) {
+  return QStringLiteral("Enlace con rotctld %1:%2 perdido (%3); se reintenta cada 5 s, hasta cada 60 s")
+      .arg(f.where, f.portText, rotctldReason(f));
+}
+
+QString rotatorStaleLine(qint64 ageSecs) {
+  return QStringLiteral("Posición de la Luna de hace %1 s: no se envía nada").arg(ageSecs);
 }

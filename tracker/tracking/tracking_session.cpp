@@ -60,8 +60,15 @@ void TrackingSession::setInputs(const Inputs& inputs) {
 
 bool TrackingSession::positionRequestPending() const { return positionHttp_->busy(); }
 
+qint64 TrackingSession::positionAgeSecs() const {
+  const QDateTime since = moon_ ? moon_->utc : firstInstant_;
+  if (!instant_.isValid() || !since.isValid()) return 0;
+  return qAbs(since.msecsTo(instant_)) / 1000;
+}
+
 void TrackingSession::tick() {
   instant_ = utcNow();
+  if (!firstInstant_.isValid()) firstInstant_ = instant_;
   emit ticked(instant_);
   // Nothing here throws: a request that fails is dropped (the next tick sends
   // another) and the links report their failures by signal.
@@ -69,9 +76,11 @@ void TrackingSession::tick() {
   refreshEme();
   refreshNextRise();
   // The rotator follows the newest position that has arrived.
-  if (rotator_)
+  if (rotator_) {
+    rotator_->setPositionAge(positionStale() ? std::optional<qint64>(positionAgeSecs()) : std::nullopt);
     rotator_->step(moon_ ? std::optional<double>(moon_->azDeg) : std::nullopt,
                    moon_ ? std::optional<double>(moon_->elDeg) : std::nullopt);
+  }
   refreshSkyTrack();
 }
 
@@ -124,6 +133,10 @@ void TrackingSession::applyEme(const LoopbackHttpClient::Reply& reply, quint64 s
     emit emeFailed(EmeFailure{EmeFailure::Kind::NoReply, 0, QString()});
   }
   if (!rigWantsDoppler()) return;
+  if (positionStale()) {
+    emit dopplerFailed(DopplerProblem::StalePosition);
+    return;
+  }
   if (!figures) {
     emit dopplerFailed(DopplerProblem::NoFigures);
     return;

@@ -50,7 +50,12 @@ class TrackingSession : public QObject {
   };
 
   // What kept the radio's correction from changing this tick.
-  enum class DopplerProblem { NoFigures, DxNeeded };
+  // StalePosition: the newest Moon position is older than kStalePositionSecs.
+  enum class DopplerProblem { NoFigures, DxNeeded, StalePosition };
+
+  // A Moon position older than this (against the tick's instant) moves
+  // nothing: the rotator and the radio wait for a new one.
+  static constexpr qint64 kStalePositionSecs = 3;
 
   explicit TrackingSession(QObject* parent = nullptr);
   ~TrackingSession() override;
@@ -69,6 +74,10 @@ class TrackingSession : public QObject {
   QDateTime instant() const { return instant_; }
   // The newest position that arrived.
   std::optional<Moon> moon() const { return moon_; }
+  // Seconds between the latest tick and the newest position (before the
+  // first position: since the first tick).
+  qint64 positionAgeSecs() const;
+  bool positionStale() const { return positionAgeSecs() > kStalePositionSecs; }
 
   // Sends the position request for the latest instant unless one is still
   // waiting; its reply comes as moonChanged.
@@ -102,6 +111,7 @@ class TrackingSession : public QObject {
   Inputs inputs_;
   QTimer* timer_ = nullptr;
   QDateTime instant_;
+  QDateTime firstInstant_;
   std::optional<Moon> moon_;
   RotatorLink* rotator_ = nullptr;
   RigLink* rig_ = nullptr;

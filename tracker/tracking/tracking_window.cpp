@@ -35,6 +35,7 @@
 #include "rotator/rotator_link.h"
 #include "rotator/rotator_settings_dialog.h"
 #include "tracking/rotator_texts.h"
+#include "tracking/service_keeper.h"
 #include "client/error_reply.h"
 #include "client/pass_reply.h"
 #include "ui_tracking_window.h"
@@ -95,6 +96,7 @@ void TrackingWindow::createSession() {
   connect(session_, &TrackingSession::skyTrackFailed, this,
           [this] { skyPlot_->setNote(QStringLiteral("sin trayectoria de trackd")); });
   splash_ = new SplashWindow(this);
+  services_ = new ServiceKeeper([this](const QString& line) { addLog(ui->logList, formatUtc(utcNow()) + u' ' + line); }, this);
 }
 
 void TrackingWindow::pushInputs() {
@@ -173,17 +175,8 @@ void TrackingWindow::startUp() {
   splash_->setStatus(QStringLiteral("cargando servers ..."));
   QCoreApplication::processEvents();
 
-  const ServiceLaunch launch = StationFolders::serviceLaunch();
-  const auto startIfNeeded = [&](const QString& image) {
-    if (isProcessRunning(image)) return;
-    QString error;
-    if (!startService(launch, image, &error))
-      addLog(ui->logList, formatUtc(utcNow()) + QStringLiteral(" No se pudo iniciar %1: %2").arg(image, error));
-  };
-  for (qsizetype i = 0; i < serviceImages.size(); ++i) {
-    if (i > 0) splash_->setStatus(QStringLiteral("cargando servers ..."));
-    startIfNeeded(serviceImages[i]);
-  }
+  services_->setServices(serviceList());
+  services_->startMissing(StationFolders::serviceLaunch());
 
   loadSettings();
   reportPlaces();
@@ -294,7 +287,38 @@ bool TrackingWindow::saveSettings(QString* error) {
 
 void TrackingWindow::stopServices() {
   rotatorLink()->shutdown();
-  for (const QString& image : serviceImages) killProcessesByName(image);
+  services_->stopOwn();
+}
+
+// The services by their role: the first image is trackd's, the second passd's.
+// Each is known by a request only it answers correctly.
+QList<ServiceKeeper::Service> TrackingWindow::serviceList() const {
+  QList<ServiceKeeper::Service> list;
+  for (qsizetype i = 0; i < serviceImages.size() && i < 2; ++i) {
+    if (i == 0)
+      list.append({serviceImages[i], [] { return Seams::trackdBase; },
+                   positionRequestPath(QStringLiteral("JJ00AA"), QStringLiteral("2000-01-01 00:00:00"), QStringLiteral("0")),
+                   [](const QByteArray& body) {
+                     PositionReply r;
+                     return parsePositionReply(body, &r);
+                   }});
+    else
+      list.append({serviceImages[i], [] { return Seams::passdBase; },
+                   passRequestPath(QStringLiteral("JJ00AA"), QStringLiteral("2000-01-01 00:00:00"), 1, QStringLiteral("0"),
+                                   QStringLiteral("144")),
+                   [](const QByteArray& body) { return !passReplyLines(body).isEmpty(); }});
+  }
+  return list;
+}
+
+void TrackingWindow::raiseFromAnotherCopy() {
+  if (exitConfirmed_) return;
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+  addLog(ui->logList, formatUtc(utcNow()) + QStringLiteral(" Otra copia de Orvane pidió esta ventana"));
+  std::fprintf(stderr, "orvane: otra copia pidió esta ventana; queda al frente\n");
 }
 
 bool TrackingWindow::askExit() {

@@ -5,11 +5,13 @@
 #pragma once
 #include <QMainWindow>
 #include <QStringList>
+#include <QList>
 #include <functional>
 
 #include "shared/stop_requests.h"
 #include "shared/tracking_source.h"
 #include "rotator/rotator_settings.h"
+#include "tracking/service_keeper.h"
 #include "tracking/tracking_session.h"
 
 class QPushButton;
@@ -23,6 +25,7 @@ class EmePanel;
 class RigLink;
 class RadioFrame;
 class SkyPlot;
+class ServiceKeeper;
 
 namespace Ui {
 class TrackingWindow;
@@ -58,8 +61,14 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void loadSettings();
   // False with a reason when Config.txt could not be written.
   bool saveSettings(QString* error);
-  // Closes the rotator port and ends every trackd and passd of this user.
+  // Closes the rotator port and ends the services this program started and
+  // those left running from its own program files.
   void stopServices();
+  // The services as the window keeps them (started, watched, restarted).
+  ServiceKeeper* services() const { return services_; }
+  // Another copy of the program was started for the same settings folder:
+  // this window comes to the front (and the log says so).
+  void raiseFromAnotherCopy();
 
   // The connect button's action (and F5's): connect or disconnect the rotator link
   // in the mode the option buttons choose.
@@ -91,8 +100,8 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
 
   // How a confirmed exit ends the program (tests replace it).
   std::function<void()> endProgram;
-  // Image names of the services started at start-up and ended at exit
-  // (tests use harmless stand-ins).
+  // Image names of the services started at start-up and ended at exit:
+  // trackd's, then passd's (tests use harmless stand-ins).
   QStringList serviceImages;
 
  signals:
@@ -120,6 +129,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void createRigPanel();
   void createRotatorFrame();
   void createSkyPlot();
+  QList<ServiceKeeper::Service> serviceList() const;
   int skyPlotWidth() const;
   void applyFontSizes();
 
@@ -145,6 +155,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   Ui::TrackingWindow* ui;
   TrackingSession* session_ = nullptr;
   SplashWindow* splash_ = nullptr;
+  ServiceKeeper* services_ = nullptr;
   RotatorFrame* rotatorFrame_ = nullptr;
   StopRequests stopRequests_;
   EmePanel* eme_ = nullptr;

@@ -1,0 +1,190 @@
+// Two real orvane processes on one settings folder (the portable program
+// folder): the second start asks the first to come to the front and exits;
+// the first's services keep answering and it keeps asking trackd; a service
+// killed under it is started again; at exit it ends its own services only (a
+// process of the same name from elsewhere keeps running). Run on the
+// offscreen platform from a program folder of its own.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "program_run.h"
+#include "station_ports.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string read_all(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+fs::path temp_folder(const char* pattern) {
+  std::string t = std::string("/tmp/") + pattern + "-XXXXXX";
+  return fs::canonical(mkdtemp(t.data()));
+}
+
+// Ends, by process id, whatever still runs from the folder, then removes it.
+struct Folder {
+  fs::path dir;
+  explicit Folder(const char* pattern) : dir(temp_folder(pattern)) {}
+  ~Folder() {
+    for (const auto& [pid, args] : processes_from(dir)) kill(pid, SIGKILL);
+    fs::remove_all(dir);
+  }
+};
+
+std::optional<int> wait_exit(pid_t pid, std::chrono::seconds timeout) {
+  const auto until = Clock::now() + timeout;
+  while (Clock::now() < until) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(50ms);
+  }
+  return std::nullopt;
+}
+
+template <typename F>
+bool eventually(F f, std::chrono::seconds timeout) {
+  const auto until = Clock::now() + timeout;
+  while (Clock::now() < until) {
+    if (f()) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return f();
+}
+
+// The process id of the folder's program `name`, or 0.
+pid_t service_pid(const fs::path& dir, const std::string& name) {
+  for (const auto& [pid, args] : processes_from(dir))
+    if (!args.empty() && fs::path(args[0]).filename() == name) return pid;
+  return 0;
+}
+
+// Local ports of the connections made to trackd's port so far (each request
+// of the tracking window is a connection of its own; closed ones stay listed
+// a while).
+std::set<std::string> connections_to_trackd() {
+  std::set<std::string> out;
+  std::ifstream in("/proc/net/tcp");
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote;
+    fields >> slot >> local >> remote;
+    if (remote.size() > 5 && remote.substr(remote.size() - 4) == "138A") out.insert(local);
+  }
+  return out;
+}
+
+const EnvChanges kOffscreen{{"QT_QPA_PLATFORM", "offscreen"}, {"ORVANE_INSTALLED", "0"}};
+
+TEST(SingleInstance, SecondStartRaisesTheFirstWhoseServicesLiveOnAndAreKept) {
+  Folder folder("orvane-single");
+  for (const char* f : {"orvane", "passd", "trackd", "de405.bsp", "haslam408_radec.fits"})
+    fs::copy_file(fs::path(ORVANE_PROGRAM_DIR) / f, folder.dir / f);
+  // A process named trackd that is not this folder's: it must outlive the program.
+  Folder other("orvane-other");
+  fs::copy_file("/bin/sleep", other.dir / "trackd");
+  const pid_t stranger = spawn_program(other.dir / "trackd", {"600"}, {}, other.dir, other.dir / "log");
+  ASSERT_GT(stranger, 0);
+
+  const pid_t first = spawn_program(folder.dir / "orvane", {}, kOffscreen, folder.dir, folder.dir / "first.log");
+  ASSERT_GT(first, 0);
+  const bool up = station_services_answer(90s);
+  if (!up) kill(first, SIGKILL);
+  ASSERT_TRUE(up) << read_all(folder.dir / "first.log");
+  const pid_t trackd = service_pid(folder.dir, "trackd");
+  const pid_t passd = service_pid(folder.dir, "passd");
+  ASSERT_GT(trackd, 0);
+  ASSERT_GT(passd, 0);
+
+  // The second start: the first is asked for its window, the second exits.
+  const pid_t second = spawn_program(folder.dir / "orvane", {}, kOffscreen, folder.dir, folder.dir / "second.log");
+  ASSERT_GT(second, 0);
+  const std::optional<int> status = wait_exit(second, 30s);
+  if (!status) kill(second, SIGKILL);
+  ASSERT_TRUE(status) << "the second copy did not exit\n" << read_all(folder.dir / "second.log");
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << read_all(folder.dir / "second.log");
+  EXPECT_NE(read_all(folder.dir / "second.log").find("ya se ejecuta"), std::string::npos)
+      << read_all(folder.dir / "second.log");
+  EXPECT_TRUE(eventually([&] { return read_all(folder.dir / "first.log").find("otra copia") != std::string::npos; }, 10s))
+      << read_all(folder.dir / "first.log");
+
+  // The first's services and the first itself go on.
+  EXPECT_EQ(service_pid(folder.dir, "trackd"), trackd);
+  EXPECT_EQ(service_pid(folder.dir, "passd"), passd);
+  EXPECT_TRUE(station_services_answer(10s));
+  const std::set<std::string> before = connections_to_trackd();
+  EXPECT_TRUE(eventually(
+      [&] {
+        for (const std::string& c : connections_to_trackd())
+          if (!before.count(c)) return true;
+        return false;
+      },
+      10s))
+      << "the first copy no longer asks trackd";
+
+  // trackd killed under the first copy: started again.
+  kill(trackd, SIGKILL);
+  EXPECT_TRUE(eventually(
+      [&] {
+        const pid_t now = service_pid(folder.dir, "trackd");
+        return now > 0 && now != trackd;
+      },
+      30s))
+      << read_all(folder.dir / "first.log");
+  EXPECT_TRUE(station_services_answer(60s));
+
+  // At exit: the folder's services end, the stranger named trackd does not.
+  kill(first, SIGTERM);
+  const std::optional<int> ended = wait_exit(first, 30s);
+  if (!ended) kill(first, SIGKILL);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(processes_from(folder.dir).empty()) << "a service of the program still runs";
+  EXPECT_EQ(processes_from(other.dir).count(stranger), 1u) << "a process of another folder was ended";
+  kill(stranger, SIGKILL);
+  waitpid(stranger, nullptr, 0);
+}
+
+// A lock left by a copy that ended without unlocking is taken over.
+TEST(SingleInstance, StaleLockFromACrashIsTakenOver) {
+  Folder folder("orvane-stale-lock");
+  for (const char* f : {"orvane", "passd", "trackd", "de405.bsp", "haslam408_radec.fits"})
+    fs::copy_file(fs::path(ORVANE_PROGRAM_DIR) / f, folder.dir / f);
+  // A lock of a process that no longer runs (a child that has ended and been reaped).
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  std::ofstream(folder.dir / "orvane.lock") << gone << "\norvane\n" << host << "\n";
+
+  const pid_t first = spawn_program(folder.dir / "orvane", {}, kOffscreen, folder.dir, folder.dir / "first.log");
+  ASSERT_GT(first, 0);
+  const bool up = station_services_answer(90s);
+  kill(first, up ? SIGTERM : SIGKILL);
+  const std::optional<int> ended = wait_exit(first, 30s);
+  if (!ended) kill(first, SIGKILL);
+  ASSERT_TRUE(up) << read_all(folder.dir / "first.log");
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << read_all(folder.dir / "first.log");
+}
+
+}  // namespace
