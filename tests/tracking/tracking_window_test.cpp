@@ -469,13 +469,14 @@ class TrackingWindowTest : public QObject {
   }
 
   // Services started from the program folder (with it as working folder),
-  // not started twice, and ended with the settings saved on Yes.
+  // not started when one already answers on its port, and ended with the
+  // settings saved on Yes.
   void servicesLifeCycle() {
     writeFakeService(folder(), fakeTrackd_);
     writeFakeService(folder(), fakePassd_);
-    QString error;
-    QVERIFY2(startService(folder(), fakePassd_, &error), qPrintable(error));  // already running
-    QTRY_VERIFY_WITH_TIMEOUT(isProcessRunning(fakePassd_), 3000);
+    FakeHttpServer passd;  // a passd that answers: not started again
+    passd.reply(200, "DATA|x\r\n");
+    Seams::passdBase = passd.base();
 
     TrackingWindow w;
     prepare(w);
@@ -485,7 +486,8 @@ class TrackingWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(fileBytes(folder() + "/" + fakeTrackd_ + ".started"), (folder() + "\n").toLocal8Bit(),
                               3000);
     QCOMPARE(part<QListWidget>(w, "logList")->count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(fileBytes(folder() + "/" + fakePassd_ + ".started").count('\n'), 1, 3000);  // started once only
+    QTest::qWait(300);
+    QVERIFY(!QFile::exists(folder() + "/" + fakePassd_ + ".started"));  // answering: not started
 
     part<QLineEdit>(w, "myLocatorEdit")->setText(QStringLiteral("KP20AB"));
     part<QRadioButton>(w, "tcpOption")->setChecked(true);

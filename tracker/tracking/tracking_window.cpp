@@ -304,9 +304,13 @@ QList<ServiceKeeper::Service> TrackingWindow::serviceList() const {
                    }});
     else
       list.append({serviceImages[i], [] { return Seams::passdBase; },
-                   passRequestPath(QStringLiteral("JJ00AA"), QStringLiteral("2000-01-01 00:00:00"), 1, QStringLiteral("0"),
+                   passRequestPath(QStringLiteral("JJ00AA"), QStringLiteral("2000-01-01 00:00:00"), 2, QStringLiteral("0"),
                                    QStringLiteral("144")),
-                   [](const QByteArray& body) { return !passReplyLines(body).isEmpty(); }});
+                   [](const QByteArray& body) {
+                     for (const QString& line : passReplyLines(body))
+                       if (line.startsWith(QLatin1String("DATA|")) || line.startsWith(QLatin1String("INFO|"))) return true;
+                     return false;
+                   }});
   }
   return list;
 }
