@@ -163,28 +163,58 @@ TEST(SingleInstance, SecondStartRaisesTheFirstWhoseServicesLiveOnAndAreKept) {
   waitpid(stranger, nullptr, 0);
 }
 
-// A lock left by a copy that ended without unlocking is taken over.
-TEST(SingleInstance, StaleLockFromACrashIsTakenOver) {
+// A copy that crashed (killed outright, holding the lock) leaves its lock
+// file and its services behind: the next start takes the lock over, keeps
+// the services that answer, is the one a further start reaches, and at exit
+// ends the services left from the folder's own program files.
+TEST(SingleInstance, LockOfACrashedCopyIsTakenOver) {
   Folder folder("orvane-stale-lock");
   for (const char* f : {"orvane", "passd", "trackd", "de405.bsp", "haslam408_radec.fits"})
     fs::copy_file(fs::path(ORVANE_PROGRAM_DIR) / f, folder.dir / f);
-  // A lock of a process that no longer runs (a child that has ended and been reaped).
-  const pid_t gone = fork();
-  if (gone == 0) _exit(0);
-  waitpid(gone, nullptr, 0);
-  char host[256] = {};
-  gethostname(host, sizeof host - 1);
-  std::ofstream(folder.dir / "orvane.lock") << gone << "\norvane\n" << host << "\n";
 
-  const pid_t first = spawn_program(folder.dir / "orvane", {}, kOffscreen, folder.dir, folder.dir / "first.log");
-  ASSERT_GT(first, 0);
+  const pid_t crashed = spawn_program(folder.dir / "orvane", {}, kOffscreen, folder.dir, folder.dir / "crashed.log");
+  ASSERT_GT(crashed, 0);
   const bool up = station_services_answer(90s);
-  kill(first, up ? SIGTERM : SIGKILL);
-  const std::optional<int> ended = wait_exit(first, 30s);
-  if (!ended) kill(first, SIGKILL);
-  ASSERT_TRUE(up) << read_all(folder.dir / "first.log");
+  kill(crashed, SIGKILL);
+  waitpid(crashed, nullptr, 0);
+  ASSERT_TRUE(up) << read_all(folder.dir / "crashed.log");
+  ASSERT_TRUE(fs::exists(folder.dir / "orvane.lock"));
+  const pid_t trackd = service_pid(folder.dir, "trackd");
+  ASSERT_GT(trackd, 0);
+
+  const pid_t next = spawn_program(folder.dir / "orvane", {}, kOffscreen, folder.dir, folder.dir / "next.log");
+  ASSERT_GT(next, 0);
+  // Whoever holds the lock now answers a further start.
+  std::optional<int> status;
+  ASSERT_TRUE(eventually(
+      [&] {
+        if (read_all(folder.dir / "next.log").find("Servicios:") == std::string::npos) return false;
+        const pid_t further =
+            spawn_program(folder.dir / "orvane", {}, kOffscreen, folder.dir, folder.dir / "further.log");
+        status = wait_exit(further, 30s);
+        if (!status) {
+          kill(further, SIGKILL);
+          waitpid(further, nullptr, 0);
+        }
+        return true;
+      },
+      90s))
+      << read_all(folder.dir / "next.log");
+  ASSERT_TRUE(status) << read_all(folder.dir / "further.log");
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << read_all(folder.dir / "further.log");
+  EXPECT_NE(read_all(folder.dir / "further.log").find("ya se ejecuta"), std::string::npos)
+      << read_all(folder.dir / "further.log");
+  EXPECT_TRUE(eventually([&] { return read_all(folder.dir / "next.log").find("otra copia") != std::string::npos; }, 10s))
+      << read_all(folder.dir / "next.log");
+  // The crashed copy's services answered, so none was started twice.
+  EXPECT_EQ(service_pid(folder.dir, "trackd"), trackd);
+
+  kill(next, SIGTERM);
+  const std::optional<int> ended = wait_exit(next, 30s);
+  if (!ended) kill(next, SIGKILL);
   ASSERT_TRUE(ended);
-  EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << read_all(folder.dir / "first.log");
+  EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << read_all(folder.dir / "next.log");
+  EXPECT_TRUE(processes_from(folder.dir).empty()) << "a service left by the crashed copy still runs";
 }
 
 }  // namespace

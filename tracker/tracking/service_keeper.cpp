@@ -29,7 +29,6 @@ void ServiceKeeper::startMissing(const ServiceLaunch& launch) {
 bool ServiceKeeper::start(Kept& k) {
   QString error;
   qint64 pid = 0;
-  k.started.start();
   k.endedLogged = false;
   if (!startService(launch_, k.service.image, &error, &pid)) {
     k.pid = 0;
@@ -44,7 +43,8 @@ void ServiceKeeper::watch() {
   if (stopping_) return;
   for (Kept& k : kept_) {
     if (k.pid == 0 || isProcessAlive(k.pid)) continue;
-    const qint64 since = k.started.isValid() ? k.started.elapsed() : kRestartGapMs;
+    // The first restart comes at once; the next ones at most once a minute.
+    const qint64 since = k.restarted.isValid() ? k.restarted.elapsed() : kRestartGapMs;
     if (since < kRestartGapMs) {
       if (!k.endedLogged)
         log_(QStringLiteral("%1 terminó (pid %2); se reinicia en %3 s")
@@ -56,6 +56,7 @@ void ServiceKeeper::watch() {
     }
     const qint64 ended = k.pid;
     if (!k.endedLogged) log_(QStringLiteral("%1 terminó (pid %2)").arg(k.service.image).arg(ended));
+    k.restarted.start();
     if (start(k)) log_(QStringLiteral("%1 reiniciado (pid %2)").arg(k.service.image).arg(k.pid));
   }
 }

@@ -48,7 +48,7 @@ class ServiceKeeper : public QObject {
   struct Kept {
     Service service;
     qint64 pid = 0;
-    QElapsedTimer started;  // since the last start
+    QElapsedTimer restarted;  // since the last restart (invalid before the first)
     bool endedLogged = false;
   };
   bool start(Kept& kept);
