@@ -1,7 +1,8 @@
 // The whole round on the real services: start-up from a staged program
 // folder launches trackd and passd, a live position appears, and a Yes to
-// the exit question saves Config.txt and leaves no service behind.
-// It ends every trackd and passd of the user, so it runs on its own.
+// the exit question saves Config.txt and leaves none of its services behind.
+// It needs the ports 5002 and 5555 free (run it where no other copy's
+// services listen); it ends nothing it did not start.
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -42,9 +43,12 @@ class EndToEndTest : public QObject {
       QVERIFY(f.setPermissions(f.permissions() | QFileDevice::ExeOwner));
     }
 
-    // Whatever runs now is not ours to test against.
-    killProcessesByName(QLatin1String(kTrackdImage));
-    killProcessesByName(QLatin1String(kPassdImage));
+    // Services that answer already would be kept, not started from here.
+    for (const char* base : {"http://127.0.0.1:5002", "http://127.0.0.1:5555"})
+      if (probeService(QLatin1String(base), QStringLiteral("/"), 1000).status != 0)
+        QSKIP(qPrintable(QStringLiteral("%1 already answers; this test starts its own services").arg(base)));
+    const QString trackd = dir.filePath(QStringLiteral("trackd"));
+    const QString passd = dir.filePath(QStringLiteral("passd"));
 
     Seams::reset();
     Seams::programFolderOverride = dir.path();
@@ -63,8 +67,8 @@ class EndToEndTest : public QObject {
       QSignalSpy shown(&w, &TrackingWindow::positionShown);
       w.startUp();
       w.show();
-      QTRY_VERIFY_WITH_TIMEOUT(isProcessRunning(QLatin1String(kTrackdImage)), 5000);
-      QTRY_VERIFY_WITH_TIMEOUT(isProcessRunning(QLatin1String(kPassdImage)), 5000);
+      QTRY_VERIFY_WITH_TIMEOUT(!processesOfProgram(trackd).isEmpty(), 5000);
+      QTRY_VERIFY_WITH_TIMEOUT(!processesOfProgram(passd).isEmpty(), 5000);
       QTRY_VERIFY_WITH_TIMEOUT(shown.size() > 0, 60000);
 
       const QString moonGrid = part<QLineEdit>(w, "moonLocatorEdit")->text();
@@ -77,8 +81,8 @@ class EndToEndTest : public QObject {
       QCOMPARE(questions(), 1);
       QCOMPARE(ended, 1);
     }
-    QVERIFY(!isProcessRunning(QLatin1String(kTrackdImage)));
-    QVERIFY(!isProcessRunning(QLatin1String(kPassdImage)));
+    QVERIFY(processesOfProgram(trackd).isEmpty());
+    QVERIFY(processesOfProgram(passd).isEmpty());
     QFile config(dir.filePath(QStringLiteral("Config.txt")));
     QVERIFY(config.open(QIODevice::ReadOnly));
     QCOMPARE(config.readAll(),
