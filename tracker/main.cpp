@@ -31,8 +31,9 @@ int main(int argc, char* argv[]) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvane"));
-  Seams::installed = StationFolders::detectInstalled(QCoreApplication::applicationDirPath());
-  TrackingWindow window;
+  Seams seams;
+  seams.installed = StationFolders::detectInstalled(QCoreApplication::applicationDirPath());
+  TrackingWindow window(&seams);
   // Ctrl+C, SIGTERM or SIGHUP end the program as "Salir" answered Yes does,
   // without the question (a headless station is stopped this way).
   ExitSignals exitSignals;

@@ -72,6 +72,8 @@ const QByteArray kTestZone = "CET-1CEST,M3.5.0,M10.5.0/3";
 class PassChartTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
   std::unique_ptr<FakeHttpServer> stub;
   std::unique_ptr<MessageLog> messages;
   FakeTracking source;
@@ -94,15 +96,16 @@ class PassChartTest : public QObject {
   void initTestCase() { setLocalTimeZone(kTestZone); }
 
   void init() {
-    Seams::reset();
+    seams_ = Seams();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     stub = std::make_unique<FakeHttpServer>();
-    Seams::passdBase = stub->base();
+    seams_.passdBase = stub->base();
     folder = std::make_unique<QTemporaryDir>();
-    Seams::programFolderOverride = folder->path();
-    Seams::clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(11, 5, 30), Qt::UTC); };
-    messages = std::make_unique<MessageLog>();
+    seams_.programFolderOverride = folder->path();
+    seams_.clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(11, 5, 30), Qt::UTC); };
+    messages = std::make_unique<MessageLog>(seams_);
     source = FakeTracking();
+    source.env = &seams_;
     source.grid = QStringLiteral("JO59JW");
     source.stops.passWindowClosing = false;
     source.stops.escapePressed = false;
@@ -338,7 +341,7 @@ class PassChartTest : public QObject {
     auto form = open();
     QVERIFY(runPassSearch(form.get(), 20000));
     PassChartWindow* w = openChart(form.get());
-    Seams::programFolderOverride = folder->path() + QStringLiteral("/missing/folder");
+    seams_.programFolderOverride = folder->path() + QStringLiteral("/missing/folder");
     QTest::mouseClick(part<QPushButton>(w, "saveChartButton"), Qt::LeftButton);
     QCOMPARE(messages->entries.size(), 1);
     const QString text = messages->entries[0].text;
@@ -358,7 +361,7 @@ class PassChartTest : public QObject {
     ServiceProcess passd("passd");
     const QString why = startStaged(passd);
     if (!why.isEmpty()) QSKIP(qPrintable(why));
-    Seams::passdBase = baseOf(passd);
+    seams_.passdBase = baseOf(passd);
     source.grid = QStringLiteral("KP20LE");
     auto form = open();
     part<QComboBox>(form.get(), "daysCombo")->setCurrentIndex(2);  // 3 days

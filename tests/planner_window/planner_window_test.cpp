@@ -52,6 +52,8 @@ qint64 utcMs(const char* text) {
 
 class PlannerWindowTest : public QObject {
   Q_OBJECT
+
+  Seams seams_;
  private:
   std::unique_ptr<FakeHttpServer> stub;
   FakeTracking source;
@@ -78,12 +80,13 @@ class PlannerWindowTest : public QObject {
   }
 
   void init() {
-    Seams::reset();
+    seams_ = Seams();
     stub = std::make_unique<FakeHttpServer>();
-    Seams::passdBase = stub->base();
-    Seams::programFolderOverride = folder.path();
-    Seams::clock = [] { return QDateTime(QDate(2027, 1, 5), QTime(3, 0, 0), QTimeZone::utc()); };
+    seams_.passdBase = stub->base();
+    seams_.programFolderOverride = folder.path();
+    seams_.clock = [] { return QDateTime(QDate(2027, 1, 5), QTime(3, 0, 0), QTimeZone::utc()); };
     source = FakeTracking();
+    source.env = &seams_;
     source.grid = QStringLiteral("JO22DI");
     source.band = QStringLiteral("1296");
   }
@@ -192,7 +195,7 @@ class PlannerWindowTest : public QObject {
   }
 
   void noServiceIsSaid() {
-    Seams::passdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+    seams_.passdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
     auto form = open();
     QVERIFY(compute(form.get(), SIGNAL(planFailed()), 10000));
     QVERIFY(part<QLabel>(form.get(), "statusLabel")->text().startsWith(QStringLiteral("passd no contesta")));
@@ -208,7 +211,7 @@ class PlannerWindowTest : public QObject {
     ServiceProcess passd("passd", work.path().toStdString());
     const QString why = startStaged(passd, 0);
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    Seams::passdBase = baseOf(passd);
+    seams_.passdBase = baseOf(passd);
     auto form = open();
     part<QLineEdit>(form.get(), "dxLocatorEdit")->setText(QStringLiteral("PF95GA"));
     QVERIFY(compute(form.get(), SIGNAL(planShown()), 20000));

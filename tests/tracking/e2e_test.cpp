@@ -18,6 +18,8 @@
 class EndToEndTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
  private slots:
   void liveRoundTrip() {
     const QDir built(QStringLiteral(ORVANE_PROGRAM_DIR));
@@ -46,9 +48,9 @@ class EndToEndTest : public QObject {
     killProcessesByName(QLatin1String(kTrackdImage));
     killProcessesByName(QLatin1String(kPassdImage));
 
-    Seams::reset();
-    Seams::programFolderOverride = dir.path();
-    MessageLog messages;
+    seams_ = Seams();
+    seams_.programFolderOverride = dir.path();
+    MessageLog messages(seams_);
     messages.answer = QMessageBox::Yes;
     const auto questions = [&] {
       int asked = 0;
@@ -58,7 +60,7 @@ class EndToEndTest : public QObject {
     };
     int ended = 0;
     {
-      TrackingWindow w;
+      TrackingWindow w(&seams_);
       w.endProgram = [&] { ++ended; };
       QSignalSpy shown(&w, &TrackingWindow::positionShown);
       w.startUp();

@@ -40,6 +40,8 @@ QString box(const TrackingWindow& w, const char* name) { return part<QLineEdit>(
 class EmePanelTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<FakeHttpServer> service_;
   std::unique_ptr<MessageLog> messages_;
@@ -59,28 +61,28 @@ class EmePanelTest : public QObject {
  private slots:
   void init() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    Seams::reset();
+    seams_ = Seams();
     dir_ = std::make_unique<QTemporaryDir>();
-    Seams::programFolderOverride = dir_->path();
+    seams_.programFolderOverride = dir_->path();
     service_ = std::make_unique<FakeHttpServer>();
     service_->setBehaviour([](const FakeHttpServer::Request& r) {
       if (r.path == QLatin1String("/eme")) return Action::reply(200, kEmeReply);
       return Action::reply(200, "180.04,20,384400.5,12.3,-45.6");
     });
-    Seams::trackdBase = service_->base();
-    Seams::clock = [] { return QDateTime(QDate(2025, 1, 31), QTime(23, 5, 0), Qt::UTC); };
-    messages_ = std::make_unique<MessageLog>();
+    seams_.trackdBase = service_->base();
+    seams_.clock = [] { return QDateTime(QDate(2025, 1, 31), QTime(23, 5, 0), Qt::UTC); };
+    messages_ = std::make_unique<MessageLog>(seams_);
   }
   void cleanup() {
     messages_.reset();
-    Seams::reset();
+    seams_ = Seams();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   }
 
   // The request carries the station, the band and the panel's settings; the
   // reply's figures fill the boxes in the user's locale.
   void requestAndFigures() {
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     part<QComboBox>(&w, "bandCombo")->setCurrentIndex(2);  // 1296
     part<QLineEdit>(&w, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
@@ -114,7 +116,7 @@ class EmePanelTest : public QObject {
       body.replace("\"tsky_k\": 212.6", "\"tsky_k\": null").replace("\"dgrd_db\": 1.44", "\"dgrd_db\": null");
       return Action::reply(200, body);
     });
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     tickAndWait(w);
     QVERIFY(!service_->targets(QStringLiteral("/eme")).value(0).contains(QLatin1String("&dx=")));
@@ -136,7 +138,7 @@ class EmePanelTest : public QObject {
   }
   void problems() {
     QFETCH(Action, action);
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     tickAndWait(w);
     QTRY_COMPARE(box(w, "dopplerEdit"), QStringLiteral("+106"));
@@ -152,7 +154,7 @@ class EmePanelTest : public QObject {
   // The DX locator is typed like the operator's own: letters upper-cased,
   // other characters dropped.
   void dxLocatorKeys() {
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     w.show();
     auto* dx = part<QLineEdit>(&w, "dxLocatorEdit");
@@ -169,7 +171,7 @@ class EmePanelTest : public QObject {
     old.write("GRIDLOC=KP20LE\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n");
     old.close();
     {
-      TrackingWindow w;
+      TrackingWindow w(&seams_);
       prepare(w);
       w.loadSettings();
       QCOMPARE(box(w, "dxLocatorEdit"), QString());
@@ -183,7 +185,7 @@ class EmePanelTest : public QObject {
     QCOMPARE(fileBytes(dir_->filePath(QStringLiteral("Config.txt"))),
              QByteArray("GRIDLOC=KP20LE\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n"
                         "DXGRID=FN20\r\nEMEBEAM=12\r\nEMETRX=80\r\n") + kRotatorConfigDefaults);
-    TrackingWindow again;
+    TrackingWindow again(&seams_);
     prepare(again);
     again.loadSettings();
     QCOMPARE(box(again, "dxLocatorEdit"), QStringLiteral("FN20"));
@@ -192,7 +194,7 @@ class EmePanelTest : public QObject {
 
   // The panel sits below the frames; the frames keep their places.
   void panelBelowTheFrames() {
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     auto* panel = w.findChild<EmePanel*>(QStringLiteral("emePanel"));
     QVERIFY(panel);

@@ -8,6 +8,7 @@
 #include <QScatterSeries>
 #include <QValueAxis>
 
+#include "shared/seams.h"
 #include "shared/clock_log.h"
 #include "shared/listing_file.h"
 
@@ -39,12 +40,12 @@ QScatterSeries* markerSeries(const QString& objectName, const QString& name, QSc
 
 }  // namespace
 
-PassChartWindow::PassChartWindow(QWidget* parent)
-    : ElevationChartWindow(QStringLiteral("Próximos: elevación de la Luna"), parent) {
+PassChartWindow::PassChartWindow(const Seams& seams, QWidget* parent)
+    : ElevationChartWindow(seams, QStringLiteral("Próximos: elevación de la Luna"), parent) {
   setObjectName(QStringLiteral("PassChartWindow"));
   setHoverText([this](qint64 ms) { return data_.isEmpty() ? QString() : data_.hoverText(ms, QLocale()); });
   setFileName([this] {
-    const QString stamp = fileStamp(utcNow().toLocalTime(), QLocale());
+    const QString stamp = fileStamp(this->seams().utcNow().toLocalTime(), QLocale());
     return QStringLiteral("Moon_") + safeNamePart(data_.locator()) + u'_' + stamp + QStringLiteral(".png");
   });
   setRestingText(QStringLiteral("Sin lista: pulse Buscar en la ventana Próximos."));

@@ -17,7 +17,7 @@ class QScatterSeries;
 class PassChartWindow : public ElevationChartWindow {
   Q_OBJECT
  public:
-  explicit PassChartWindow(QWidget* parent = nullptr);
+  PassChartWindow(const Seams& seams, QWidget* parent = nullptr);
 
   void showPasses(const PassChartData& data);
 

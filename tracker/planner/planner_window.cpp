@@ -135,12 +135,12 @@ void PlannerWindow::computePlan() {
   const QString dx = dxEdit_->text().trimmed().toUpper();
   PlanRequest request;
   request.locator = locator;
-  request.firstDay = Seams::clock().toUTC().date();
+  request.firstDay = source_->seams().clock().toUTC().date();
   request.height = height_;
   request.bandText = band_;
   request.days = daysBox_->value();
   request.dxLocator = dx;
-  requestAddress_ = Seams::passdBase + planRequestPath(request);
+  requestAddress_ = source_->seams().passdBase + planRequestPath(request);
   plannedLocator_ = locator;
   computeButton_->setEnabled(false);
   setCursor(Qt::BusyCursor);
@@ -276,12 +276,12 @@ bool PlannerWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void PlannerWindow::savePlan() {
   if (days_.isEmpty()) return;
-  const QString stamp = fileStamp(Seams::clock().toLocalTime(), QLocale());
-  const QString folder = StationFolders::saveFolder();
+  const QString stamp = fileStamp(source_->seams().clock().toLocalTime(), QLocale());
+  const QString folder = StationFolders::saveFolder(source_->seams());
   const QString path = folder + QStringLiteral("/Plan_") + safeNamePart(plannedLocator_) + u'_' + stamp +
                        QStringLiteral(".csv");
   QString reason;
-  if (!prepareSaveFolder(folder, &reason) || !replaceFileWhole(path, planCsv(days_), &reason)) {
+  if (!prepareSaveFolder(source_->seams(), folder, &reason) || !replaceFileWhole(path, planCsv(days_), &reason)) {
     setStatus(QStringLiteral("No se pudo guardar %1: %2").arg(path, reason), true);
     return;
   }

@@ -12,9 +12,11 @@
 #include "shared/seams.h"
 #include "tracking/rotator_texts.h"
 
-RotatorFrame::RotatorFrame(const Controls& controls, std::function<void(const QString&)> log, QWidget* window)
-    : QObject(window), ui_(controls), log_(std::move(log)), window_(window) {
+RotatorFrame::RotatorFrame(const Seams& seams, const Controls& controls, std::function<void(const QString&)> log,
+                           QWidget* window)
+    : QObject(window), seams_(seams), ui_(controls), log_(std::move(log)), window_(window) {
   link_ = new RotatorLink(this);
+  link_->setClock(seams_.clock);
   showSerialPorts();
   connect(link_, &RotatorLink::stateChanged, this, &RotatorFrame::showState);
   connect(link_, &RotatorLink::framesChanged, this, &RotatorFrame::showFrames);
@@ -23,7 +25,7 @@ RotatorFrame::RotatorFrame(const Controls& controls, std::function<void(const QS
     connect(link_, changed, this, &RotatorFrame::positionsChanged);
   connect(link_, &RotatorLink::logged, this, [this](const RotatorEvent& e) { log_(rotatorEventText(e)); });
   connect(link_, &RotatorLink::failed, this, [this](const RotatorFailure& f) {
-    Seams::showMessage(window_, QMessageBox::Critical, rotatorFailureTitle(f), rotatorFailureText(f));
+    seams_.showMessage(window_, QMessageBox::Critical, rotatorFailureTitle(f), rotatorFailureText(f));
     if (const QString line = rotatorFailureLogText(f); !line.isEmpty()) log_(line);
   });
   connect(ui_.connectButton, &QPushButton::clicked, this, &RotatorFrame::toggle);

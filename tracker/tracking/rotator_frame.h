@@ -20,6 +20,7 @@ class QWidget;
 class SerialPortList;
 struct ConfigValues;
 struct SavedConfig;
+struct Seams;
 
 class RotatorFrame : public QObject {
   Q_OBJECT
@@ -35,7 +36,7 @@ class RotatorFrame : public QObject {
   };
   // `log` adds one line (the frame's text after the clock) to the window's
   // log; `window` is the parent of the frame's message boxes and dialog.
-  RotatorFrame(const Controls& controls, std::function<void(const QString&)> log, QWidget* window);
+  RotatorFrame(const Seams& seams, const Controls& controls, std::function<void(const QString&)> log, QWidget* window);
 
   RotatorLink* link() const { return link_; }
 
@@ -65,6 +66,7 @@ class RotatorFrame : public QObject {
   void showReadBack();
   void showSerialPorts();
 
+  const Seams& seams_;
   Controls ui_;
   RotatorLink* link_ = nullptr;
   RotatorSettings settings_;

@@ -17,6 +17,7 @@
 #include "client/moon_track_reply.h"
 
 class QTimer;
+struct Seams;
 class RigLink;
 class RotatorLink;
 
@@ -52,7 +53,9 @@ class TrackingSession : public QObject {
   // What kept the radio's correction from changing this tick.
   enum class DopplerProblem { NoFigures, DxNeeded };
 
-  explicit TrackingSession(QObject* parent = nullptr);
+  // The clock and the services' addresses come from `seams`, which must
+  // outlive the session.
+  explicit TrackingSession(const Seams& seams, QObject* parent = nullptr);
   ~TrackingSession() override;
 
   void setInputs(const Inputs& inputs);
@@ -99,6 +102,7 @@ class TrackingSession : public QObject {
   void refreshNextRise();
   void refreshSkyTrack();
 
+  const Seams& seams_;
   Inputs inputs_;
   QTimer* timer_ = nullptr;
   QDateTime instant_;

@@ -49,7 +49,8 @@ const QColor kElevationDown(128, 0, 0);
 
 }  // namespace
 
-TrackingWindow::TrackingWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::TrackingWindow) {
+TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::TrackingWindow), seams_(seams) {
   installFontSubstitutes();
   ui->setupUi(this);
   applyFontSizes();
@@ -82,7 +83,7 @@ void TrackingWindow::fixWindowSize() {
 void TrackingWindow::createSession() {
   endProgram = [] { QCoreApplication::exit(0); };
   serviceImages = {QLatin1String(kTrackdImage), QLatin1String(kPassdImage)};
-  session_ = new TrackingSession(this);
+  session_ = new TrackingSession(*seams_, this);
   connect(session_, &TrackingSession::ticked, this, &TrackingWindow::showClock);
   connect(session_, &TrackingSession::moonChanged, this, &TrackingWindow::showMoon);
   connect(session_, &TrackingSession::emeChanged, this, [this](const EmeFigures& figures) {
@@ -119,7 +120,7 @@ void TrackingWindow::fillLists() {
 // itself otherwise).
 void TrackingWindow::logRotatorLine(const QString& text) {
   const QString caption = ui->clockLabel->text();
-  addLog(ui->logList, ((session_->timer()->isActive() && !caption.isEmpty()) ? caption : formatUtc(utcNow())) + u' ' + text);
+  addLog(ui->logList, ((session_->timer()->isActive() && !caption.isEmpty()) ? caption : formatUtc(seams_->utcNow())) + u' ' + text);
 }
 
 // The EME panel below the position and rotator frames (its place is the
@@ -137,7 +138,7 @@ void TrackingWindow::createShortcuts() {
   connect(ui->saveFolderAction, &QAction::triggered, this, &TrackingWindow::chooseSaveFolder);
   // The save folder is chosen in the installed layout only: the portable
   // program folder holds everything, its menu as it always was.
-  if (!Seams::installed) ui->fileMenu->removeAction(ui->saveFolderAction);
+  if (!seams_->installed) ui->fileMenu->removeAction(ui->saveFolderAction);
   connect(ui->exitAction, &QAction::triggered, this, &TrackingWindow::close);
   // F5, F6 and F7 reach the window whichever control has the focus.
   for (int key : {int(Qt::Key_F5), int(Qt::Key_F6), int(Qt::Key_F7), int(Qt::Key_F8)}) {
@@ -173,12 +174,12 @@ void TrackingWindow::startUp() {
   splash_->setStatus(QStringLiteral("cargando servers ..."));
   QCoreApplication::processEvents();
 
-  const ServiceLaunch launch = StationFolders::serviceLaunch();
+  const ServiceLaunch launch = StationFolders::serviceLaunch(*seams_);
   const auto startIfNeeded = [&](const QString& image) {
     if (isProcessRunning(image)) return;
     QString error;
     if (!startService(launch, image, &error))
-      addLog(ui->logList, formatUtc(utcNow()) + QStringLiteral(" No se pudo iniciar %1: %2").arg(image, error));
+      addLog(ui->logList, formatUtc(seams_->utcNow()) + QStringLiteral(" No se pudo iniciar %1: %2").arg(image, error));
   };
   for (qsizetype i = 0; i < serviceImages.size(); ++i) {
     if (i > 0) splash_->setStatus(QStringLiteral("cargando servers ..."));
@@ -265,11 +266,11 @@ void TrackingWindow::setSerialPorts(const SerialPortList& ports) { rotatorFrame_
 void TrackingWindow::loadSettings() {
   QString error;
   ConfigValues values;
-  if (!ensureConfigFile(&error)) {
-    addLog(ui->logList, formatUtc(utcNow()) + QStringLiteral(" No se pudo crear Config.txt (%1); valores por defecto").arg(error));
+  if (!ensureConfigFile(*seams_, &error)) {
+    addLog(ui->logList, formatUtc(seams_->utcNow()) + QStringLiteral(" No se pudo crear Config.txt (%1); valores por defecto").arg(error));
     values = parseConfigText(defaultConfigText());
-  } else if (!readConfigFile(&values, &error)) {
-    addLog(ui->logList, formatUtc(utcNow()) + QStringLiteral(" No se pudo leer Config.txt (%1)").arg(error));
+  } else if (!readConfigFile(*seams_, &values, &error)) {
+    addLog(ui->logList, formatUtc(seams_->utcNow()) + QStringLiteral(" No se pudo leer Config.txt (%1)").arg(error));
     return;
   }
   if (values.gridLoc) ui->myLocatorEdit->setText(*values.gridLoc);
@@ -277,7 +278,7 @@ void TrackingWindow::loadSettings() {
   eme_->setSettings(values.dxGrid.value_or(eme_->dxLocator()), values.emeBeam.value_or(eme_->beamText()),
                     values.emeTrx.value_or(eme_->trxText()));
   radioFrame_->load(values.rig);
-  if (Seams::installed) StationFolders::setChosenSaveFolder(values.saveDir.value_or(QString()));
+  if (seams_->installed) seams_->chosenSaveFolder = values.saveDir.value_or(QString());
 }
 
 bool TrackingWindow::saveSettings(QString* error) {
@@ -288,8 +289,8 @@ bool TrackingWindow::saveSettings(QString* error) {
   values.emeBeam = eme_->beamText();
   values.emeTrx = eme_->trxText();
   values.rig = radioFrame_->save();
-  if (Seams::installed) values.saveDir = StationFolders::chosenSaveFolder();
-  return writeConfigFile(values, error);
+  if (seams_->installed) values.saveDir = seams_->chosenSaveFolder;
+  return writeConfigFile(*seams_, values, error);
 }
 
 void TrackingWindow::stopServices() {
@@ -298,7 +299,7 @@ void TrackingWindow::stopServices() {
 }
 
 bool TrackingWindow::askExit() {
-  const auto answer = Seams::messageBox(this, QMessageBox::Question, QStringLiteral("Orvane"),
+  const auto answer = seams_->messageBox(this, QMessageBox::Question, QStringLiteral("Orvane"),
                                         QStringLiteral("Sale de Orvane ") + appVersion_ + QStringLiteral("?"),
                                         QMessageBox::Yes | QMessageBox::No);
   return answer == QMessageBox::Yes;
@@ -334,7 +335,7 @@ void TrackingWindow::runConfirmedExit(bool interactive) {
   if (!saveSettings(&error)) {
     const QString text = QStringLiteral("No se pudo guardar la configuración.\r\n") + error;
     if (interactive)
-      Seams::showMessage(this, QMessageBox::Warning, QStringLiteral("Orvane"), text);
+      seams_->showMessage(this, QMessageBox::Warning, QStringLiteral("Orvane"), text);
     else
       std::fprintf(stderr, "orvane: %s\n", qPrintable(text.simplified()));
   }
@@ -399,7 +400,7 @@ void TrackingWindow::openPlannerWindow() {
 void TrackingWindow::createRigPanel() {
   radioFrame_ = new RadioFrame(
       ui->rigPanel, [this] { return ui->bandCombo->currentText(); },
-      [this](const QString& line) { addLog(ui->logList, formatUtc(utcNow()) + u' ' + line); }, this);
+      [this](const QString& line) { addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + line); }, this);
   session_->setRig(radioFrame_->link());
   connect(session_, &TrackingSession::dopplerFailed, radioFrame_, &RadioFrame::showDopplerProblem);
   connect(session_, &TrackingSession::dopplerApplied, radioFrame_, &RadioFrame::showDopplerApplied);
@@ -414,7 +415,7 @@ RigLink* TrackingWindow::rigLink() const { return radioFrame_->link(); }
 // connect, Park and settings buttons, the text sent, and the rotator's own
 // position with its difference from the commanded one (all in the form).
 void TrackingWindow::createRotatorFrame() {
-  rotatorFrame_ = new RotatorFrame({ui->serialOption, ui->tcpOption, ui->hamlibOption, ui->serialPortCombo, ui->tcpAddressEdit,
+  rotatorFrame_ = new RotatorFrame(*seams_, {ui->serialOption, ui->tcpOption, ui->hamlibOption, ui->serialPortCombo, ui->tcpAddressEdit,
                                     ui->tcpPortEdit, ui->connectButton, ui->parkButton, ui->rotatorSettingsButton,
                                     ui->sentFrameLabel, ui->nextFrameLabel, ui->readBackLabel},
                                    [this](const QString& line) { logRotatorLine(line); }, this);
