@@ -447,9 +447,11 @@ TEST(SkyTemperature, DegradationFromDistanceAndSkyNoise) {
                 1e-12)
         << c.dist_km << " km, " << c.tsky_k << " K";
   // Never above 0 with Tsky >= Tsky,min, and a zero is a plain zero (written 0, not -0).
-  for (const double dist_km : {340000.0, 356399.0, 356400.0, 356401.0})
+  for (const double dist_km : {340000.0, 356399.0, 356400.0}) {
+    EXPECT_EQ(astro::degradation_db(dist_km, 20, 20, 50), 0.0) << dist_km;
     EXPECT_FALSE(std::signbit(astro::degradation_db(dist_km, 20, 20, 50))) << dist_km;
-  EXPECT_EQ(astro::degradation_db(350000, 20, 20, 50), 0.0);
+  }
+  EXPECT_LT(astro::degradation_db(356401, 20, 20, 50), 0.0);
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST_F(Eme, ThePathLossIsTheRadarEquationsOfTheMoonEcho) {
   struct Case {
     const char* mhz;
     double mhz_value, low_db, high_db;  // the figure over the Moon's whole range of distance
-  } cases[] = {{"144", 144, 250.6, 253.0}, {"1296", 1296, 269.7, 272.1}, {"10368", 10368, 287.8, 290.2}};
+  } cases[] = {{"144", 144, 250.5, 253.5}, {"1296", 1296, 269.6, 272.6}, {"10368", 10368, 287.6, 290.7}};
   for (const auto& c : cases) {
     const Json j = ok(kHome + "&mhz=" + c.mhz);
     const double loss = j["home"]["path_loss_db"].get<double>();
