@@ -125,6 +125,26 @@ class EmePanelTest : public QObject {
     QCOMPARE(part<QLineEdit>(&w, "sunMoonEdit")->palette().color(QPalette::Base), QColor(255, 160, 160));
   }
 
+  // A DX locator that is not a whole one (being typed, or out of the
+  // Maidenhead ranges) is not sent: the panel's own figures go on, the DX
+  // ones show "—", and the panel says why.
+  void dxLocatorNotWhole() {
+    service_->setBehaviour([](const FakeHttpServer::Request& r) {
+      if (r.path != QLatin1String("/eme")) return Action::reply(200, "180.04,20,384400.5,12.3,-45.6");
+      if (r.target.contains(QLatin1String("&dx="))) return Action::reply(400, R"({"error": "dx: invalid locator"})");
+      return Action::reply(200, kEmeReply.left(kEmeReply.indexOf(",\n  \"dx\"")) + "}");
+    });
+    TrackingWindow w(&seams_);
+    prepare(w);
+    part<QLineEdit>(&w, "dxLocatorEdit")->setText(QStringLiteral("FN2"));
+    tickAndWait(w);
+    QVERIFY(!service_->targets(QStringLiteral("/eme")).value(0).contains(QLatin1String("&dx=")));
+    QTRY_COMPARE(box(w, "dopplerEdit"), QStringLiteral("+106"));
+    QCOMPARE(box(w, "dxDopplerEdit"), QStringLiteral("—"));
+    QCOMPARE(part<QLabel>(&w, "emeProblemLabel")->text(), QStringLiteral("DX Grid no válido: sin cifras DX"));
+    QVERIFY2(messages_->entries.isEmpty(), qPrintable(messages_->texts()));
+  }
+
   // What the panel says when there are no figures; what it showed stays.
   void problems_data() {
     QTest::addColumn<Action>("action");

@@ -8,6 +8,7 @@
 
 #include "rotator/rotator_settings_dialog.h"
 #include "rotator/serial_port_list.h"
+#include "shared/config_checks.h"
 #include "shared/config_file.h"
 #include "shared/seams.h"
 #include "tracking/rotator_texts.h"
@@ -108,15 +109,18 @@ void RotatorFrame::openSettings() {
   if (dialog.exec() == QDialog::Accepted) setSettings(dialog.settings());
 }
 
-void RotatorFrame::load(const ConfigValues& values) {
+void RotatorFrame::load(const ConfigValues& values, QStringList* problems) {
   if (values.rotorSerial)
     (*values.rotorSerial ? ui_.serialOption : values.rotorHamlib.value_or(false) ? ui_.hamlibOption : ui_.tcpOption)
         ->setChecked(true);
-  setSettings(rotatorSettingsFromConfig(values.rotator));
+  setSettings(rotatorSettingsFromConfig(values.rotator, problems));
   if (values.rotCom) {
     // A port the list does not hold leaves the list as it was.
     const int index = ui_.serialPortCombo->findText(*values.rotCom, Qt::MatchExactly);
-    if (index >= 0) ui_.serialPortCombo->setCurrentIndex(index);
+    if (index >= 0)
+      ui_.serialPortCombo->setCurrentIndex(index);
+    else if (problems)
+      problems->append(badSettingLine(QStringLiteral("ROTCOM"), *values.rotCom, ui_.serialPortCombo->currentText()));
   }
   if (values.rotTcpA) ui_.tcpAddressEdit->setText(*values.rotTcpA);
   if (values.rotTcpP) ui_.tcpPortEdit->setText(*values.rotTcpP);

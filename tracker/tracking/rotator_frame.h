@@ -52,8 +52,9 @@ class RotatorFrame : public QObject {
   // "Rotor..." in the file menu and the frame's settings button.
   void openSettings();
 
-  // The frame's share of Config.txt.
-  void load(const ConfigValues& values);
+  // The frame's share of Config.txt; values that fail their checks are named
+  // in *problems.
+  void load(const ConfigValues& values, QStringList* problems = nullptr);
   void save(SavedConfig* values) const;
 
  signals:

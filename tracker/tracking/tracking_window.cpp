@@ -15,6 +15,7 @@
 #include "splash_window.h"
 #include "passes/pass_list_window.h"
 #include "planner/planner_window.h"
+#include "shared/config_checks.h"
 #include "shared/config_file.h"
 #include "shared/clock_log.h"
 #include "shared/locator_key_filter.h"
@@ -100,7 +101,7 @@ void TrackingWindow::createSession() {
 
 void TrackingWindow::pushInputs() {
   session_->setInputs({ui->myLocatorEdit->text(), ui->heightEdit->text(), ui->bandCombo->currentText(),
-                       eme_->dxLocator(), eme_->beamText(), eme_->trxText()});
+                       eme_->dxLocatorForFigures(), eme_->beamText(), eme_->trxText()});
 }
 
 // Start-up, first part: lists, title, colours.
@@ -273,11 +274,14 @@ void TrackingWindow::loadSettings() {
     addLog(ui->logList, formatUtc(seams_->utcNow()) + QStringLiteral(" No se pudo leer Config.txt (%1)").arg(error));
     return;
   }
+  QStringList problems;  // bad values, each logged once and replaced by its default
+  checkConfigValues(&values, &problems);
   if (values.gridLoc) ui->myLocatorEdit->setText(*values.gridLoc);
-  rotatorFrame_->load(values);
+  rotatorFrame_->load(values, &problems);
   eme_->setSettings(values.dxGrid.value_or(eme_->dxLocator()), values.emeBeam.value_or(eme_->beamText()),
                     values.emeTrx.value_or(eme_->trxText()));
-  radioFrame_->load(values.rig);
+  radioFrame_->load(values.rig, &problems);
+  for (const QString& problem : problems) addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + problem);
   if (seams_->installed) seams_->chosenSaveFolder = values.saveDir.value_or(QString());
 }
 
