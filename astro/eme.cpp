@@ -143,13 +143,24 @@ double dpol_loss_db(double dpol_deg) {
 }
 
 double echo_path_loss_db(double dist_km, double freq_mhz) {
-  return 2.0 * (32.44 + 20.0 * std::log10(dist_km) + 20.0 * std::log10(freq_mhz));
+  const double d_m = dist_km * 1e3;
+  const double lambda_m = kC_km_s * 1e3 / hz(freq_mhz);
+  const double moon_radius_m = kMoonRadius_km * 1e3;
+  const double sigma_m2 = kMoonReflectivity * ERFA_DPI * moon_radius_m * moon_radius_m;
+  const double four_pi = 4.0 * ERFA_DPI;
+  return 10.0 * (3.0 * std::log10(four_pi) + 4.0 * std::log10(d_m) - std::log10(sigma_m2) -
+                 2.0 * std::log10(lambda_m));
 }
 
 SkyNoise sky_noise(const SkyMap& map, const EmeStation& home, double freq_mhz, double beam_deg, double trx_k) {
   SkyNoise n;
-  n.tsky_k = sky_temperature_k(map.mean_t408_k(home.ra_deg, home.dec_deg, beam_deg / 2.0), freq_mhz);
-  n.tsky_min_k = sky_temperature_k(map.ecliptic_min_t408_k(beam_deg), freq_mhz);
+  const double t408_k = map.mean_t408_k(home.ra_deg, home.dec_deg, beam_deg / 2.0);
+  // Seen from a station the Moon can stand up to a degree beyond the band
+  // (parallax), and between its sampled points: where it finds colder sky
+  // than the band's minimum, that sky is the minimum.
+  const double t408_min_k = std::min(map.moon_sky_min_t408_k(beam_deg), t408_k);
+  n.tsky_k = sky_temperature_k(t408_k, freq_mhz);
+  n.tsky_min_k = sky_temperature_k(t408_min_k, freq_mhz);
   n.dgrd_db = degradation_db(home.dist_km, n.tsky_k, n.tsky_min_k, trx_k);
   return n;
 }

@@ -75,15 +75,21 @@ double dpol_deg(double home_pol_deg, double dx_pol_deg);
 // (about 86.8 deg and beyond) for a station crossed to the signal.
 double dpol_loss_db(double dpol_deg);
 
-// Round-trip free-space loss of the echo path, dB: twice the one-way loss
-// 32.44 + 20 log10(dist_km) + 20 log10(freq_mhz) (the radio-link formula with
-// the distance in km and the frequency in MHz).
+// EME path loss of the radar equation, dB: the station's power against the
+// echo power it receives with isotropic antennas,
+// 10 log10((4 pi)^3 d^4 / (sigma lambda^2)), d the distance in m, lambda = c/f
+// and sigma = 0.065 pi R^2 the Moon's radar cross-section (its reflectivity
+// 0.065 times its disc, R = kMoonRadius_km): 252.1 dB at 144 MHz and 384,400
+// km, 271.2 dB at 1296 MHz. (The pass listings keep their own figure, see
+// path_loss_eme in locator.h.)
+inline constexpr double kMoonReflectivity = 0.065;
 double echo_path_loss_db(double dist_km, double freq_mhz);
 
 // Sky noise behind the Moon and the degradation it brings.
 struct SkyNoise {
   double tsky_k = 0;      // sky temperature at the band: map mean within beam/2 of the Moon's RA/Dec
-  double tsky_min_k = 0;  // the lowest along the ecliptic, same band and beam
+  double tsky_min_k = 0;  // the lowest the Moon can stand in front of (SkyMap::moon_sky_min_t408_k,
+                          // or the Moon's own when colder), same band and beam
   double dgrd_db = 0;     // degradation_db(dist, tsky, tsky_min, trx)
 };
 SkyNoise sky_noise(const SkyMap& map, const EmeStation& home, double freq_mhz, double beam_deg, double trx_k);

@@ -93,4 +93,68 @@ std::optional<MoonWindow> longest_moon_window(const PositionFn& home, const Posi
   return MoonWindow{longest->first, longest->second, at, el};
 }
 
+namespace {
+
+// Adds the intervals of the span after the last one scanned: an interval
+// running into the end of the last span and one starting there are one.
+void append_joined(std::vector<Interval>& list, const std::vector<Interval>& more) {
+  for (const Interval& i : more) {
+    if (!list.empty() && list.back().second == i.first) {
+      list.back().second = i.second;
+    } else {
+      list.push_back(i);
+    }
+  }
+}
+
+// An interval cut at each 00:00 UTC after which it lasts a whole day or more.
+std::vector<Interval> day_pieces(const Interval& whole) {
+  std::vector<Interval> out;
+  Instant s = whole.first;
+  for (std::int64_t m = floor_to_multiple(s, kMicrosPerDay).us + kMicrosPerDay;
+       whole.second.us - m >= kMicrosPerDay; m += kMicrosPerDay) {
+    out.push_back({s, Instant{m}});
+    s = Instant{m};
+  }
+  out.push_back({s, whole.second});
+  return out;
+}
+
+}  // namespace
+
+DailyMoonWindows::DailyMoonWindows(PositionFn home, const PositionFn* dx, Instant first_day, Instant scan_end)
+    : home_(std::move(home)), first_day_(first_day), scan_end_(scan_end), scanned_to_(first_day) {
+  if (dx) dx_ = *dx;
+}
+
+void DailyMoonWindows::scan_to(Instant t) {
+  t = std::min(t, scan_end_);
+  while (scanned_to_ < t) {
+    // A day at a time, as the route looks at its client between days.
+    const Instant next{std::min(scanned_to_.us + kMicrosPerDay, t.us)};
+    append_joined(home_up_, up_intervals(home_, scanned_to_, next));
+    if (dx_) append_joined(dx_up_, up_intervals(*dx_, scanned_to_, next));
+    scanned_to_ = next;
+  }
+}
+
+std::optional<MoonWindow> DailyMoonWindows::window_of_day(int k) {
+  const Instant day{first_day_.us + k * kMicrosPerDay}, next{day.us + kMicrosPerDay};
+  // A window starting today is cut at the next 00:00 only when a whole day
+  // of Moon follows it: the scan reaches a day past that.
+  scan_to({next.us + kMicrosPerDay});
+  const std::vector<Interval> up = dx_ ? common_intervals(home_up_, dx_up_) : home_up_;
+  std::optional<Interval> longest;
+  for (const Interval& whole : up) {
+    if (whole.second <= day || whole.first >= next) continue;
+    for (const Interval& piece : day_pieces(whole)) {
+      if (piece.first < day || piece.first >= next) continue;
+      if (!longest || piece.second.us - piece.first.us > longest->second.us - longest->first.us) longest = piece;
+    }
+  }
+  if (!longest) return std::nullopt;
+  const auto [at, el] = highest(home_, longest->first, longest->second);
+  return MoonWindow{longest->first, longest->second, at, el};
+}
+
 }  // namespace astro

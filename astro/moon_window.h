@@ -6,6 +6,7 @@
 // minute grid that skips the minutes which cannot hold a crossing, then 20
 // bisections), so a window edge lies within 60 us of the true crossing.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -36,5 +37,30 @@ struct MoonWindow {
 // second.
 std::optional<MoonWindow> longest_moon_window(const PositionFn& home, const PositionFn* dx, Instant from,
                                               Instant to);
+
+// The Moon's windows of consecutive UTC days from first_day (00:00 UTC), one
+// day at a time. A day's window is the longest interval with the Moon up at
+// home (and at dx when given) that starts in that day; it is kept whole past
+// the next 00:00 (a window belongs to the day it starts). Only where the
+// Moon stays up through a whole following day (high latitudes) is an
+// interval cut at the 00:00 that begins that day, so that every such day has
+// a window of its own. An interval under way at first_day starts there.
+// Intervals are followed up to scan_end at most (the ephemeris' end); they
+// end there when still open.
+class DailyMoonWindows {
+ public:
+  DailyMoonWindows(PositionFn home, const PositionFn* dx, Instant first_day, Instant scan_end);
+  // The window of day k (0, 1, 2, ... each asked once, in order).
+  std::optional<MoonWindow> window_of_day(int k);
+
+ private:
+  void scan_to(Instant t);
+
+  PositionFn home_;
+  std::optional<PositionFn> dx_;
+  Instant first_day_, scan_end_;
+  Instant scanned_to_;
+  std::vector<Interval> home_up_, dx_up_;
+};
 
 }  // namespace astro

@@ -16,6 +16,8 @@ namespace {
 
 constexpr double kRadPerDeg = std::numbers::pi / 180.0;
 constexpr double kEclipticObliquityDeg = 23.4392911;  // J2000 mean obliquity
+constexpr double kMoonEclipticLatitudeDeg = 5.3;     // the farthest the Moon strays from the ecliptic
+constexpr int kMoonBandRows = 11;                     // latitudes sampled across the band
 constexpr std::size_t kMaxCachedBeams = 1024;         // rounded beamwidths kept (0 to 90 deg: 901)
 
 // Angle wrapped into (-180, 180] degrees.
@@ -37,10 +39,10 @@ struct SkyMap::Impl {
   std::vector<double> cos_ra, sin_ra;    // per column
   std::vector<double> cos_dec, sin_dec;  // per row
 
-  mutable std::mutex ecliptic_mutex;
+  mutable std::mutex moon_sky_mutex;
   // By the beamwidth in tenths of a degree; the first caller computes it,
   // the others wait for its value.
-  mutable std::map<long long, std::shared_future<double>> ecliptic_min_by_beam;
+  mutable std::map<long long, std::shared_future<double>> moon_sky_min_by_beam;
 
   explicit Impl(SkyMapImage img) : image(std::move(img)) {
     for (long x = 0; x < image.width; ++x) {
@@ -167,24 +169,23 @@ double SkyMap::mean_t408_k(double ra_deg, double dec_deg, double radius_deg) con
   return count > 0 ? sum_k / double(count) : m.pixel_at(ra_deg, dec_deg);
 }
 
-double SkyMap::ecliptic_min_t408_k(double beam_deg) const {
+double SkyMap::moon_sky_min_t408_k(double beam_deg) const {
   if (!std::isfinite(beam_deg) || beam_deg < 0)
     throw Error("sky map: beamwidth " + std::to_string(beam_deg) +
                 " deg is not a finite angle of 0 or more");
   // Tenths of a degree: k / 10.0 gives back every beamwidth written with one
-  // decimal exactly.
   // decimal exactly. From 360 deg on every pixel counts.
   const long long tenths = std::llround(std::min(beam_deg, 360.0) * 10.0);
   std::promise<double> mine;
   std::shared_future<double> computed_elsewhere;
   {
-    const std::lock_guard lock(impl_->ecliptic_mutex);
-    const auto kept = impl_->ecliptic_min_by_beam.find(tenths);
-    if (kept != impl_->ecliptic_min_by_beam.end()) {
+    const std::lock_guard lock(impl_->moon_sky_mutex);
+    const auto kept = impl_->moon_sky_min_by_beam.find(tenths);
+    if (kept != impl_->moon_sky_min_by_beam.end()) {
       computed_elsewhere = kept->second;
     } else {
-      if (impl_->ecliptic_min_by_beam.size() >= kMaxCachedBeams) impl_->ecliptic_min_by_beam.clear();
-      impl_->ecliptic_min_by_beam.emplace(tenths, mine.get_future().share());
+      if (impl_->moon_sky_min_by_beam.size() >= kMaxCachedBeams) impl_->moon_sky_min_by_beam.clear();
+      impl_->moon_sky_min_by_beam.emplace(tenths, mine.get_future().share());
     }
   }
   if (computed_elsewhere.valid()) return computed_elsewhere.get();
@@ -193,12 +194,17 @@ double SkyMap::ecliptic_min_t408_k(double beam_deg) const {
   const double cos_eps = std::cos(kEclipticObliquityDeg * kRadPerDeg);
   const double sin_eps = std::sin(kEclipticObliquityDeg * kRadPerDeg);
   double lowest_k = INFINITY;
-  for (int lon = 0; lon < 360; ++lon) {
-    const double l = lon * kRadPerDeg;
-    const double x = std::cos(l), y = std::sin(l) * cos_eps, z = std::sin(l) * sin_eps;
-    const double ra_deg = std::atan2(y, x) / kRadPerDeg;
-    const double dec_deg = std::asin(z) / kRadPerDeg;
-    lowest_k = std::min(lowest_k, mean_t408_k(ra_deg, dec_deg, radius_deg));
+  for (int row = 0; row < kMoonBandRows; ++row) {
+    const double b = (-kMoonEclipticLatitudeDeg + 2 * kMoonEclipticLatitudeDeg * row / (kMoonBandRows - 1)) * kRadPerDeg;
+    for (int lon = 0; lon < 360; ++lon) {
+      const double l = lon * kRadPerDeg;
+      // Ecliptic (l, b) to equatorial: a turn by the obliquity about the x axis.
+      const double xe = std::cos(b) * std::cos(l), ye = std::cos(b) * std::sin(l), ze = std::sin(b);
+      const double x = xe, y = ye * cos_eps - ze * sin_eps, z = ye * sin_eps + ze * cos_eps;
+      const double ra_deg = std::atan2(y, x) / kRadPerDeg;
+      const double dec_deg = std::asin(std::clamp(z, -1.0, 1.0)) / kRadPerDeg;
+      lowest_k = std::min(lowest_k, mean_t408_k(ra_deg, dec_deg, radius_deg));
+    }
   }
   mine.set_value(lowest_k);
   return lowest_k;

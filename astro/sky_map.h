@@ -18,13 +18,15 @@ class SkyMap {
   // J2000); the nearest pixel's when none does. Safe for concurrent callers.
   double mean_t408_k(double ra_deg, double dec_deg, double radius_deg) const;
 
-  // The lowest mean_t408_k (radius beam_deg / 2) along the ecliptic: J2000,
-  // mean obliquity 23.4392911 deg, ecliptic latitude 0, longitudes 0..359 deg
-  // by 1 deg; the beamwidth rounded to 0.1 deg. Computed once per rounded
-  // beamwidth (a scan along the ecliptic) and kept in a bounded table, so
-  // that a request pays for it only the first time; concurrent callers of a
-  // beamwidth being computed wait for that value. Safe for concurrent callers.
-  double ecliptic_min_t408_k(double beam_deg) const;
+  // The lowest mean_t408_k (radius beam_deg / 2) over the sky the Moon can
+  // reach: the band of ecliptic latitude -5.3 to +5.3 deg (J2000, mean
+  // obliquity 23.4392911 deg), sampled at longitudes 0..359 deg by 1 deg and
+  // at 11 latitudes evenly from -5.3 to +5.3 deg; the beamwidth rounded to
+  // 0.1 deg. Computed once per rounded beamwidth and kept in a table of at
+  // most 1024 beamwidths (emptied when full), so that a request pays for it
+  // only the first time; concurrent callers of a beamwidth being computed
+  // wait for that value. Safe for concurrent callers.
+  double moon_sky_min_t408_k(double beam_deg) const;
 
   ~SkyMap();
   struct Impl;
@@ -43,7 +45,10 @@ double sky_temperature_k(double t408_k, double freq_mhz);
 double default_beamwidth_deg(double freq_mhz);
 
 // Degradation against the best conditions, dB:
-// -40 log10(dist/356400 km) - 10 log10((Tsky + Trx) / (Tsky_min + Trx)).
+// -40 log10(max(dist, 356400 km)/356400 km) - 10 log10((Tsky + Trx) / (Tsky_min + Trx)).
+// 356400 km is the best distance: a Moon nearer still (a close perigee seen
+// from under the Moon, up to some 6000 km nearer) counts as no better, so
+// that with Tsky >= Tsky_min the figure is never above 0 (and never -0).
 double degradation_db(double dist_km, double tsky_k, double tsky_min_k, double trx_k);
 
 // The station's sky map: "haslam408_radec.fits" in the folder. Throws

@@ -1,5 +1,6 @@
 // The sky-temperature figures declared in sky_map.h: frequency scaling of the
 // 408 MHz temperature, the default beamwidth of a band and the degradation.
+#include <algorithm>
 #include <cmath>
 
 #include "sky_map.h"
@@ -30,8 +31,9 @@ double default_beamwidth_deg(double freq_mhz) {
 }
 
 double degradation_db(double dist_km, double tsky_k, double tsky_min_k, double trx_k) {
-  return -40.0 * std::log10(dist_km / kPerigeeReferenceKm) -
-         10.0 * std::log10((tsky_k + trx_k) / (tsky_min_k + trx_k));
+  const double distance_db = -40.0 * std::log10(std::max(dist_km, kPerigeeReferenceKm) / kPerigeeReferenceKm);
+  const double sky_db = -10.0 * std::log10((tsky_k + trx_k) / (tsky_min_k + trx_k));
+  return distance_db + sky_db + 0.0;  // + 0.0: a zero is written 0, not -0
 }
 
 }  // namespace astro

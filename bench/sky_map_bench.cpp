@@ -1,6 +1,6 @@
 // The beam mean of the 408 MHz map, as one /eme request asks it, on the staged
 // real map: beams of 0.6, 5, 12 and 30 deg over directions all round the sky
-// (poles included), and the ecliptic minimum once kept and when first asked.
+// (poles included), and the minimum over the Moon's sky once kept and when first asked.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -52,8 +52,8 @@ BENCHMARK(BM_MeanT408)->Arg(6)->Arg(50)->Arg(120)->Arg(300)->Repetitions(9)
 
 void BM_EclipticMinKept(benchmark::State& state) {
   const auto& map = sky_map();
-  map.ecliptic_min_t408_k(5.0);
-  for (auto _ : state) benchmark::DoNotOptimize(map.ecliptic_min_t408_k(5.0));
+  map.moon_sky_min_t408_k(5.0);
+  for (auto _ : state) benchmark::DoNotOptimize(map.moon_sky_min_t408_k(5.0));
 }
 BENCHMARK(BM_EclipticMinKept)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -63,7 +63,7 @@ void BM_EclipticMinFirst(benchmark::State& state) {
   double beam_deg = state.range(0) / 10.0;
   for (auto _ : state) {
     beam_deg = std::nextafter(beam_deg, 360.0);
-    benchmark::DoNotOptimize(map.ecliptic_min_t408_k(beam_deg));
+    benchmark::DoNotOptimize(map.moon_sky_min_t408_k(beam_deg));
   }
 }
 BENCHMARK(BM_EclipticMinFirst)->Arg(6)->Arg(300)->Unit(benchmark::kMillisecond);

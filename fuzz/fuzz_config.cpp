@@ -1,13 +1,19 @@
 // The settings-file reader on arbitrary bytes. No value holds a line end; and
 // writing what was read and reading it back gives the same values whenever no
 // value contains one of the key texts (a value that does can, by the file's
-// rules, set another key on its line).
+// rules, set another key on its line). The checks put a default in place of
+// every bad value, and the defaults pass them; the rotator's and the radio's
+// readers give finite numbers within their ranges whatever the file holds.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 
 #include "fuzz_check.h"
+#include "rig/rig_settings.h"
+#include "rotator/rotator_settings.h"
+#include "shared/config_checks.h"
 #include "shared/config_file.h"
+#include <cmath>
 
 namespace {
 
@@ -29,6 +35,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(!has_line_end(v.gridLoc) && !has_line_end(v.rotCom) && !has_line_end(v.rotTcpA) &&
                  !has_line_end(v.rotTcpP),
              "a value holds a line end");
+
+  ConfigValues checked = v;
+  QStringList problems;
+  checkConfigValues(&checked, &problems);
+  ConfigValues twice = checked;
+  QStringList again;
+  checkConfigValues(&twice, &again);
+  FUZZ_CHECK(again.isEmpty(), "a default fails its own check");
+  const RotatorSettings rot = rotatorSettingsFromConfig(v.rotator, &problems);
+  const PointingSettings& p = rot.pointing;
+  FUZZ_CHECK(std::isfinite(p.toleranceDeg) && p.toleranceDeg >= 0.01 && p.azMinDeg < p.azMaxDeg &&
+                 p.elMinDeg < p.elMaxDeg && std::isfinite(rot.parkAzDeg) && std::isfinite(rot.parkElDeg) &&
+                 rot.daemonModel >= kLowestHamlibModel && rot.daemonModel <= kHighestHamlibModel &&
+                 p.moveFromSecond >= 0 && p.moveFromSecond <= 59,
+             "a rotator setting out of its range");
+  const RigSettings rig = rigSettingsFromConfig(v.rig, &problems);
+  FUZZ_CHECK(rig.port >= 1 && rig.skedHz >= 0 && rig.daemonModel >= kLowestHamlibModel &&
+                 rig.daemonModel <= kHighestHamlibModel && rig.daemonSpeed >= 0 && hasNoControlCharacters(rig.host),
+             "a radio setting out of its range");
 
   SavedConfig saved;
   saved.gridLoc = v.gridLoc.value_or(QStringLiteral("JJ00AA"));

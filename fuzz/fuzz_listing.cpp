@@ -16,12 +16,14 @@
 #include "shared/seams.h"
 #include "shared/stop_requests.h"
 #include "support/fake_http_server.h"
+#include "support/qt_test_helpers.h"
 
 namespace {
 
 QApplication* g_app = nullptr;
 FakeHttpServer* g_passd = nullptr;
-StopRequests g_stops;
+Seams g_seams;
+FakeTracking g_source;
 PassListWindow* g_form = nullptr;
 int g_messages = 0;
 
@@ -32,12 +34,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   g_app = new QApplication(*argc, *argv);
   g_passd = new FakeHttpServer();  // lives for the whole run
   if (!g_passd->listening()) std::abort();
-  Seams::passdBase = g_passd->base();
-  Seams::messageBox = [](QWidget*, QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons) {
+  g_seams.passdBase = g_passd->base();
+  g_seams.messageBox = [](QWidget*, QMessageBox::Icon, const QString&, const QString&, QMessageBox::StandardButtons) {
     ++g_messages;
     return QMessageBox::Ok;
   };
-  g_form = new PassListWindow(nullptr, &g_stops);
+  g_source.env = &g_seams;
+  g_form = new PassListWindow(&g_source, &g_source.stops);
   g_form->show();
   QApplication::processEvents();
   return 0;

@@ -1,5 +1,7 @@
 #include "plan_route.h"
 
+#include <algorithm>
+
 #include "astro/eme.h"
 #include "astro/error.h"
 #include "astro/moon_window.h"
@@ -30,9 +32,7 @@ Json instant_or_null(const std::optional<astro::Instant>& t) {
 }
 
 Json plan_day(const astro::MoonEphemeris& eph, const astro::SkyMap* map, const EmeQuery& q,
-              const astro::PositionFn& home, const astro::PositionFn* dx, astro::Instant day) {
-  const astro::Instant next{day.us + astro::kMicrosPerDay};
-  const std::optional<astro::MoonWindow> w = astro::longest_moon_window(home, dx, day, next);
+              const std::optional<astro::MoonWindow>& w, astro::Instant day) {
   std::optional<astro::Instant> start, end;
   astro::Instant mid{day.us + astro::kMicrosPerDay / 2};
   if (w) {
@@ -89,11 +89,16 @@ JsonReply plan_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* map, 
     if (q.dx_grid) station_figures(eph, q.dx, q.t, "dxalt");
     const astro::PositionFn home = astro::moon_at(eph, q.home);
     const astro::PositionFn dx = q.dx_grid ? astro::moon_at(eph, q.dx) : astro::PositionFn();
+    // A window that crosses 00:00 is followed into the next day (and a day
+    // more, to see whether the Moon stays up), within the ephemeris.
+    const astro::Instant scan_end{std::min(first.us + (days + 1) * astro::kMicrosPerDay,
+                                           eph.last_instant().us - astro::kScanStepUs)};
+    astro::DailyMoonWindows windows(home, q.dx_grid ? &dx : nullptr, first, scan_end);
     Json list = Json::array();
     for (int k = 0; k < days; ++k) {
       // A day is some tens of milliseconds of work: the client is looked at before each.
       if (stop && stop()) throw std::runtime_error("request abandoned");
-      list.push_back(plan_day(eph, map, q, home, q.dx_grid ? &dx : nullptr, {first.us + k * astro::kMicrosPerDay}));
+      list.push_back(plan_day(eph, map, q, windows.window_of_day(k), {first.us + k * astro::kMicrosPerDay}));
     }
     Json reply;
     reply["days"] = std::move(list);

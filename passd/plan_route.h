@@ -29,8 +29,9 @@ inline constexpr int kMaxPlanDays = 366;
 // Answers the keys of /eme (grid, utc, alt, mhz, dx, dxalt, beam, trx; the
 // same defaults and errors) and days (a whole number 1..366, default 30).
 // Day k is the UTC day starting at 00:00 of utc's date plus k days; its
-// window the longest interval of that day with the Moon up at the station
-// (and at dx when given). Each day: "date", "window_start" and "window_end"
+// window the longest interval with the Moon up at the station (and at dx
+// when given) that starts that day, kept whole past 00:00
+// (astro::DailyMoonWindows). Each day: "date", "window_start" and "window_end"
 // (null without a window), "max_el_deg" (the station's highest elevation in
 // the window, null without one), "mid_utc" (the window's middle at its whole
 // second, or 12:00:00 of a day without a window: the instant of the

@@ -8,7 +8,7 @@ namespace orvane {
 
 void prepare_band_minima(const astro::SkyMap& map) {
   for (double band_mhz : {50.0, 144.0, 432.0, 1296.0, 2304.0, 10368.0})
-    map.ecliptic_min_t408_k(astro::default_beamwidth_deg(band_mhz));
+    map.moon_sky_min_t408_k(astro::default_beamwidth_deg(band_mhz));
 }
 
 std::shared_ptr<const astro::SkyMap> load_sky_map_or_say_why(const std::string& folder, const char* program,

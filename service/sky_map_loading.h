@@ -15,7 +15,7 @@ std::shared_ptr<const astro::SkyMap> load_sky_map_or_say_why(const std::string& 
                                                              const char* without_it,
                                                              std::string* loaded_from = nullptr);
 
-// Works out the ecliptic minima of the default beamwidths of the EME bands,
+// Works out the sky minima (SkyMap::moon_sky_min_t408_k) of the default beamwidths of the EME bands,
 // so that no request pays for them.
 void prepare_band_minima(const astro::SkyMap& map);
 

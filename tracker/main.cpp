@@ -32,10 +32,11 @@ int main(int argc, char* argv[]) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvane"));
-  Seams::installed = StationFolders::detectInstalled(QCoreApplication::applicationDirPath());
+  Seams seams;
+  seams.installed = StationFolders::detectInstalled(QCoreApplication::applicationDirPath());
   // One copy per settings folder: a second start brings the first one's
   // window to the front and ends here, before it touches the services.
-  const QString settingsFolder = StationFolders::configFolder();
+  const QString settingsFolder = StationFolders::configFolder(seams);
   SingleInstance instance(settingsFolder);
   switch (instance.claim()) {
     case SingleInstance::Outcome::First:
@@ -52,7 +53,7 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "orvane: sin bloqueo de una sola copia: %s\n", qPrintable(instance.error()));
       break;
   }
-  TrackingWindow window;
+  TrackingWindow window(&seams);
   QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &TrackingWindow::raiseFromAnotherCopy);
   // Ctrl+C, SIGTERM or SIGHUP end the program as "Salir" answered Yes does,
   // without the question (a headless station is stopped this way).

@@ -7,6 +7,7 @@
 #include <erfam.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -192,9 +193,17 @@ TEST(EmeFigures, DpolLossStopsAt25Db) {
 
 TEST(EmeFigures, DelayAndPathLossOfTheEcho) {
   EXPECT_NEAR(echo_delay_s(384400.0), 2.5644408, 1e-7);
-  // Twice the one-way free-space loss 32.44 + 20 log10(km) + 20 log10(MHz).
-  EXPECT_NEAR(echo_path_loss_db(384400.0, 1296.0), 2 * (32.44 + 111.69566 + 62.25211), 1e-3);
-  EXPECT_NEAR(echo_path_loss_db(356400.0, 144.0) - echo_path_loss_db(356400.0, 1440.0), -40.0, 1e-9);
+  // The radar equation with the Moon's cross-section 0.065 pi R^2: the EME
+  // path loss an operator knows, not twice a one-way loss (374 dB at 2 m).
+  struct Case {
+    double dist_km, mhz, loss_db;
+  } cases[] = {{384400, 144, 252.0998}, {384400, 1296, 271.1847}, {384400, 432, 261.6423},
+               {356400, 144, 250.7860}, {384400, 10368, 289.2465}, {384400, 50, 242.9120}};
+  for (const auto& c : cases) EXPECT_NEAR(echo_path_loss_db(c.dist_km, c.mhz), c.loss_db, 1e-3) << c.mhz;
+  EXPECT_EQ(std::round(echo_path_loss_db(384400.0, 144.0) * 10) / 10, 252.1);
+  // 20 dB a decade of frequency, 40 dB a decade of distance.
+  EXPECT_NEAR(echo_path_loss_db(356400.0, 144.0) - echo_path_loss_db(356400.0, 1440.0), -20.0, 1e-9);
+  EXPECT_NEAR(echo_path_loss_db(356400.0, 144.0) - echo_path_loss_db(35640.0, 144.0), 40.0, 1e-9);
 }
 
 // ---- Sky noise against a plain scan of the map ----
@@ -251,13 +260,21 @@ struct PlainMap {
     return n > 0 ? sum / n : nearest_k;
   }
 
-  double ecliptic_min_t408_k(double beam_deg) const {
+  // The lowest over the band the Moon can reach, ecliptic latitude -5.3 to +5.3 deg.
+  double moon_sky_min_t408_k(double beam_deg) const {
     double lowest = 1e9;
-    for (int lon = 0; lon < 360; ++lon) {
-      const double eps = 23.4392911 * ERFA_DD2R, l = lon * ERFA_DD2R;
-      const double ra = std::atan2(std::sin(l) * std::cos(eps), std::cos(l)) * ERFA_DR2D;
-      const double dec = std::asin(std::sin(eps) * std::sin(l)) * ERFA_DR2D;
-      lowest = std::min(lowest, mean_t408_k(ra, dec, beam_deg / 2));
+    for (int row = 0; row <= 10; ++row) {
+      const double b = (-5.3 + 1.06 * row) * ERFA_DD2R, eps = 23.4392911 * ERFA_DD2R;
+      for (int lon = 0; lon < 360; ++lon) {
+        const double l = lon * ERFA_DD2R;
+        double ra, dec;
+        eraC2s(std::array<double, 3>{std::cos(b) * std::cos(l),
+                                     std::cos(b) * std::sin(l) * std::cos(eps) - std::sin(b) * std::sin(eps),
+                                     std::cos(b) * std::sin(l) * std::sin(eps) + std::sin(b) * std::cos(eps)}
+                   .data(),
+               &ra, &dec);
+        lowest = std::min(lowest, mean_t408_k(ra * ERFA_DR2D, dec * ERFA_DR2D, beam_deg / 2));
+      }
     }
     return lowest;
   }
@@ -285,10 +302,11 @@ TEST(EmeSkyNoise, AgreesWithAPlainScanOfTheMap) {
     SCOPED_TRACE(c.utc);
     const EmeStation s = eme_station(ephemeris(), c.home, parse_instant(c.utc));
     const SkyNoise got = sky_noise(*map, s, c.mhz, c.beam_deg, c.trx_k);
-    if (!plain_min.count(c.beam_deg)) plain_min[c.beam_deg] = plain.ecliptic_min_t408_k(c.beam_deg);
+    if (!plain_min.count(c.beam_deg)) plain_min[c.beam_deg] = plain.moon_sky_min_t408_k(c.beam_deg);
     const double tsky = sky_temperature_k(plain.mean_t408_k(s.ra_deg, s.dec_deg, c.beam_deg / 2), c.mhz);
-    const double tsky_min = sky_temperature_k(plain_min[c.beam_deg], c.mhz);
-    const double dgrd = -40 * std::log10(s.dist_km / 356400) - 10 * std::log10((tsky + c.trx_k) / (tsky_min + c.trx_k));
+    const double tsky_min = std::min(sky_temperature_k(plain_min[c.beam_deg], c.mhz), tsky);
+    const double dgrd = -40 * std::log10(std::max(s.dist_km, 356400.0) / 356400) -
+                        10 * std::log10((tsky + c.trx_k) / (tsky_min + c.trx_k));
     EXPECT_NEAR(got.tsky_k / tsky, 1.0, 0.01);
     EXPECT_NEAR(got.tsky_min_k / tsky_min, 1.0, 0.01);
     EXPECT_NEAR(got.dgrd_db, dgrd, 0.05);

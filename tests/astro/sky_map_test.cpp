@@ -126,10 +126,12 @@ struct EquatorialDeg {
   double ra, dec;
 };
 
-EquatorialDeg ecliptic_point(int lon_deg) {
-  const double eps = 23.4392911 * kRad, l = lon_deg * kRad;
-  return {std::atan2(std::sin(l) * std::cos(eps), std::cos(l)) / kRad,
-          std::asin(std::sin(l) * std::sin(eps)) / kRad};
+// A point of ecliptic longitude and latitude (J2000, mean obliquity) in RA and Dec.
+EquatorialDeg ecliptic_point(double lon_deg, double lat_deg = 0) {
+  const double eps = 23.4392911 * kRad, l = lon_deg * kRad, b = lat_deg * kRad;
+  const double x = std::cos(b) * std::cos(l), y = std::cos(b) * std::sin(l), z = std::sin(b);
+  return {std::atan2(y * std::cos(eps) - z * std::sin(eps), x) / kRad,
+          std::asin(y * std::sin(eps) + z * std::cos(eps)) / kRad};
 }
 
 std::string error_of(const std::function<void()>& f) {
@@ -247,32 +249,39 @@ TEST(SkyMapMean, RefusesDirectionsAndRadiiThatAreNotAngles) {
         << b.ra << " " << b.dec << " " << b.radius;
 }
 
-// --- The ecliptic minimum -----------------------------------------------------------
+// --- The minimum over the Moon's sky -------------------------------------------------
 
-TEST(SkyMapEcliptic, MinimumAlongTheEclipticMatchesAScan) {
+// The Moon strays up to 5.3 deg from the ecliptic: the minimum is over that
+// band (11 latitudes, longitudes by 1 deg), and on this map, colder to the
+// south, lower than along the ecliptic line alone.
+TEST(SkyMapEcliptic, MinimumOverTheMoonsBandMatchesAScan) {
   const MapFile m;
   const auto map = SkyMap::open(m.write("ecliptic.fits"));
   // 12 and 12.4 apart: a cache that mixed up near beamwidths would answer wrongly.
   for (const double beam : {0.0, 0.6, 5.0, 12.0, 12.4, 30.0, 90.0}) {
-    double want = INFINITY;
-    for (int lon = 0; lon < 360; ++lon) {
-      const auto p = ecliptic_point(lon);
-      want = std::min(want, brute_force_mean(m, p.ra, p.dec, beam / 2));
+    double want = INFINITY, on_the_line = INFINITY;
+    for (int row = 0; row <= 10; ++row) {
+      for (int lon = 0; lon < 360; ++lon) {
+        const auto p = ecliptic_point(lon, -5.3 + 1.06 * row);
+        want = std::min(want, brute_force_mean(m, p.ra, p.dec, beam / 2));
+        if (row == 5) on_the_line = std::min(on_the_line, brute_force_mean(m, p.ra, p.dec, beam / 2));
+      }
     }
-    EXPECT_NEAR(map->ecliptic_min_t408_k(beam), want, 1e-9 * want) << "beam " << beam;
-    EXPECT_EQ(map->ecliptic_min_t408_k(beam), map->ecliptic_min_t408_k(beam));
+    EXPECT_NEAR(map->moon_sky_min_t408_k(beam), want, 1e-9 * want) << "beam " << beam;
+    EXPECT_EQ(map->moon_sky_min_t408_k(beam), map->moon_sky_min_t408_k(beam));
+    if (beam < 90) EXPECT_LT(map->moon_sky_min_t408_k(beam), on_the_line) << "beam " << beam;
   }
-  EXPECT_THROW(map->ecliptic_min_t408_k(-1), astro::Error);
-  EXPECT_THROW(map->ecliptic_min_t408_k(NAN), astro::Error);
+  EXPECT_THROW(map->moon_sky_min_t408_k(-1), astro::Error);
+  EXPECT_THROW(map->moon_sky_min_t408_k(NAN), astro::Error);
 }
 
 // The minimum is kept by the beamwidth rounded to 0.1 deg: a client looping
 // over beamwidths costs one scan per tenth of a degree, not one per request.
 TEST(SkyMapEcliptic, BeamwidthsAreRoundedToATenthOfADegree) {
   const auto map = SkyMap::open(MapFile{}.write("rounded.fits"));
-  EXPECT_EQ(map->ecliptic_min_t408_k(12.34), map->ecliptic_min_t408_k(12.3));
-  EXPECT_EQ(map->ecliptic_min_t408_k(12.26), map->ecliptic_min_t408_k(12.3));
-  EXPECT_EQ(map->ecliptic_min_t408_k(400), map->ecliptic_min_t408_k(360));
+  EXPECT_EQ(map->moon_sky_min_t408_k(12.34), map->moon_sky_min_t408_k(12.3));
+  EXPECT_EQ(map->moon_sky_min_t408_k(12.26), map->moon_sky_min_t408_k(12.3));
+  EXPECT_EQ(map->moon_sky_min_t408_k(400), map->moon_sky_min_t408_k(360));
 }
 
 TEST(SkyMapEcliptic, ConcurrentCallersSeeTheSerialValues) {
@@ -280,7 +289,7 @@ TEST(SkyMapEcliptic, ConcurrentCallersSeeTheSerialValues) {
   const auto serial = SkyMap::open(MapFile{}.write("serial.fits"));
   const std::vector<double> beams = {0.6, 1.5, 2.5, 5, 12, 30};
   std::vector<double> want;
-  for (const double b : beams) want.push_back(serial->ecliptic_min_t408_k(b));
+  for (const double b : beams) want.push_back(serial->moon_sky_min_t408_k(b));
   const double want_mean = serial->mean_t408_k(100, 20, 6);
 
   std::vector<std::thread> threads;
@@ -290,7 +299,7 @@ TEST(SkyMapEcliptic, ConcurrentCallersSeeTheSerialValues) {
       for (int round = 0; round < 3; ++round)
         for (std::size_t i = 0; i < beams.size(); ++i) {
           const std::size_t k = (i + t) % beams.size();  // each thread in its own order
-          wrong[t] += map->ecliptic_min_t408_k(beams[k]) != want[k];
+          wrong[t] += map->moon_sky_min_t408_k(beams[k]) != want[k];
           wrong[t] += map->mean_t408_k(100, 20, 6) != want_mean;
         }
     });
@@ -429,11 +438,20 @@ TEST(SkyTemperature, DegradationFromDistanceAndSkyNoise) {
       {406700, 20, 20, 50, -2.293459081590014},
       {356400, 200, 20, 50, -5.5284196865778075},
       {384400, 120, 30, 40, -4.904046771683504},
+      // Nearer than 356400 km (a close perigee seen from under the Moon) is no better.
+      {350000, 20, 20, 50, 0},
+      {350000, 200, 20, 50, -5.5284196865778075},
   };
   for (const auto& c : cases)
     EXPECT_NEAR(astro::degradation_db(c.dist_km, c.tsky_k, c.tsky_min_k, c.trx_k), c.want_db,
                 1e-12)
         << c.dist_km << " km, " << c.tsky_k << " K";
+  // Never above 0 with Tsky >= Tsky,min, and a zero is a plain zero (written 0, not -0).
+  for (const double dist_km : {340000.0, 356399.0, 356400.0}) {
+    EXPECT_EQ(astro::degradation_db(dist_km, 20, 20, 50), 0.0) << dist_km;
+    EXPECT_FALSE(std::signbit(astro::degradation_db(dist_km, 20, 20, 50))) << dist_km;
+  }
+  EXPECT_LT(astro::degradation_db(356401, 20, 20, 50), 0.0);
 }
 
 }  // namespace

@@ -48,23 +48,25 @@ QStringList listing(const QStringList& rows) {
 class BadRepliesTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
   std::unique_ptr<FakeHttpServer> server_;
   std::unique_ptr<MessageLog> messages_;
 
  private slots:
   void init() {
-    Seams::reset();
+    seams_ = Seams();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     server_ = std::make_unique<FakeHttpServer>();
     QVERIFY(server_->listening());
-    Seams::passdBase = server_->base();
-    Seams::trackdBase = server_->base();
-    messages_ = std::make_unique<MessageLog>();
+    seams_.passdBase = server_->base();
+    seams_.trackdBase = server_->base();
+    messages_ = std::make_unique<MessageLog>(seams_);
   }
   void cleanup() {
     messages_.reset();
     server_.reset();
-    Seams::reset();
+    seams_ = Seams();
   }
 
   // --- the pass listing ------------------------------------------------------
@@ -97,6 +99,7 @@ class BadRepliesTest : public QObject {
     else
       server_->reply(200, body);
     FakeTracking source;
+    source.env = &seams_;
     PassListWindow form(&source, &source.stops);
     form.show();
     QVERIFY(runPassSearch(&form, 60000));
@@ -108,6 +111,7 @@ class BadRepliesTest : public QObject {
   void passListingSaysWhenTheReplyIsNotHttp() {
     server_->setAction(Action::raw(QByteArray("\x00\xff\x13 this is not HTTP\r\n\r\nPASS|1\n", 30)));
     FakeTracking source;
+    source.env = &seams_;
     PassListWindow form(&source, &source.stops);
     form.show();
     QVERIFY(runPassSearch(&form, 60000));
@@ -132,6 +136,7 @@ class BadRepliesTest : public QObject {
     server_->setAction(Action::stream(
         "DATA|2026-08-07 14:02:11|75.3|0.0|402345.678|495.4|12.345678|-60.123456\n", k200MB, declared));
     FakeTracking source;
+    source.env = &seams_;
     PassListWindow form(&source, &source.stops);
     form.show();
     QVERIFY(runPassSearch(&form, 60000));
@@ -164,7 +169,7 @@ class BadRepliesTest : public QObject {
   void tickRefusesAnEnormousReply() {
     QFETCH(bool, declared);
     server_->setAction(Action::stream("123.4,", k200MB, declared));
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     w.endProgram = [] {};
     w.serviceImages.clear();
     w.session()->setPositionTimeoutMs(60000);  // only the size limit may stop this reply
@@ -194,6 +199,7 @@ class BadRepliesTest : public QObject {
       return r.number < 4 ? Action::stream("0.5,", k200MB, r.number % 2 == 0) : good;
     });
     FakeTracking source;
+    source.env = &seams_;
     VisibilityWindow form(&source, &source.stops);
     form.show();
     part<QLineEdit>(&form, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));

@@ -22,9 +22,11 @@
 class HungServiceTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
  private slots:
-  void init() { Seams::reset(); }
-  void cleanup() { Seams::reset(); }
+  void init() { seams_ = Seams(); }
+  void cleanup() { seams_ = Seams(); }
 
   void tickKeepsItsRhythmWhileTrackdHangs() {
     constexpr int kHangMs = 15000;
@@ -32,14 +34,14 @@ class HungServiceTest : public QObject {
     FakeHttpServer trackd;
     QVERIFY(trackd.listening());
     trackd.reply(200, "180.0,45.0,384400.0,10.0,20.0");
-    Seams::trackdBase = trackd.base();
-    MessageLog messages;
+    seams_.trackdBase = trackd.base();
+    MessageLog messages(seams_);
     PtyPair controller;
     QVERIFY(controller.ok());
     SerialPortList ports;
     ports.addDevice(QStringLiteral("ptyfault"), controller.slavePath());
 
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     w.setSerialPorts(ports);
     w.endProgram = [] {};
     w.serviceImages.clear();

@@ -43,7 +43,7 @@ bool writeAll(const QString& path, const QByteArray& bytes) {
 // One fault on the program folder, from arming to the end of its scope.
 class FolderFault {
  public:
-  FolderFault(Fault fault, const QString& folder) : fault_(fault), folder_(folder) {
+  FolderFault(Seams& seams, Fault fault, const QString& folder) : seams_(seams), fault_(fault), folder_(folder) {
     switch (fault) {
       case Fault::DiskFull: {
         // Writes past 16 bytes fail with EFBIG, as on a full disk; the
@@ -81,7 +81,7 @@ class FolderFault {
       case Fault::FolderIsAFile:
         blocker_ = folder + QStringLiteral("/blocker");
         writeAll(blocker_, "not a folder\n");
-        Seams::programFolderOverride = blocker_;
+        seams_.programFolderOverride = blocker_;
         armed_ = true;
         break;
     }
@@ -110,7 +110,7 @@ class FolderFault {
         break;
       }
       case Fault::FolderIsAFile:
-        Seams::programFolderOverride = folder_;
+        seams_.programFolderOverride = folder_;
         // The file standing where the folder should be was not touched.
         if (fileBytes(blocker_) != "not a folder\n") qWarning("the file in the folder's place was changed");
         QFile::remove(blocker_);
@@ -119,6 +119,7 @@ class FolderFault {
   }
 
  private:
+  Seams& seams_;
   Fault fault_;
   QString folder_, why_, blocker_;
   bool armed_ = false;
@@ -138,6 +139,8 @@ QString savedPath(const QString& message) {
 
 class SaveFaultsTest : public QObject {
   Q_OBJECT
+
+  Seams seams_;
 
   std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<MessageLog> messages_;
@@ -167,7 +170,7 @@ class SaveFaultsTest : public QObject {
     const QStringList before = files();
     messages_->entries.clear();
     {
-      FolderFault on(fault, folder());
+      FolderFault on(seams_, fault, folder());
       if (!on.why().isEmpty()) QSKIP(qPrintable(on.why()));
       save();
     }
@@ -194,18 +197,19 @@ class SaveFaultsTest : public QObject {
     tzset();
   }
   void init() {
-    Seams::reset();
+    seams_ = Seams();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
-    Seams::programFolderOverride = folder();
-    Seams::clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(9, 50, 30), Qt::UTC); };
-    messages_ = std::make_unique<MessageLog>();
+    seams_.programFolderOverride = folder();
+    seams_.clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(9, 50, 30), Qt::UTC); };
+    messages_ = std::make_unique<MessageLog>(seams_);
     server_ = std::make_unique<FakeHttpServer>();
     QVERIFY(server_->listening());
-    Seams::passdBase = server_->base();
-    Seams::trackdBase = server_->base();
+    seams_.passdBase = server_->base();
+    seams_.trackdBase = server_->base();
     source_ = FakeTracking();
+    source_.env = &seams_;
     source_.stops.passWindowClosing = false;
     source_.stops.escapePressed = false;
   }
@@ -213,7 +217,7 @@ class SaveFaultsTest : public QObject {
     server_.reset();
     messages_.reset();
     folder_.reset();
-    Seams::reset();
+    seams_ = Seams();
   }
 
   void settingsAtExit_data() { addFaultRows(); }
@@ -225,7 +229,7 @@ class SaveFaultsTest : public QObject {
     messages_->answer = QMessageBox::Yes;
     int ended = 0;
     const auto exitWith = [&](const QString& grid) {
-      TrackingWindow w;
+      TrackingWindow w(&seams_);
       w.endProgram = [&] { ++ended; };
       w.serviceImages.clear();  // nothing of the user's is stopped
       part<QLineEdit>(&w, "myLocatorEdit")->setText(grid);
@@ -233,7 +237,7 @@ class SaveFaultsTest : public QObject {
     };
 
     {
-      FolderFault on(static_cast<Fault>(fault), folder());
+      FolderFault on(seams_, static_cast<Fault>(fault), folder());
       if (!on.why().isEmpty()) QSKIP(qPrintable(on.why()));
       exitWith(QStringLiteral("KP20LE"));
     }

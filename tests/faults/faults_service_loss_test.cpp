@@ -43,20 +43,23 @@ QString restart(ServiceProcess& service, QString* base) {
 class ServiceLossTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
  private slots:
   void init() {
-    Seams::reset();
+    seams_ = Seams();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
   }
-  void cleanup() { Seams::reset(); }
+  void cleanup() { seams_ = Seams(); }
 
   void passdKilledWhileTheListingWaits() {
     ServiceProcess passd("passd");
     const QString why = startStaged(passd);
     if (!why.isEmpty()) QSKIP(qPrintable(why));
-    Seams::passdBase = baseOf(passd);
-    MessageLog messages;
+    seams_.passdBase = baseOf(passd);
+    MessageLog messages(seams_);
     FakeTracking source;
+    source.env = &seams_;
     PassListWindow form(&source, &source.stops);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -88,7 +91,7 @@ class ServiceLossTest : public QObject {
     QVERIFY(part<QProgressBar>(&form, "progressBar")->isHidden());
 
     // The service back: the next search lists the passes.
-    const QString again = restart(passd, &Seams::passdBase);
+    const QString again = restart(passd, &seams_.passdBase);
     QVERIFY2(again.isEmpty(), qPrintable(again));
     searchButton->click();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 30000);
@@ -103,9 +106,10 @@ class ServiceLossTest : public QObject {
     ServiceProcess trackd("trackd");
     const QString why = startStaged(trackd);
     if (!why.isEmpty()) QSKIP(qPrintable(why));
-    Seams::trackdBase = baseOf(trackd);
-    MessageLog messages;
+    seams_.trackdBase = baseOf(trackd);
+    MessageLog messages(seams_);
     FakeTracking source;
+    source.env = &seams_;
     VisibilityWindow form(&source, &source.stops);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -142,7 +146,7 @@ class ServiceLossTest : public QObject {
 
     // The service back: a search runs through to its last step.
     QObject::disconnect(bar, &QProgressBar::valueChanged, &form, nullptr);
-    const QString again = restart(trackd, &Seams::trackdBase);
+    const QString again = restart(trackd, &seams_.trackdBase);
     QVERIFY2(again.isEmpty(), qPrintable(again));
     searchButton->click();
     QVERIFY(ended.wait(120000));  // (an event loop: QTRY's pauses would slow every step)
@@ -160,9 +164,9 @@ class ServiceLossTest : public QObject {
     ServiceProcess trackd("trackd");
     const QString why = startStaged(trackd);
     if (!why.isEmpty()) QSKIP(qPrintable(why));
-    Seams::trackdBase = baseOf(trackd);
-    MessageLog messages;
-    TrackingWindow w;
+    seams_.trackdBase = baseOf(trackd);
+    MessageLog messages(seams_);
+    TrackingWindow w(&seams_);
     w.endProgram = [] {};
     w.serviceImages.clear();
     w.show();
@@ -193,7 +197,7 @@ class ServiceLossTest : public QObject {
     QCOMPARE(part<QListWidget>(&w, "logList")->count(), logLines);
 
     // Back on its port: the tick picks it up by itself.
-    const QString again = restart(trackd, &Seams::trackdBase);
+    const QString again = restart(trackd, &seams_.trackdBase);
     QVERIFY2(again.isEmpty(), qPrintable(again));
     QTRY_VERIFY_WITH_TIMEOUT(shown.size() > before, 10000);
     QVERIFY(w.session()->timer()->isActive());

@@ -32,6 +32,8 @@ FakeTracking fixedStation() {
 class SavedListingsTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
   ServiceProcess passd_{"passd"};
   ServiceProcess trackd_{"trackd"};
   QTemporaryDir folder_;
@@ -58,12 +60,13 @@ class SavedListingsTest : public QObject {
     QString why = startStaged(passd_);
     if (why.isEmpty()) why = startStaged(trackd_);
     if (!why.isEmpty()) QFAIL(qPrintable(why));
-    Seams::reset();
-    Seams::passdBase = baseOf(passd_);
-    Seams::trackdBase = baseOf(trackd_);
-    Seams::programFolderOverride = folder_.path();
-    Seams::clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(9, 50, 30), Qt::UTC); };
-    Seams::messageBox = [](QWidget*, QMessageBox::Icon, const QString&, const QString&,
+    seams_ = Seams();
+    station_.env = &seams_;
+    seams_.passdBase = baseOf(passd_);
+    seams_.trackdBase = baseOf(trackd_);
+    seams_.programFolderOverride = folder_.path();
+    seams_.clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(9, 50, 30), Qt::UTC); };
+    seams_.messageBox = [](QWidget*, QMessageBox::Icon, const QString&, const QString&,
                            QMessageBox::StandardButtons) { return QMessageBox::Ok; };
   }
   void init() {

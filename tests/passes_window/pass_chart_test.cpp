@@ -72,6 +72,8 @@ const QByteArray kTestZone = "CET-1CEST,M3.5.0,M10.5.0/3";
 class PassChartTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
   std::unique_ptr<FakeHttpServer> stub;
   std::unique_ptr<MessageLog> messages;
   FakeTracking source;
@@ -94,15 +96,16 @@ class PassChartTest : public QObject {
   void initTestCase() { setLocalTimeZone(kTestZone); }
 
   void init() {
-    Seams::reset();
+    seams_ = Seams();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     stub = std::make_unique<FakeHttpServer>();
-    Seams::passdBase = stub->base();
+    seams_.passdBase = stub->base();
     folder = std::make_unique<QTemporaryDir>();
-    Seams::programFolderOverride = folder->path();
-    Seams::clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(11, 5, 30), Qt::UTC); };
-    messages = std::make_unique<MessageLog>();
+    seams_.programFolderOverride = folder->path();
+    seams_.clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(11, 5, 30), Qt::UTC); };
+    messages = std::make_unique<MessageLog>(seams_);
     source = FakeTracking();
+    source.env = &seams_;
     source.grid = QStringLiteral("JO59JW");
     source.stops.passWindowClosing = false;
     source.stops.escapePressed = false;
@@ -126,10 +129,13 @@ class PassChartTest : public QObject {
                                            {ms("2026-08-07 12:10:00"), 5.0},
                                            {ms("2026-08-07 12:24:40"), 0.0}}));
     QCOMPARE(first.azimuthsDeg, (QList<double>{200.0, 202.5, 205.0, 207.5}));
-    // Under way at the start: its AOS stands at the first point's elevation.
+    // Under way at the start: its AOS stands at the first point's elevation
+    // and is the start of the listing, not a rise; its set is a true LOS.
     QVERIFY(first.aos.set && first.los.set);
     QCOMPARE(first.aos.at, QPointF(ms("2026-08-07 11:50:30"), 12.3));
+    QVERIFY(first.aos.listingEdge);
     QCOMPARE(first.los.at, QPointF(ms("2026-08-07 12:24:40"), 0.0));
+    QVERIFY(!first.los.listingEdge);
 
     // Across midnight: one curve, in time order, through 00:00 of the next day.
     const PassCurve& second = data.passes()[1];
@@ -142,8 +148,11 @@ class PassChartTest : public QObject {
     QCOMPARE(second.aos.text, QStringLiteral("2026-08-07 22:41:10"));
     QCOMPARE(second.los.text, QStringLiteral("2026-08-08 03:12:00"));
 
-    QCOMPARE(data.aosMarkers(), (QList<QPointF>{first.aos.at, second.aos.at}));
+    QVERIFY(!second.aos.listingEdge && !second.los.listingEdge);
+
+    QCOMPARE(data.aosMarkers(), (QList<QPointF>{second.aos.at}));
     QCOMPARE(data.losMarkers(), (QList<QPointF>{first.los.at, second.los.at}));
+    QCOMPARE(data.listingEdgeMarkers(), (QList<QPointF>{first.aos.at}));
     QCOMPARE(data.startMs(), start);
     QCOMPARE(data.endMs(), start + 86400000LL);
   }
@@ -195,13 +204,15 @@ class PassChartTest : public QObject {
     QCOMPARE(w->passSeries()[0]->points(), data.passes()[0].points);
     QCOMPARE(w->passSeries()[1]->points(), data.passes()[1].points);
     QCOMPARE(w->passSeries()[1]->points().size(), qsizetype(6));
-    // The markers and their labels.
-    QCOMPARE(w->aosSeries()->points(),
-             (QList<QPointF>{{ms("2026-08-07 11:50:30"), 12.3}, {ms("2026-08-07 22:41:10"), 0.0}}));
+    // The markers and their labels: the pass under way at the start begins
+    // at the start of the listing, not at a rise.
+    QCOMPARE(w->aosSeries()->points(), (QList<QPointF>{{ms("2026-08-07 22:41:10"), 0.0}}));
     QCOMPARE(w->losSeries()->points(),
              (QList<QPointF>{{ms("2026-08-07 12:24:40"), 0.0}, {ms("2026-08-08 03:12:00"), 0.0}}));
+    QCOMPARE(w->listingEdgeSeries()->points(), (QList<QPointF>{{ms("2026-08-07 11:50:30"), 12.3}}));
     QCOMPARE(w->aosSeries()->markerShape(), QScatterSeries::MarkerShapeTriangle);
-    QCOMPARE(w->view()->pinnedLabels(), (QStringList{"AOS 11:50", "LOS 12:24", "AOS 22:41", "LOS 03:12"}));
+    QCOMPARE(w->view()->pinnedLabels(),
+             (QStringList{"inicio del listado 11:50", "LOS 12:24", "AOS 22:41", "LOS 03:12"}));
     // The 0° line and the day searched on a UTC axis.
     const double start = ms("2026-08-07 11:50:30"), end = ms("2026-08-08 11:50:30");
     QCOMPARE(w->zeroLine()->points(), (QList<QPointF>{{start, 0}, {end, 0}}));
@@ -213,7 +224,7 @@ class PassChartTest : public QObject {
     QStringList legend;
     for (QLegendMarker* m : w->chart()->legend()->markers())
       if (m->isVisible()) legend << m->label();
-    QCOMPARE(legend, (QStringList{"Paso 1", "Paso 2", "AOS", "LOS"}));
+    QCOMPARE(legend, (QStringList{"Paso 1", "Paso 2", "AOS", "LOS", "Inicio/fin del listado"}));
     QVERIFY(part<QPushButton>(w, "saveChartButton")->isEnabled());
 
     // Hovering names the pass, its time, elevation and azimuth.
@@ -244,9 +255,11 @@ class PassChartTest : public QObject {
     PassChartWindow* w = openChart(form.get());
     QCOMPARE(w->passSeries().size(), qsizetype(3));
     QCOMPARE(w->aosSeries()->count(), 3);
-    QCOMPARE(w->losSeries()->count(), 3);
-    // The last LOS is the end of the listing, where the Moon is still up.
-    QCOMPARE(w->losSeries()->at(2), QPointF(ms("2026-08-10 11:50:30"), 39.9));
+    // The last LOS is the end of the listing, where the Moon is still up: no set there.
+    QCOMPARE(w->losSeries()->count(), 2);
+    QCOMPARE(w->listingEdgeSeries()->points(), (QList<QPointF>{{ms("2026-08-10 11:50:30"), 39.9}}));
+    QCOMPARE(w->view()->pinnedLabels(), (QStringList{"AOS 19:46", "LOS 16:40", "AOS 20:27", "LOS 17:36", "AOS 21:48",
+                                                     "fin del listado 11:50"}));
     QCOMPARE(w->timeAxis()->max(), ms("2026-08-10 11:50:30"));
     QCOMPARE(w->timeAxis()->categoriesLabels(),
              (QStringList{"07/08 12:00", "08/08 00:00", "08/08 12:00", "09/08 00:00", "09/08 12:00", "10/08 00:00"}));
@@ -270,7 +283,8 @@ class PassChartTest : public QObject {
     QCOMPARE(w->timeAxis()->categoriesLabels(),
              (QStringList{"07/08 12:00", "07/08 15:00", "07/08 18:00", "07/08 21:00", "08/08 00:00", "08/08 03:00",
                           "08/08 06:00", "08/08 09:00"}));
-    QCOMPARE(w->view()->pinnedLabels(), (QStringList{"AOS 11:50", "LOS 12:24", "AOS 22:41", "LOS 03:12"}));
+    QCOMPARE(w->view()->pinnedLabels(),
+             (QStringList{"inicio del listado 11:50", "LOS 12:24", "AOS 22:41", "LOS 03:12"}));
     hoverChart(w, QPointF(ms("2026-08-08 00:01:00"), 8));
     QVERIFY2(w->hoverLine().startsWith(QStringLiteral("2026-08-08 00:00:00 UTC")), qPrintable(w->hoverLine()));
   }
@@ -338,7 +352,7 @@ class PassChartTest : public QObject {
     auto form = open();
     QVERIFY(runPassSearch(form.get(), 20000));
     PassChartWindow* w = openChart(form.get());
-    Seams::programFolderOverride = folder->path() + QStringLiteral("/missing/folder");
+    seams_.programFolderOverride = folder->path() + QStringLiteral("/missing/folder");
     QTest::mouseClick(part<QPushButton>(w, "saveChartButton"), Qt::LeftButton);
     QCOMPARE(messages->entries.size(), 1);
     const QString text = messages->entries[0].text;
@@ -358,7 +372,7 @@ class PassChartTest : public QObject {
     ServiceProcess passd("passd");
     const QString why = startStaged(passd);
     if (!why.isEmpty()) QSKIP(qPrintable(why));
-    Seams::passdBase = baseOf(passd);
+    seams_.passdBase = baseOf(passd);
     source.grid = QStringLiteral("KP20LE");
     auto form = open();
     part<QComboBox>(form.get(), "daysCombo")->setCurrentIndex(2);  // 3 days
@@ -375,9 +389,15 @@ class PassChartTest : public QObject {
     }
     QCOMPARE(aos.size(), qsizetype(3));
     QCOMPARE(w->passSeries().size(), aos.size());
+    // passd reports no pass under way at the start; a listing that ends with
+    // the Moon up has its last "LOS" at the end of the listing.
+    QList<double> ends;
+    for (const QPointF& p : w->losSeries()->points()) ends.append(p.x());
+    QVERIFY(w->listingEdgeSeries()->count() <= 1);
+    for (const QPointF& p : w->listingEdgeSeries()->points()) ends.append(p.x());
     for (int i = 0; i < aos.size(); ++i) {
       QCOMPARE(w->aosSeries()->at(i).x(), aos[i]);
-      QCOMPARE(w->losSeries()->at(i).x(), los[i]);
+      QCOMPARE(ends.at(i), los[i]);
       QCOMPARE(w->passSeries()[i]->at(0).x(), aos[i]);
       QCOMPARE(w->passSeries()[i]->points().last().x(), los[i]);
     }

@@ -48,6 +48,8 @@ QString row(const QString& instant, const QString& az, const QString& el, const 
 class PassesWindowTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
  private:
   std::unique_ptr<FakeHttpServer> stub;
   std::unique_ptr<MessageLog> messages;
@@ -69,13 +71,14 @@ class PassesWindowTest : public QObject {
   }
 
   void init() {
-    Seams::reset();
+    seams_ = Seams();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     stub = std::make_unique<FakeHttpServer>();
-    Seams::passdBase = stub->base();
-    Seams::programFolderOverride = folder.path();
-    messages = std::make_unique<MessageLog>();
+    seams_.passdBase = stub->base();
+    seams_.programFolderOverride = folder.path();
+    messages = std::make_unique<MessageLog>(seams_);
     source = FakeTracking();
+    source.env = &seams_;
     source.grid = QStringLiteral("JO59JW");
     source.stops.passWindowClosing = true;  // the opening must clear it
     source.stops.escapePressed = false;
@@ -188,7 +191,7 @@ class PassesWindowTest : public QObject {
     part<QComboBox>(form.get(), "daysCombo")->setCurrentIndex(2);
     part<QComboBox>(form.get(), "bandCombo")->setCurrentIndex(1);
     QVERIFY(runPassSearch(form.get(), 20000));
-    Seams::clock = [] { return QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC); };  // not used for utc
+    seams_.clock = [] { return QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC); };  // not used for utc
     part<QComboBox>(form.get(), "bandCombo")->setCurrentIndex(2);
     QVERIFY(runPassSearch(form.get(), 20000));
     QCOMPARE(stub->targets(),
@@ -338,7 +341,7 @@ class PassesWindowTest : public QObject {
   void noAnswerIsSaidPlainly() {
     QFETCH(bool, refused);
     if (refused) {
-      Seams::passdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+      seams_.passdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
     } else {
       stub->setAction(FakeHttpServer::Action::cutShort(kWorkedReply, 1000));
     }
@@ -354,7 +357,7 @@ class PassesWindowTest : public QObject {
     QCOMPARE(part<QTextEdit>(form.get(), "listingView")->toPlainText(), kHeading1 + "\n" + kHeading2 + "\n");
     verifyPassListIdle(form.get());
     // The window still works once the service answers.
-    Seams::passdBase = stub->base();
+    seams_.passdBase = stub->base();
     stub->reply(200, kWorkedReply);
     QVERIFY(runPassSearch(form.get(), 20000));
     QCOMPARE(colouredLines(part<QTextEdit>(form.get(), "listingView")).size(), 9);
@@ -473,7 +476,7 @@ class PassesWindowTest : public QObject {
     QFETCH(QString, grid);
     QFETCH(QString, nameGrid);
     // 09:50:30 UTC is 11:50:30 in the test's zone (summer time, UTC+2).
-    Seams::clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(9, 50, 30), Qt::UTC); };
+    seams_.clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(9, 50, 30), Qt::UTC); };
     source.grid = grid;
     stub->reply(200, kWorkedReply);
     auto form = open();
@@ -517,7 +520,7 @@ class PassesWindowTest : public QObject {
     QFile plain(blocker.path() + "/not-a-folder");
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
-    Seams::programFolderOverride = plain.fileName();  // a file, so nothing can be created under it
+    seams_.programFolderOverride = plain.fileName();  // a file, so nothing can be created under it
     auto form = open();
     QVERIFY(runPassSearch(form.get(), 20000));
     const QString before = part<QTextEdit>(form.get(), "listingView")->toPlainText();
@@ -554,7 +557,7 @@ class PassesWindowTest : public QObject {
     const QString why = startStaged(passd, 5555);
     QVERIFY2(why.isEmpty(), qPrintable(why));
 
-    Seams::passdBase = QStringLiteral("http://127.0.0.1:5555");
+    seams_.passdBase = QStringLiteral("http://127.0.0.1:5555");
     source.grid = QStringLiteral("JJ00AA");
     source.clock = QStringLiteral("2026-03-01 00:00:00");
     auto form = open();

@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "planner/plan_days.h"
+#include "shared/listing_file.h"
 #include "planner/planner_window.h"
 #include "shared/seams.h"
 #include "support/fake_http_server.h"
@@ -52,6 +53,8 @@ qint64 utcMs(const char* text) {
 
 class PlannerWindowTest : public QObject {
   Q_OBJECT
+
+  Seams seams_;
  private:
   std::unique_ptr<FakeHttpServer> stub;
   FakeTracking source;
@@ -78,12 +81,13 @@ class PlannerWindowTest : public QObject {
   }
 
   void init() {
-    Seams::reset();
+    seams_ = Seams();
     stub = std::make_unique<FakeHttpServer>();
-    Seams::passdBase = stub->base();
-    Seams::programFolderOverride = folder.path();
-    Seams::clock = [] { return QDateTime(QDate(2027, 1, 5), QTime(3, 0, 0), QTimeZone::utc()); };
+    seams_.passdBase = stub->base();
+    seams_.programFolderOverride = folder.path();
+    seams_.clock = [] { return QDateTime(QDate(2027, 1, 5), QTime(3, 0, 0), QTimeZone::utc()); };
     source = FakeTracking();
+    source.env = &seams_;
     source.grid = QStringLiteral("JO22DI");
     source.band = QStringLiteral("1296");
   }
@@ -116,13 +120,30 @@ class PlannerWindowTest : public QObject {
 
     part<QPushButton>(form.get(), "saveButton")->click();
     const QString path = form->lastSavedPath();
-    QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("Plan_JO22DI_")));
+    // The DX station is named in the file's name and in the last column of every row.
+    QVERIFY(QFileInfo(path).fileName().startsWith(QStringLiteral("Plan_JO22DI_PF95GA_")));
     QVERIFY(path.endsWith(QStringLiteral(".csv")));
     QCOMPARE(fileBytes(path),
-             QByteArray("date,window_start,window_end,max_el_deg,mid_utc,dec_deg,dist_km,sun_moon_deg,tsky_k,dgrd_db,grade\r\n"
-                        "2027-01-05,2027-01-05 06:43:20,2027-01-05 12:58:21,9.2,2027-01-05 09:50:50,-28.36,404252,26.9,1540,-10.16,very poor\r\n"
-                        "2027-01-06,,,,2027-01-06 12:00:00,-28.30,405235,15.9,,,\r\n"
-                        "2027-01-07,2027-01-07 08:14:12,2027-01-08 00:00:00,10.8,2027-01-07 16:07:06,-26.90,405338,5.7,841,-0.75,Sun\r\n"));
+             QByteArray("date,window_start,window_end,max_el_deg,mid_utc,dec_deg,dist_km,sun_moon_deg,tsky_k,dgrd_db,grade,dx_grid\r\n"
+                        "2027-01-05,2027-01-05 06:43:20,2027-01-05 12:58:21,9.2,2027-01-05 09:50:50,-28.36,404252,26.9,1540,-10.16,very poor,PF95GA\r\n"
+                        "2027-01-06,,,,2027-01-06 12:00:00,-28.30,405235,15.9,,,,PF95GA\r\n"
+                        "2027-01-07,2027-01-07 08:14:12,2027-01-08 00:00:00,10.8,2027-01-07 16:07:06,-26.90,405338,5.7,841,-0.75,Sun,PF95GA\r\n"));
+    // A window past 00:00 shows its end with the day it falls on.
+    QCOMPARE(cell(2, 2), QStringLiteral("00:00 (+1)"));
+  }
+
+  void withoutADxTheCsvNamesNone() {
+    stub->reply(200, kReply);
+    auto form = open();
+    QVERIFY(compute(form.get(), SIGNAL(planShown()), 5000));
+    part<QPushButton>(form.get(), "saveButton")->click();
+    // Plan_JO22DI_<stamp>.csv: the stamp follows the locator at once.
+    const QDateTime clock(QDate(2027, 1, 5), QTime(3, 0, 0), QTimeZone::utc());
+    QCOMPARE(QFileInfo(form->lastSavedPath()).fileName(),
+             QStringLiteral("Plan_JO22DI_") + fileStamp(clock.toLocalTime(), QLocale()) + QStringLiteral(".csv"));
+    const QList<QByteArray> lines = fileBytes(form->lastSavedPath()).split('\n');
+    QVERIFY(lines[0].endsWith(",grade,dx_grid\r"));
+    QVERIFY(lines[1].endsWith(",very poor,\r"));
   }
 
   void gradesInSpanish_data() {
@@ -192,7 +213,7 @@ class PlannerWindowTest : public QObject {
   }
 
   void noServiceIsSaid() {
-    Seams::passdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+    seams_.passdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
     auto form = open();
     QVERIFY(compute(form.get(), SIGNAL(planFailed()), 10000));
     QVERIFY(part<QLabel>(form.get(), "statusLabel")->text().startsWith(QStringLiteral("passd no contesta")));
@@ -208,7 +229,7 @@ class PlannerWindowTest : public QObject {
     ServiceProcess passd("passd", work.path().toStdString());
     const QString why = startStaged(passd, 0);
     QVERIFY2(why.isEmpty(), qPrintable(why));
-    Seams::passdBase = baseOf(passd);
+    seams_.passdBase = baseOf(passd);
     auto form = open();
     part<QLineEdit>(form.get(), "dxLocatorEdit")->setText(QStringLiteral("PF95GA"));
     QVERIFY(compute(form.get(), SIGNAL(planShown()), 20000));

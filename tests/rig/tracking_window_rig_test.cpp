@@ -61,6 +61,8 @@ QString commandLine(qint64 pid) {
 class TrackingWindowRigTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<FakeHttpServer> service_;
   std::unique_ptr<MessageLog> messages_;
@@ -94,28 +96,28 @@ class TrackingWindowRigTest : public QObject {
 
  private slots:
   void init() {
-    Seams::reset();
+    seams_ = Seams();
     dir_ = std::make_unique<QTemporaryDir>();
-    Seams::programFolderOverride = dir_->path();
+    seams_.programFolderOverride = dir_->path();
     service_ = std::make_unique<FakeHttpServer>();
     service_->setBehaviour([](const FakeHttpServer::Request& r) {
       if (r.path == QLatin1String("/eme")) return Action::reply(200, kEmeReply);
       return Action::reply(200, "180.04,20,384400.5,12.3,-45.6");
     });
-    Seams::trackdBase = service_->base();
-    Seams::clock = [] { return QDateTime(QDate(2025, 1, 31), QTime(23, 5, 0), Qt::UTC); };
-    messages_ = std::make_unique<MessageLog>();
+    seams_.trackdBase = service_->base();
+    seams_.clock = [] { return QDateTime(QDate(2025, 1, 31), QTime(23, 5, 0), Qt::UTC); };
+    messages_ = std::make_unique<MessageLog>(seams_);
   }
   void cleanup() {
     messages_.reset();
-    Seams::reset();
+    seams_ = Seams();
   }
 
   // The sked frequency is checked against the band whichever of the two the
   // operator changes last: a 432 MHz sked on 144 is said, choosing 432 takes
   // it back, and going back to 144 says it again.
   void skedCheckedAgainstTheBandChosen() {
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     auto* band = part<QComboBox>(&w, "bandCombo");
     auto* problem = part<QLabel>(&w, "rigProblemLabel");
@@ -147,7 +149,7 @@ class TrackingWindowRigTest : public QObject {
     QFETCH(qint64, tx);
     RotctldPeer peer(QStringLiteral("rigctld"), {"-P", "RIG"});
     QVERIFY(peer.start());
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     edit(w, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
     type(edit(w, "rigSkedEdit"), QStringLiteral("10368100000"));
@@ -181,7 +183,7 @@ class TrackingWindowRigTest : public QObject {
 
   // The sked in the chosen band: no message.
   void skedInBandNoMessage() {
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     part<QComboBox>(&w, "bandCombo")->setCurrentIndex(2);  // 1296
     part<QComboBox>(&w, "rigModeCombo")->setCurrentIndex(1);
@@ -194,7 +196,7 @@ class TrackingWindowRigTest : public QObject {
   // The panel's settings are kept in Config.txt and come back.
   void settingsInConfig() {
     {
-      TrackingWindow w;
+      TrackingWindow w(&seams_);
       prepare(w);
       w.loadSettings();
       type(edit(w, "rigSkedEdit"), QStringLiteral("144120000"));
@@ -208,7 +210,7 @@ class TrackingWindowRigTest : public QObject {
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().endsWith("RIGMODE=3\r\nRIGSKED=144120000\r\nRIGSTEP=25\r\nRIGHOST=192.168.1.9\r\nRIGPORT=4600\r\n"
                                  "RIGDSTART=0\r\nRIGDMODEL=1\r\nRIGDDEV=\r\nRIGDSPEED=9600\r\nRIGAUTOCON=0\r\n"));
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     w.loadSettings();
     QCOMPARE(edit(w, "rigSkedEdit")->text(), QStringLiteral("144120000"));
@@ -239,7 +241,7 @@ class TrackingWindowRigTest : public QObject {
   void frameLayout() {
     QFETCH(QString, name);
     QFETCH(QRect, place);
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto* panel = part<RigPanel>(&w, "rigPanel");
@@ -270,7 +272,7 @@ class TrackingWindowRigTest : public QObject {
   void dialogOkOrCancel() {
     QFETCH(bool, ok);
     QFETCH(QByteArray, keys);
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     w.loadSettings();
     type(edit(w, "rigAddressEdit"), QStringLiteral("127.0.0.1:4999"));
@@ -321,7 +323,7 @@ class TrackingWindowRigTest : public QObject {
     QFETCH(int, speed);
     QFETCH(QString, arguments);
     const quint16 port = closedPort();
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     type(edit(w, "rigAddressEdit"), QStringLiteral("127.0.0.1:%1").arg(port));
     throughDialog(

@@ -27,6 +27,8 @@ struct Failure {
 class HamlibLinkTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
   QList<Failure> failures_;
   QStringList log_;
 
@@ -54,9 +56,9 @@ class HamlibLinkTest : public QObject {
   void init() {
     failures_.clear();
     log_.clear();
-    Seams::reset();
+    seams_ = Seams();
   }
-  void cleanup() { Seams::reset(); }
+  void cleanup() { seams_ = Seams(); }
 
   // Commands reach the dummy rotator; the read-back follows it there.
   void pointsAndReadsBack() {

@@ -20,9 +20,11 @@ constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 class PointingRulesTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
  private slots:
   void cleanup() {
-    Seams::reset();
+    seams_ = Seams();
   }
 
   void aim() {
@@ -159,11 +161,12 @@ class PointingRulesTest : public QObject {
     SerialPortList ports;
     ports.addDevice(QStringLiteral("pty0"), pty.slavePath());
     int second = 0;
-    Seams::clock = [&second] {
+    seams_.clock = [&second] {
       QDateTime t(QDate(2026, 3, 4), QTime(5, 6, second), QTimeZone::utc());
       return t;
     };
     RotatorLink link;
+    link.setClock(seams_.clock);
     link.setSerialPorts(ports);
     RotatorSettings s;
     s.pointing.toleranceDeg = tolerance;

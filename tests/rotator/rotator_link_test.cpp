@@ -29,6 +29,8 @@ struct Message {
 class RotatorLinkTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
  private:
   QList<Message> messages_;
   QStringList log_;
@@ -59,8 +61,8 @@ class RotatorLinkTest : public QObject {
     messages_.clear();
     log_.clear();
     ports_ = SerialPortList();
-    Seams::reset();
-    Seams::messageBox = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
+    seams_ = Seams();
+    seams_.messageBox = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
                                QMessageBox::StandardButtons) {
       messages_ << Message{icon, title, text};
       return QMessageBox::Ok;
@@ -68,7 +70,7 @@ class RotatorLinkTest : public QObject {
     QLocale::setDefault(QLocale::c());
   }
   void cleanup() {
-    Seams::reset();
+    seams_ = Seams();
     QLocale::setDefault(QLocale::c());
   }
 

@@ -41,6 +41,8 @@ QString lastLog(QWidget& w) {
 class TrackingWindowRotatorTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<PtyPair> pty_;
   std::unique_ptr<MessageLog> messages_;
@@ -84,20 +86,20 @@ class TrackingWindowRotatorTest : public QObject {
 
  private slots:
   void init() {
-    Seams::reset();
+    seams_ = Seams();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    Seams::programFolderOverride = dir_->path();
+    seams_.programFolderOverride = dir_->path();
     trackd_ = std::make_unique<FakeHttpServer>();
     QVERIFY(trackd_->listening());
     trackd_->reply(404, "");  // no position until a test gives one
-    Seams::trackdBase = trackd_->base();
-    Seams::clock = [] {
+    seams_.trackdBase = trackd_->base();
+    seams_.clock = [] {
       QDateTime t = QDateTime::fromString(kClock, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
       t.setTimeZone(QTimeZone::utc());
       return t;
     };
-    messages_ = std::make_unique<MessageLog>();
+    messages_ = std::make_unique<MessageLog>(seams_);
     pty_ = std::make_unique<PtyPair>();
     QVERIFY(pty_->ok());
     ports_ = SerialPortList();
@@ -108,12 +110,12 @@ class TrackingWindowRotatorTest : public QObject {
     pty_.reset();
     dir_.reset();
     messages_.reset();
-    Seams::reset();
+    seams_ = Seams();
   }
 
   // Activation: the tick runs, the stop requests' escapePressed is cleared, the connect button has the focus.
   void activate() {
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     w.setSerialPorts(ports_);
     w.stopRequests().escapePressed = true;
     showActive(w);
@@ -134,7 +136,7 @@ class TrackingWindowRotatorTest : public QObject {
   }
   void optionKeysFromAnyControl() {
     QFETCH(QString, focus);
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     w.setSerialPorts(ports_);
     showActive(w);
     QWidget* target = part<QWidget>(w, focus.toLatin1().constData());
@@ -151,7 +153,7 @@ class TrackingWindowRotatorTest : public QObject {
   // F5 drives the serial link; the tick's frames reach the controller and the
   // log; F6 and F7 do nothing while the link is open.
   void serialThroughTheWindow() {
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     w.setSerialPorts(ports_);
     showActive(w);
     auto* portCombo = part<QComboBox>(w, "serialPortCombo");
@@ -219,7 +221,7 @@ class TrackingWindowRotatorTest : public QObject {
   void tcpThroughTheWindow() {
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     w.setSerialPorts(ports_);
     showActive(w);
     press(w, part<QWidget>(w, "connectButton"), Qt::Key_F7);
@@ -307,7 +309,7 @@ class TrackingWindowRotatorTest : public QObject {
       QVERIFY(f.open(QIODevice::WriteOnly));
       f.write(file);
     }
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     w.setSerialPorts(ports_);
     w.loadSettings();
     const bool hamlib = file.contains("ROTORES=3");

@@ -3,6 +3,7 @@
 // answer, other methods, and /moon beside it unchanged.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <thread>
@@ -105,6 +106,59 @@ TEST_F(Eme, AReplyCarriesEveryFigureAsTheLibraryComputesIt) {
   EXPECT_EQ(j["dx"]["range_rate_km_s"].get<double>(), dx.range_rate_km_s);
   EXPECT_EQ(j["dx"]["doppler_hz"].get<double>(), astro::dx_doppler_hz(home, dx, 1296));
   EXPECT_EQ(j["dx"]["dpol_deg"].get<double>(), astro::dpol_deg(home.pol_angle_deg, dx.pol_angle_deg));
+}
+
+TEST_F(Eme, ThePathLossIsTheRadarEquationsOfTheMoonEcho) {
+  // 10 log10((4 pi)^3 d^4 / (sigma lambda^2)), sigma = 0.065 pi (1737.4 km)^2,
+  // at the distance the reply gives.
+  const auto expected = [](double dist_km, double mhz) {
+    const double lambda_m = 299792458.0 / (mhz * 1e6);
+    const double sigma_m2 = 0.065 * M_PI * 1737.4e3 * 1737.4e3;
+    return 10 * std::log10(std::pow(4 * M_PI, 3) * std::pow(dist_km * 1e3, 4) / (sigma_m2 * lambda_m * lambda_m));
+  };
+  struct Case {
+    const char* mhz;
+    double mhz_value, low_db, high_db;  // the figure over the Moon's whole range of distance
+  } cases[] = {{"144", 144, 250.5, 253.5}, {"1296", 1296, 269.6, 272.6}, {"10368", 10368, 287.6, 290.7}};
+  for (const auto& c : cases) {
+    const Json j = ok(kHome + "&mhz=" + c.mhz);
+    const double loss = j["home"]["path_loss_db"].get<double>();
+    EXPECT_NEAR(loss, expected(j["home"]["dist_km"].get<double>(), c.mhz_value), 1e-9) << c.mhz;
+    EXPECT_GT(loss, c.low_db) << c.mhz;
+    EXPECT_LT(loss, c.high_db) << c.mhz;
+  }
+  // The textbook figure: 252.1 dB at 144 MHz and 384,400 km, as the library gives it.
+  EXPECT_NEAR(astro::echo_path_loss_db(384400, 144), 252.1, 0.05);
+}
+
+// Dgrd compares with the best conditions, so it is never above 0: on 24 Dec
+// 2026 the Moon near perigee stands at the zenith of EL29 and is 350,300 km
+// away (nearer than the 356,400 km of 0 dB), and the sky behind the Moon is
+// compared with the coldest sky it can reach (not only the ecliptic line).
+TEST_F(Eme, DgrdIsNeverAboveZero) {
+  struct Case {
+    const char* grid;
+    const char* utc;
+  } cases[] = {{"EL29", "2026-12-24%2006:30:00"}, {"PL02", "2026-12-24%2016:40:00"},
+               {"IL18RG", "2026-12-24%2001:20:00"}, {"JO22DI", "2027-01-05%2003:00:00"}};
+  for (const auto& c : cases) {
+    for (const char* mhz : {"144", "1296", "10368"}) {
+      const Json j = ok(std::string("/eme?grid=") + c.grid + "&utc=" + c.utc + "&alt=10&mhz=" + mhz);
+      const double dgrd = j["home"]["dgrd_db"].get<double>();
+      EXPECT_LE(dgrd, 0.0) << c.grid << " " << c.utc << " " << mhz;
+      EXPECT_FALSE(dgrd == 0 && std::signbit(dgrd)) << "a zero written -0";
+      EXPECT_GE(j["home"]["tsky_k"].get<double>(), j["home"]["tsky_min_k"].get<double>());
+    }
+  }
+  // A year of midnights at 10 GHz, the narrowest beam.
+  for (int day = 0; day < 365; day += 3) {
+    const astro::Instant t{astro::parse_instant("2026-01-01 00:00:00").us + day * astro::kMicrosPerDay};
+    std::string utc = astro::format_instant(t);
+    utc.replace(10, 1, "%20");
+    const Json j = ok("/eme?grid=EL29&utc=" + utc + "&alt=10&mhz=10368");
+    EXPECT_LE(j["home"]["dgrd_db"].get<double>(), 0.0) << utc;
+    EXPECT_GE(j["home"]["tsky_k"].get<double>(), j["home"]["tsky_min_k"].get<double>()) << utc;
+  }
 }
 
 TEST_F(Eme, TheDxPartIsThereOnlyWithADxLocator) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -72,16 +73,26 @@ std::set<std::string> keys_of(const Json& j) {
   return out;
 }
 
-// The longest stretch of whole minutes of the day with the Moon up at both,
-// in minutes, by evaluating every minute.
+// The longest stretch of whole minutes with the Moon up at both that starts
+// in the day (on the plan's first day, one under way at 00:00 starts there),
+// followed to its end however far past midnight, in minutes, by evaluating
+// every minute.
 int longest_minute_run(const astro::MoonEphemeris& eph, const astro::Observer& a, const astro::Observer& b,
-                       Instant day) {
-  int best = 0, run = 0;
-  for (int m = 0; m < 1440; ++m) {
+                       Instant day, bool first_day) {
+  const auto up = [&](int m) {
     const Instant t{day.us + m * astro::kMicrosPerMinute};
-    const bool up = astro::moon_position(eph, a, t).el_deg >= 0 && astro::moon_position(eph, b, t).el_deg >= 0;
-    run = up ? run + 1 : 0;
-    best = std::max(best, run);
+    return astro::moon_position(eph, a, t).el_deg >= 0 && astro::moon_position(eph, b, t).el_deg >= 0;
+  };
+  int best = 0;
+  bool before = !first_day && up(-1);
+  for (int m = 0; m < 1440; ++m) {
+    const bool now = up(m);
+    if (now && !before) {
+      int run = 1;
+      while (up(m + run)) ++run;
+      best = std::max(best, run);
+    }
+    before = now;
   }
   return best;
 }
@@ -92,8 +103,9 @@ TEST_F(Plan, ThirtyDaysForAPairAgreeWithTheEmeFunctionsAtTheirOwnInstants) {
   ASSERT_EQ(j["days"].size(), 30u);
   const auto& eph = svctest::test_ephemeris();
   const astro::Observer home = station("JO22DI", 10), dx = station("PF95GA", 250);
-  Instant day = astro::parse_instant("2027-01-05 00:00:00");
-  int with_window = 0;
+  const Instant first = astro::parse_instant("2027-01-05 00:00:00");
+  Instant day = first;
+  int with_window = 0, past_midnight = 0;
   for (const Json& d : j["days"]) {
     SCOPED_TRACE(d.dump());
     ASSERT_EQ(keys_of(d), kDayKeys);
@@ -110,25 +122,28 @@ TEST_F(Plan, ThirtyDaysForAPairAgreeWithTheEmeFunctionsAtTheirOwnInstants) {
       EXPECT_TRUE(d["window_end"].is_null());
       EXPECT_TRUE(d["max_el_deg"].is_null());
       EXPECT_TRUE(d["grade"].is_null());
-      EXPECT_EQ(longest_minute_run(eph, home, dx, day), 0);
+      EXPECT_EQ(longest_minute_run(eph, home, dx, day, day == first), 0);
     } else {
       ++with_window;
       const Instant s0 = at(d["window_start"]), e0 = at(d["window_end"]);
+      // A window starts in its day and runs past midnight when the Moon does.
       EXPECT_LE(day, s0);
+      EXPECT_LT(s0.us, day.us + astro::kMicrosPerDay);
       EXPECT_LT(s0, e0);
-      EXPECT_LE(e0.us, day.us + astro::kMicrosPerDay);
+      EXPECT_LT(e0.us, day.us + 2 * astro::kMicrosPerDay);
+      if (e0.us > day.us + astro::kMicrosPerDay) ++past_midnight;
       EXPECT_EQ(mid, astro::floor_to_second({s0.us + (e0.us - s0.us) / 2}));
       EXPECT_EQ(d["grade"], orvane::plan_grade(n.dgrd_db, s.sun_moon_deg));
-      // The window is the longest common stretch of the day, to the minute.
+      // The window is the longest common stretch starting that day, to the minute.
       const double minutes = static_cast<double>(e0.us - s0.us) / astro::kMicrosPerMinute;
-      EXPECT_NEAR(minutes, longest_minute_run(eph, home, dx, day), 1.01);
+      EXPECT_NEAR(minutes, longest_minute_run(eph, home, dx, day, day == first), 1.01);
       // Up at both inside, and an edge not at midnight is a rise or set of one of them.
       for (const Instant t : {Instant{s0.us + astro::kMicrosPerSecond}, mid, Instant{e0.us - astro::kMicrosPerSecond}}) {
         EXPECT_GE(astro::moon_position(eph, home, t).el_deg, -0.005);
         EXPECT_GE(astro::moon_position(eph, dx, t).el_deg, -0.005);
       }
       for (const Instant edge : {s0, e0}) {
-        if (edge == day || edge.us == day.us + astro::kMicrosPerDay) continue;
+        if (edge == first) continue;
         const double low = std::min(std::fabs(astro::moon_position(eph, home, edge).el_deg),
                                     std::fabs(astro::moon_position(eph, dx, edge).el_deg));
         EXPECT_LT(low, 0.01);
@@ -142,6 +157,7 @@ TEST_F(Plan, ThirtyDaysForAPairAgreeWithTheEmeFunctionsAtTheirOwnInstants) {
     day.us += astro::kMicrosPerDay;
   }
   EXPECT_GT(with_window, 10);
+  EXPECT_GT(past_midnight, 0);
 }
 
 TEST_F(Plan, WithoutADxTheWindowIsTheLongestPassOfTheDay) {
@@ -151,9 +167,14 @@ TEST_F(Plan, WithoutADxTheWindowIsTheLongestPassOfTheDay) {
   const auto& eph = svctest::test_ephemeris();
   const astro::Observer home = station("KP20LE", 0);
   const astro::PositionFn pos = astro::moon_at(eph, home);
-  Instant day = astro::parse_instant("2027-03-10 00:00:00");
+  const Instant first = astro::parse_instant("2027-03-10 00:00:00");
+  const auto all = astro::up_intervals(pos, first, {first.us + 5 * astro::kMicrosPerDay});
+  Instant day = first;
   for (const Json& d : j["days"]) {
-    const auto up = astro::up_intervals(pos, day, {day.us + astro::kMicrosPerDay});
+    // The passes that rise that day, each whole.
+    std::vector<astro::Interval> up;
+    for (const auto& i : all)
+      if (i.first >= day && i.first.us < day.us + astro::kMicrosPerDay) up.push_back(i);
     ASSERT_FALSE(up.empty());
     const auto longest = *std::max_element(up.begin(), up.end(), [](const auto& a, const auto& b) {
       return a.second.us - a.first.us < b.second.us - b.first.us;
@@ -161,6 +182,48 @@ TEST_F(Plan, WithoutADxTheWindowIsTheLongestPassOfTheDay) {
     EXPECT_EQ(d["window_start"], astro::format_instant(longest.first)) << d.dump();
     EXPECT_EQ(d["window_end"], astro::format_instant(longest.second)) << d.dump();
     day.us += astro::kMicrosPerDay;
+  }
+}
+
+// A window that crosses 00:00 UTC is one window, on the day it starts: not
+// cut at midnight into an evening piece and a 00:00 piece of the next day.
+TEST_F(Plan, AWindowAcrossMidnightIsKeptWholeOnTheDayItStarts) {
+  const Json j = ok("/plan?grid=KP20LE&utc=2026-12-15%2012:00:00&alt=10&mhz=144&days=10");
+  const auto& eph = svctest::test_ephemeris();
+  const astro::Observer home = station("KP20LE", 10);
+  int across = 0;
+  Instant previous_end{0};
+  for (const Json& d : j["days"]) {
+    SCOPED_TRACE(d.dump());
+    if (d["window_start"].is_null()) continue;
+    const Instant s0 = at(d["window_start"]), e0 = at(d["window_end"]);
+    const Instant midnight = astro::parse_instant(d["date"].get<std::string>() + " 00:00:00");
+    const Instant next{midnight.us + astro::kMicrosPerDay};
+    EXPECT_GE(s0, previous_end);                          // no piece of yesterday's window
+    if (d["date"] != "2026-12-15") EXPECT_NE(s0, midnight);  // a window begins at a rise
+    if (e0 > next) {
+      ++across;
+      EXPECT_GE(astro::moon_position(eph, home, next).el_deg, 0.0);
+      EXPECT_LT(astro::moon_position(eph, home, {e0.us + astro::kMicrosPerSecond}).el_deg, 0.0);
+    }
+    previous_end = e0;
+  }
+  EXPECT_GE(across, 3);
+}
+
+// Dgrd is never above 0: not near the perigee of 24 Dec 2026 with the Moon
+// at the zenith (350,300 km away), nor where the Moon stands in front of
+// colder sky than along the ecliptic line.
+TEST_F(Plan, DgrdIsNeverAboveZero) {
+  for (const char* grid : {"EL29", "PL02", "IL18RG", "JO22DI", "QF56OD"}) {
+    for (const char* mhz : {"144", "1296", "10368"}) {
+      const Json j = ok(std::string("/plan?grid=") + grid + "&utc=2026-12-20%2000:00:00&alt=10&mhz=" + mhz + "&days=10");
+      for (const Json& d : j["days"]) {
+        const double dgrd = d["dgrd_db"].get<double>();
+        EXPECT_LE(dgrd, 0.0) << grid << " " << mhz << " " << d.dump();
+        EXPECT_FALSE(dgrd == 0 && std::signbit(dgrd)) << "a zero written -0";
+      }
+    }
   }
 }
 

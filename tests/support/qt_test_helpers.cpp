@@ -22,15 +22,15 @@
 #include "passes/pass_list_window.h"
 #include "charts/elevation_chart.h"
 
-MessageLog::MessageLog() : previous_(Seams::messageBox) {
-  Seams::messageBox = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
+MessageLog::MessageLog(Seams& seams) : seams_(seams), previous_(seams.messageBox) {
+  seams_.messageBox = [this](QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
                              QMessageBox::StandardButtons buttons) {
     entries << Entry{icon, title, text, buttons};
     return (buttons & answer) ? answer : QMessageBox::Ok;
   };
 }
 
-MessageLog::~MessageLog() { Seams::messageBox = previous_; }
+MessageLog::~MessageLog() { seams_.messageBox = previous_; }
 
 QString MessageLog::texts() const {
   QString all;

@@ -41,10 +41,14 @@ class FakeTracking : public TrackingSource {
   QString band = QStringLiteral("144");
   // The tracking window's stop requests, handed to the child windows.
   StopRequests stops;
+  // The seams the child windows read (the test's own); set before a window
+  // is made.
+  Seams* env = nullptr;
   QString locator() const override { return grid; }
   QString heightText() const override { return alt; }
   QString clockCaption() const override { return clock; }
   QString bandText() const override { return band; }
+  const Seams& seams() const override { return *env; }
 };
 
 // The control of that object name under `parent`; ends the test run when
@@ -60,9 +64,9 @@ T* part(const QObject& parent, const char* name) {
   return part<T>(&parent, name);
 }
 
-// Every message box the program shows while this lives, answered with
-// `answer` when the box offers it (OK otherwise). Make it after
-// Seams::reset(), which would drop it.
+// Every message box the program shows through `seams` while this lives,
+// answered with `answer` when the box offers it (OK otherwise). Make it
+// after the seams are reset, which would drop it.
 class MessageLog {
  public:
   struct Entry {
@@ -70,7 +74,7 @@ class MessageLog {
     QString title, text;
     QMessageBox::StandardButtons buttons;
   };
-  MessageLog();
+  explicit MessageLog(Seams& seams);
   ~MessageLog();
   MessageLog(const MessageLog&) = delete;
   MessageLog& operator=(const MessageLog&) = delete;
@@ -80,6 +84,7 @@ class MessageLog {
   QMessageBox::StandardButton answer = QMessageBox::Ok;
 
  private:
+  Seams& seams_;
   Seams::MessageBoxFn previous_;
 };
 

@@ -34,14 +34,16 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 class SharedTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
  private slots:
-  void cleanup() { Seams::reset(); }
+  void cleanup() { seams_ = Seams(); }
 
   void utcNowDropsMilliseconds() {
-    Seams::clock = [] { return QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 900), Qt::UTC); };
-    QCOMPARE(formatUtc(utcNow()), QStringLiteral("2024-12-31 23:59:59"));
-    Seams::clock = [] { return QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5, 0), Qt::UTC); };
-    QCOMPARE(formatUtc(utcNow()), QStringLiteral("2025-01-02 03:04:05"));
+    seams_.clock = [] { return QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 900), Qt::UTC); };
+    QCOMPARE(formatUtc(seams_.utcNow()), QStringLiteral("2024-12-31 23:59:59"));
+    seams_.clock = [] { return QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5, 0), Qt::UTC); };
+    QCOMPARE(formatUtc(seams_.utcNow()), QStringLiteral("2025-01-02 03:04:05"));
   }
 
   void addLogAppendsAndSelects() {
@@ -187,14 +189,14 @@ class SharedTest : public QObject {
 
   void configFirstStart() {
     QTemporaryDir dir;
-    Seams::programFolderOverride = dir.path();
+    seams_.programFolderOverride = dir.path();
     QString error;
-    QVERIFY(ensureConfigFile(&error));
+    QVERIFY(ensureConfigFile(seams_, &error));
     QCOMPARE(readFile(dir.filePath("Config.txt")),
              QByteArray("GRIDLOC=JJ00AA\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n"));
     // An existing file is left alone.
     writeFile(dir.filePath("Config.txt"), "GRIDLOC=KP20AB\r\n");
-    QVERIFY(ensureConfigFile(&error));
+    QVERIFY(ensureConfigFile(seams_, &error));
     QCOMPARE(readFile(dir.filePath("Config.txt")), QByteArray("GRIDLOC=KP20AB\r\n"));
   }
 
@@ -241,11 +243,11 @@ class SharedTest : public QObject {
 
   void configWriteAndFailures() {
     QTemporaryDir dir;
-    Seams::programFolderOverride = dir.path();
+    seams_.programFolderOverride = dir.path();
     SavedConfig values{QStringLiteral("KP20AB"), false, QStringLiteral("COM5"), QStringLiteral("host"),
                        QStringLiteral("12"), QStringLiteral("PK23CF"), QStringLiteral("2,5"), QStringLiteral("45")};
     QString error;
-    QVERIFY(writeConfigFile(values, &error));
+    QVERIFY(writeConfigFile(seams_, values, &error));
     const QByteArray written = readFile(dir.filePath("Config.txt"));
     QCOMPARE(written, QByteArray("GRIDLOC=KP20AB\r\nROTORES=2\r\nROTCOM=COM5\r\nROTTCPA=host\r\nROTTCPP=12\r\n"
                                  "DXGRID=PK23CF\r\nEMEBEAM=2,5\r\nEMETRX=45\r\n"));
@@ -256,35 +258,35 @@ class SharedTest : public QObject {
     // A file from before the EME settings leaves them unset.
     QVERIFY(!parseConfigText(defaultConfigText()).dxGrid.has_value());
     values.rotorSerial = true;
-    QVERIFY(writeConfigFile(values, &error));
+    QVERIFY(writeConfigFile(seams_, values, &error));
     QVERIFY(readFile(dir.filePath("Config.txt")).contains("ROTORES=1\r\n"));
 
     // A folder that does not exist: clear failures, nothing created.
-    Seams::programFolderOverride = dir.filePath("no/such/folder");
-    QVERIFY(!ensureConfigFile(&error));
+    seams_.programFolderOverride = dir.filePath("no/such/folder");
+    QVERIFY(!ensureConfigFile(seams_, &error));
     QVERIFY(error.contains("Config.txt"));
-    QVERIFY(!writeConfigFile(values, &error));
+    QVERIFY(!writeConfigFile(seams_, values, &error));
     ConfigValues v;
-    QVERIFY(!readConfigFile(&v, &error));
+    QVERIFY(!readConfigFile(seams_, &v, &error));
 
     // A folder named Config.txt is not an ordinary file: the save fails and
     // the folder is left as it was.
     QTemporaryDir other;
-    Seams::programFolderOverride = other.path();
+    seams_.programFolderOverride = other.path();
     QVERIFY(QDir(other.path()).mkdir("Config.txt"));
-    QVERIFY(!ensureConfigFile(&error));
-    QVERIFY(!writeConfigFile(values, &error));
+    QVERIFY(!ensureConfigFile(seams_, &error));
+    QVERIFY(!writeConfigFile(seams_, values, &error));
     QVERIFY(QFileInfo(other.filePath("Config.txt")).isDir());
   }
 
   void configWriteKeepsOldFileOnFailure() {
     if (getuid() == 0) QSKIP("permissions do not bind the superuser");
     QTemporaryDir dir;
-    Seams::programFolderOverride = dir.path();
+    seams_.programFolderOverride = dir.path();
     writeFile(dir.filePath("Config.txt"), "GRIDLOC=OLD\r\n");
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     QString error;
-    const bool written = writeConfigFile(SavedConfig{}, &error);
+    const bool written = writeConfigFile(seams_, SavedConfig{}, &error);
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!written);
     QCOMPARE(readFile(dir.filePath("Config.txt")), QByteArray("GRIDLOC=OLD\r\n"));

@@ -51,6 +51,8 @@ QStringList filesUnder(const QString& folder) {
 class StationFoldersTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
   std::unique_ptr<QTemporaryDir> tmp_;
   QMap<QByteArray, QByteArray> savedEnv_;
   QString home() const { return tmp_->path() + QStringLiteral("/home"); }
@@ -59,8 +61,8 @@ class StationFoldersTest : public QObject {
 
  private slots:
   void init() {
-    Seams::reset();
-    StationFolders::setChosenSaveFolder(QString());
+    seams_ = Seams();
+    seams_.chosenSaveFolder = QString();
     for (const char* v : kXdgVariables) {
       if (qEnvironmentVariableIsSet(v)) savedEnv_.insert(v, qgetenv(v));
       qunsetenv(v);
@@ -74,12 +76,12 @@ class StationFoldersTest : public QObject {
     touch(prefix() + QStringLiteral("/share/orvane/de405.bsp"));
     QVERIFY(QDir().mkpath(home()));
     qputenv("HOME", home().toLocal8Bit());
-    Seams::programFolderOverride = bin();
+    seams_.programFolderOverride = bin();
   }
   void cleanup() {
     ::chmod(QFile::encodeName(bin()).constData(), 0755);
-    Seams::reset();
-    StationFolders::setChosenSaveFolder(QString());
+    seams_ = Seams();
+    seams_.chosenSaveFolder = QString();
     for (const char* v : kXdgVariables) qunsetenv(v);
     for (auto it = savedEnv_.cbegin(); it != savedEnv_.cend(); ++it) qputenv(it.key().constData(), it.value());
     savedEnv_.clear();
@@ -112,39 +114,39 @@ class StationFoldersTest : public QObject {
 
   void foldersFollowTheLayout() {
     // Portable: everything in the program folder, services without arguments.
-    QCOMPARE(StationFolders::configFolder(), bin());
-    QCOMPARE(StationFolders::saveFolder(), bin());
-    const ServiceLaunch portable = StationFolders::serviceLaunch();
+    QCOMPARE(StationFolders::configFolder(seams_), bin());
+    QCOMPARE(StationFolders::saveFolder(seams_), bin());
+    const ServiceLaunch portable = StationFolders::serviceLaunch(seams_);
     QCOMPARE(QStringList({portable.programFolder, portable.workingFolder, portable.logFolder}),
              QStringList({bin(), bin(), bin()}));
     QVERIFY(portable.arguments.isEmpty());
 
     // Installed, the XDG defaults below the home folder.
-    Seams::installed = true;
-    QCOMPARE(StationFolders::configFolder(), home() + QStringLiteral("/.config/orvane"));
-    QCOMPARE(StationFolders::saveFolder(), home() + QStringLiteral("/Documents/Orvane"));
+    seams_.installed = true;
+    QCOMPARE(StationFolders::configFolder(seams_), home() + QStringLiteral("/.config/orvane"));
+    QCOMPARE(StationFolders::saveFolder(seams_), home() + QStringLiteral("/Documents/Orvane"));
     QCOMPARE(StationFolders::userDataFolder(), home() + QStringLiteral("/.local/share/orvane"));
     QCOMPARE(StationFolders::stateFolder(), home() + QStringLiteral("/.local/state/orvane"));
     // The variables when they hold absolute paths; a relative one is ignored.
     qputenv("XDG_CONFIG_HOME", (tmp_->path() + QStringLiteral("/cfg")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", (tmp_->path() + QStringLiteral("/data")).toLocal8Bit());
     qputenv("XDG_STATE_HOME", "relative/state");
-    QCOMPARE(StationFolders::configFolder(), tmp_->path() + QStringLiteral("/cfg/orvane"));
+    QCOMPARE(StationFolders::configFolder(seams_), tmp_->path() + QStringLiteral("/cfg/orvane"));
     QCOMPARE(StationFolders::userDataFolder(), tmp_->path() + QStringLiteral("/data/orvane"));
     QCOMPARE(StationFolders::stateFolder(), home() + QStringLiteral("/.local/state/orvane"));
     // The operator's choice wins over the documents folder.
-    StationFolders::setChosenSaveFolder(tmp_->path() + QStringLiteral("/logs"));
-    QCOMPARE(StationFolders::saveFolder(), tmp_->path() + QStringLiteral("/logs"));
+    seams_.chosenSaveFolder = tmp_->path() + QStringLiteral("/logs");
+    QCOMPARE(StationFolders::saveFolder(seams_), tmp_->path() + QStringLiteral("/logs"));
 
-    const QStringList report = StationFolders::placesReport();
+    const QStringList report = StationFolders::placesReport(seams_);
     QCOMPARE(report.value(0), QStringLiteral("Configuración: %1/cfg/orvane/Config.txt").arg(tmp_->path()));
     QCOMPARE(report.value(1), QStringLiteral("Archivos guardados en: %1/logs").arg(tmp_->path()));
   }
 
   void installedServicesComeFromTheInstallTree() {
-    Seams::installed = true;
+    seams_.installed = true;
     const QString state = home() + QStringLiteral("/.local/state/orvane");
-    ServiceLaunch launch = StationFolders::serviceLaunch();
+    ServiceLaunch launch = StationFolders::serviceLaunch(seams_);
     QCOMPARE(launch.programFolder, prefix() + QStringLiteral("/libexec/orvane"));
     QCOMPARE(launch.arguments, QStringList({QStringLiteral("--data-dir"), prefix() + QStringLiteral("/share/orvane")}));
     QCOMPARE(launch.workingFolder, state);
@@ -154,13 +156,13 @@ class StationFoldersTest : public QObject {
     // A de440s.bsp the operator downloaded is handed over.
     const QString own = home() + QStringLiteral("/.local/share/orvane/de440s.bsp");
     touch(own);
-    launch = StationFolders::serviceLaunch();
+    launch = StationFolders::serviceLaunch(seams_);
     QCOMPARE(launch.arguments, QStringList({QStringLiteral("--data-dir"), prefix() + QStringLiteral("/share/orvane"),
                                             QStringLiteral("--kernel"), own}));
 
     // A read-only copy of a program folder: its own services and data.
     touch(bin() + QStringLiteral("/passd"));
-    launch = StationFolders::serviceLaunch();
+    launch = StationFolders::serviceLaunch(seams_);
     QCOMPARE(launch.programFolder, bin());
     QCOMPARE(launch.arguments.mid(0, 2), QStringList({QStringLiteral("--data-dir"), bin()}));
     QCOMPARE(launch.logFolder, state);
@@ -168,23 +170,23 @@ class StationFoldersTest : public QObject {
 
   // Settings and saved files land in the home folders; nothing in the tree.
   void installedFilesGoToTheHomeFolders() {
-    Seams::installed = true;
-    MessageLog messages;
+    seams_.installed = true;
+    MessageLog messages(seams_);
     const QStringList treeBefore = filesUnder(prefix());
     QString error;
-    QVERIFY2(ensureConfigFile(&error), qPrintable(error));
+    QVERIFY2(ensureConfigFile(seams_, &error), qPrintable(error));
     QCOMPARE(readFile(home() + QStringLiteral("/.config/orvane/Config.txt")), defaultConfigText());
 
-    const QString saved = saveListingFile(nullptr, QStringLiteral("PASS\nAOS"), QStringLiteral("Moon_JJ00AA_x.txt"));
+    const QString saved = saveListingFile(seams_, nullptr, QStringLiteral("PASS\nAOS"), QStringLiteral("Moon_JJ00AA_x.txt"));
     QCOMPARE(saved, home() + QStringLiteral("/Documents/Orvane/Moon_JJ00AA_x.txt"));
     QCOMPARE(readFile(saved), QByteArray("PASS\r\nAOS\r\n"));
     QCOMPARE(filesUnder(prefix()), treeBefore);
 
     // A save folder that cannot be made: the operator is told, nothing written.
     touch(tmp_->path() + QStringLiteral("/afile"));
-    StationFolders::setChosenSaveFolder(tmp_->path() + QStringLiteral("/afile/Orvane"));
+    seams_.chosenSaveFolder = tmp_->path() + QStringLiteral("/afile/Orvane");
     messages.entries.clear();
-    QVERIFY(saveListingFile(nullptr, QStringLiteral("PASS"), QStringLiteral("Moon_b.txt")).isEmpty());
+    QVERIFY(saveListingFile(seams_, nullptr, QStringLiteral("PASS"), QStringLiteral("Moon_b.txt")).isEmpty());
     QCOMPARE(messages.entries.size(), 1);
     QVERIFY2(messages.entries[0].text.startsWith(QStringLiteral("No se pudo escribir el archivo:")),
              qPrintable(messages.texts()));
@@ -203,37 +205,37 @@ class StationFoldersTest : public QObject {
   }
 
   void trackingWindowChoosesAndKeepsTheSaveFolder() {
-    Seams::installed = true;
-    MessageLog messages;
+    seams_.installed = true;
+    MessageLog messages(seams_);
     const QString chosen = tmp_->path() + QStringLiteral("/EME logs");
     QVERIFY(QDir().mkpath(chosen));
     QString offeredStart;
     QString answer = tmp_->path() + QStringLiteral("/missing");
-    Seams::chooseFolder = [&](QWidget*, const QString&, const QString& start) {
+    seams_.chooseFolder = [&](QWidget*, const QString&, const QString& start) {
       offeredStart = start;
       return answer;
     };
     {
-      TrackingWindow w;
+      TrackingWindow w(&seams_);
       w.loadSettings();
       // A folder that is not there is refused; the default stays.
       w.chooseSaveFolder();
       QCOMPARE(offeredStart, home() + QStringLiteral("/Documents/Orvane"));
       QCOMPARE(messages.entries.size(), 1);
-      QCOMPARE(StationFolders::saveFolder(), home() + QStringLiteral("/Documents/Orvane"));
+      QCOMPARE(StationFolders::saveFolder(seams_), home() + QStringLiteral("/Documents/Orvane"));
       answer = chosen;
       w.chooseSaveFolder();
-      QCOMPARE(StationFolders::saveFolder(), chosen);
+      QCOMPARE(StationFolders::saveFolder(seams_), chosen);
       QString error;
       QVERIFY2(w.saveSettings(&error), qPrintable(error));
     }
     const QByteArray config = readFile(home() + QStringLiteral("/.config/orvane/Config.txt"));
     QVERIFY2(config.endsWith("SAVEDIR=" + chosen.toUtf8() + "\r\n"), config.constData());
     // The next run reads it back.
-    StationFolders::setChosenSaveFolder(QString());
-    TrackingWindow next;
+    seams_.chosenSaveFolder = QString();
+    TrackingWindow next(&seams_);
     next.loadSettings();
-    QCOMPARE(StationFolders::saveFolder(), chosen);
+    QCOMPARE(StationFolders::saveFolder(seams_), chosen);
   }
 };
 

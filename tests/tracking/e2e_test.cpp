@@ -19,6 +19,8 @@
 class EndToEndTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
  private slots:
   void liveRoundTrip() {
     const QDir built(QStringLiteral(ORVANE_PROGRAM_DIR));
@@ -50,9 +52,9 @@ class EndToEndTest : public QObject {
     const QString trackd = dir.filePath(QStringLiteral("trackd"));
     const QString passd = dir.filePath(QStringLiteral("passd"));
 
-    Seams::reset();
-    Seams::programFolderOverride = dir.path();
-    MessageLog messages;
+    seams_ = Seams();
+    seams_.programFolderOverride = dir.path();
+    MessageLog messages(seams_);
     messages.answer = QMessageBox::Yes;
     const auto questions = [&] {
       int asked = 0;
@@ -62,7 +64,7 @@ class EndToEndTest : public QObject {
     };
     int ended = 0;
     {
-      TrackingWindow w;
+      TrackingWindow w(&seams_);
       w.endProgram = [&] { ++ended; };
       QSignalSpy shown(&w, &TrackingWindow::positionShown);
       w.startUp();

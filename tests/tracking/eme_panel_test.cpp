@@ -40,6 +40,8 @@ QString box(const TrackingWindow& w, const char* name) { return part<QLineEdit>(
 class EmePanelTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<FakeHttpServer> service_;
   std::unique_ptr<MessageLog> messages_;
@@ -59,28 +61,28 @@ class EmePanelTest : public QObject {
  private slots:
   void init() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    Seams::reset();
+    seams_ = Seams();
     dir_ = std::make_unique<QTemporaryDir>();
-    Seams::programFolderOverride = dir_->path();
+    seams_.programFolderOverride = dir_->path();
     service_ = std::make_unique<FakeHttpServer>();
     service_->setBehaviour([](const FakeHttpServer::Request& r) {
       if (r.path == QLatin1String("/eme")) return Action::reply(200, kEmeReply);
       return Action::reply(200, "180.04,20,384400.5,12.3,-45.6");
     });
-    Seams::trackdBase = service_->base();
-    Seams::clock = [] { return QDateTime(QDate(2025, 1, 31), QTime(23, 5, 0), Qt::UTC); };
-    messages_ = std::make_unique<MessageLog>();
+    seams_.trackdBase = service_->base();
+    seams_.clock = [] { return QDateTime(QDate(2025, 1, 31), QTime(23, 5, 0), Qt::UTC); };
+    messages_ = std::make_unique<MessageLog>(seams_);
   }
   void cleanup() {
     messages_.reset();
-    Seams::reset();
+    seams_ = Seams();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   }
 
   // The request carries the station, the band and the panel's settings; the
   // reply's figures fill the boxes in the user's locale.
   void requestAndFigures() {
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     part<QComboBox>(&w, "bandCombo")->setCurrentIndex(2);  // 1296
     part<QLineEdit>(&w, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
@@ -114,13 +116,33 @@ class EmePanelTest : public QObject {
       body.replace("\"tsky_k\": 212.6", "\"tsky_k\": null").replace("\"dgrd_db\": 1.44", "\"dgrd_db\": null");
       return Action::reply(200, body);
     });
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     tickAndWait(w);
     QVERIFY(!service_->targets(QStringLiteral("/eme")).value(0).contains(QLatin1String("&dx=")));
     QTRY_COMPARE(box(w, "dopplerEdit"), QStringLiteral("+106"));
     for (const char* name : {"dxDopplerEdit", "dpolEdit", "tskyEdit", "dgrdEdit"}) QCOMPARE(box(w, name), QStringLiteral("—"));
     QCOMPARE(part<QLineEdit>(&w, "sunMoonEdit")->palette().color(QPalette::Base), QColor(255, 160, 160));
+  }
+
+  // A DX locator that is not a whole one (being typed, or out of the
+  // Maidenhead ranges) is not sent: the panel's own figures go on, the DX
+  // ones show "—", and the panel says why.
+  void dxLocatorNotWhole() {
+    service_->setBehaviour([](const FakeHttpServer::Request& r) {
+      if (r.path != QLatin1String("/eme")) return Action::reply(200, "180.04,20,384400.5,12.3,-45.6");
+      if (r.target.contains(QLatin1String("&dx="))) return Action::reply(400, R"({"error": "dx: invalid locator"})");
+      return Action::reply(200, kEmeReply.left(kEmeReply.indexOf(",\n  \"dx\"")) + "}");
+    });
+    TrackingWindow w(&seams_);
+    prepare(w);
+    part<QLineEdit>(&w, "dxLocatorEdit")->setText(QStringLiteral("FN2"));
+    tickAndWait(w);
+    QVERIFY(!service_->targets(QStringLiteral("/eme")).value(0).contains(QLatin1String("&dx=")));
+    QTRY_COMPARE(box(w, "dopplerEdit"), QStringLiteral("+106"));
+    QCOMPARE(box(w, "dxDopplerEdit"), QStringLiteral("—"));
+    QCOMPARE(part<QLabel>(&w, "emeProblemLabel")->text(), QStringLiteral("DX Grid no válido: sin cifras DX"));
+    QVERIFY2(messages_->entries.isEmpty(), qPrintable(messages_->texts()));
   }
 
   // What the panel says when there are no figures; what it showed stays.
@@ -136,7 +158,7 @@ class EmePanelTest : public QObject {
   }
   void problems() {
     QFETCH(Action, action);
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     tickAndWait(w);
     QTRY_COMPARE(box(w, "dopplerEdit"), QStringLiteral("+106"));
@@ -152,7 +174,7 @@ class EmePanelTest : public QObject {
   // The DX locator is typed like the operator's own: letters upper-cased,
   // other characters dropped.
   void dxLocatorKeys() {
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     w.show();
     auto* dx = part<QLineEdit>(&w, "dxLocatorEdit");
@@ -169,7 +191,7 @@ class EmePanelTest : public QObject {
     old.write("GRIDLOC=KP20LE\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n");
     old.close();
     {
-      TrackingWindow w;
+      TrackingWindow w(&seams_);
       prepare(w);
       w.loadSettings();
       QCOMPARE(box(w, "dxLocatorEdit"), QString());
@@ -183,7 +205,7 @@ class EmePanelTest : public QObject {
     QCOMPARE(fileBytes(dir_->filePath(QStringLiteral("Config.txt"))),
              QByteArray("GRIDLOC=KP20LE\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n"
                         "DXGRID=FN20\r\nEMEBEAM=12\r\nEMETRX=80\r\n") + kRotatorConfigDefaults);
-    TrackingWindow again;
+    TrackingWindow again(&seams_);
     prepare(again);
     again.loadSettings();
     QCOMPARE(box(again, "dxLocatorEdit"), QStringLiteral("FN20"));
@@ -192,7 +214,7 @@ class EmePanelTest : public QObject {
 
   // The panel sits below the frames; the frames keep their places.
   void panelBelowTheFrames() {
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     auto* panel = w.findChild<EmePanel*>(QStringLiteral("emePanel"));
     QVERIFY(panel);

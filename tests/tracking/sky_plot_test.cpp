@@ -75,6 +75,8 @@ Q_DECLARE_METATYPE(QPointF)
 class SkyPlotTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
   std::unique_ptr<FakeHttpServer> trackd_;
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<MessageLog> messages_;
@@ -94,11 +96,11 @@ class SkyPlotTest : public QObject {
   void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
   void init() {
-    Seams::reset();
+    seams_ = Seams();
     dir_ = std::make_unique<QTemporaryDir>();
-    Seams::programFolderOverride = dir_->path();
-    messages_ = std::make_unique<MessageLog>();
-    Seams::clock = [] { return atPoint(36.5); };  // 06:05 UTC, the Moon up
+    seams_.programFolderOverride = dir_->path();
+    messages_ = std::make_unique<MessageLog>(seams_);
+    seams_.clock = [] { return atPoint(36.5); };  // 06:05 UTC, the Moon up
     trackd_ = std::make_unique<FakeHttpServer>();
     trackd_->setBehaviour([](const FakeHttpServer::Request& r) {
       if (r.path == QLatin1String("/moon")) return FakeHttpServer::Action::reply(200, "123.4,45.6,384400.5,10,20");
@@ -106,11 +108,11 @@ class SkyPlotTest : public QObject {
       if (r.path == QLatin1String("/moontrack")) return FakeHttpServer::Action::reply(200, trackJson(syntheticTrack(217)));
       return FakeHttpServer::Action::reply(404, "not found");
     });
-    Seams::trackdBase = trackd_->base();
+    seams_.trackdBase = trackd_->base();
   }
   void cleanup() {
     trackd_.reset();
-    Seams::reset();
+    seams_ = Seams();
   }
 
   void polarPlaces_data() {
@@ -228,7 +230,7 @@ class SkyPlotTest : public QObject {
   // back, and not again each tick; the Moon and the Sun come from the tick's
   // own replies.
   void windowAsksTheTrackOnce() {
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     for (int i = 0; i < 3; ++i) {
       w.session()->tick();
@@ -254,7 +256,7 @@ class SkyPlotTest : public QObject {
       if (r.path == QLatin1String("/moon")) return FakeHttpServer::Action::reply(200, "123.4,45.6,384400.5,10,20");
       return FakeHttpServer::Action::reply(404, "not found");
     });
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     w.endProgram = [] {};
     w.serviceImages.clear();
     w.session()->tick();
@@ -264,7 +266,7 @@ class SkyPlotTest : public QObject {
     QTest::qWait(200);
     QCOMPARE(trackd_->requestCount(QStringLiteral("/moontrack")), 1);
     QVERIFY(!w.skyPlot()->model().hasTrack());
-    Seams::clock = [] { return atPoint(36.5).addSecs(61); };
+    seams_.clock = [] { return atPoint(36.5).addSecs(61); };
     w.session()->tick();
     QTRY_COMPARE_WITH_TIMEOUT(trackd_->requestCount(QStringLiteral("/moontrack")), 2, 5000);
     QVERIFY(messages_->entries.isEmpty());
@@ -274,7 +276,7 @@ class SkyPlotTest : public QObject {
   void hamlibLinkMarksBoth() {
     RotctldPeer peer;
     QVERIFY(peer.start());
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     RotatorSettings s;
     s.hamlibPort = peer.portText();
     w.setRotatorSettings(s);
@@ -303,7 +305,7 @@ class SkyPlotTest : public QObject {
   void tcpLinkMarksTheCommandOnly() {
     QTcpServer controller;
     QVERIFY(controller.listen(QHostAddress::LocalHost));
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     part<QRadioButton>(&w, "tcpOption")->setChecked(true);
     part<QLineEdit>(&w, "tcpAddressEdit")->setText(QStringLiteral("127.0.0.1"));

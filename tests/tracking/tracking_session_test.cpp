@@ -42,12 +42,14 @@ QJsonObject askTrackd(const QString& base, const QString& path) {
 class TrackingSessionTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
  private slots:
   void init() {
-    Seams::reset();
-    Seams::clock = [] { return kInstant; };
+    seams_ = Seams();
+    seams_.clock = [] { return kInstant; };
   }
-  void cleanup() { Seams::reset(); }
+  void cleanup() { seams_ = Seams(); }
 
   // One tick: one position and one EME request, both for the tick's
   // instant and the inputs given; the position comes back as numbers
@@ -58,9 +60,9 @@ class TrackingSessionTest : public QObject {
       if (r.path == QLatin1String("/moon")) return FakeHttpServer::Action::reply(200, "123.45,-0.25,384400.5,12.3,-45.6");
       return FakeHttpServer::Action::reply(404, "");
     });
-    Seams::trackdBase = trackd.base();
-    Seams::passdBase = trackd.base();
-    TrackingSession session;
+    seams_.trackdBase = trackd.base();
+    seams_.passdBase = trackd.base();
+    TrackingSession session(seams_);
     session.setInputs(station(QStringLiteral("432"), QStringLiteral("PK23CF")));
     QSignalSpy moved(&session, &TrackingSession::moonChanged);
     session.tick();
@@ -97,8 +99,8 @@ class TrackingSessionTest : public QObject {
     ServiceProcess trackd("trackd");
     const int port = trackd.start();
     QVERIFY2(port > 0, trackd.log().c_str());
-    Seams::trackdBase = QString::fromStdString(trackd.base());
-    Seams::passdBase = Seams::trackdBase;
+    seams_.trackdBase = QString::fromStdString(trackd.base());
+    seams_.passdBase = seams_.trackdBase;
     RotctldPeer peer(QStringLiteral("rigctld"), {"-P", "RIG"});
     QVERIFY(peer.start());
 
@@ -111,7 +113,7 @@ class TrackingSessionTest : public QObject {
     rig.connectRig();
     QTRY_VERIFY_WITH_TIMEOUT(rig.linked(), 10000);
 
-    TrackingSession session;
+    TrackingSession session(seams_);
     session.setPositionTimeoutMs(5000);
     session.setRig(&rig);
     session.setInputs(station(band, QStringLiteral("PF95GA")));
@@ -119,7 +121,7 @@ class TrackingSessionTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(rig.lastComputed().has_value(), 10000);
 
     const QJsonObject atSked = askTrackd(
-        Seams::trackdBase, QStringLiteral("/eme?grid=JO22DI&utc=2025-01-31%2023:05:00&alt=10&mhz=%1&dx=PF95GA")
+        seams_.trackdBase, QStringLiteral("/eme?grid=JO22DI&utc=2025-01-31%2023:05:00&alt=10&mhz=%1&dx=PF95GA")
                                .arg(double(skedHz) / 1e6, 0, 'f', 6));
     const double self = atSked.value(QLatin1String("home")).toObject().value(QLatin1String("doppler_hz")).toDouble();
     const double dx = atSked.value(QLatin1String("dx")).toObject().value(QLatin1String("doppler_hz")).toDouble();

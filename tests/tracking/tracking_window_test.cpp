@@ -56,6 +56,8 @@ void writeFakeService(const QString& folder, const QString& name) {
 class TrackingWindowTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
   QTemporaryDir* dir_ = nullptr;
   std::unique_ptr<FakeHttpServer> stub_;
   std::unique_ptr<MessageLog> messages_;
@@ -76,16 +78,16 @@ class TrackingWindowTest : public QObject {
   }
 
   void init() {
-    Seams::reset();
+    seams_ = Seams();
     // A blank in the folder name: the services must still start from it.
     dir_ = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/orvane form1-XXXXXX"));
     QVERIFY(dir_->isValid());
-    Seams::programFolderOverride = folder();
+    seams_.programFolderOverride = folder();
     stub_ = std::make_unique<FakeHttpServer>();
-    Seams::trackdBase = stub_->base();
-    Seams::clock = fixedInstant;
+    seams_.trackdBase = stub_->base();
+    seams_.clock = fixedInstant;
     endCalls_ = 0;
-    messages_ = std::make_unique<MessageLog>();
+    messages_ = std::make_unique<MessageLog>(seams_);
     messages_->answer = QMessageBox::No;
   }
 
@@ -95,12 +97,12 @@ class TrackingWindowTest : public QObject {
     stub_.reset();
     messages_.reset();
     delete dir_;
-    Seams::reset();
+    seams_ = Seams();
   }
 
   // The worked reply: every box, the colour, the title and the exact request.
   void workedReply() {
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     stub_->reply(200, "180.04,-0.46,384400.5,12.3,-45.6");
     QSignalSpy shown(&w, &TrackingWindow::positionShown);
@@ -155,7 +157,7 @@ class TrackingWindowTest : public QObject {
     QFETCH(QByteArray, body);
     QFETCH(QString, grid);
     QFETCH(QString, band);
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     part<QLineEdit>(w, "myLocatorEdit")->setText(grid);
     auto* bandCombo = part<QComboBox>(w, "bandCombo");
@@ -185,7 +187,7 @@ class TrackingWindowTest : public QObject {
   void ignoredReplies() {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     for (const char* box : {"latitudeEdit", "longitudeEdit", "azimuthEdit", "elevationEdit", "distanceEdit", "pathLossEdit", "moonLocatorEdit"})
       part<QLineEdit>(w, box)->setText(QStringLiteral("keep"));
@@ -203,7 +205,7 @@ class TrackingWindowTest : public QObject {
   // The boxes follow the user's decimal separator; the request does not.
   void decimalCommaLocale() {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     stub_->reply(200, "180.04,-0.46,384400.5,12.3,-45.6");
     QSignalSpy shown(&w, &TrackingWindow::positionShown);
@@ -229,7 +231,7 @@ class TrackingWindowTest : public QObject {
   }
   void elevationColourFollowsText() {
     QFETCH(QString, typed);
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     auto* el = part<QLineEdit>(w, "elevationEdit");
     QCOMPARE(el->palette().color(QPalette::Text), QColor(128, 0, 0));  // set by start-up
     el->setText(typed);
@@ -238,9 +240,9 @@ class TrackingWindowTest : public QObject {
 
   // No service at all: the clock runs on real ticks, the "UTC:" label appears, nothing else moves.
   void noServiceClockRuns() {
-    Seams::clock = [] { return QDateTime::currentDateTimeUtc(); };
-    Seams::trackdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
-    TrackingWindow w;
+    seams_.clock = [] { return QDateTime::currentDateTimeUtc(); };
+    seams_.trackdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+    TrackingWindow w(&seams_);
     prepare(w);
     w.show();
     auto* clock = part<QLabel>(w, "clockLabel");
@@ -268,13 +270,13 @@ class TrackingWindowTest : public QObject {
   }
   void staysResponsive() {
     QFETCH(QString, service);
-    Seams::clock = [] { return QDateTime::currentDateTimeUtc(); };
-    if (service == "stopped") Seams::trackdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+    seams_.clock = [] { return QDateTime::currentDateTimeUtc(); };
+    if (service == "stopped") seams_.trackdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
     if (service == "hung") stub_->setAction(FakeHttpServer::Action::hang());
     if (service == "garbage") stub_->setAction(FakeHttpServer::Action::garbage());
     if (service == "late") stub_->setAction(FakeHttpServer::Action::reply(200, "1,2,3,4,5").after(5000));
 
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -314,7 +316,7 @@ class TrackingWindowTest : public QObject {
   // A request that timed out never writes over a newer one, and a pending
   // request is not doubled by the next tick.
   void lateReplyNeverApplied() {
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     w.session()->setPositionTimeoutMs(300);
     stub_->setAction(FakeHttpServer::Action::reply(200, "1,2,384400,3,4").after(900));
@@ -345,7 +347,7 @@ class TrackingWindowTest : public QObject {
   void locatorKeyFilter() {
     QFETCH(QString, typed);
     QFETCH(QString, expected);
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     w.show();
     auto* grid = part<QLineEdit>(w, "myLocatorEdit");
     grid->clear();
@@ -359,7 +361,7 @@ class TrackingWindowTest : public QObject {
   // First start in an empty folder, a settings file that cannot be written,
   // and a service missing from the program folder.
   void startUpInEmptyFolder() {
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     w.startUp();
     QCOMPARE(fileBytes(folder() + "/Config.txt"),
@@ -382,8 +384,8 @@ class TrackingWindowTest : public QObject {
   }
 
   void startUpWithUnwritableFolder() {
-    Seams::programFolderOverride = folder() + QStringLiteral("/missing/folder");
-    TrackingWindow w;
+    seams_.programFolderOverride = folder() + QStringLiteral("/missing/folder");
+    TrackingWindow w(&seams_);
     prepare(w);
     w.startUp();  // neither hangs nor crashes; the defaults fill the controls
     QVERIFY(w.session()->timer()->isActive());
@@ -429,7 +431,7 @@ class TrackingWindowTest : public QObject {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(file);
     f.close();
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     w.loadSettings();
     QTEST(text(w, "myLocatorEdit"), "grid");
     QTEST(part<QRadioButton>(w, "serialOption")->isChecked(), "com");
@@ -446,7 +448,7 @@ class TrackingWindowTest : public QObject {
   }
   void exitQuestionNo() {
     QFETCH(bool, fromMenu);
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     w.startUp();
     w.show();
@@ -476,9 +478,9 @@ class TrackingWindowTest : public QObject {
     writeFakeService(folder(), fakePassd_);
     FakeHttpServer passd;  // a passd that answers: not started again
     passd.reply(200, "DATA|x\r\n");
-    Seams::passdBase = passd.base();
+    seams_.passdBase = passd.base();
 
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     w.startUp();
     QTRY_VERIFY_WITH_TIMEOUT(isProcessRunning(fakeTrackd_), 3000);
@@ -507,7 +509,7 @@ class TrackingWindowTest : public QObject {
   }
 
   void menu() {
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     auto* bar = part<QMenuBar>(w, "menubar");
     QCOMPARE(bar->actions().size(), 1);
     QCOMPARE(bar->actions()[0]->text(), QStringLiteral("Archivo"));
@@ -539,8 +541,8 @@ class TrackingWindowTest : public QObject {
     QFETCH(QString, action);
     QFETCH(QString, windowClass);
     QFETCH(bool, byKey);
-    Seams::passdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
-    TrackingWindow w;
+    seams_.passdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+    TrackingWindow w(&seams_);
     prepare(w);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -605,7 +607,7 @@ class TrackingWindowTest : public QObject {
   void layout() {
     QFETCH(QString, name);
     QFETCH(QRect, place);
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QWidget* c = part<QWidget>(w, name.toLatin1().constData());
@@ -636,7 +638,7 @@ class TrackingWindowTest : public QObject {
     QFETCH(QString, design);
     QFETCH(double, points);
     QFETCH(bool, bold);
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     QWidget* c = part<QWidget>(w, name.toLatin1().constData());
     QCOMPARE(c->font().family(), design);
     QCOMPARE(c->font().pointSizeF(), points);
@@ -648,7 +650,7 @@ class TrackingWindowTest : public QObject {
   }
 
   void screenshot() {
-    TrackingWindow w;
+    TrackingWindow w(&seams_);
     prepare(w);
     stub_->reply(200, "180.04,-0.46,384400.5,12.3,-45.6");
     w.show();

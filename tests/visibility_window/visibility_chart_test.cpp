@@ -120,6 +120,8 @@ const QByteArray kTestZone = "CET-1CEST,M3.5.0,M10.5.0/3";
 class VisibilityChartTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
   std::unique_ptr<FakeHttpServer> stub_;
   FakeTracking source_;
   std::unique_ptr<MessageLog> messages_;
@@ -166,15 +168,16 @@ class VisibilityChartTest : public QObject {
     stub_ = std::make_unique<FakeHttpServer>();
   }
   void init() {
-    Seams::reset();
-    Seams::trackdBase = stub_->base();
-    messages_ = std::make_unique<MessageLog>();
+    seams_ = Seams();
+    seams_.trackdBase = stub_->base();
+    messages_ = std::make_unique<MessageLog>(seams_);
     folder_ = std::make_unique<QTemporaryDir>();
-    Seams::programFolderOverride = folder_->path();
-    Seams::clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(11, 5, 30, 700), Qt::UTC); };
+    seams_.programFolderOverride = folder_->path();
+    seams_.clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(11, 5, 30, 700), Qt::UTC); };
     stub_->clearRequests();
     stub_->setDelayMs(0);
     source_ = FakeTracking();
+    source_.env = &seams_;
     source_.stops.escapePressed = false;
     useModel();
   }
@@ -299,7 +302,7 @@ class VisibilityChartTest : public QObject {
     track.start("JJ00AA", "PK23CF", "Japón", kStartMs);
     for (int step = 1; step <= 575; ++step)
       track.addStep(kStartMs + step * kStepMs, myElevation(step), dxElevation(step));
-    VisibilityChartWindow w;
+    VisibilityChartWindow w(seams_);
     w.showTrack(track);
     w.show();
     waitForChart(&w);
@@ -425,7 +428,7 @@ class VisibilityChartTest : public QObject {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.write("x");
     blocker.close();
-    Seams::programFolderOverride = folder_->path() + QStringLiteral("/file/folder");
+    seams_.programFolderOverride = folder_->path() + QStringLiteral("/file/folder");
     QTest::mouseClick(part<QPushButton>(w, "saveChartButton"), Qt::LeftButton);
     QCOMPARE(messages_->entries.size(), 1);
     const QString text = messages_->entries[0].text;
@@ -446,7 +449,7 @@ class VisibilityChartTest : public QObject {
     ServiceProcess trackd("trackd");
     const QString why = startStaged(trackd);
     if (!why.isEmpty()) QSKIP(qPrintable(why));
-    Seams::trackdBase = baseOf(trackd);
+    seams_.trackdBase = baseOf(trackd);
     source_.grid = QStringLiteral("KP20LE");
     source_.band = QStringLiteral("432");
     open();

@@ -14,8 +14,12 @@
 #include "support/qt_test_helpers.h"
 #include "visibility/visibility_window.h"
 
+// The real trackd's address, given to the window as the tracking window would.
+static Seams seams;
+
 static void fullSearches(benchmark::State& state, bool chartOpen) {
   FakeTracking source;
+  source.env = &seams;
   VisibilityWindow form(&source, &source.stops);
   form.show();
   if (chartOpen) part<QToolButton>(form, "chartButton")->click();
@@ -46,7 +50,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", qPrintable(why));
     return 1;
   }
-  Seams::trackdBase = baseOf(trackd);
+  seams.trackdBase = baseOf(trackd);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -18,6 +18,8 @@
 
 class VisibilityTrackdTest : public QObject {
   Q_OBJECT
+
+  Seams seams_;
   ServiceProcess trackd_{"trackd"};
 
   // One direct request to the service, as the window would send it.
@@ -38,11 +40,12 @@ class VisibilityTrackdTest : public QObject {
     const QString why = startStaged(trackd_);
     if (!why.isEmpty()) QSKIP(qPrintable(why));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    Seams::trackdBase = baseOf(trackd_);
+    seams_.trackdBase = baseOf(trackd_);
   }
 
   void searchWithJapan() {
-    FakeTracking source;  // JJ00AA, 2026-08-07 11:50:30, 144 MHz
+    FakeTracking source;
+    source.env = &seams_;  // JJ00AA, 2026-08-07 11:50:30, 144 MHz
     VisibilityWindow form(&source, &source.stops);
     form.show();
     auto* combo = part<QComboBox>(form, "regionCombo");

@@ -26,8 +26,10 @@ int main(int argc, char** argv) {
     return FakeHttpServer::Action::reply(200, QByteArray::fromStdString(body));
   });
   stub.setDelayMs(1);
-  Seams::trackdBase = stub.base();
+  Seams seams;
+  seams.trackdBase = stub.base();
   FakeTracking source;
+  source.env = &seams;
   VisibilityWindow form(&source, &source.stops);
   form.show();
   QApplication::processEvents();

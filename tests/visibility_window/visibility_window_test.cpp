@@ -36,6 +36,8 @@ const QString kSeparator(77, u'*');
 class VisibilityWindowTest : public QObject {
   Q_OBJECT
 
+  Seams seams_;
+
   std::unique_ptr<FakeHttpServer> stub_;
   FakeTracking source_;
   std::unique_ptr<MessageLog> messages_;
@@ -114,16 +116,17 @@ class VisibilityWindowTest : public QObject {
     stub_ = std::make_unique<FakeHttpServer>();
   }
   void init() {
-    Seams::reset();
-    Seams::trackdBase = stub_->base();
-    messages_ = std::make_unique<MessageLog>();
+    seams_ = Seams();
+    seams_.trackdBase = stub_->base();
+    messages_ = std::make_unique<MessageLog>(seams_);
     folder_ = std::make_unique<QTemporaryDir>();
-    Seams::programFolderOverride = folder_->path();
-    Seams::clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(11, 5, 30, 700), Qt::UTC); };
+    seams_.programFolderOverride = folder_->path();
+    seams_.clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(11, 5, 30, 700), Qt::UTC); };
     stub_->clearRequests();
     stub_->setDelayMs(0);
     stub_->setAction(Action::reply(404, "no answer"));
     source_ = FakeTracking();
+    source_.env = &seams_;
     source_.stops.escapePressed = false;
   }
   void cleanup() {
@@ -567,7 +570,7 @@ class VisibilityWindowTest : public QObject {
   }
 
   void unreachableServiceStopsWithAMessage() {
-    Seams::trackdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+    seams_.trackdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
     open();
     QVERIFY(search("PK23CF"));
     QCOMPARE(form_->searchState(), VisibilityWindow::SearchState::Idle);
@@ -580,7 +583,7 @@ class VisibilityWindowTest : public QObject {
     QCOMPARE(r.text.size(), 3);  // headings and the stop line, no rows
     QCOMPARE(r.colour[2], kRed);
     // The window goes on: with the service back, a search runs through.
-    Seams::trackdBase = stub_->base();
+    seams_.trackdBase = stub_->base();
     useVisibleSteps({5});
     QVERIFY(search("PK23CF"));
     QCOMPARE(report().text.value(3), QStringLiteral("Duración de la ventana: 5 minutos"));
@@ -590,7 +593,7 @@ class VisibilityWindowTest : public QObject {
     auto dying = std::make_unique<FakeHttpServer>();
     dying->setAction(reply("120.0", "10.0", "371000.0"));
     dying->setDelayMs(2);
-    Seams::trackdBase = dying->base();
+    seams_.trackdBase = dying->base();
     open();
     child<QLineEdit>("dxLocatorEdit")->setText("PK23CF");
     QSignalSpy ended(form_, &VisibilityWindow::searchEnded);
@@ -712,12 +715,12 @@ class VisibilityWindowTest : public QObject {
     useVisibleSteps({});
     open();
     QVERIFY(search("PK23CF"));
-    Seams::programFolderOverride = folder_->path() + "/missing/folder";
+    seams_.programFolderOverride = folder_->path() + "/missing/folder";
     QTest::mouseClick(child<QPushButton>("saveButton"), Qt::LeftButton);
     QCOMPARE(messages_->entries.size(), 1);
     QVERIFY(messages_->entries[0].text.startsWith("No se pudo escribir el archivo:"));
     QVERIFY(!messages_->entries[0].text.contains("escrtito!"));
-    Seams::programFolderOverride = folder_->path();
+    seams_.programFolderOverride = folder_->path();
     QTest::mouseClick(child<QPushButton>("saveButton"), Qt::LeftButton);
     QCOMPARE(messages_->entries.size(), 2);
     QVERIFY(messages_->entries[1].text.endsWith("escrtito!"));

@@ -197,7 +197,8 @@ void ElevationChartView::resizeEvent(QResizeEvent* event) {
 
 // ---------------------------------------------------------------- the window
 
-ElevationChartWindow::ElevationChartWindow(const QString& title, QWidget* parent) : QDialog(parent) {
+ElevationChartWindow::ElevationChartWindow(const Seams& seams, const QString& title, QWidget* parent)
+    : QDialog(parent), seams_(seams) {
   setWindowTitle(title);
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint |
                  Qt::CustomizeWindowHint);
@@ -260,7 +261,7 @@ void ElevationChartWindow::onHovered(qint64 ms) {
 
 QString ElevationChartWindow::saveChart() {
   if (!fileName_) return QString();
-  const QString path = saveChartPicture(this, view_->picture(), fileName_());
+  const QString path = saveChartPicture(seams_, this, view_->picture(), fileName_());
   if (!path.isEmpty()) lastSavedPath_ = path;
   return path;
 }

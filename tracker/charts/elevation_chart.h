@@ -24,6 +24,7 @@ class QGraphicsSimpleTextItem;
 class QLabel;
 class QPushButton;
 class QValueAxis;
+struct Seams;
 
 // "yyyy-mm-dd hh:nn:ss" read as UTC: milliseconds since the epoch; nothing
 // when the text is not such an instant.
@@ -107,7 +108,8 @@ class ElevationChartView : public QChartView {
 class ElevationChartWindow : public QDialog {
   Q_OBJECT
  public:
-  ElevationChartWindow(const QString& title, QWidget* parent);
+  ElevationChartWindow(const Seams& seams, const QString& title, QWidget* parent);
+  const Seams& seams() const { return seams_; }
 
   QChart* chart() const;
   ElevationChartView* view() const { return view_; }
@@ -136,6 +138,7 @@ class ElevationChartWindow : public QDialog {
  private:
   void onHovered(qint64 ms);
 
+  const Seams& seams_;
   ElevationChartView* view_;
   QLabel* hoverLabel_;
   QPushButton* saveButton_;

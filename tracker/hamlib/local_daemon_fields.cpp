@@ -11,6 +11,8 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 
+#include "shared/config_checks.h"
+
 LocalDaemonFields::LocalDaemonFields(const QString& daemon, const QString& lister, const Values& current,
                                      QObject* owner)
     : QObject(owner), base_(current), lister_(QFileInfo(lister).fileName()) {
@@ -27,14 +29,14 @@ LocalDaemonFields::LocalDaemonFields(const QString& daemon, const QString& liste
   device_->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
   speed_ = new QSpinBox;
   speed_->setObjectName(QStringLiteral("daemonSpeedSpin"));
-  speed_->setRange(0, 1000000);
+  speed_->setRange(0, kHighestSerialSpeed);
   speed_->setSpecialValueText(QStringLiteral("por defecto"));
   speed_->setValue(current.speed);
 
   // The model list, read without holding the window.
   auto fallback = [this] {
     model_->setEditable(true);
-    model_->setValidator(new QIntValidator(1, 999999, model_));
+    model_->setValidator(new QIntValidator(kLowestHamlibModel, kHighestHamlibModel, model_));
     modelNote_->setText(QStringLiteral("%1 no disponible: escriba el número del modelo").arg(lister_));
     emit modelsListed();
   };

@@ -46,6 +46,7 @@ void PassChartData::add(const PassRecord& record) {
       } else if (!pass.points.isEmpty() && pass.points.last().x() == double(*ms)) {
         // passd lists the LOS instant as the pass's last point.
         mark.at.setY(pass.points.last().y());
+        mark.listingEdge = mark.at.y() > 0;
       }
       return;
     }
@@ -57,6 +58,7 @@ void PassChartData::add(const PassRecord& record) {
       pass.azimuthsDeg.append(record.azimuthDeg);
       if (aosPending_ && pass.aos.set && pass.aos.at.x() == double(*ms)) {
         pass.aos.at.setY(record.elevationDeg);
+        pass.aos.listingEdge = record.elevationDeg > 0;
         aosPending_ = false;
       }
       return;
@@ -87,14 +89,23 @@ bool PassChartData::isEmpty() const {
 QList<QPointF> PassChartData::aosMarkers() const {
   QList<QPointF> out;
   for (const PassCurve& p : passes_)
-    if (p.aos.set) out.append(p.aos.at);
+    if (p.aos.set && !p.aos.listingEdge) out.append(p.aos.at);
   return out;
 }
 
 QList<QPointF> PassChartData::losMarkers() const {
   QList<QPointF> out;
   for (const PassCurve& p : passes_)
-    if (p.los.set) out.append(p.los.at);
+    if (p.los.set && !p.los.listingEdge) out.append(p.los.at);
+  return out;
+}
+
+QList<QPointF> PassChartData::listingEdgeMarkers() const {
+  QList<QPointF> out;
+  for (const PassCurve& p : passes_) {
+    if (p.aos.set && p.aos.listingEdge) out.append(p.aos.at);
+    if (p.los.set && p.los.listingEdge) out.append(p.los.at);
+  }
   return out;
 }
 

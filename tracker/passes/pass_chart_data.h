@@ -2,7 +2,8 @@
 // read from the same records the listing shows (readPassRecord), one curve
 // a pass from passd's DATA points (every 10 minutes, and at AOS and LOS),
 // and the AOS and LOS instants as markers, each at the elevation of the DATA
-// point of the same instant (0° when there is none).
+// point of the same instant (0° when there is none). Where the listing
+// starts or ends with the Moon up, that AOS or LOS is the listing's edge.
 #pragma once
 #include <QList>
 #include <QLocale>
@@ -16,6 +17,11 @@ struct PassMark {
   bool set = false;
   QPointF at;    // (ms since the epoch, elevation in degrees)
   QString text;  // the instant as sent
+  // The record marks an edge of the listing, not a rise or a set: its point
+  // stands above the horizon (an AOS with the Moon already up at the start of
+  // the listing, a LOS with the Moon still up at its end). A true rise or set
+  // is written at 0.0 or -0.0 degrees.
+  bool listingEdge = false;
 };
 
 struct PassCurve {
@@ -43,9 +49,11 @@ class PassChartData {
   qint64 endMs() const;
   const QList<PassCurve>& passes() const { return passes_; }
   bool isEmpty() const;
-  // Every AOS (LOS) marker, pass after pass.
+  // Every AOS (LOS) marker that is a true rise (set), pass after pass.
   QList<QPointF> aosMarkers() const;
   QList<QPointF> losMarkers() const;
+  // The AOS and LOS records that are edges of the listing instead, in order.
+  QList<QPointF> listingEdgeMarkers() const;
 
   // "yyyy-mm-dd hh:nn:ss UTC   Paso N   El 12.3°   Az 45.6°" for the DATA
   // point nearest the instant within a pass (or 10 minutes around it);

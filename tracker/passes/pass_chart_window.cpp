@@ -8,11 +8,13 @@
 #include <QScatterSeries>
 #include <QValueAxis>
 
+#include "shared/seams.h"
 #include "shared/clock_log.h"
 #include "shared/listing_file.h"
 
 const QColor PassChartWindow::kAosColour(0, 150, 0);
 const QColor PassChartWindow::kLosColour(200, 0, 0);
+const QColor PassChartWindow::kListingEdgeColour(100, 100, 100);
 
 namespace {
 
@@ -39,12 +41,12 @@ QScatterSeries* markerSeries(const QString& objectName, const QString& name, QSc
 
 }  // namespace
 
-PassChartWindow::PassChartWindow(QWidget* parent)
-    : ElevationChartWindow(QStringLiteral("Próximos: elevación de la Luna"), parent) {
+PassChartWindow::PassChartWindow(const Seams& seams, QWidget* parent)
+    : ElevationChartWindow(seams, QStringLiteral("Próximos: elevación de la Luna"), parent) {
   setObjectName(QStringLiteral("PassChartWindow"));
   setHoverText([this](qint64 ms) { return data_.isEmpty() ? QString() : data_.hoverText(ms, QLocale()); });
   setFileName([this] {
-    const QString stamp = fileStamp(utcNow().toLocalTime(), QLocale());
+    const QString stamp = fileStamp(this->seams().utcNow().toLocalTime(), QLocale());
     return QStringLiteral("Moon_") + safeNamePart(data_.locator()) + u'_' + stamp + QStringLiteral(".png");
   });
   setRestingText(QStringLiteral("Sin lista: pulse Buscar en la ventana Próximos."));
@@ -62,7 +64,7 @@ void PassChartWindow::showPasses(const PassChartData& data) {
     delete axis;
   }
   zero_ = nullptr;
-  aos_ = los_ = nullptr;
+  aos_ = los_ = edge_ = nullptr;
   time_ = nullptr;
   setSaveEnabled(false);
   if (!data.started()) return;  // no search yet: an empty chart and the resting line
@@ -94,25 +96,37 @@ void PassChartWindow::showPasses(const PassChartData& data) {
                       kAosColour, data.aosMarkers());
   los_ = markerSeries(QStringLiteral("losMarkers"), QStringLiteral("LOS"),
                       QScatterSeries::MarkerShapeRotatedRectangle, kLosColour, data.losMarkers());
+  edge_ = markerSeries(QStringLiteral("listingEdgeMarkers"), QStringLiteral("Inicio/fin del listado"),
+                       QScatterSeries::MarkerShapeRectangle, kListingEdgeColour, data.listingEdgeMarkers());
   c->addSeries(aos_);
   c->addSeries(los_);
+  c->addSeries(edge_);
 
   for (QAbstractSeries* s : c->series()) {
     s->attachAxis(time_);
     s->attachAxis(elevation);
   }
   c->legend()->markers(zero_).first()->setVisible(false);
+  if (edge_->count() == 0) c->legend()->markers(edge_).first()->setVisible(false);
 
   // The AOS times above and before their markers, the LOS times below and
   // after theirs: clear of the curve, which rises after an AOS and comes
   // down before a LOS, and of each other when a setting and the next rising
   // are a few hours apart.
+  // The edges of the listing are said as such: the Moon neither rises nor
+  // sets there.
   for (const PassCurve& pass : data.passes()) {
-    if (pass.aos.set)
-      view()->addPinnedLabel(pass.aos.at, QStringLiteral("AOS ") + hourMinute(qint64(pass.aos.at.x())), kAosColour,
+    const QString aosTime = hourMinute(qint64(pass.aos.at.x())), losTime = hourMinute(qint64(pass.los.at.x()));
+    if (pass.aos.set && pass.aos.listingEdge)
+      view()->addPinnedLabel(pass.aos.at, QStringLiteral("inicio del listado ") + aosTime, kListingEdgeColour,
+                             Qt::AlignTop | Qt::AlignRight);
+    else if (pass.aos.set)
+      view()->addPinnedLabel(pass.aos.at, QStringLiteral("AOS ") + aosTime, kAosColour, Qt::AlignTop | Qt::AlignLeft);
+    if (pass.los.set && pass.los.listingEdge)
+      view()->addPinnedLabel(pass.los.at, QStringLiteral("fin del listado ") + losTime, kListingEdgeColour,
                              Qt::AlignTop | Qt::AlignLeft);
-    if (pass.los.set)
-      view()->addPinnedLabel(pass.los.at, QStringLiteral("LOS ") + hourMinute(qint64(pass.los.at.x())), kLosColour,
+    else if (pass.los.set)
+      view()->addPinnedLabel(pass.los.at, QStringLiteral("LOS ") + losTime, kLosColour,
                              Qt::AlignBottom | Qt::AlignRight);
   }
 

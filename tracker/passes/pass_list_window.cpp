@@ -167,7 +167,7 @@ void PassListWindow::searchPasses() {
     chartWindow_->setRestingText(QStringLiteral("Buscando..."));
   }
 
-  requestAddress_ = Seams::passdBase + passRequestPath(locator, start, days, height, band);
+  requestAddress_ = source_->seams().passdBase + passRequestPath(locator, start, days, height, band);
   // No time-out: the wait lasts until the reply comes or the window closes.
   http_.get(requestAddress_, kMaxPassReplyBytes, 0,
             [this](const LoopbackHttpClient::Reply& reply) { onReplyFinished(reply); });
@@ -197,7 +197,7 @@ void PassListWindow::onReplyFinished(const LoopbackHttpClient::Reply& reply) {
     return;
   }
   if (reply.tooLarge) {
-    Seams::showMessage(this, QMessageBox::Warning, kTitle,
+    source_->seams().showMessage(this, QMessageBox::Warning, kTitle,
                        QStringLiteral("La respuesta de passd.exe es demasiado grande (más de %1 MB); "
                                       "no se muestra.")
                                .arg(kMaxPassReplyBytes / (1024 * 1024)) +
@@ -206,7 +206,7 @@ void PassListWindow::onReplyFinished(const LoopbackHttpClient::Reply& reply) {
     return;
   }
   if (reply.status != 0 && reply.status != 200) {
-    Seams::showMessage(this, QMessageBox::Warning, kTitle,
+    source_->seams().showMessage(this, QMessageBox::Warning, kTitle,
                        QStringLiteral("Error al consultar passd.exe.") + kCrLf + QStringLiteral("HTTP Status: ") +
                            QString::number(reply.status) + kCrLf + QStringLiteral("URL: ") + requestAddress_);
     finishSearch();
@@ -215,7 +215,7 @@ void PassListWindow::onReplyFinished(const LoopbackHttpClient::Reply& reply) {
   if (!reply.complete) {
     // No answer at all (passd not running, connection refused) or one cut
     // off: say so plainly and leave the window usable.
-    Seams::showMessage(this, QMessageBox::Warning, kTitle,
+    source_->seams().showMessage(this, QMessageBox::Warning, kTitle,
                        QStringLiteral("No se pudo obtener respuesta de passd.exe.") + kCrLf +
                            QStringLiteral("Compruebe que el servicio de pasos está en marcha.") + kCrLf +
                            QStringLiteral("Detalle: ") + reply.error + kCrLf + QStringLiteral("URL: ") +
@@ -296,12 +296,12 @@ void PassListWindow::finishSearch() {
 // --- saving -----------------------------------------------------------------
 
 void PassListWindow::saveListing() {
-  const QString stamp = fileStamp(Seams::clock().toLocalTime(), QLocale());
+  const QString stamp = fileStamp(source_->seams().clock().toLocalTime(), QLocale());
   // The locator may hold "/" (the key filter lets it through); it must not
   // send the file into another folder.
   const QString name = QStringLiteral("Moon_") + safeNamePart(ui->locatorEdit->text()) + u'_' + stamp +
                        QStringLiteral(".txt");
-  const QString path = saveListingFile(this, ui->listingView->toPlainText(), name,
+  const QString path = saveListingFile(source_->seams(), this, ui->listingView->toPlainText(), name,
                                        QStringLiteral("La lista sigue en la ventana."));
   if (!path.isEmpty()) lastSavedPath_ = path;
 }
@@ -309,7 +309,7 @@ void PassListWindow::saveListing() {
 // --- the chart -------------------------------------------------------------------
 
 void PassListWindow::showChart() {
-  if (!chartWindow_) chartWindow_ = new PassChartWindow(this);
+  if (!chartWindow_) chartWindow_ = new PassChartWindow(source_->seams(), this);
   chartWindow_->showPasses(chartData_);
   chartWindow_->show();
   chartWindow_->raise();

@@ -20,7 +20,13 @@ QString dgrdToolTip(const PlanDay& day);
 
 // The days as CSV: UTF-8, comma-separated, dot decimals, one header row
 // "date,window_start,window_end,max_el_deg,mid_utc,dec_deg,dist_km,
-// sun_moon_deg,tsky_k,dgrd_db,grade", an empty field for a null, lines
-// ended by CR LF. The grade keeps passd's own words, as in the reply, so
-// that scripts read the same words from the file as from the route.
-QByteArray planCsv(const QList<PlanDay>& days);
+// sun_moon_deg,tsky_k,dgrd_db,grade,dx_grid", an empty field for a null,
+// lines ended by CR LF. The grade keeps passd's own words, as in the reply,
+// so that scripts read the same words from the file as from the route; the
+// last column names the DX station the windows were planned with (empty
+// without one), on every row.
+QByteArray planCsv(const QList<PlanDay>& days, const QString& dxLocator = QString());
+
+// The end of a day's window as the table shows it: "hh:mm", and " (+1)"
+// when the window runs past 00:00 into the next day.
+QString windowEndText(const PlanDay& day);

@@ -135,13 +135,14 @@ void PlannerWindow::computePlan() {
   const QString dx = dxEdit_->text().trimmed().toUpper();
   PlanRequest request;
   request.locator = locator;
-  request.firstDay = Seams::clock().toUTC().date();
+  request.firstDay = source_->seams().clock().toUTC().date();
   request.height = height_;
   request.bandText = band_;
   request.days = daysBox_->value();
   request.dxLocator = dx;
-  requestAddress_ = Seams::passdBase + planRequestPath(request);
+  requestAddress_ = source_->seams().passdBase + planRequestPath(request);
   plannedLocator_ = locator;
+  plannedDx_ = dx;
   computeButton_->setEnabled(false);
   setCursor(Qt::BusyCursor);
   setStatus(QStringLiteral("Calculando..."), false);
@@ -184,7 +185,7 @@ void PlannerWindow::showDays() {
     const PlanDay& d = days_[r];
     const QStringList cells = {d.date,
                                d.windowStart.isEmpty() ? QStringLiteral("—") : d.windowStart.mid(11, 5),
-                               d.windowEnd.isEmpty() ? QStringLiteral("—") : d.windowEnd.mid(11, 5),
+                               windowEndText(d),
                                figure(d.maxElDeg, 1),
                                QString::number(d.decDeg, 'f', 1),
                                QString::number(d.distKm, 'f', 0),
@@ -276,12 +277,14 @@ bool PlannerWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void PlannerWindow::savePlan() {
   if (days_.isEmpty()) return;
-  const QString stamp = fileStamp(Seams::clock().toLocalTime(), QLocale());
-  const QString folder = StationFolders::saveFolder();
-  const QString path = folder + QStringLiteral("/Plan_") + safeNamePart(plannedLocator_) + u'_' + stamp +
-                       QStringLiteral(".csv");
+  const QString stamp = fileStamp(source_->seams().clock().toLocalTime(), QLocale());
+  const QString folder = StationFolders::saveFolder(source_->seams());
+  // With a DX station its locator follows the operator's: Plan_JO22DI_PF95GA_<stamp>.csv.
+  QString stations = safeNamePart(plannedLocator_);
+  if (!plannedDx_.isEmpty()) stations += u'_' + safeNamePart(plannedDx_);
+  const QString path = folder + QStringLiteral("/Plan_") + stations + u'_' + stamp + QStringLiteral(".csv");
   QString reason;
-  if (!prepareSaveFolder(folder, &reason) || !replaceFileWhole(path, planCsv(days_), &reason)) {
+  if (!prepareSaveFolder(source_->seams(), folder, &reason) || !replaceFileWhole(path, planCsv(days_, plannedDx_), &reason)) {
     setStatus(QStringLiteral("No se pudo guardar %1: %2").arg(path, reason), true);
     return;
   }

@@ -30,7 +30,8 @@ class PlannerWindow : public QDialog {
 
   // "Calcular": asks /plan from today's date (the clock seam) for the days chosen.
   void computePlan();
-  // "Guardar CSV": writes the rows to "Plan_<locator>_<stamp>.csv" in the program folder.
+  // "Guardar CSV": writes the rows to "Plan_<locator>_<stamp>.csv" in the program folder
+  // ("Plan_<locator>_<DX locator>_<stamp>.csv" when planned with a DX station).
   void savePlan();
 
   QString requestAddress() const { return requestAddress_; }
@@ -69,5 +70,5 @@ class PlannerWindow : public QDialog {
   QTableWidget* table_;
   QChartView* chartView_;
   QList<PlanDay> days_;
-  QString requestAddress_, lastSavedPath_, plannedLocator_;
+  QString requestAddress_, lastSavedPath_, plannedLocator_, plannedDx_;
 };

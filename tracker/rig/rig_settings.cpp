@@ -1,26 +1,49 @@
 #include "rig_settings.h"
 
-#include <algorithm>
-
+#include "shared/config_checks.h"
 #include "shared/port_number.h"
 
-RigSettings rigSettingsFromConfig(const QMap<QString, QString>& v) {
+namespace {
+
+// The sked box takes 12 digits.
+constexpr qint64 kMaxSkedHz = 999999999999;
+
+}  // namespace
+
+RigSettings rigSettingsFromConfig(const QMap<QString, QString>& v, QStringList* problems) {
   RigSettings s;
-  bool ok = false;
-  const auto number = [&](const char* key, qint64 fallback) {
-    const qint64 n = v.value(QLatin1String(key)).trimmed().toLongLong(&ok);
-    return ok ? n : fallback;
+  // Keys present whose value fails its check keep the default and are named.
+  const auto take = [&](const char* key, const QString& defaultText, auto good) {
+    const QString name = QString::fromLatin1(key);
+    if (!v.contains(name)) return false;
+    if (good(v.value(name))) return true;
+    if (problems) problems->append(badSettingLine(name, v.value(name), defaultText));
+    return false;
   };
-  s.mode = dopplerModeFromNumber(static_cast<int>(number("RIGMODE", 0)));
-  s.skedHz = std::max<qint64>(0, number("RIGSKED", 0));
-  s.stepHz = static_cast<int>(std::clamp<qint64>(number("RIGSTEP", -1), -1, 1000000));
-  if (const QString host = v.value(QStringLiteral("RIGHOST")).trimmed(); !host.isEmpty()) s.host = host;
-  s.port = parsePortNumber(v.value(QStringLiteral("RIGPORT"))).value_or(4532);
-  s.startDaemon = number("RIGDSTART", 0) != 0;
-  s.daemonModel = static_cast<int>(number("RIGDMODEL", 1));
-  s.daemonDevice = v.value(QStringLiteral("RIGDDEV")).trimmed();
-  s.daemonSpeed = static_cast<int>(number("RIGDSPEED", 9600));
-  s.autoConnect = number("RIGAUTOCON", 0) != 0;
+  const auto whole = [](qint64 lo, qint64 hi) {
+    return [lo, hi](const QString& t) { return wholeNumber(t, lo, hi).has_value(); };
+  };
+  const auto n = [&](const char* key) { return *wholeNumber(v.value(QString::fromLatin1(key)), 0, kMaxSkedHz); };
+  const auto flag = [&](const char* key, bool* out) {
+    if (take(key, *out ? QStringLiteral("1") : QStringLiteral("0"), whole(0, 1))) *out = n(key) == 1;
+  };
+  if (take("RIGMODE", QString::number(dopplerModeNumber(s.mode)), whole(0, 3)))
+    s.mode = dopplerModeFromNumber(static_cast<int>(n("RIGMODE")));
+  if (take("RIGSKED", QString::number(s.skedHz), whole(0, kMaxSkedHz))) s.skedHz = n("RIGSKED");
+  // Empty: the band's default step.
+  if (take("RIGSTEP", QString(), [](const QString& t) { return t.trimmed().isEmpty() || wholeNumber(t, 0, 1000000); }))
+    s.stepHz = v.value(QStringLiteral("RIGSTEP")).trimmed().isEmpty() ? -1 : static_cast<int>(n("RIGSTEP"));
+  if (take("RIGHOST", s.host, isHostText)) s.host = v.value(QStringLiteral("RIGHOST")).trimmed();
+  if (take("RIGPORT", QString::number(s.port), [](const QString& t) { return parsePortNumber(t).has_value(); }))
+    s.port = *parsePortNumber(v.value(QStringLiteral("RIGPORT")));
+  flag("RIGDSTART", &s.startDaemon);
+  if (take("RIGDMODEL", QString::number(s.daemonModel), whole(kLowestHamlibModel, kHighestHamlibModel)))
+    s.daemonModel = static_cast<int>(n("RIGDMODEL"));
+  if (take("RIGDDEV", s.daemonDevice, hasNoControlCharacters))
+    s.daemonDevice = v.value(QStringLiteral("RIGDDEV")).trimmed();
+  if (take("RIGDSPEED", QString::number(s.daemonSpeed), whole(0, kHighestSerialSpeed)))
+    s.daemonSpeed = static_cast<int>(n("RIGDSPEED"));
+  flag("RIGAUTOCON", &s.autoConnect);
   return s;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include "rig/doppler_rules.h"
 
@@ -22,7 +23,8 @@ struct RigSettings {
   int effectiveStepHz() const { return stepHz >= 0 ? stepHz : defaultDopplerStepHz(skedHz); }
 };
 
-// RigSettings from Config.txt's rig keys (by key without "="); missing or
-// unreadable values keep the defaults.
-RigSettings rigSettingsFromConfig(const QMap<QString, QString>& values);
+// RigSettings from Config.txt's rig keys (by key without "="); a missing
+// value keeps its default; a value out of its range or unreadable keeps the
+// default too and is named once in *problems (see shared/config_checks.h).
+RigSettings rigSettingsFromConfig(const QMap<QString, QString>& values, QStringList* problems = nullptr);
 QMap<QString, QString> rigSettingsToConfig(const RigSettings& s);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "rotator/rotator_driver_factory.h"
-#include "shared/clock_log.h"
 
 RotatorLink::RotatorLink(QObject* parent) : QObject(parent) {
   driver_ = driverFor(Mode::Com);
@@ -190,7 +189,7 @@ void RotatorLink::step(std::optional<double> az, std::optional<double> el) {
     hold_ = Hold::UntilRise;
   }
   const bool send = up && hold_ == Hold::None && aim.kind != Aim::Kind::Limit &&
-                    inMoveWindow(utcNow().time().second(), rules.moveFromSecond) &&
+                    inMoveWindow(clock_().toUTC().time().second(), rules.moveFromSecond) &&
                     driver_->due(next, lastFrame_, lastAim_, aim);
   if (send) {
     if (driver_->send(next)) {

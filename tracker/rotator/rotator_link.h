@@ -18,8 +18,10 @@
 //                         the link retries by itself (Retrying) and comes Up
 //                         again without the operator
 #pragma once
+#include <QDateTime>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <QString>
 #include <map>
 #include <memory>
@@ -49,6 +51,8 @@ class RotatorLink : public QObject {
 
   // The serial ports the GS-232 controller may sit on.
   void setSerialPorts(const SerialPortList& ports) { ports_ = ports; }
+  // The clock of the T/R-second rule (default: the system clock, in UTC).
+  void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
   const SerialPortList& serialPorts() const { return ports_; }
 
   // The operator's rotator settings (defaults: the link as it always was).
@@ -135,6 +139,7 @@ class RotatorLink : public QObject {
   State state_ = State::Idle;
   QString sentFrame_, nextFrame_, lastFrame_;
   RotatorSettings settings_;
+  std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTimeUtc(); };
   std::optional<double> riseAz_;
   std::optional<Aim> lastAim_;        // the aim last sent
   std::optional<double> lastMoonEl_;  // the Moon's elevation on the previous step

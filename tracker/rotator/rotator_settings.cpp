@@ -1,66 +1,107 @@
 #include "rotator_settings.h"
 
-#include <QLocale>
-#include <cmath>
+#include "shared/config_checks.h"
+#include "shared/port_number.h"
 
 namespace {
-
-std::optional<double> number(const QMap<QString, QString>& v, const char* key) {
-  bool ok = false;
-  const double d = QLocale::c().toDouble(v.value(QString::fromLatin1(key)).trimmed(), &ok);
-  if (!ok || !std::isfinite(d)) return std::nullopt;
-  return d;
-}
-
-void read(const QMap<QString, QString>& v, const char* key, double* out, double lo, double hi) {
-  if (const auto d = number(v, key); d && *d >= lo && *d <= hi) *out = *d;
-}
-
-void read(const QMap<QString, QString>& v, const char* key, int* out, int lo, int hi) {
-  if (const auto d = number(v, key); d && *d == std::floor(*d) && *d >= lo && *d <= hi) *out = static_cast<int>(*d);
-}
-
-void read(const QMap<QString, QString>& v, const char* key, bool* out) {
-  const QString t = v.value(QString::fromLatin1(key)).trimmed();
-  if (t == QLatin1String("1")) *out = true;
-  if (t == QLatin1String("0")) *out = false;
-}
 
 QString text(double d) { return QString::number(d, 'g', 10); }
 QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
 
+// Reads the keys present; a value that fails its check keeps the default and
+// is named in *problems.
+class Reader {
+ public:
+  Reader(const QMap<QString, QString>& v, QStringList* problems) : v_(v), problems_(problems) {}
+
+  void read(const char* key, double* out, double lo, double hi) {
+    if (!has(key)) return;
+    if (const auto d = decimalNumber(value(key), lo, hi))
+      *out = *d;
+    else
+      bad(key, text(*out));
+  }
+  void read(const char* key, int* out, int lo, int hi) {
+    if (!has(key)) return;
+    if (const auto n = wholeNumber(value(key), lo, hi))
+      *out = static_cast<int>(*n);
+    else
+      bad(key, QString::number(*out));
+  }
+  void read(const char* key, bool* out) {
+    if (!has(key)) return;
+    const QString t = value(key).trimmed();
+    if (t == QLatin1String("1") || t == QLatin1String("0"))
+      *out = t == QLatin1String("1");
+    else
+      bad(key, flag(*out));
+  }
+  // Text that passes `good` (kept trimmed).
+  template <typename Check>
+  void read(const char* key, QString* out, Check good) {
+    if (!has(key)) return;
+    if (const QString t = value(key).trimmed(); good(t))
+      *out = t;
+    else
+      bad(key, *out);
+  }
+  // A pair of limits that does not make a range: both keep the defaults.
+  void pairProblem(const char* lowKey, const char* highKey, double low, double high) {
+    if (!problems_) return;
+    problems_->append(QStringLiteral("Config.txt: %1=%2 y %3=%4 no forman un margen; se usan %5 y %6")
+                          .arg(QLatin1String(lowKey), shown(lowKey), QLatin1String(highKey), shown(highKey), text(low),
+                               text(high)));
+  }
+
+ private:
+  bool has(const char* key) const { return v_.contains(QLatin1String(key)); }
+  QString value(const char* key) const { return v_.value(QLatin1String(key)); }
+  QString shown(const char* key) const { return has(key) ? value(key) : QStringLiteral("(falta)"); }
+  void bad(const char* key, const QString& used) {
+    if (problems_) problems_->append(badSettingLine(QLatin1String(key), value(key), used));
+  }
+
+  const QMap<QString, QString>& v_;
+  QStringList* problems_;
+};
+
 }  // namespace
 
-RotatorSettings rotatorSettingsFromConfig(const QMap<QString, QString>& v) {
+RotatorSettings rotatorSettingsFromConfig(const QMap<QString, QString>& v, QStringList* problems) {
   RotatorSettings s;
+  Reader r(v, problems);
   PointingSettings& p = s.pointing;
-  read(v, "ROTTOL", &p.toleranceDeg, 0.01, 45.0);
+  r.read("ROTTOL", &p.toleranceDeg, 0.01, 45.0);
   PointingSettings limits = p;
-  read(v, "ROTAZMIN", &limits.azMinDeg, -360.0, 720.0);
-  read(v, "ROTAZMAX", &limits.azMaxDeg, -360.0, 720.0);
-  read(v, "ROTELMIN", &limits.elMinDeg, -90.0, 180.0);
-  read(v, "ROTELMAX", &limits.elMaxDeg, -90.0, 180.0);
+  r.read("ROTAZMIN", &limits.azMinDeg, -360.0, 720.0);
+  r.read("ROTAZMAX", &limits.azMaxDeg, -360.0, 720.0);
+  r.read("ROTELMIN", &limits.elMinDeg, -90.0, 180.0);
+  r.read("ROTELMAX", &limits.elMaxDeg, -90.0, 180.0);
   if (limits.azMinDeg < limits.azMaxDeg) {
     p.azMinDeg = limits.azMinDeg;
     p.azMaxDeg = limits.azMaxDeg;
+  } else {
+    r.pairProblem("ROTAZMIN", "ROTAZMAX", p.azMinDeg, p.azMaxDeg);
   }
   if (limits.elMinDeg < limits.elMaxDeg) {
     p.elMinDeg = limits.elMinDeg;
     p.elMaxDeg = limits.elMaxDeg;
+  } else {
+    r.pairProblem("ROTELMIN", "ROTELMAX", p.elMinDeg, p.elMaxDeg);
   }
-  read(v, "ROTPREPOINT", &p.prePoint);
-  read(v, "ROTTRSEC", &p.moveFromSecond, 0, 59);
-  read(v, "ROTPARKAZ", &s.parkAzDeg, -360.0, 720.0);
-  read(v, "ROTPARKEL", &s.parkElDeg, -90.0, 180.0);
-  read(v, "ROTPARKSET", &s.parkAfterSet);
-  read(v, "ROTAUTOCON", &s.connectAtStart);
-  read(v, "ROTC2", &s.serialReadBack);
-  if (const QString h = v.value(QStringLiteral("ROTHLA")).trimmed(); !h.isEmpty()) s.hamlibHost = h;
-  if (const QString h = v.value(QStringLiteral("ROTHLP")).trimmed(); !h.isEmpty()) s.hamlibPort = h;
-  read(v, "ROTDSTART", &s.startDaemon);
-  read(v, "ROTDMODEL", &s.daemonModel, 1, 999999);
-  s.daemonDevice = v.value(QStringLiteral("ROTDDEV")).trimmed();
-  read(v, "ROTDSPEED", &s.daemonSpeed, 0, 10000000);
+  r.read("ROTPREPOINT", &p.prePoint);
+  r.read("ROTTRSEC", &p.moveFromSecond, 0, 59);
+  r.read("ROTPARKAZ", &s.parkAzDeg, -360.0, 720.0);
+  r.read("ROTPARKEL", &s.parkElDeg, -90.0, 180.0);
+  r.read("ROTPARKSET", &s.parkAfterSet);
+  r.read("ROTAUTOCON", &s.connectAtStart);
+  r.read("ROTC2", &s.serialReadBack);
+  r.read("ROTHLA", &s.hamlibHost, isHostText);
+  r.read("ROTHLP", &s.hamlibPort, [](const QString& t) { return parsePortNumber(t).has_value(); });
+  r.read("ROTDSTART", &s.startDaemon);
+  r.read("ROTDMODEL", &s.daemonModel, kLowestHamlibModel, kHighestHamlibModel);
+  r.read("ROTDDEV", &s.daemonDevice, hasNoControlCharacters);
+  r.read("ROTDSPEED", &s.daemonSpeed, 0, kHighestSerialSpeed);
   return s;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include "rotator/pointing_rules.h"
 
@@ -30,8 +31,10 @@ struct RotatorSettings {
 inline bool parkPositionSet(const RotatorSettings& s) { return s.parkAzDeg != 0 || s.parkElDeg != 0; }
 
 // Settings from the values of Config.txt's rotator keys (key without "=");
-// a missing, empty or unreadable value keeps its default, and a pair of
-// limits that does not make a range keeps the default pair.
-RotatorSettings rotatorSettingsFromConfig(const QMap<QString, QString>& values);
+// a missing value keeps its default; a value out of its range, unreadable or
+// empty keeps its default too and is named once in *problems (see
+// shared/config_checks.h), as is a pair of limits that does not make a range,
+// which keeps the default pair.
+RotatorSettings rotatorSettingsFromConfig(const QMap<QString, QString>& values, QStringList* problems = nullptr);
 // The values written back, one for each rotator key.
 QMap<QString, QString> rotatorSettingsToConfig(const RotatorSettings& s);

@@ -3,14 +3,6 @@
 #include <QListWidget>
 #include <QTimeZone>
 
-#include "seams.h"
-
-QDateTime utcNow() {
-  QDateTime now = Seams::clock().toUTC();
-  const QTime t = now.time();
-  now.setTime(QTime(t.hour(), t.minute(), t.second()));
-  return now;
-}
 
 QString formatUtc(const QDateTime& utc) { return utc.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 

@@ -43,7 +43,7 @@ QString without(QString line, const char* key) { return line.remove(QLatin1Strin
 
 }  // namespace
 
-QString configFilePath() { return StationFolders::configFolder() + QStringLiteral("/Config.txt"); }
+QString configFilePath(const Seams& seams) { return StationFolders::configFolder(seams) + QStringLiteral("/Config.txt"); }
 
 QByteArray defaultConfigText() {
   return QByteArrayLiteral(
@@ -102,8 +102,8 @@ QByteArray formatConfigText(const SavedConfig& values) {
   return toFileBytes(text);
 }
 
-bool ensureConfigFile(QString* error) {
-  const QString path = configFilePath();
+bool ensureConfigFile(const Seams& seams, QString* error) {
+  const QString path = configFilePath(seams);
   const QFileInfo info(path);
   if (info.isFile()) return true;
   if (info.exists()) {
@@ -113,7 +113,7 @@ bool ensureConfigFile(QString* error) {
   QString reason;
   // The installed layout's settings folder may not exist yet (a missing
   // program folder is not made: that is a failure to report).
-  if ((Seams::installed && !StationFolders::makeFolder(info.absolutePath(), &reason)) ||
+  if ((seams.installed && !StationFolders::makeFolder(info.absolutePath(), &reason)) ||
       !replaceFileWhole(path, defaultConfigText(), &reason)) {
     if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
     return false;
@@ -121,8 +121,8 @@ bool ensureConfigFile(QString* error) {
   return true;
 }
 
-bool readConfigFile(ConfigValues* out, QString* error) {
-  QFile file(configFilePath());
+bool readConfigFile(const Seams& seams, ConfigValues* out, QString* error) {
+  QFile file(configFilePath(seams));
   if (!file.open(QIODevice::ReadOnly)) {
     if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
     return false;
@@ -133,8 +133,8 @@ bool readConfigFile(ConfigValues* out, QString* error) {
   return true;
 }
 
-bool writeConfigFile(const SavedConfig& values, QString* error) {
-  const QString path = configFilePath();
+bool writeConfigFile(const Seams& seams, const SavedConfig& values, QString* error) {
+  const QString path = configFilePath(seams);
   QString reason;
   if (!replaceFileWhole(path, formatConfigText(values), &reason)) {
     if (error) *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);

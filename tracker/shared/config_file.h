@@ -10,6 +10,8 @@
 #include <QString>
 #include <optional>
 
+struct Seams;
+
 // Keys as they are written, in the order they are written.
 inline constexpr const char* kKeyGridLoc = "GRIDLOC=";
 inline constexpr const char* kKeyRotores = "ROTORES=";
@@ -74,7 +76,7 @@ struct SavedConfig {
 
 // The settings folder's path joined with "/Config.txt" (the program folder,
 // or in the installed layout the XDG settings folder; see station_folders.h).
-QString configFilePath();
+QString configFilePath(const Seams& seams);
 
 // The five lines written when the file is missing: the default locator and
 // rotator connection.
@@ -90,11 +92,11 @@ QByteArray formatConfigText(const SavedConfig& values);
 
 // Creates Config.txt with the defaults (and its folder) when no ordinary file
 // of that name is in the settings folder. False with a reason when it cannot be created.
-bool ensureConfigFile(QString* error);
+bool ensureConfigFile(const Seams& seams, QString* error);
 
 // Reads Config.txt. False with a reason when it cannot be read.
-bool readConfigFile(ConfigValues* out, QString* error);
+bool readConfigFile(const Seams& seams, ConfigValues* out, QString* error);
 
 // Replaces Config.txt through a temporary file and a rename, so a failed
 // write leaves the old file whole. False with a reason on failure.
-bool writeConfigFile(const SavedConfig& values, QString* error);
+bool writeConfigFile(const Seams& seams, const SavedConfig& values, QString* error);

@@ -15,8 +15,6 @@ namespace {
 const QString kAppFolder = QStringLiteral("orvane");
 const QString kPassdImage = QStringLiteral("passd");
 
-QString chosenSaveFolder_;
-
 // An XDG base folder: the variable when it holds an absolute path, else the
 // default below the home folder.
 QString xdgFolder(const char* variable, const QString& homeRelative) {
@@ -25,8 +23,8 @@ QString xdgFolder(const char* variable, const QString& homeRelative) {
   return QDir::homePath() + u'/' + homeRelative;
 }
 
-QString programFolder() {
-  QString folder = Seams::programFolder();
+QString programFolder(const Seams& seams) {
+  QString folder = seams.programFolder();
   while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
   return folder;
 }
@@ -48,8 +46,8 @@ bool detectInstalled(const QString& folder) {
          QFileInfo(installTreeFolder(folder, QStringLiteral("libexec/orvane")) + u'/' + kPassdImage).isFile();
 }
 
-QString configFolder() {
-  if (!Seams::installed) return programFolder();
+QString configFolder(const Seams& seams) {
+  if (!seams.installed) return programFolder(seams);
   return xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) + u'/' + kAppFolder;
 }
 
@@ -59,22 +57,19 @@ QString defaultSaveFolder() {
   return QDir::cleanPath(documents) + QStringLiteral("/Orvane");
 }
 
-QString chosenSaveFolder() { return chosenSaveFolder_; }
-void setChosenSaveFolder(const QString& folder) { chosenSaveFolder_ = folder; }
-
-QString saveFolder() {
-  if (!Seams::installed) return programFolder();
-  return chosenSaveFolder_.isEmpty() ? defaultSaveFolder() : chosenSaveFolder_;
+QString saveFolder(const Seams& seams) {
+  if (!seams.installed) return programFolder(seams);
+  return seams.chosenSaveFolder.isEmpty() ? defaultSaveFolder() : seams.chosenSaveFolder;
 }
 
 QString userDataFolder() { return xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) + u'/' + kAppFolder; }
 
 QString stateFolder() { return xdgFolder("XDG_STATE_HOME", QStringLiteral(".local/state")) + u'/' + kAppFolder; }
 
-ServiceLaunch serviceLaunch() {
-  const QString folder = programFolder();
+ServiceLaunch serviceLaunch(const Seams& seams) {
+  const QString folder = programFolder(seams);
   ServiceLaunch launch{folder, folder, folder, {}};
-  if (!Seams::installed) return launch;
+  if (!seams.installed) return launch;
   // Services beside the program (a read-only copy of a program folder) read
   // their data there; otherwise they are those of the install tree.
   const bool beside = servicesBesideProgram(folder);
@@ -96,11 +91,11 @@ bool makeFolder(const QString& folder, QString* error) {
   return false;
 }
 
-QStringList placesReport() {
-  const ServiceLaunch launch = serviceLaunch();
+QStringList placesReport(const Seams& seams) {
+  const ServiceLaunch launch = serviceLaunch(seams);
   QStringList lines;
-  lines << QStringLiteral("Configuración: %1/Config.txt").arg(QDir::toNativeSeparators(configFolder()))
-        << QStringLiteral("Archivos guardados en: %1").arg(QDir::toNativeSeparators(saveFolder()))
+  lines << QStringLiteral("Configuración: %1/Config.txt").arg(QDir::toNativeSeparators(configFolder(seams)))
+        << QStringLiteral("Archivos guardados en: %1").arg(QDir::toNativeSeparators(saveFolder(seams)))
         << QStringLiteral("Servicios: %1 (registros en %2)")
                .arg(QDir::toNativeSeparators(launch.programFolder), QDir::toNativeSeparators(launch.logFolder));
   return lines;

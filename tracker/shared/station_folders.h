@@ -15,13 +15,16 @@
 // their logs go, with --data-dir <prefix>/share/orvane and, when the operator
 // has downloaded one, --kernel $XDG_DATA_HOME/orvane/de440s.bsp.
 //
-// main() decides the layout once at start (detectInstalled) and sets
-// Seams::installed; tests set it themselves.
+// main() decides the layout once at start (detectInstalled) and sets the
+// installed flag of the Seams it hands to the tracking window; tests set it
+// themselves.
 #pragma once
 #include <QString>
 #include <QStringList>
 
 #include "services.h"
+
+struct Seams;
 
 namespace StationFolders {
 
@@ -33,15 +36,12 @@ namespace StationFolders {
 bool detectInstalled(const QString& programFolder);
 
 // The folder of Config.txt: the program folder, or $XDG_CONFIG_HOME/orvane.
-QString configFolder();
+QString configFolder(const Seams& seams);
 // Where saved listings, reports and plans go: the program folder, or the
 // folder the operator chose, else defaultSaveFolder().
-QString saveFolder();
+QString saveFolder(const Seams& seams);
 // <documents folder>/Orvane (the XDG documents folder, ~/Documents by default).
 QString defaultSaveFolder();
-// The operator's choice of save folder (installed layout; empty: the default).
-QString chosenSaveFolder();
-void setChosenSaveFolder(const QString& folder);
 // $XDG_DATA_HOME/orvane (~/.local/share/orvane): where scripts/get-de440s puts
 // a downloaded de440s.bsp for an installed program.
 QString userDataFolder();
@@ -50,7 +50,7 @@ QString stateFolder();
 
 // How the services are started: portable, from the program folder, in it,
 // without arguments.
-ServiceLaunch serviceLaunch();
+ServiceLaunch serviceLaunch(const Seams& seams);
 
 // Creates the folder (and its parents) unless it is there. False with a
 // reason when it cannot.
@@ -58,6 +58,6 @@ bool makeFolder(const QString& folder, QString* error);
 
 // Lines for the log at start: where the settings, the saved files and the
 // services are.
-QStringList placesReport();
+QStringList placesReport(const Seams& seams);
 
 }  // namespace StationFolders

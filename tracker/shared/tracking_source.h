@@ -1,8 +1,11 @@
 // What a child window reads from the tracking window: the operator's locator,
-// the station height, the frozen clock caption and the band. TrackingWindow implements
+// the station height, the frozen clock caption, the band, and the program's
+// seams (clock, services, folders, message box). TrackingWindow implements
 // it; tests give a fake.
 #pragma once
 #include <QString>
+
+struct Seams;
 
 class TrackingSource {
  public:
@@ -11,4 +14,5 @@ class TrackingSource {
   virtual QString heightText() const = 0;    // the station height in metres ("10")
   virtual QString clockCaption() const = 0;  // the clock caption, "yyyy-mm-dd hh:nn:ss" or empty
   virtual QString bandText() const = 0;      // the band chosen ("144", "432", "1296")
+  virtual const Seams& seams() const = 0;
 };

@@ -109,46 +109,46 @@ void appendColouredLine(QTextEdit* edit, const QString& text, const QColor& colo
   edit->setTextCursor(cursor);
 }
 
-bool prepareSaveFolder(const QString& folder, QString* error) {
-  return !Seams::installed || StationFolders::makeFolder(folder, error);
+bool prepareSaveFolder(const Seams& seams, const QString& folder, QString* error) {
+  return !seams.installed || StationFolders::makeFolder(folder, error);
 }
 
-QString saveInSaveFolder(QWidget* parent, const QByteArray& bytes, const QString& fileName,
+QString saveInSaveFolder(const Seams& seams, QWidget* parent, const QByteArray& bytes, const QString& fileName,
                          const QString& failureNote) {
   const QString title = QStringLiteral("Orvane");
   const QString crLf = QStringLiteral("\r\n");
-  QString folder = StationFolders::saveFolder();
+  QString folder = StationFolders::saveFolder(seams);
   while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\'))) folder.chop(1);
   const QString path = folder + u'/' + fileName;
   QString reason;
-  if (!prepareSaveFolder(folder, &reason) || !replaceFileWhole(path, bytes, &reason)) {
+  if (!prepareSaveFolder(seams, folder, &reason) || !replaceFileWhole(path, bytes, &reason)) {
     QString message = QStringLiteral("No se pudo escribir el archivo:") + crLf + path + crLf + reason;
     if (!failureNote.isEmpty()) message += crLf + failureNote;
-    Seams::showMessage(parent, QMessageBox::Warning, title, message);
+    seams.showMessage(parent, QMessageBox::Warning, title, message);
     return QString();
   }
-  Seams::showMessage(parent, QMessageBox::Warning, title,
+  seams.showMessage(parent, QMessageBox::Warning, title,
                      QStringLiteral("Archivo:") + crLf + path + crLf + QStringLiteral("escrtito!"));
   return path;
 }
 
-QString saveListingFile(QWidget* parent, const QString& text, const QString& fileName, const QString& failureNote) {
+QString saveListingFile(const Seams& seams, QWidget* parent, const QString& text, const QString& fileName, const QString& failureNote) {
   if (text.isEmpty()) {
-    Seams::showMessage(parent, QMessageBox::Warning, QStringLiteral("Orvane"), QStringLiteral("Lista vacía!"));
+    seams.showMessage(parent, QMessageBox::Warning, QStringLiteral("Orvane"), QStringLiteral("Lista vacía!"));
     return QString();
   }
-  return saveInSaveFolder(parent, listingFileBytes(text), fileName, failureNote);
+  return saveInSaveFolder(seams, parent, listingFileBytes(text), fileName, failureNote);
 }
 
-QString saveChartPicture(QWidget* parent, const QImage& picture, const QString& fileName) {
+QString saveChartPicture(const Seams& seams, QWidget* parent, const QImage& picture, const QString& fileName) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   if (picture.isNull() || !picture.save(&buffer, "PNG")) {
-    Seams::showMessage(parent, QMessageBox::Warning, QStringLiteral("Orvane"),
+    seams.showMessage(parent, QMessageBox::Warning, QStringLiteral("Orvane"),
                        QStringLiteral("No se pudo escribir el archivo:\r\n") + fileName +
                            QStringLiteral("\r\nel gráfico no se pudo convertir en PNG."));
     return QString();
   }
-  return saveInSaveFolder(parent, png, fileName, QStringLiteral("El gráfico sigue en la ventana."));
+  return saveInSaveFolder(seams, parent, png, fileName, QStringLiteral("El gráfico sigue en la ventana."));
 }

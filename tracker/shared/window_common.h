@@ -7,6 +7,7 @@
 #include <functional>
 
 class QImage;
+struct Seams;
 class QTextEdit;
 class QWidget;
 
@@ -38,24 +39,24 @@ void appendColouredLine(QTextEdit* edit, const QString& text, const QColor& colo
 // Creates the save folder of the installed layout when it is missing (the
 // program folder of the portable layout is taken as it is). False with a
 // reason when it cannot be made.
-bool prepareSaveFolder(const QString& folder, QString* error);
+bool prepareSaveFolder(const Seams& seams, const QString& folder, QString* error);
 
 // Saves a listing's text in the save folder (StationFolders::saveFolder(): the
 // program folder, or the operator's save folder when installed) as `fileName`, in the
 // listings' file form, and tells the operator: "Lista vacía!" for an empty
 // text, "Archivo:" with the path when written, or why not, followed by
 // `failureNote` when one is given. Returns the path written, or empty.
-QString saveListingFile(QWidget* parent, const QString& text, const QString& fileName,
+QString saveListingFile(const Seams& seams, QWidget* parent, const QString& text, const QString& fileName,
                         const QString& failureNote = QString());
 
 // Writes the bytes whole into the save folder as `fileName` (see
 // replaceFileWhole) with the listings' messages: "Archivo:" with the path
 // when written, or why not, followed by `failureNote` when one is given.
 // Returns the path written, or empty.
-QString saveInSaveFolder(QWidget* parent, const QByteArray& bytes, const QString& fileName,
+QString saveInSaveFolder(const Seams& seams, QWidget* parent, const QByteArray& bytes, const QString& fileName,
                          const QString& failureNote = QString());
 
 // Saves a chart's picture as a PNG file `fileName` in the save folder,
 // the same way and with the same messages as a listing. Returns the path
 // written, or empty.
-QString saveChartPicture(QWidget* parent, const QImage& picture, const QString& fileName);
+QString saveChartPicture(const Seams& seams, QWidget* parent, const QImage& picture, const QString& fileName);

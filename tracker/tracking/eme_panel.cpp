@@ -6,6 +6,7 @@
 #include <QRegularExpressionValidator>
 #include <cmath>
 
+#include "shared/config_checks.h"
 #include "shared/window_common.h"
 #include "ui_eme_panel.h"
 
@@ -41,6 +42,10 @@ EmePanel::~EmePanel() { delete ui; }
 
 QLineEdit* EmePanel::dxLocatorEdit() const { return ui->dxLocatorEdit; }
 QString EmePanel::dxLocator() const { return ui->dxLocatorEdit->text(); }
+QString EmePanel::dxLocatorForFigures() const {
+  const QString dx = ui->dxLocatorEdit->text();
+  return isMaidenheadLocator(dx) ? dx : QString();
+}
 QString EmePanel::beamText() const { return ui->beamEdit->text(); }
 QString EmePanel::trxText() const { return ui->trxEdit->text(); }
 
@@ -72,7 +77,9 @@ void EmePanel::showFigures(const EmeFigures& f) {
   QPalette palette = sunMoon->palette();
   palette.setColor(QPalette::Base, f.sunMoonDeg < kSunWarningDeg ? kSunNearColour : QColor(Qt::white));
   sunMoon->setPalette(palette);
-  ui->emeProblemLabel->clear();
+  ui->emeProblemLabel->setText(!ui->dxLocatorEdit->text().isEmpty() && dxLocatorForFigures().isEmpty()
+                                   ? QStringLiteral("DX Grid no válido: sin cifras DX")
+                                   : QString());
 }
 
 void EmePanel::showProblem(const QString& text) { ui->emeProblemLabel->setText(text); }

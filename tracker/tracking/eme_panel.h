@@ -25,6 +25,10 @@ class EmePanel : public QGroupBox {
 
   QLineEdit* dxLocatorEdit() const;
   QString dxLocator() const;
+  // The DX locator the figures are asked for: the box's text when it is a
+  // whole Maidenhead locator, else empty (the panel's other figures go on,
+  // without the DX ones, and the panel says why).
+  QString dxLocatorForFigures() const;
   QString beamText() const;  // degrees; empty: the band's default
   QString trxText() const;   // kelvin
   void setSettings(const QString& dxLocator, const QString& beamText, const QString& trxText);

@@ -65,8 +65,8 @@ void RadioFrame::toggle() {
   link_->connectRig();
 }
 
-void RadioFrame::load(const QMap<QString, QString>& values) {
-  link_->setSettings(rigSettingsFromConfig(values));
+void RadioFrame::load(const QMap<QString, QString>& values, QStringList* problems) {
+  link_->setSettings(rigSettingsFromConfig(values, problems));
   panel_->setSettings(link_->settings());
   if (link_->settings().autoConnect && link_->state() == RigLink::State::Idle)
     QMetaObject::invokeMethod(this, &RadioFrame::toggle, Qt::QueuedConnection);

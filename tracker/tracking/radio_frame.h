@@ -33,8 +33,9 @@ class RadioFrame : public QObject {
   // line, and taken back when either changes so that they agree again.
   void checkSkedBand();
   // Config.txt's rig keys: shown in the panel and given to the link; the
-  // panel's typed values over the link's for saving.
-  void load(const QMap<QString, QString>& values);
+  // panel's typed values over the link's for saving. Values that fail their
+  // checks are named in *problems.
+  void load(const QMap<QString, QString>& values, QStringList* problems = nullptr);
   QMap<QString, QString> save() const;
 
   // What the session reports of this tick's correction.

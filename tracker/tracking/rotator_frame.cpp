@@ -9,13 +9,16 @@
 
 #include "rotator/rotator_settings_dialog.h"
 #include "rotator/serial_port_list.h"
+#include "shared/config_checks.h"
 #include "shared/config_file.h"
 #include "shared/seams.h"
 #include "tracking/rotator_texts.h"
 
-RotatorFrame::RotatorFrame(const Controls& controls, std::function<void(const QString&)> log, QWidget* window)
-    : QObject(window), ui_(controls), log_(std::move(log)), window_(window) {
+RotatorFrame::RotatorFrame(const Seams& seams, const Controls& controls, std::function<void(const QString&)> log,
+                           QWidget* window)
+    : QObject(window), seams_(seams), ui_(controls), log_(std::move(log)), window_(window) {
   link_ = new RotatorLink(this);
+  link_->setClock(seams_.clock);
   showSerialPorts();
   connect(link_, &RotatorLink::stateChanged, this, &RotatorFrame::showState);
   connect(link_, &RotatorLink::framesChanged, this, &RotatorFrame::showFrames);
@@ -25,7 +28,7 @@ RotatorFrame::RotatorFrame(const Controls& controls, std::function<void(const QS
   connect(link_, &RotatorLink::logged, this, [this](const RotatorEvent& e) { log_(rotatorEventText(e)); });
   connect(link_, &RotatorLink::failed, this, [this](const RotatorFailure& f) {
     if (rotatorFailureInBox(f)) {
-      Seams::showMessage(window_, QMessageBox::Critical, rotatorFailureTitle(f), rotatorFailureText(f));
+      seams_.showMessage(window_, QMessageBox::Critical, rotatorFailureTitle(f), rotatorFailureText(f));
     } else {
       problem_ = rotatorFailureLine(f);
       showReadBack();
@@ -167,15 +170,18 @@ void RotatorFrame::openSettings() {
   if (dialog.exec() == QDialog::Accepted) setSettings(dialog.settings());
 }
 
-void RotatorFrame::load(const ConfigValues& values) {
+void RotatorFrame::load(const ConfigValues& values, QStringList* problems) {
   if (values.rotorSerial)
     (*values.rotorSerial ? ui_.serialOption : values.rotorHamlib.value_or(false) ? ui_.hamlibOption : ui_.tcpOption)
         ->setChecked(true);
-  setSettings(rotatorSettingsFromConfig(values.rotator));
+  setSettings(rotatorSettingsFromConfig(values.rotator, problems));
   if (values.rotCom) {
     // A port the list does not hold leaves the list as it was.
     const int index = ui_.serialPortCombo->findText(*values.rotCom, Qt::MatchExactly);
-    if (index >= 0) ui_.serialPortCombo->setCurrentIndex(index);
+    if (index >= 0)
+      ui_.serialPortCombo->setCurrentIndex(index);
+    else if (problems)
+      problems->append(badSettingLine(QStringLiteral("ROTCOM"), *values.rotCom, ui_.serialPortCombo->currentText()));
   }
   // While the Hamlib option shows rotctld's address, the controller's waits aside.
   if (values.rotTcpA) {

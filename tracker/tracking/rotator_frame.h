@@ -20,6 +20,7 @@ class QWidget;
 class SerialPortList;
 struct ConfigValues;
 struct SavedConfig;
+struct Seams;
 
 class RotatorFrame : public QObject {
   Q_OBJECT
@@ -35,7 +36,7 @@ class RotatorFrame : public QObject {
   };
   // `log` adds one line (the frame's text after the clock) to the window's
   // log; `window` is the parent of the frame's message boxes and dialog.
-  RotatorFrame(const Controls& controls, std::function<void(const QString&)> log, QWidget* window);
+  RotatorFrame(const Seams& seams, const Controls& controls, std::function<void(const QString&)> log, QWidget* window);
 
   RotatorLink* link() const { return link_; }
 
@@ -51,8 +52,9 @@ class RotatorFrame : public QObject {
   // "Rotor..." in the file menu and the frame's settings button.
   void openSettings();
 
-  // The frame's share of Config.txt.
-  void load(const ConfigValues& values);
+  // The frame's share of Config.txt; values that fail their checks are named
+  // in *problems.
+  void load(const ConfigValues& values, QStringList* problems = nullptr);
   void save(SavedConfig* values) const;
 
  signals:
@@ -71,6 +73,7 @@ class RotatorFrame : public QObject {
   QString tcpAddress() const;
   QString tcpPort() const;
 
+  const Seams& seams_;
   Controls ui_;
   RotatorLink* link_ = nullptr;
   RotatorSettings settings_;

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QTimer>
 
-ServiceKeeper::ServiceKeeper(std::function<void(const QString&)> log, QObject* parent)
-    : QObject(parent), log_(std::move(log)) {
+ServiceKeeper::ServiceKeeper(const Seams& seams, std::function<void(const QString&)> log, QObject* parent)
+    : QObject(parent), seams_(seams), log_(std::move(log)) {
   timer_ = new QTimer(this);
   timer_->setInterval(kWatchIntervalMs);
   connect(timer_, &QTimer::timeout, this, &ServiceKeeper::watch);
@@ -19,7 +19,7 @@ void ServiceKeeper::startMissing(const ServiceLaunch& launch) {
   launch_ = launch;
   stopping_ = false;
   for (Kept& k : kept_) {
-    const ServiceProbe probe = probeService(k.service.base(), k.service.probeTarget, kProbeTimeoutMs);
+    const ServiceProbe probe = probeService(seams_.*k.service.base, k.service.probeTarget, kProbeTimeoutMs);
     if (probe.status == 200 && k.service.ownAnswer(probe.body)) continue;
     start(k);
   }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 
+#include "shared/seams.h"
 #include "shared/services.h"
 
 class QTimer;
@@ -22,13 +23,14 @@ class ServiceKeeper : public QObject {
  public:
   struct Service {
     QString image;                                      // program file name in the program folder
-    std::function<QString()> base;                      // where it listens, "http://127.0.0.1:5002"
+    QString Seams::* base;                              // where it listens: &Seams::trackdBase
     QString probeTarget;                                 // a request only this service answers
     std::function<bool(const QByteArray&)> ownAnswer;  // whether a 200 body is its answer
   };
 
-  // `log` adds a line (after the clock) to the window's log.
-  ServiceKeeper(std::function<void(const QString&)> log, QObject* parent = nullptr);
+  // The services' addresses come from `seams` (which must outlive the
+  // keeper); `log` adds a line (after the clock) to the window's log.
+  ServiceKeeper(const Seams& seams, std::function<void(const QString&)> log, QObject* parent = nullptr);
 
   void setServices(const QList<Service>& services);
   // Starts each service that does not answer; from then on watches those it started.
@@ -53,6 +55,7 @@ class ServiceKeeper : public QObject {
   };
   bool start(Kept& kept);
 
+  const Seams& seams_;
   std::function<void(const QString&)> log_;
   QList<Kept> kept_;
   ServiceLaunch launch_;

@@ -36,7 +36,7 @@ constexpr qint64 kTrackRetrySecs = 60;
 
 }  // namespace
 
-TrackingSession::TrackingSession(QObject* parent) : QObject(parent) {
+TrackingSession::TrackingSession(const Seams& seams, QObject* parent) : QObject(parent), seams_(seams) {
   timer_ = new QTimer(this);
   timer_->setInterval(1000);
   timer_->setTimerType(Qt::PreciseTimer);  // one clock step per tick, not 950 ms or 1050 ms
@@ -67,7 +67,7 @@ qint64 TrackingSession::positionAgeSecs() const {
 }
 
 void TrackingSession::tick() {
-  instant_ = utcNow();
+  instant_ = seams_.utcNow();
   if (!firstInstant_.isValid()) firstInstant_ = instant_;
   emit ticked(instant_);
   // Nothing here throws: a request that fails is dropped (the next tick sends
@@ -92,7 +92,7 @@ void TrackingSession::refreshPosition() {
   const QString path = positionRequestPath(inputs_.locator, utcText, inputs_.heightText);
   const quint64 serial = ++positionSerial_;
   const QDateTime asked = instant_;
-  positionHttp_->get(Seams::trackdBase + path, kMaxReplyBytes, positionTimeoutMs_,
+  positionHttp_->get(seams_.trackdBase + path, kMaxReplyBytes, positionTimeoutMs_,
                      [this, serial, asked](const LoopbackHttpClient::Reply& reply) {
                        if (serial != positionSerial_) return;  // only the newest request may write
                        PositionReply r;
@@ -115,7 +115,7 @@ void TrackingSession::refreshEme() {
   request.beamText = inputs_.beamText;
   request.trxText = inputs_.trxText;
   const quint64 serial = ++emeSerial_;
-  emeHttp_->get(Seams::trackdBase + emeRequestPath(request), kMaxReplyBytes, positionTimeoutMs_,
+  emeHttp_->get(seams_.trackdBase + emeRequestPath(request), kMaxReplyBytes, positionTimeoutMs_,
                 [this, serial](const LoopbackHttpClient::Reply& reply) { applyEme(reply, serial); });
 }
 
@@ -171,13 +171,13 @@ void TrackingSession::driveRig(const EmeFigures& figures) {
 
 void TrackingSession::refreshNextRise() {
   if (!rotator_ || !rotator_->settings().pointing.prePoint || passHttp_->busy()) return;
-  const QDateTime now = utcNow();
+  const QDateTime now = seams_.utcNow();
   const bool cached = nextRiseUtc_.isValid() && nextRiseUtc_ > now;
   const bool askedLately = nextRiseAskedUtc_.isValid() && nextRiseAskedUtc_.secsTo(now) < kNextRiseRetrySecs;
   if (cached || askedLately) return;
   nextRiseAskedUtc_ = now;
   const QString path = passRequestPath(inputs_.locator, formatUtc(now), 2, inputs_.heightText, inputs_.bandText);
-  passHttp_->get(Seams::passdBase + path, kMaxPassReplyBytes, kNextRiseTimeoutMs,
+  passHttp_->get(seams_.passdBase + path, kMaxPassReplyBytes, kNextRiseTimeoutMs,
                  [this, now](const LoopbackHttpClient::Reply& r) {
                    if (!r.complete || r.status != 200) return;  // asked again in a while
                    const std::optional<NextRise> rise = nextRiseFromPasses(passReplyLines(r.body), now);
@@ -189,7 +189,7 @@ void TrackingSession::refreshNextRise() {
 
 void TrackingSession::refreshSkyTrack() {
   if (skyHttp_->busy()) return;
-  const QDateTime now = utcNow();
+  const QDateTime now = seams_.utcNow();
   const qint64 wait = hasSkyTrack_ ? kTrackRefreshSecs : kTrackRetrySecs;
   if (skyTrackAskedUtc_.isValid() && skyTrackAskedUtc_ <= now && skyTrackAskedUtc_.secsTo(now) < wait) return;
   skyTrackAskedUtc_ = now;
@@ -200,7 +200,7 @@ void TrackingSession::refreshSkyTrack() {
   const QString locator = inputs_.locator;
   const QString path =
       moonTrackRequestPath(locator, formatUtc(from), inputs_.heightText, kTrackStepMinutes, kTrackPoints);
-  skyHttp_->get(Seams::trackdBase + path, kMaxTrackReplyBytes, kTrackTimeoutMs,
+  skyHttp_->get(seams_.trackdBase + path, kMaxTrackReplyBytes, kTrackTimeoutMs,
                 [this, locator](const LoopbackHttpClient::Reply& reply) {
                   if (locator != inputs_.locator) return;  // asked for another station
                   const auto points =

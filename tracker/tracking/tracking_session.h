@@ -17,6 +17,7 @@
 #include "client/moon_track_reply.h"
 
 class QTimer;
+struct Seams;
 class RigLink;
 class RotatorLink;
 
@@ -57,7 +58,9 @@ class TrackingSession : public QObject {
   // nothing: the rotator and the radio wait for a new one.
   static constexpr qint64 kStalePositionSecs = 3;
 
-  explicit TrackingSession(QObject* parent = nullptr);
+  // The clock and the services' addresses come from `seams`, which must
+  // outlive the session.
+  explicit TrackingSession(const Seams& seams, QObject* parent = nullptr);
   ~TrackingSession() override;
 
   void setInputs(const Inputs& inputs);
@@ -108,6 +111,7 @@ class TrackingSession : public QObject {
   void refreshNextRise();
   void refreshSkyTrack();
 
+  const Seams& seams_;
   Inputs inputs_;
   QTimer* timer_ = nullptr;
   QDateTime instant_;

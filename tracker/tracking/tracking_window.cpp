@@ -15,6 +15,7 @@
 #include "splash_window.h"
 #include "passes/pass_list_window.h"
 #include "planner/planner_window.h"
+#include "shared/config_checks.h"
 #include "shared/config_file.h"
 #include "shared/clock_log.h"
 #include "shared/locator_key_filter.h"
@@ -50,7 +51,8 @@ const QColor kElevationDown(128, 0, 0);
 
 }  // namespace
 
-TrackingWindow::TrackingWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui::TrackingWindow) {
+TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::TrackingWindow), seams_(seams) {
   installFontSubstitutes();
   ui->setupUi(this);
   applyFontSizes();
@@ -83,7 +85,7 @@ void TrackingWindow::fixWindowSize() {
 void TrackingWindow::createSession() {
   endProgram = [] { QCoreApplication::exit(0); };
   serviceImages = {QLatin1String(kTrackdImage), QLatin1String(kPassdImage)};
-  session_ = new TrackingSession(this);
+  session_ = new TrackingSession(*seams_, this);
   connect(session_, &TrackingSession::ticked, this, &TrackingWindow::showClock);
   connect(session_, &TrackingSession::moonChanged, this, &TrackingWindow::showMoon);
   connect(session_, &TrackingSession::emeChanged, this, [this](const EmeFigures& figures) {
@@ -96,12 +98,13 @@ void TrackingWindow::createSession() {
   connect(session_, &TrackingSession::skyTrackFailed, this,
           [this] { skyPlot_->setNote(QStringLiteral("sin trayectoria de trackd")); });
   splash_ = new SplashWindow(this);
-  services_ = new ServiceKeeper([this](const QString& line) { addLog(ui->logList, formatUtc(utcNow()) + u' ' + line); }, this);
+  services_ = new ServiceKeeper(
+      *seams_, [this](const QString& line) { addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + line); }, this);
 }
 
 void TrackingWindow::pushInputs() {
   session_->setInputs({ui->myLocatorEdit->text(), ui->heightEdit->text(), ui->bandCombo->currentText(),
-                       eme_->dxLocator(), eme_->beamText(), eme_->trxText()});
+                       eme_->dxLocatorForFigures(), eme_->beamText(), eme_->trxText()});
 }
 
 // Start-up, first part: lists, title, colours.
@@ -121,7 +124,7 @@ void TrackingWindow::fillLists() {
 // itself otherwise).
 void TrackingWindow::logRotatorLine(const QString& text) {
   const QString caption = ui->clockLabel->text();
-  addLog(ui->logList, ((session_->timer()->isActive() && !caption.isEmpty()) ? caption : formatUtc(utcNow())) + u' ' + text);
+  addLog(ui->logList, ((session_->timer()->isActive() && !caption.isEmpty()) ? caption : formatUtc(seams_->utcNow())) + u' ' + text);
 }
 
 // The EME panel below the position and rotator frames (its place is the
@@ -139,7 +142,7 @@ void TrackingWindow::createShortcuts() {
   connect(ui->saveFolderAction, &QAction::triggered, this, &TrackingWindow::chooseSaveFolder);
   // The save folder is chosen in the installed layout only: the portable
   // program folder holds everything, its menu as it always was.
-  if (!Seams::installed) ui->fileMenu->removeAction(ui->saveFolderAction);
+  if (!seams_->installed) ui->fileMenu->removeAction(ui->saveFolderAction);
   connect(ui->exitAction, &QAction::triggered, this, &TrackingWindow::close);
   // F5, F6 and F7 reach the window whichever control has the focus.
   for (int key : {int(Qt::Key_F5), int(Qt::Key_F6), int(Qt::Key_F7), int(Qt::Key_F8)}) {
@@ -176,7 +179,7 @@ void TrackingWindow::startUp() {
   QCoreApplication::processEvents();
 
   services_->setServices(serviceList());
-  services_->startMissing(StationFolders::serviceLaunch());
+  services_->startMissing(StationFolders::serviceLaunch(*seams_));
 
   loadSettings();
   reportPlaces();
@@ -258,19 +261,22 @@ void TrackingWindow::setSerialPorts(const SerialPortList& ports) { rotatorFrame_
 void TrackingWindow::loadSettings() {
   QString error;
   ConfigValues values;
-  if (!ensureConfigFile(&error)) {
-    addLog(ui->logList, formatUtc(utcNow()) + QStringLiteral(" No se pudo crear Config.txt (%1); valores por defecto").arg(error));
+  if (!ensureConfigFile(*seams_, &error)) {
+    addLog(ui->logList, formatUtc(seams_->utcNow()) + QStringLiteral(" No se pudo crear Config.txt (%1); valores por defecto").arg(error));
     values = parseConfigText(defaultConfigText());
-  } else if (!readConfigFile(&values, &error)) {
-    addLog(ui->logList, formatUtc(utcNow()) + QStringLiteral(" No se pudo leer Config.txt (%1)").arg(error));
+  } else if (!readConfigFile(*seams_, &values, &error)) {
+    addLog(ui->logList, formatUtc(seams_->utcNow()) + QStringLiteral(" No se pudo leer Config.txt (%1)").arg(error));
     return;
   }
+  QStringList problems;  // bad values, each logged once and replaced by its default
+  checkConfigValues(&values, &problems);
   if (values.gridLoc) ui->myLocatorEdit->setText(*values.gridLoc);
-  rotatorFrame_->load(values);
+  rotatorFrame_->load(values, &problems);
   eme_->setSettings(values.dxGrid.value_or(eme_->dxLocator()), values.emeBeam.value_or(eme_->beamText()),
                     values.emeTrx.value_or(eme_->trxText()));
-  radioFrame_->load(values.rig);
-  if (Seams::installed) StationFolders::setChosenSaveFolder(values.saveDir.value_or(QString()));
+  radioFrame_->load(values.rig, &problems);
+  for (const QString& problem : problems) addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + problem);
+  if (seams_->installed) seams_->chosenSaveFolder = values.saveDir.value_or(QString());
 }
 
 bool TrackingWindow::saveSettings(QString* error) {
@@ -281,8 +287,8 @@ bool TrackingWindow::saveSettings(QString* error) {
   values.emeBeam = eme_->beamText();
   values.emeTrx = eme_->trxText();
   values.rig = radioFrame_->save();
-  if (Seams::installed) values.saveDir = StationFolders::chosenSaveFolder();
-  return writeConfigFile(values, error);
+  if (seams_->installed) values.saveDir = seams_->chosenSaveFolder;
+  return writeConfigFile(*seams_, values, error);
 }
 
 void TrackingWindow::stopServices() {
@@ -296,14 +302,14 @@ QList<ServiceKeeper::Service> TrackingWindow::serviceList() const {
   QList<ServiceKeeper::Service> list;
   for (qsizetype i = 0; i < serviceImages.size() && i < 2; ++i) {
     if (i == 0)
-      list.append({serviceImages[i], [] { return Seams::trackdBase; },
+      list.append({serviceImages[i], &Seams::trackdBase,
                    positionRequestPath(QStringLiteral("JJ00AA"), QStringLiteral("2000-01-01 00:00:00"), QStringLiteral("0")),
                    [](const QByteArray& body) {
                      PositionReply r;
                      return parsePositionReply(body, &r);
                    }});
     else
-      list.append({serviceImages[i], [] { return Seams::passdBase; },
+      list.append({serviceImages[i], &Seams::passdBase,
                    passRequestPath(QStringLiteral("JJ00AA"), QStringLiteral("2000-01-01 00:00:00"), 2, QStringLiteral("0"),
                                    QStringLiteral("144")),
                    [](const QByteArray& body) {
@@ -321,12 +327,12 @@ void TrackingWindow::raiseFromAnotherCopy() {
   show();
   raise();
   activateWindow();
-  addLog(ui->logList, formatUtc(utcNow()) + QStringLiteral(" Otra copia de Orvane pidió esta ventana"));
+  addLog(ui->logList, formatUtc(seams_->utcNow()) + QStringLiteral(" Otra copia de Orvane pidió esta ventana"));
   std::fprintf(stderr, "orvane: otra copia pidió esta ventana; queda al frente\n");
 }
 
 bool TrackingWindow::askExit() {
-  const auto answer = Seams::messageBox(this, QMessageBox::Question, QStringLiteral("Orvane"),
+  const auto answer = seams_->messageBox(this, QMessageBox::Question, QStringLiteral("Orvane"),
                                         QStringLiteral("Sale de Orvane ") + appVersion_ + QStringLiteral("?"),
                                         QMessageBox::Yes | QMessageBox::No);
   return answer == QMessageBox::Yes;
@@ -362,7 +368,7 @@ void TrackingWindow::runConfirmedExit(bool interactive) {
   if (!saveSettings(&error)) {
     const QString text = QStringLiteral("No se pudo guardar la configuración.\r\n") + error;
     if (interactive)
-      Seams::showMessage(this, QMessageBox::Warning, QStringLiteral("Orvane"), text);
+      seams_->showMessage(this, QMessageBox::Warning, QStringLiteral("Orvane"), text);
     else
       std::fprintf(stderr, "orvane: %s\n", qPrintable(text.simplified()));
   }
@@ -427,7 +433,7 @@ void TrackingWindow::openPlannerWindow() {
 void TrackingWindow::createRigPanel() {
   radioFrame_ = new RadioFrame(
       ui->rigPanel, [this] { return ui->bandCombo->currentText(); },
-      [this](const QString& line) { addLog(ui->logList, formatUtc(utcNow()) + u' ' + line); }, this);
+      [this](const QString& line) { addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + line); }, this);
   session_->setRig(radioFrame_->link());
   connect(session_, &TrackingSession::dopplerFailed, radioFrame_, &RadioFrame::showDopplerProblem);
   connect(session_, &TrackingSession::dopplerApplied, radioFrame_, &RadioFrame::showDopplerApplied);
@@ -442,7 +448,7 @@ RigLink* TrackingWindow::rigLink() const { return radioFrame_->link(); }
 // connect, Park and settings buttons, the text sent, and the rotator's own
 // position with its difference from the commanded one (all in the form).
 void TrackingWindow::createRotatorFrame() {
-  rotatorFrame_ = new RotatorFrame({ui->serialOption, ui->tcpOption, ui->hamlibOption, ui->serialPortCombo, ui->tcpAddressEdit,
+  rotatorFrame_ = new RotatorFrame(*seams_, {ui->serialOption, ui->tcpOption, ui->hamlibOption, ui->serialPortCombo, ui->tcpAddressEdit,
                                     ui->tcpPortEdit, ui->connectButton, ui->parkButton, ui->rotatorSettingsButton,
                                     ui->sentFrameLabel, ui->nextFrameLabel, ui->readBackLabel},
                                    [this](const QString& line) { logRotatorLine(line); }, this);

@@ -43,7 +43,9 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   static constexpr int kRigPanelTop = 326;
   static constexpr int kClientHeight = 420;
 
-  explicit TrackingWindow(QWidget* parent = nullptr);
+  // `seams` (the clock, the services, the folders, the message box) must
+  // outlive the window; the windows it opens read them through seams().
+  explicit TrackingWindow(Seams* seams, QWidget* parent = nullptr);
   ~TrackingWindow() override;
 
   // The rest of start-up, run once before the window is first shown: the
@@ -55,6 +57,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   QString heightText() const override;
   QString clockCaption() const override;
   QString bandText() const override;
+  const Seams& seams() const override { return *seams_; }
 
   TrackingSession* session() const { return session_; }
 
@@ -153,6 +156,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void reportPlaces();
 
   Ui::TrackingWindow* ui;
+  Seams* seams_;
   TrackingSession* session_ = nullptr;
   SplashWindow* splash_ = nullptr;
   ServiceKeeper* services_ = nullptr;

@@ -13,25 +13,25 @@
 #include "ui_tracking_window.h"
 
 void TrackingWindow::reportPlaces() {
-  for (const QString& line : StationFolders::placesReport()) {
+  for (const QString& line : StationFolders::placesReport(*seams_)) {
     std::fprintf(stderr, "orvane: %s\n", line.toLocal8Bit().constData());
     // The portable program folder holds everything, as it always has: its log
     // stays as it was.
-    if (Seams::installed) addLog(ui->logList, formatUtc(utcNow()) + u' ' + line);
+    if (seams_->installed) addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + line);
   }
 }
 
 void TrackingWindow::chooseSaveFolder() {
   const QString chosen =
-      Seams::chooseFolder(this, QStringLiteral("Carpeta de los archivos guardados"), StationFolders::saveFolder());
+      seams_->chooseFolder(this, QStringLiteral("Carpeta de los archivos guardados"), StationFolders::saveFolder(*seams_));
   if (chosen.isEmpty()) return;
   const QFileInfo info(chosen);
   if (!info.isDir() || !info.isWritable()) {
-    Seams::showMessage(this, QMessageBox::Warning, QStringLiteral("Orvane"),
+    seams_->showMessage(this, QMessageBox::Warning, QStringLiteral("Orvane"),
                        QStringLiteral("No se puede escribir en la carpeta:\r\n") + QDir::toNativeSeparators(chosen));
     return;
   }
-  StationFolders::setChosenSaveFolder(QDir::cleanPath(info.absoluteFilePath()));
-  addLog(ui->logList, formatUtc(utcNow()) + QStringLiteral(" Archivos guardados en: ") +
-                          QDir::toNativeSeparators(StationFolders::saveFolder()));
+  seams_->chosenSaveFolder = QDir::cleanPath(info.absoluteFilePath());
+  addLog(ui->logList, formatUtc(seams_->utcNow()) + QStringLiteral(" Archivos guardados en: ") +
+                          QDir::toNativeSeparators(StationFolders::saveFolder(*seams_)));
 }

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QValueAxis>
 
+#include "shared/seams.h"
 #include "shared/clock_log.h"
 #include "shared/listing_file.h"
 #include "visibility/report_text.h"
@@ -21,12 +22,12 @@ namespace {
 constexpr double kElLow = -90, kElHigh = 90;
 }
 
-VisibilityChartWindow::VisibilityChartWindow(QWidget* parent)
-    : ElevationChartWindow(QStringLiteral("Ventanas: elevación de la Luna"), parent) {
+VisibilityChartWindow::VisibilityChartWindow(const Seams& seams, QWidget* parent)
+    : ElevationChartWindow(seams, QStringLiteral("Ventanas: elevación de la Luna"), parent) {
   setObjectName(QStringLiteral("VisibilityChartWindow"));
   setHoverText([this](qint64 ms) { return track_.hoverText(ms, QLocale()); });
   setFileName([this] {
-    const QString stamp = fileStamp(utcNow().toLocalTime(), QLocale());
+    const QString stamp = fileStamp(this->seams().utcNow().toLocalTime(), QLocale());
     return VisibilityReport::chartFileName(track_.myLocator(), track_.dxLocator(), track_.region(), stamp);
   });
   setRestingText(QStringLiteral("Sin búsqueda: pulse Buscar en la ventana Ventanas."));

@@ -18,7 +18,7 @@ class QLineSeries;
 class VisibilityChartWindow : public ElevationChartWindow {
   Q_OBJECT
  public:
-  explicit VisibilityChartWindow(QWidget* parent = nullptr);
+  VisibilityChartWindow(const Seams& seams, QWidget* parent = nullptr);
 
   // Draws the track as it is now (a search under way shows what it has).
   void showTrack(const VisibilityTrack& track);

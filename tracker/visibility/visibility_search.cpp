@@ -19,7 +19,8 @@ constexpr int kRequestTimeoutMs = 10000;
 
 }  // namespace
 
-VisibilitySearch::VisibilitySearch(const StopRequests* stops, QObject* parent) : QObject(parent), stops_(stops) {}
+VisibilitySearch::VisibilitySearch(const Seams& seams, const StopRequests* stops, QObject* parent)
+    : QObject(parent), seams_(seams), stops_(stops) {}
 
 void VisibilitySearch::start(const Stations& stations) {
   if (state_ == State::Searching) return;
@@ -71,7 +72,7 @@ void VisibilitySearch::continueStep() {
 
 void VisibilitySearch::ask(Station station) {
   const QString& locator = station == Station::Mine ? stations_.myLocator : stations_.dxLocator;
-  const QString url = Seams::trackdBase + positionRequestPath(locator, instant_, stations_.height);
+  const QString url = seams_.trackdBase + positionRequestPath(locator, instant_, stations_.height);
   const quint64 generation = generation_;
   http_.get(url, kMaxPositionReplyBytes, kRequestTimeoutMs, [this, station, generation](const LoopbackHttpClient::Reply& r) {
     if (generation == generation_ && state_ == State::Searching) onReply(station, r);

@@ -15,6 +15,8 @@
 
 struct StopRequests;
 
+struct Seams;
+
 class VisibilitySearch : public QObject {
   Q_OBJECT
  public:
@@ -40,7 +42,7 @@ class VisibilitySearch : public QObject {
 
   // A search ends, abandoned, at the next step once `stops` says Escape was
   // pressed; `stops` outlives the search.
-  explicit VisibilitySearch(const StopRequests* stops, QObject* parent = nullptr);
+  VisibilitySearch(const Seams& seams, const StopRequests* stops, QObject* parent = nullptr);
 
   // Starts a search (ignored unless idle): the two heading lines at once,
   // then one step after another from the event loop.
@@ -76,6 +78,7 @@ class VisibilitySearch : public QObject {
   void stopUnreachable(const QString& why);
   void abandon();
 
+  const Seams& seams_;
   const StopRequests* stops_;
   LoopbackHttpClient http_;
   State state_ = State::Idle;

@@ -61,7 +61,7 @@ VisibilityWindow::VisibilityWindow(TrackingSource* source, StopRequests* stops, 
       source_(source),
       stops_(stops),
       ui(new Ui::VisibilityWindow),
-      search_(new VisibilitySearch(stops, this)) {
+      search_(new VisibilitySearch(source->seams(), stops, this)) {
   installFontSubstitutes();
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -240,9 +240,9 @@ void VisibilityWindow::onSearchEnded(VisibilitySearch::Outcome outcome, const QS
     case VisibilitySearch::Outcome::Unreachable:
       showIdleControls();
       emit searchEnded();
-      Seams::showMessage(this, QMessageBox::Warning, kTitle,
+      source_->seams().showMessage(this, QMessageBox::Warning, kTitle,
                          QStringLiteral("No hay conexión con el servicio de posición (trackd) en ") +
-                             Seams::trackdBase + QStringLiteral(":\r\n") + why +
+                             source_->seams().trackdBase + QStringLiteral(":\r\n") + why +
                              QStringLiteral("\r\nBúsqueda detenida."));
       break;
   }
@@ -268,8 +268,8 @@ void VisibilityWindow::done(int result) {
 // ---------------------------------------------------------------- saving
 
 void VisibilityWindow::saveReport() {
-  const QString stamp = fileStamp(utcNow().toLocalTime(), QLocale());
-  saveListingFile(this, ui->reportView->toPlainText(),
+  const QString stamp = fileStamp(source_->seams().utcNow().toLocalTime(), QLocale());
+  saveListingFile(source_->seams(), this, ui->reportView->toPlainText(),
                   VisibilityReport::reportFileName(ui->myLocatorEdit->text(), ui->dxLocatorEdit->text(),
                                                    ui->regionCombo->currentText(), stamp));
 }
@@ -277,7 +277,7 @@ void VisibilityWindow::saveReport() {
 // ---------------------------------------------------------------- chart
 
 void VisibilityWindow::showChart() {
-  if (!chartWindow_) chartWindow_ = new VisibilityChartWindow(this);
+  if (!chartWindow_) chartWindow_ = new VisibilityChartWindow(source_->seams(), this);
   chartWindow_->showTrack(search_->track());
   chartWindow_->show();
   chartWindow_->raise();
