@@ -335,7 +335,7 @@ class OperatorInputTest : public QObject {
       QTRY_COMPARE_WITH_TIMEOUT(w.rigLink()->client().pendingCount(), 0, 5000);
       QCOMPARE(dialHz(rig), qint64(1296101000));  // nothing sent
       QCOMPARE(part<QLineEdit>(&w, "rigRxEdit")->text(), QString());
-      QCOMPARE(part<QLineEdit>(&w, "rigCorrectionEdit")->text(), QString());
+      QVERIFY2(part<QLineEdit>(&w, "rigCorrectionEdit")->text().isEmpty(), qPrintable(bad));
     }
 
     type(sked, QStringLiteral("10368.1"));
