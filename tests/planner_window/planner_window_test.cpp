@@ -192,8 +192,8 @@ class PlannerWindowTest : public QObject {
     QTest::newRow("DX beyond R") << "JO65" << "ZZ99ZZ" << QByteArray() << 0
                                  << "DX «ZZ99ZZ» no es un locator válido (AA00 o AA00AA: letras A-R, cifras, letras A-X)";
     QTest::newRow("refused by passd")
-        << "JO65" << "PK23" << QByteArray(R"({"error": "days must be at least 1 and at most 31: \"40\""})") << 1
-        << R"(passd: Días debe ser al menos 1 y como mucho 31 (se escribió "40"))";
+        << "JO65" << "PK23" << QByteArray("{\"error\": \"days must be at least 1 and at most 31: \\\"40\\\"\"}") << 1
+        << "passd: Días debe ser al menos 1 y como mucho 31 (se escribió \"40\")";
   }
   void aRefusedRequestIsSaidInRed() {
     QFETCH(QString, locator);

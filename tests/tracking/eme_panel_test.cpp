@@ -165,8 +165,8 @@ class EmePanelTest : public QObject {
     QTest::newRow("refused with a reason") << Action::reply(400, R"({"error": "dx: invalid locator"})")
                                            << "EME: DX Grid no es un locator válido (AA00 o AA00AA: letras A-R, cifras, letras A-X)";
     QTest::newRow("a setting refused")
-        << Action::reply(400, R"({"error": "beam must be greater than 0 and at most 90: \"0\""})")
-        << R"(EME: Haz (°) debe ser mayor que 0 y como mucho 90 (se escribió "0"))";
+        << Action::reply(400, "{\"error\": \"beam must be greater than 0 and at most 90: \\\"0\\\"\"}")
+        << "EME: Haz (°) debe ser mayor que 0 y como mucho 90 (se escribió \"0\")";
     QTest::newRow("route missing") << Action::reply(404, "Not Found") << "EME: trackd rechazó la consulta (HTTP 404)";
     QTest::newRow("not the reply") << Action::reply(200, R"({"home": {"doppler_hz": "x"}})")
                                    << "EME: respuesta ilegible de trackd";

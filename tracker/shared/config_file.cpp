@@ -100,9 +100,10 @@ QByteArray formatConfigText(const SavedConfig& values) {
   };
   writeKeys(kRotatorKeys, values.rotator);
   writeKeys(kRigKeys, values.rig);
-  text += QLatin1String(kKeyBand) + values.band + QStringLiteral("\r\n");
-  text += QLatin1String(kKeyTrackWhileOpen) + (values.trackWhileOpen ? QStringLiteral("1") : QStringLiteral("0")) +
-          QStringLiteral("\r\n");
+  if (values.band) text += QLatin1String(kKeyBand) + *values.band + QStringLiteral("\r\n");
+  if (values.trackWhileOpen)
+    text += QLatin1String(kKeyTrackWhileOpen) + (*values.trackWhileOpen ? QStringLiteral("1") : QStringLiteral("0")) +
+            QStringLiteral("\r\n");
   if (!values.saveDir.isEmpty()) text += QLatin1String(kKeySaveDir) + toPathBytes(values.saveDir) + QStringLiteral("\r\n");
   return toFileBytes(text);
 }

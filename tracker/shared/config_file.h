@@ -79,8 +79,8 @@ struct SavedConfig {
   bool rotorHamlib = false;  // "ROTORES=3" (when rotorSerial is false)
   QMap<QString, QString> rotator;  // values of kRotatorKeys by key without "="; only those present are written
   QMap<QString, QString> rig;      // the same for kRigKeys, written after them
-  QString band = QStringLiteral("144");
-  bool trackWhileOpen = true;
+  std::optional<QString> band;          // written when set (the window always sets both)
+  std::optional<bool> trackWhileOpen;
   QString saveDir;                 // written when not empty
 };
 
