@@ -139,6 +139,7 @@ class EmePanelTest : public QObject {
     for (QLineEdit* figure : part<QWidget>(&w, "emePanel")->findChildren<QLineEdit*>())
       QVERIFY2(!figure->toolTip().isEmpty(), qPrintable(figure->objectName()));
     QVERIFY(!part<QLineEdit>(&w, "pathLossEdit")->toolTip().isEmpty());
+    if (greyed) saveScreenshot(&w, QStringLiteral("tracking_window_dx_moon_below"));
   }
 
   // Without a DX station, and without the sky map on the service's side.
