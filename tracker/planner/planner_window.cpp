@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "client/error_reply.h"
+#include "shared/input_checks.h"
 #include "shared/clock_log.h"
 #include "shared/listing_file.h"
 #include "shared/seams.h"
@@ -133,6 +134,15 @@ void PlannerWindow::computePlan() {
   if (http_.busy()) return;
   const QString locator = locatorEdit_->text().trimmed().toUpper();
   const QString dx = dxEdit_->text().trimmed().toUpper();
+  // Locators that are not ones are refused here, before any request.
+  const QString refused = !isStationLocator(locator)             ? locatorRefusedText(QStringLiteral("Locator"), locator)
+                          : !dx.isEmpty() && !isStationLocator(dx) ? locatorRefusedText(QStringLiteral("DX"), dx)
+                                                                   : QString();
+  if (!refused.isEmpty()) {
+    setStatus(refused, true);
+    QMetaObject::invokeMethod(this, &PlannerWindow::planFailed, Qt::QueuedConnection);
+    return;
+  }
   PlanRequest request;
   request.locator = locator;
   request.firstDay = source_->seams().clock().toUTC().date();
@@ -159,7 +169,9 @@ void PlannerWindow::showReply(const LoopbackHttpClient::Reply& reply) {
   };
   if (!reply.complete) return fail(QStringLiteral("passd no contesta: %1").arg(reply.error));
   if (reply.status != 200) {
-    return fail(QStringLiteral("passd (%1): %2").arg(reply.status).arg(errorReplyText(reply.body)));
+    const QString said = errorReplyText(reply.body);
+    return fail(said.isEmpty() ? QStringLiteral("passd rechazó la consulta (HTTP %1)").arg(reply.status)
+                               : QStringLiteral("passd: ") + serviceRefusalText(said));
   }
   const auto days = parsePlanReply(reply.body);
   if (!days) return fail(QStringLiteral("passd: respuesta ilegible"));

@@ -73,6 +73,8 @@ ConfigValues parseConfigText(const QByteArray& text) {
       if (line.contains(QLatin1String(key))) v.rotator.insert(QString::fromLatin1(key).chopped(1), without(line, key));
     for (const char* key : kRigKeys)
       if (line.contains(QLatin1String(key))) v.rig.insert(QString::fromLatin1(key).chopped(1), without(line, key));
+    if (line.contains(QLatin1String(kKeyBand))) v.band = without(line, kKeyBand);
+    if (line.contains(QLatin1String(kKeyTrackWhileOpen))) v.trackWhileOpen = without(line, kKeyTrackWhileOpen);
     if (line.contains(QLatin1String(kKeySaveDir))) v.saveDir = fromPathBytes(without(line, kKeySaveDir));
   }
   return v;
@@ -98,6 +100,10 @@ QByteArray formatConfigText(const SavedConfig& values) {
   };
   writeKeys(kRotatorKeys, values.rotator);
   writeKeys(kRigKeys, values.rig);
+  if (values.band) text += QLatin1String(kKeyBand) + *values.band + QStringLiteral("\r\n");
+  if (values.trackWhileOpen)
+    text += QLatin1String(kKeyTrackWhileOpen) + (*values.trackWhileOpen ? QStringLiteral("1") : QStringLiteral("0")) +
+            QStringLiteral("\r\n");
   if (!values.saveDir.isEmpty()) text += QLatin1String(kKeySaveDir) + toPathBytes(values.saveDir) + QStringLiteral("\r\n");
   return toFileBytes(text);
 }

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "rig/rig_settings_dialog.h"
+#include "shared/input_checks.h"
 #include "shared/locator_numbers.h"
 #include "tracking/rig_panel.h"
 #include "tracking/rig_texts.h"
@@ -24,8 +25,18 @@ RadioFrame::RadioFrame(RigPanel* panel, std::function<QString()> band, std::func
   });
 }
 
+// A sked that is not a frequency is none: nothing goes to the radio, the red
+// line says why. An emptied sked turns the correction off (said in the log).
 void RadioFrame::settingsEdited() {
+  const SkedReading sked = panel_->skedReading();
+  const qint64 before = link_->settings().skedHz;
   link_->setSettings(panel_->settings(link_->settings()));
+  if (sked.kind == SkedReading::Kind::Refused) {
+    panel_->showProblem(sked.reason);
+    return;
+  }
+  if (panel_->problem().startsWith(QStringLiteral("Sked:"))) panel_->showProblem(QString());
+  if (sked.kind == SkedReading::Kind::Empty && before > 0) log_(skedClearedText());
   checkSkedBand();
 }
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "shared/input_checks.h"
 #include "shared/port_number.h"
 #include "shared/window_common.h"
 #include "ui_rig_panel.h"
@@ -24,8 +25,11 @@ RigPanel::RigPanel(QWidget* parent) : QGroupBox(parent), ui(new Ui::RigPanel) {
                                                       ui->rigCorrectionEdit})
     setPointSize(box, 9.75);
   setPointSize(ui->rigSettingsButton, 7.5);
-  ui->rigSkedEdit->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]{0,12}$")), ui->rigSkedEdit));
+  // The sked is read when typing ends (MHz with decimals or whole hertz) and
+  // refused with a reason; no key is dropped on the way.
+  ui->rigSkedEdit->setMaxLength(24);
+  ui->rigSkedEdit->setToolTip(QStringLiteral("Frecuencia del sked: MHz con decimales (1296.100) o Hz enteros (1296100000); "
+                                             "vacío: sin corrección"));
   ui->rigStepEdit->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]{0,6}$")), ui->rigStepEdit));
 
@@ -39,9 +43,12 @@ RigPanel::~RigPanel() { delete ui; }
 QPushButton* RigPanel::connectButton() const { return ui->rigConnectButton; }
 QPushButton* RigPanel::settingsButton() const { return ui->rigSettingsButton; }
 
+SkedReading RigPanel::skedReading() const { return readSkedText(ui->rigSkedEdit->text()); }
+
 RigSettings RigPanel::settings(const RigSettings& base) const {
   RigSettings s = base;
-  s.skedHz = ui->rigSkedEdit->text().toLongLong();
+  const SkedReading sked = skedReading();
+  s.skedHz = sked.kind == SkedReading::Kind::Frequency ? sked.hz : 0;
   s.mode = dopplerModeFromNumber(ui->rigModeCombo->currentIndex());
   s.stepHz = ui->rigStepEdit->text().isEmpty() ? -1 : ui->rigStepEdit->text().toInt();
   const QString address = ui->rigAddressEdit->text().trimmed();

@@ -18,6 +18,7 @@
 #include "shared/config_checks.h"
 #include "shared/config_file.h"
 #include "shared/clock_log.h"
+#include "shared/input_checks.h"
 #include "shared/locator_key_filter.h"
 #include "shared/locator_numbers.h"
 #include "shared/path_loss.h"
@@ -88,11 +89,19 @@ void TrackingWindow::createSession() {
   connect(session_, &TrackingSession::ticked, this, &TrackingWindow::showClock);
   connect(session_, &TrackingSession::moonChanged, this, &TrackingWindow::showMoon);
   connect(session_, &TrackingSession::emeChanged, this, [this](const EmeFigures& figures) {
+    lastRefusal_.clear();
     eme_->showFigures(figures);
     skyPlot_->model().setSun(SkyPlotModel::AzEl{figures.sunAzDeg, figures.sunElDeg});
     skyPlot_->update();
   });
   connect(session_, &TrackingSession::emeFailed, this, &TrackingWindow::showEmeFailure);
+  // A refused locator: in the EME panel's red line each tick, in the log once.
+  connect(session_, &TrackingSession::inputsRefused, this, [this](const QString& why) {
+    eme_->showProblem(why);
+    if (why == lastRefusal_) return;
+    lastRefusal_ = why;
+    addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + why);
+  });
   connect(session_, &TrackingSession::skyTrackChanged, this, &TrackingWindow::showSkyTrack);
   connect(session_, &TrackingSession::skyTrackFailed, this,
           [this] { skyPlot_->setNote(QStringLiteral("sin trayectoria de trackd")); });
@@ -110,8 +119,18 @@ void TrackingWindow::fillLists() {
   appVersion_ = QStringLiteral(ORVANE_VERSION);
   setWindowTitle(QStringLiteral("Orvane ") + appVersion_);
   ui->bandCombo->clear();
-  ui->bandCombo->addItems({QStringLiteral("144"), QStringLiteral("432"), QStringLiteral("1296")});
+  // The three bands of old keep their places; the others follow from the
+  // lowest up.
+  ui->bandCombo->addItems({QStringLiteral("144"), QStringLiteral("432"), QStringLiteral("1296"), QStringLiteral("50"),
+                           QStringLiteral("222"), QStringLiteral("902"), QStringLiteral("2304"), QStringLiteral("3400"),
+                           QStringLiteral("5760"), QStringLiteral("10368"), QStringLiteral("24048")});
   ui->bandCombo->setCurrentIndex(0);
+  ui->pathLossEdit->setToolTip(
+      QStringLiteral("Pérdida de trayecto de esta ventana: dos veces la pérdida en espacio libre hasta la distancia de la "
+                     "Luna en la banda elegida, sin la reflexión en la Luna (no es la pérdida EME de la ecuación del "
+                     "radar, unos 252 dB a 144 MHz)"));
+  ui->bandCombo->setToolTip(QStringLiteral("Banda en MHz: la de la pérdida de trayecto, del panel EME y de la radio; "
+                                           "se guarda en Config.txt"));
   QPalette p = ui->elevationEdit->palette();
   p.setColor(QPalette::Text, kElevationDown);
   ui->elevationEdit->setPalette(p);
@@ -121,7 +140,8 @@ void TrackingWindow::fillLists() {
 // itself otherwise).
 void TrackingWindow::logRotatorLine(const QString& text) {
   const QString caption = ui->clockLabel->text();
-  addLog(ui->logList, ((session_->timer()->isActive() && !caption.isEmpty()) ? caption : formatUtc(seams_->utcNow())) + u' ' + text);
+  const bool clockRuns = session_->timer()->isActive() && !displayHeld_;
+  addLog(ui->logList, ((clockRuns && !caption.isEmpty()) ? caption : formatUtc(seams_->utcNow())) + u' ' + text);
 }
 
 // The EME panel below the position and rotator frames (its place is the
@@ -149,9 +169,14 @@ void TrackingWindow::createShortcuts() {
     connect(shortcut, &QShortcut::activated, rotatorFrame_, [this, key] { rotatorFrame_->key(key); });
   }
   LocatorKeyFilter::install(ui->myLocatorEdit);
-  // Menu shortcuts (Ctrl+B, Ctrl+V, Ctrl+P, Ctrl+S) win over the text boxes' own
-  // editing keys, so Ctrl+V opens the window search wherever the focus is.
-  for (QLineEdit* edit : ui->centralwidget->findChildren<QLineEdit*>()) edit->installEventFilter(this);
+  // In the position and rotator frames' boxes the menu shortcuts (Ctrl+B,
+  // Ctrl+V, Ctrl+P, Ctrl+S) win over the boxes' own editing keys, so Ctrl+V
+  // opens the window search there. The EME and radio panels' boxes keep
+  // their editing keys: Ctrl+V pastes a DX locator or a sked.
+  for (QLineEdit* edit : {ui->myLocatorEdit, ui->moonLocatorEdit, ui->heightEdit, ui->latitudeEdit, ui->longitudeEdit,
+                          ui->azimuthEdit, ui->elevationEdit, ui->distanceEdit, ui->pathLossEdit, ui->tcpAddressEdit,
+                          ui->tcpPortEdit})
+    edit->installEventFilter(this);
 }
 
 TrackingWindow::~TrackingWindow() { delete ui; }
@@ -204,6 +229,11 @@ QString TrackingWindow::clockCaption() const { return ui->clockLabel->text(); }
 QString TrackingWindow::bandText() const { return ui->bandCombo->currentText(); }
 
 void TrackingWindow::showClock(const QDateTime& utc) {
+  if (displayHeld_) {
+    skyPlot_->model().setNow(utc);
+    skyPlot_->update();
+    return;
+  }
   const QString text = formatUtc(utc);
   if (ui->clockLabel->text() != text) ui->clockLabel->setText(text);
   if (ui->utcLabel->isHidden()) ui->utcLabel->show();
@@ -212,6 +242,11 @@ void TrackingWindow::showClock(const QDateTime& utc) {
 }
 
 void TrackingWindow::showMoon(const TrackingSession::Moon& moon) {
+  if (displayHeld_) {
+    skyPlot_->model().setMoon(SkyPlotModel::AzEl{moon.azDeg, moon.elDeg});
+    skyPlot_->update();
+    return;
+  }
   ui->latitudeEdit->setText(generalNumberText(moon.latDeg));
   ui->longitudeEdit->setText(generalNumberText(moon.lonDeg));
   ui->azimuthEdit->setText(generalNumberText(moon.azDeg));
@@ -244,8 +279,8 @@ void TrackingWindow::showEmeFailure(const TrackingSession::EmeFailure& failure) 
       return;
     case Kind::Refused:
       eme_->showProblem(QStringLiteral("EME: ") + (failure.serviceMessage.isEmpty()
-                                                       ? QStringLiteral("HTTP %1").arg(failure.status)
-                                                       : failure.serviceMessage));
+                                                       ? QStringLiteral("trackd rechazó la consulta (HTTP %1)").arg(failure.status)
+                                                       : serviceRefusalText(failure.serviceMessage)));
       return;
     case Kind::NoReply:
       eme_->showProblem(QStringLiteral("EME: sin respuesta de trackd"));
@@ -280,6 +315,15 @@ void TrackingWindow::loadSettings() {
   rotatorFrame_->load(values, &problems);
   eme_->setSettings(values.dxGrid.value_or(eme_->dxLocator()), values.emeBeam.value_or(eme_->beamText()),
                     values.emeTrx.value_or(eme_->trxText()));
+  if (values.band) {
+    const int index = ui->bandCombo->findText(values.band->trimmed());
+    if (index >= 0)
+      ui->bandCombo->setCurrentIndex(index);
+    else
+      addLog(ui->logList, formatUtc(seams_->utcNow()) + QStringLiteral(" Config.txt: la banda «%1» no está en la lista; queda %2 MHz")
+                              .arg(*values.band, ui->bandCombo->currentText()));
+  }
+  if (values.trackWhileOpen) setTracksWhileListing(values.trackWhileOpen->trimmed() != QLatin1String("0"));
   radioFrame_->load(values.rig, &problems);
   for (const QString& problem : problems) addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + problem);
   if (seams_->installed) seams_->chosenSaveFolder = values.saveDir.value_or(QString());
@@ -293,6 +337,8 @@ bool TrackingWindow::saveSettings(QString* error) {
   values.emeBeam = eme_->beamText();
   values.emeTrx = eme_->trxText();
   values.rig = radioFrame_->save();
+  values.band = ui->bandCombo->currentText();
+  values.trackWhileOpen = tracksWhileListing();
   if (seams_->installed) values.saveDir = seams_->chosenSaveFolder;
   return writeConfigFile(*seams_, values, error);
 }
@@ -378,18 +424,36 @@ bool TrackingWindow::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TrackingWindow::openPassListWindow() {
-  session_->timer()->stop();
-  PassListWindow window(this, &stopRequests_, this);
+bool TrackingWindow::tracksWhileListing() const { return ui->trackWhileOpenAction->isChecked(); }
+void TrackingWindow::setTracksWhileListing(bool on) { ui->trackWhileOpenAction->setChecked(on); }
+
+// The listing windows read the clock caption as their start instant, so it
+// and the position boxes stand still while one is open. The session goes on
+// ticking behind them (the rotator and the radio keep following the Moon, the
+// panels and the sky plot show it) unless the operator turned that off: then
+// the tick stops as long as the window is open.
+void TrackingWindow::runListingWindow(QDialog& window) {
+  if (tracksWhileListing())
+    displayHeld_ = true;
+  else
+    session_->timer()->stop();
   window.exec();
+  if (displayHeld_) {
+    displayHeld_ = false;
+    if (session_->instant().isValid()) showClock(session_->instant());
+    if (const auto moon = session_->moon(); moon && moon->utc.isValid()) showMoon(*moon);
+  }
   onActivated();
 }
 
+void TrackingWindow::openPassListWindow() {
+  PassListWindow window(this, &stopRequests_, this);
+  runListingWindow(window);
+}
+
 void TrackingWindow::openVisibilityWindow() {
-  session_->timer()->stop();
   VisibilityWindow window(this, &stopRequests_, this);
-  window.exec();
-  onActivated();
+  runListingWindow(window);
 }
 
 // The planner asks passd on its own; the clock keeps ticking behind it.

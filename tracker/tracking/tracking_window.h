@@ -12,6 +12,7 @@
 #include "rotator/rotator_settings.h"
 #include "tracking/tracking_session.h"
 
+class QDialog;
 class QPushButton;
 class QLabel;
 class QRadioButton;
@@ -88,6 +89,14 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // Config.txt). A folder that cannot be written is refused with a message.
   void chooseSaveFolder();
 
+  // Whether the rotator and the radio keep tracking while the pass listing
+  // or the visibility window is open (the menu's check entry; Config.txt's
+  // TRACKWHILEOPEN). The window's clock and position boxes stand still then.
+  bool tracksWhileListing() const;
+  void setTracksWhileListing(bool on);
+  // The clock and position boxes stand still (a listing window is open).
+  bool displayHeld() const { return displayHeld_; }
+
   // What stops the child windows' long work; handed to the pass listing and
   // visibility windows, cleared of Escape each time this window is active.
   StopRequests& stopRequests() { return stopRequests_; }
@@ -137,6 +146,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
 
 
   void onActivated();
+  void runListingWindow(QDialog& window);
   void openPassListWindow();
   void openVisibilityWindow();
   void openPlannerWindow();
@@ -156,6 +166,8 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   SkyPlot* skyPlot_ = nullptr;
   QString appVersion_;
   bool centred_ = false;
+  bool displayHeld_ = false;
+  QString lastRefusal_;  // the refused locator last logged
   bool askingExit_ = false;
   bool exitConfirmed_ = false;
 };
