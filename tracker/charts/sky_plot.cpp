@@ -54,7 +54,7 @@ void drawMarker(QPainter& p, SkyPlotModel::Kind kind, QPointF at) {
 
 SkyPlot::SkyPlot(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("skyPlot"));
-  setToolTip(QStringLiteral("Cielo en la estación: norte arriba, este a la derecha; "
+  setToolTip(tr("Cielo en la estación: norte arriba, este a la derecha; "
                             "horizonte en el borde, cénit en el centro. "
                             "Trayectoria de la Luna (horas UTC), trazos bajo el horizonte."));
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -154,7 +154,7 @@ void SkyPlot::paintEvent(QPaintEvent*) {
     y += kLegendLineHeight;
   }
   p.setPen(QColor(110, 110, 120));
-  p.drawText(QRectF(6, 2, width() - 12, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Cielo (horas UTC)"));
+  p.drawText(QRectF(6, 2, width() - 12, 14), Qt::AlignLeft | Qt::AlignVCenter, tr("Cielo (horas UTC)"));
   if (!note_.isEmpty()) {
     p.setPen(QColor(160, 0, 0));
     p.drawText(QRectF(6, 2, width() - 12, 14), Qt::AlignRight | Qt::AlignVCenter, note_);

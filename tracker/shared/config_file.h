@@ -39,6 +39,10 @@ inline constexpr const char* kRigKeys[] = {
 // last and only when the operator chose one; the folder's path in UTF-8.
 inline constexpr const char* kKeySaveDir = "SAVEDIR=";
 
+// The language of the program's texts: "auto", "es" or "en" (see
+// program_language.h); written after every other key, and only when not "auto".
+inline constexpr const char* kKeyLanguage = "LANGUAGE=";
+
 // What a settings file says. A key found on no line stays unset, so its
 // control keeps what it held.
 struct ConfigValues {
@@ -54,6 +58,7 @@ struct ConfigValues {
   QMap<QString, QString> rotator;  // kRotatorKeys found, by key without "="
   QMap<QString, QString> rig;      // kRigKeys found, by key without "="
   std::optional<QString> saveDir;
+  std::optional<QString> language;  // as written, unchecked
 };
 
 // What saveSettings writes back.
@@ -70,6 +75,7 @@ struct SavedConfig {
   QMap<QString, QString> rotator;  // values of kRotatorKeys by key without "="; only those present are written
   QMap<QString, QString> rig;      // the same for kRigKeys, written after them
   QString saveDir;                 // written when not empty
+  QString language;                // written when neither empty nor "auto"
 };
 
 // The settings folder's path joined with "/Config.txt" (the program folder,

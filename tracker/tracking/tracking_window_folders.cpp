@@ -23,15 +23,15 @@ void TrackingWindow::reportPlaces() {
 
 void TrackingWindow::chooseSaveFolder() {
   const QString chosen =
-      Seams::chooseFolder(this, QStringLiteral("Carpeta de los archivos guardados"), StationFolders::saveFolder());
+      Seams::chooseFolder(this, tr("Carpeta de los archivos guardados"), StationFolders::saveFolder());
   if (chosen.isEmpty()) return;
   const QFileInfo info(chosen);
   if (!info.isDir() || !info.isWritable()) {
     Seams::showMessage(this, QMessageBox::Warning, QStringLiteral("Orvane"),
-                       QStringLiteral("No se puede escribir en la carpeta:\r\n") + QDir::toNativeSeparators(chosen));
+                       tr("No se puede escribir en la carpeta:") + QStringLiteral("\r\n") + QDir::toNativeSeparators(chosen));
     return;
   }
   StationFolders::setChosenSaveFolder(QDir::cleanPath(info.absoluteFilePath()));
-  addLog(ui->logList, formatUtc(utcNow()) + QStringLiteral(" Archivos guardados en: ") +
-                          QDir::toNativeSeparators(StationFolders::saveFolder()));
+  addLog(ui->logList, formatUtc(utcNow()) + u' ' + tr("Archivos guardados en: %1").arg(
+                          QDir::toNativeSeparators(StationFolders::saveFolder())));
 }
