@@ -55,7 +55,10 @@ bool applyLanguage(const QString& code) {
   if (!source) {
     QCoreApplication::installTranslator(next.get());
     installed() = std::move(next);
-  }  // (removing or installing a catalogue sends every window LanguageChange)
+  }
+  // Installing or removing a catalogue posts every window a LanguageChange:
+  // deliver them now, so the switch is done when this returns.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
   current() = code;
   return true;
 }
