@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QToolButton>
 #include <cmath>
 #include <cstdio>
 
@@ -365,8 +366,17 @@ void TrackingWindow::changeEvent(QEvent* event) {
 // --- The language ------------------------------------------------------------
 
 // "Automático", then one entry per language of the table, each named in its
-// own language.
+// own language. The menu (the form's) opens from the menu bar's right corner, beside the
+// file menu, under its bilingual title.
 void TrackingWindow::createLanguageMenu() {
+  auto* opener = new QToolButton(ui->menubar);
+  opener->setObjectName(QStringLiteral("languageButton"));
+  opener->setText(ui->languageMenu->title());
+  opener->setMenu(ui->languageMenu);
+  opener->setPopupMode(QToolButton::InstantPopup);
+  opener->setAutoRaise(true);
+  opener->setFont(ui->menubar->font());
+  ui->menubar->setCornerWidget(opener, Qt::TopRightCorner);
   languageGroup_ = new QActionGroup(this);
   ui->automaticLanguageAction->setData(QString::fromLatin1(kAutomaticLanguage));
   languageGroup_->addAction(ui->automaticLanguageAction);
