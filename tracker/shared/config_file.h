@@ -49,6 +49,10 @@ inline constexpr const char* kKeyTrackWhileOpen = "TRACKWHILEOPEN=";
 // last and only when the operator chose one; the folder's path in UTF-8.
 inline constexpr const char* kKeySaveDir = "SAVEDIR=";
 
+// The language of the program's texts: "auto", "es" or "en" (see
+// program_language.h); written after every other key, and only when not "auto".
+inline constexpr const char* kKeyLanguage = "LANGUAGE=";
+
 // What a settings file says. A key found on no line stays unset, so its
 // control keeps what it held.
 struct ConfigValues {
@@ -66,6 +70,7 @@ struct ConfigValues {
   std::optional<QString> band;
   std::optional<QString> trackWhileOpen;
   std::optional<QString> saveDir;
+  std::optional<QString> language;  // as written, unchecked
 };
 
 // What saveSettings writes back.
@@ -84,6 +89,7 @@ struct SavedConfig {
   std::optional<QString> band;          // written when set (the window always sets both)
   std::optional<bool> trackWhileOpen;
   QString saveDir;                 // written when not empty
+  QString language;                // written when neither empty nor "auto"
 };
 
 // The settings folder's path joined with "/Config.txt" (the program folder,

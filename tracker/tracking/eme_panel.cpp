@@ -1,5 +1,7 @@
 #include "eme_panel.h"
 
+#include <QEvent>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -119,3 +121,8 @@ void EmePanel::showFigures(const EmeFigures& f) {
 }
 
 void EmePanel::showProblem(const QString& text) { ui->emeProblemLabel->setText(text); }
+
+void EmePanel::changeEvent(QEvent* event) {
+  QGroupBox::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) ui->retranslateUi(this);
+}

@@ -51,10 +51,10 @@ void RadioFrame::checkSkedBand() {
   const RigSettings& s = link_->settings();
   const QString band = band_();
   if (s.mode != DopplerMode::Off && s.skedHz > 0 && !skedInBand(s.skedHz, parseDecimal(band)))
-    panel_->showProblem(QStringLiteral("La frecuencia del sked (%1 MHz) no está en la banda elegida (%2 MHz)")
+    panel_->showProblem(tr("La frecuencia del sked (%1 MHz) no está en la banda elegida (%2 MHz)")
                             .arg(s.skedHz / 1e6, 0, 'f', 3)
                             .arg(band));
-  else if (panel_->problem().startsWith(QStringLiteral("La frecuencia")))
+  else if (panel_->problem().startsWith(tr("La frecuencia")))
     panel_->showProblem(QString());
 }
 
@@ -78,11 +78,11 @@ void RadioFrame::load(const QMap<QString, QString>& values, QStringList* problem
 QMap<QString, QString> RadioFrame::save() const { return rigSettingsToConfig(panel_->settings(link_->settings())); }
 
 void RadioFrame::showDopplerApplied() {
-  if (panel_->problem().startsWith(QStringLiteral("Radio:"))) panel_->showProblem(QString());
+  if (panel_->problem().startsWith(tr("Radio:"))) panel_->showProblem(QString());
 }
 
 void RadioFrame::showDopplerProblem(TrackingSession::DopplerProblem problem) {
   panel_->showProblem(problem == TrackingSession::DopplerProblem::DxNeeded
-                          ? QStringLiteral("Radio: el modo DX necesita el DX Grid del panel EME")
-                          : QStringLiteral("Radio: sin Doppler de trackd; la corrección no cambia"));
+                          ? tr("Radio: el modo DX necesita el DX Grid del panel EME")
+                          : tr("Radio: sin Doppler de trackd; la corrección no cambia"));
 }

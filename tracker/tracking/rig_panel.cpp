@@ -1,5 +1,7 @@
 #include "rig_panel.h"
 
+#include <QEvent>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,23 +74,33 @@ void RigPanel::setSettings(const RigSettings& s) {
 }
 
 void RigPanel::showLink(const RigLink& link) {
+  shownLink_ = &link;
   const auto set = link.lastSet();
   const auto computed = link.lastComputed();
   ui->rigRxEdit->setText(set ? QString::number(set->rxHz) : QString());
-  ui->rigTxEdit->setText(set && link.split() ? QString::number(set->txHz) : set ? QStringLiteral("sin split") : QString());
+  ui->rigTxEdit->setText(set && link.split() ? QString::number(set->txHz) : set ? tr("sin split") : QString());
   ui->rigCorrectionEdit->setText(computed ? QString::number(computed->correctionHz, 'f', 0) : QString());
   QString state;
   switch (link.state()) {
-    case RigLink::State::Idle: state = QStringLiteral("Radio: desconectada"); break;
-    case RigLink::State::Connecting: state = QStringLiteral("Radio: conectando…"); break;
+    case RigLink::State::Idle: state = tr("Radio: desconectada"); break;
+    case RigLink::State::Connecting: state = tr("Radio: conectando…"); break;
     case RigLink::State::Linked:
-      state = link.pttOn() ? QStringLiteral("Radio: conectada, PTT (corrección congelada)")
-                           : QStringLiteral("Radio: conectada");
+      state = link.pttOn() ? tr("Radio: conectada, PTT (corrección congelada)")
+                           : tr("Radio: conectada");
       break;
   }
   ui->rigStateLabel->setText(state);
-  ui->rigConnectButton->setText(link.state() == RigLink::State::Idle ? QStringLiteral("Conectar") : QStringLiteral("Desconectar"));
+  ui->rigConnectButton->setText(link.state() == RigLink::State::Idle ? tr("Conectar") : tr("Desconectar"));
 }
 
 void RigPanel::showProblem(const QString& text) { ui->rigProblemLabel->setText(text); }
 QString RigPanel::problem() const { return ui->rigProblemLabel->text(); }
+
+void RigPanel::changeEvent(QEvent* event) {
+  QGroupBox::changeEvent(event);
+  if (event->type() != QEvent::LanguageChange) return;
+  const QString problem = ui->rigProblemLabel->text();
+  ui->retranslateUi(this);
+  ui->rigProblemLabel->setText(problem);
+  if (shownLink_) showLink(*shownLink_);
+}

@@ -41,6 +41,10 @@ class RigPanel : public QGroupBox {
   // The operator changed a setting.
   void edited();
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   Ui::RigPanel* ui;
+  const RigLink* shownLink_ = nullptr;  // the link showLink showed last
 };

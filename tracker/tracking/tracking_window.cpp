@@ -1,6 +1,8 @@
 #include "tracking_window.h"
 
+#include <QActionGroup>
 #include <QApplication>
+#include <QLocale>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,6 +10,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QToolButton>
 #include <cmath>
 #include <cstdio>
 
@@ -22,6 +25,7 @@
 #include "shared/locator_key_filter.h"
 #include "shared/locator_numbers.h"
 #include "shared/path_loss.h"
+#include "shared/program_language.h"
 #include "shared/number_text.h"
 #include "client/position_reply.h"
 #include "shared/seams.h"
@@ -64,6 +68,7 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
   createEmePanel();
   createRigPanel();
   createShortcuts();
+  createLanguageMenu();
   connect(ui->elevationEdit, &QLineEdit::textChanged, this, &TrackingWindow::colourElevation);
   connect(ui->refreshButton, &QPushButton::clicked, session_, &TrackingSession::refreshPosition);
   // The session sends what the operator typed.
@@ -104,7 +109,7 @@ void TrackingWindow::createSession() {
   });
   connect(session_, &TrackingSession::skyTrackChanged, this, &TrackingWindow::showSkyTrack);
   connect(session_, &TrackingSession::skyTrackFailed, this,
-          [this] { skyPlot_->setNote(QStringLiteral("sin trayectoria de trackd")); });
+          [this] { skyPlot_->setNote(tr("sin trayectoria de trackd")); });
   splash_ = new SplashWindow(this);
 }
 
@@ -197,7 +202,7 @@ void TrackingWindow::startUp() {
   splash_->setProduct(windowTitle());
   splash_->show();
   splash_->repaint();
-  splash_->setStatus(QStringLiteral("cargando servers ..."));
+  splash_->setStatus(tr("cargando servers ..."));
   QCoreApplication::processEvents();
 
   const ServiceLaunch launch = StationFolders::serviceLaunch(*seams_);
@@ -205,10 +210,10 @@ void TrackingWindow::startUp() {
     if (isProcessRunning(image)) return;
     QString error;
     if (!startService(launch, image, &error))
-      addLog(ui->logList, formatUtc(seams_->utcNow()) + QStringLiteral(" No se pudo iniciar %1: %2").arg(image, error));
+      addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + tr("No se pudo iniciar %1: %2").arg(image, error));
   };
   for (qsizetype i = 0; i < serviceImages.size(); ++i) {
-    if (i > 0) splash_->setStatus(QStringLiteral("cargando servers ..."));
+    if (i > 0) splash_->setStatus(tr("cargando servers ..."));
     startIfNeeded(serviceImages[i]);
   }
 
@@ -265,7 +270,7 @@ void TrackingWindow::showMoon(const TrackingSession::Moon& moon) {
   if (moon.elDeg >= -5.0)
     ui->pathLossEdit->setText(oneDecimalText(echoPathLossDb(moon.distKm, bandMhz)));
   else
-    ui->pathLossEdit->setText(QStringLiteral("no Visible!"));
+    ui->pathLossEdit->setText(tr("no Visible!"));
   skyPlot_->model().setMoon(SkyPlotModel::AzEl{moon.azDeg, moon.elDeg});
   skyPlot_->update();
   emit positionShown();
@@ -275,7 +280,7 @@ void TrackingWindow::showEmeFailure(const TrackingSession::EmeFailure& failure) 
   using Kind = TrackingSession::EmeFailure::Kind;
   switch (failure.kind) {
     case Kind::Unreadable:
-      eme_->showProblem(QStringLiteral("EME: respuesta ilegible de trackd"));
+      eme_->showProblem(tr("EME: respuesta ilegible de trackd"));
       return;
     case Kind::Refused:
       eme_->showProblem(QStringLiteral("EME: ") + (failure.serviceMessage.isEmpty()
@@ -283,7 +288,7 @@ void TrackingWindow::showEmeFailure(const TrackingSession::EmeFailure& failure) 
                                                        : serviceRefusalText(failure.serviceMessage)));
       return;
     case Kind::NoReply:
-      eme_->showProblem(QStringLiteral("EME: sin respuesta de trackd"));
+      eme_->showProblem(tr("EME: sin respuesta de trackd"));
       return;
   }
 }
@@ -303,10 +308,10 @@ void TrackingWindow::loadSettings() {
   QString error;
   ConfigValues values;
   if (!ensureConfigFile(*seams_, &error)) {
-    addLog(ui->logList, formatUtc(seams_->utcNow()) + QStringLiteral(" No se pudo crear Config.txt (%1); valores por defecto").arg(error));
+    addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + tr("No se pudo crear Config.txt (%1); valores por defecto").arg(error));
     values = parseConfigText(defaultConfigText());
   } else if (!readConfigFile(*seams_, &values, &error)) {
-    addLog(ui->logList, formatUtc(seams_->utcNow()) + QStringLiteral(" No se pudo leer Config.txt (%1)").arg(error));
+    addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + tr("No se pudo leer Config.txt (%1)").arg(error));
     return;
   }
   QStringList problems;  // bad values, each logged once and replaced by its default
@@ -320,13 +325,18 @@ void TrackingWindow::loadSettings() {
     if (index >= 0)
       ui->bandCombo->setCurrentIndex(index);
     else
-      addLog(ui->logList, formatUtc(seams_->utcNow()) + QStringLiteral(" Config.txt: la banda «%1» no está en la lista; queda %2 MHz")
-                              .arg(*values.band, ui->bandCombo->currentText()));
+      addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' +
+                              tr("Config.txt: la banda «%1» no está en la lista; queda %2 MHz")
+                                  .arg(*values.band, ui->bandCombo->currentText()));
   }
   if (values.trackWhileOpen) setTracksWhileListing(values.trackWhileOpen->trimmed() != QLatin1String("0"));
   radioFrame_->load(values.rig, &problems);
   for (const QString& problem : problems) addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + problem);
   if (seams_->installed) seams_->chosenSaveFolder = values.saveDir.value_or(QString());
+  // A value the table does not know reads as Automatic.
+  const QString language = values.language.value_or(QString());
+  storedLanguage_ = isLanguageChoice(language) ? language : QString::fromLatin1(kAutomaticLanguage);
+  applyLanguageChoice();
 }
 
 bool TrackingWindow::saveSettings(QString* error) {
@@ -340,6 +350,7 @@ bool TrackingWindow::saveSettings(QString* error) {
   values.band = ui->bandCombo->currentText();
   values.trackWhileOpen = tracksWhileListing();
   if (seams_->installed) values.saveDir = seams_->chosenSaveFolder;
+  values.language = storedLanguage_;
   return writeConfigFile(*seams_, values, error);
 }
 
@@ -350,7 +361,7 @@ void TrackingWindow::stopServices() {
 
 bool TrackingWindow::askExit() {
   const auto answer = seams_->messageBox(this, QMessageBox::Question, QStringLiteral("Orvane"),
-                                        QStringLiteral("Sale de Orvane ") + appVersion_ + QStringLiteral("?"),
+                                        tr("Sale de Orvane %1?").arg(appVersion_),
                                         QMessageBox::Yes | QMessageBox::No);
   return answer == QMessageBox::Yes;
 }
@@ -383,7 +394,7 @@ void TrackingWindow::runConfirmedExit(bool interactive) {
   session_->timer()->stop();
   QString error;
   if (!saveSettings(&error)) {
-    const QString text = QStringLiteral("No se pudo guardar la configuración.\r\n") + error;
+    const QString text = tr("No se pudo guardar la configuración.") + QStringLiteral("\r\n") + error;
     if (interactive)
       seams_->showMessage(this, QMessageBox::Warning, QStringLiteral("Orvane"), text);
     else
@@ -400,7 +411,75 @@ void TrackingWindow::onActivated() {
 
 void TrackingWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) retranslate();
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && !exitConfirmed_) onActivated();
+}
+
+// --- The language ------------------------------------------------------------
+
+// "Automático", then one entry per language of the table, each named in its
+// own language. The menu (the form's) opens from the menu bar's right corner, beside the
+// file menu, under its bilingual title.
+void TrackingWindow::createLanguageMenu() {
+  auto* opener = new QToolButton(ui->menubar);
+  opener->setObjectName(QStringLiteral("languageButton"));
+  opener->setText(ui->languageMenu->title());
+  opener->setMenu(ui->languageMenu);
+  opener->setPopupMode(QToolButton::InstantPopup);
+  opener->setAutoRaise(true);
+  opener->setFont(ui->menubar->font());
+  ui->menubar->setCornerWidget(opener, Qt::TopRightCorner);
+  languageGroup_ = new QActionGroup(this);
+  ui->automaticLanguageAction->setData(QString::fromLatin1(kAutomaticLanguage));
+  languageGroup_->addAction(ui->automaticLanguageAction);
+  for (const UiLanguage& language : uiLanguages()) {
+    QAction* action = ui->languageMenu->addAction(QString::fromUtf8(language.name));
+    action->setObjectName(QStringLiteral("languageAction_") + QLatin1String(language.code));
+    action->setCheckable(true);
+    action->setData(QString::fromLatin1(language.code));
+    languageGroup_->addAction(action);
+  }
+  connect(languageGroup_, &QActionGroup::triggered, this,
+          [this](QAction* action) { chooseLanguage(action->data().toString()); });
+  checkLanguageAction();
+}
+
+void TrackingWindow::chooseLanguage(const QString& choice) {
+  if (!isLanguageChoice(choice)) return;
+  storedLanguage_ = choice;
+  commandLineLanguage_.clear();  // the operator's choice wins over the command line's from now on
+  applyLanguageChoice();
+}
+
+void TrackingWindow::setCommandLineLanguage(const QString& choice) {
+  commandLineLanguage_ = isLanguageChoice(choice) ? choice : QString();
+  applyLanguageChoice();
+}
+
+QString TrackingWindow::effectiveLanguageChoice() const {
+  return commandLineLanguage_.isEmpty() ? storedLanguage_ : commandLineLanguage_;
+}
+
+void TrackingWindow::applyLanguageChoice() {
+  const QString code = resolveLanguage(effectiveLanguageChoice(), QLocale::system().uiLanguages());
+  if (code != currentLanguage() && !applyLanguage(code))
+    addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + tr("No se pudo cargar el idioma %1").arg(code));
+  checkLanguageAction();
+}
+
+void TrackingWindow::checkLanguageAction() {
+  if (!languageGroup_) return;
+  const QString choice = effectiveLanguageChoice();
+  for (QAction* action : languageGroup_->actions()) action->setChecked(action->data().toString() == choice);
+}
+
+// The form's texts, then those the code sets (the title keeps the Moon's
+// position, the rotator frame its link's state).
+void TrackingWindow::retranslate() {
+  const QString title = windowTitle();
+  ui->retranslateUi(this);
+  setWindowTitle(title);
+  if (rotatorFrame_) rotatorFrame_->refresh();
 }
 
 void TrackingWindow::showEvent(QShowEvent* event) {

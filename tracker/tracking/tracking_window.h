@@ -13,6 +13,7 @@
 #include "tracking/tracking_session.h"
 
 class QDialog;
+class QActionGroup;
 class QPushButton;
 class QLabel;
 class QRadioButton;
@@ -84,6 +85,13 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // ended, then endProgram. Nothing once an exit is under way.
   void exitWithoutQuestion();
 
+  // The language of the texts: "auto" or a code of program_language.h's
+  // table. The menu's choice is kept in Config.txt (LANGUAGE=); the command
+  // line's (--language) wins for this run until the operator chooses.
+  void chooseLanguage(const QString& choice);
+  void setCommandLineLanguage(const QString& choice);
+  QString languageChoice() const { return storedLanguage_; }
+
   // Installed layout: "Carpeta de archivos..." in the file menu asks for the
   // folder saved listings, reports and plans go to (kept as SAVEDIR= in
   // Config.txt). A folder that cannot be written is refused with a message.
@@ -123,6 +131,11 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void runConfirmedExit(bool interactive);
 
   // Construction, step by step.
+  void createLanguageMenu();
+  QString effectiveLanguageChoice() const;
+  void applyLanguageChoice();
+  void checkLanguageAction();
+  void retranslate();
   void fixWindowSize();
   void createSession();
   void fillLists();
@@ -170,4 +183,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   QString lastRefusal_;  // the refused locator last logged
   bool askingExit_ = false;
   bool exitConfirmed_ = false;
+  QString storedLanguage_ = QStringLiteral("auto");
+  QString commandLineLanguage_;
+  QActionGroup* languageGroup_ = nullptr;
 };
