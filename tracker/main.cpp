@@ -1,10 +1,13 @@
 #include <QApplication>
+#include <QLocale>
 
 #include <cstdio>
 
 #include "program/exit_signals.h"
 #include "program/program_options.h"
 #include "program/single_instance.h"
+#include "shared/config_file.h"
+#include "shared/program_language.h"
 #include "shared/seams.h"
 #include "shared/station_folders.h"
 #include "tracking/tracking_window.h"
@@ -53,7 +56,18 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "orvane: sin bloqueo de una sola copia: %s\n", qPrintable(instance.error()));
       break;
   }
+  // The language before the first window: the command line's, else
+  // Config.txt's (the window reads the file again at start-up).
+  QString language = command.language;
+  if (language.isEmpty()) {
+    ConfigValues stored;
+    QString error;
+    if (readConfigFile(seams, &stored, &error)) language = stored.language.value_or(QString());
+  }
+  if (!isLanguageChoice(language)) language = QString::fromLatin1(kAutomaticLanguage);
+  applyLanguage(resolveLanguage(language, QLocale::system().uiLanguages()));
   TrackingWindow window(&seams);
+  if (!command.language.isEmpty()) window.setCommandLineLanguage(command.language);
   QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &TrackingWindow::raiseFromAnotherCopy);
   // Ctrl+C, SIGTERM or SIGHUP end the program as "Salir" answered Yes does,
   // without the question (a headless station is stopped this way).

@@ -200,13 +200,34 @@ class PlannerWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(QToolTip::text(), first, 2000);
   }
 
+  // Locators that are not ones are refused before any request; what passd
+  // refuses is said in the operator's words. In red either way.
+  void aRefusedRequestIsSaidInRed_data() {
+    QTest::addColumn<QString>("locator");
+    QTest::addColumn<QString>("dx");
+    QTest::addColumn<QByteArray>("refusal");  // passd's reply
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("own locator") << "JOX2" << "" << QByteArray() << 0
+                                 << "Locator «JOX2» no es un locator válido (AA00 o AA00AA: letras A-R, cifras, letras A-X)";
+    QTest::newRow("DX beyond R") << "JO65" << "ZZ99ZZ" << QByteArray() << 0
+                                 << "DX «ZZ99ZZ» no es un locator válido (AA00 o AA00AA: letras A-R, cifras, letras A-X)";
+    QTest::newRow("refused by passd")
+        << "JO65" << "PK23" << QByteArray("{\"error\": \"days must be at least 1 and at most 31: \\\"40\\\"\"}") << 1
+        << "passd: Días debe ser al menos 1 y como mucho 31 (se escribió \"40\")";
+  }
   void aRefusedRequestIsSaidInRed() {
-    stub->reply(400, R"({"error": "grid: invalid digit in grid locator: 'X'"})");
+    QFETCH(QString, locator);
+    QFETCH(QString, dx);
+    QFETCH(QByteArray, refusal);
+    stub->reply(400, refusal);
     auto form = open();
-    part<QLineEdit>(form.get(), "locatorEdit")->setText(QStringLiteral("JOX2"));
+    part<QLineEdit>(form.get(), "locatorEdit")->setText(locator);
+    part<QLineEdit>(form.get(), "dxLocatorEdit")->setText(dx);
     QVERIFY(compute(form.get(), SIGNAL(planFailed()), 5000));
+    QTEST(int(stub->requests().size()), "requests");
     auto* status = part<QLabel>(form.get(), "statusLabel");
-    QVERIFY2(status->text().contains(QStringLiteral("grid: invalid digit")), qPrintable(status->text()));
+    QTEST(status->text(), "status");
     QVERIFY(status->styleSheet().contains(QStringLiteral("red")));
     QVERIFY(!part<QPushButton>(form.get(), "saveButton")->isEnabled());
     QVERIFY(part<QPushButton>(form.get(), "computeButton")->isEnabled());

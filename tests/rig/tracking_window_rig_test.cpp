@@ -171,7 +171,7 @@ class TrackingWindowRigTest : public QObject {
     QCOMPARE(edit(w, "rigRxEdit")->text(), QString::number(rx));
     QCOMPARE(edit(w, "rigTxEdit")->text(), QString::number(tx));
     QCOMPARE(part<QLabel>(&w, "rigStateLabel")->text(), QStringLiteral("Radio: conectada"));
-    // 10368 MHz is in none of the window's bands: said in the red line.
+    // 10368 MHz is not in the band chosen (144): said in the red line.
     QVERIFY(part<QLabel>(&w, "rigProblemLabel")->text().contains(QStringLiteral("no está en la banda elegida")));
 
     // The daemon gone: the red line and the state say so while the link reconnects by itself.
@@ -208,8 +208,9 @@ class TrackingWindowRigTest : public QObject {
     }
     QFile f(dir_->filePath(QStringLiteral("Config.txt")));
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.readAll().endsWith("RIGMODE=3\r\nRIGSKED=144120000\r\nRIGSTEP=25\r\nRIGHOST=192.168.1.9\r\nRIGPORT=4600\r\n"
-                                 "RIGDSTART=0\r\nRIGDMODEL=1\r\nRIGDDEV=\r\nRIGDSPEED=9600\r\nRIGAUTOCON=0\r\n"));
+    QVERIFY(f.readAll().endsWith(QByteArray("RIGMODE=3\r\nRIGSKED=144120000\r\nRIGSTEP=25\r\nRIGHOST=192.168.1.9\r\nRIGPORT=4600\r\n"
+                                            "RIGDSTART=0\r\nRIGDMODEL=1\r\nRIGDDEV=\r\nRIGDSPEED=9600\r\nRIGAUTOCON=0\r\n") +
+                                 kWindowConfigDefaults));
     TrackingWindow w(&seams_);
     prepare(w);
     w.loadSettings();
@@ -264,10 +265,10 @@ class TrackingWindowRigTest : public QObject {
     QTest::addColumn<QByteArray>("keys");
     QTest::newRow("ok") << true
                         << QByteArray("RIGHOST=127.0.0.1\r\nRIGPORT=4999\r\nRIGDSTART=1\r\nRIGDMODEL=2\r\n"
-                                      "RIGDDEV=/dev/ttyUSB1\r\nRIGDSPEED=4800\r\nRIGAUTOCON=1\r\n");
+                                      "RIGDDEV=/dev/ttyUSB1\r\nRIGDSPEED=4800\r\nRIGAUTOCON=1\r\n") + kWindowConfigDefaults;
     QTest::newRow("cancel") << false
                             << QByteArray("RIGHOST=127.0.0.1\r\nRIGPORT=4999\r\nRIGDSTART=0\r\nRIGDMODEL=1\r\n"
-                                          "RIGDDEV=\r\nRIGDSPEED=9600\r\nRIGAUTOCON=0\r\n");
+                                          "RIGDDEV=\r\nRIGDSPEED=9600\r\nRIGAUTOCON=0\r\n") + kWindowConfigDefaults;
   }
   void dialogOkOrCancel() {
     QFETCH(bool, ok);

@@ -280,7 +280,7 @@ class TrackingWindowRotatorTest : public QObject {
         << QByteArray("GRIDLOC=KP20AB\r\nROTORES=3\r\nROTCOM=COM2\r\nROTTCPA=h\r\nROTTCPP=1\r\n" + kRotor) << true
         << "COM2"
         << QByteArray("GRIDLOC=KP20AB\r\nROTORES=3\r\nROTCOM=COM2\r\nROTTCPA=h\r\nROTTCPP=1\r\n"
-                      "DXGRID=\r\nEMEBEAM=\r\nEMETRX=80\r\n" + kRotor + kRigConfigDefaults);
+                      "DXGRID=\r\nEMEBEAM=\r\nEMETRX=80\r\n" + kRotor + kRigConfigDefaults + kWindowConfigDefaults);
     QTest::newRow("unreadable rotator values keep defaults")
         << QByteArray("GRIDLOC=JJ00AA\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\n"
                       "ROTTOL=x\r\nROTAZMIN=300\r\nROTAZMAX=100\r\nROTTRSEC=75\r\nROTPARKSET=yes\r\nROTDMODEL=-3\r\n")

@@ -20,12 +20,16 @@
 inline const QByteArray kRigConfigDefaults =
     "RIGMODE=0\r\nRIGSKED=0\r\nRIGSTEP=\r\nRIGHOST=127.0.0.1\r\nRIGPORT=4532\r\nRIGDSTART=0\r\nRIGDMODEL=1\r\n"
     "RIGDDEV=\r\nRIGDSPEED=9600\r\nRIGAUTOCON=0\r\n";
+// The tracking window's band and tracking-behind-listings lines, after the
+// radio's, at their defaults.
+inline const QByteArray kWindowConfigDefaults = "BAND=144\r\nTRACKWHILEOPEN=1\r\n";
 // The rotator's settings lines that follow the EME ones in a saved
-// Config.txt, at their defaults, and the radio's after them.
+// Config.txt, at their defaults, and the radio's and the window's after them.
 inline const QByteArray kRotatorConfigDefaults =
     "ROTTOL=1\r\nROTAZMIN=0\r\nROTAZMAX=360\r\nROTELMIN=0\r\nROTELMAX=90\r\nROTPARKAZ=0\r\nROTPARKEL=0\r\n"
     "ROTPARKSET=0\r\nROTPREPOINT=0\r\nROTTRSEC=0\r\nROTAUTOCON=0\r\nROTC2=0\r\nROTHLA=127.0.0.1\r\n"
-    "ROTHLP=4533\r\nROTDSTART=0\r\nROTDMODEL=1\r\nROTDDEV=\r\nROTDSPEED=9600\r\n" + kRigConfigDefaults;
+    "ROTHLP=4533\r\nROTDSTART=0\r\nROTDMODEL=1\r\nROTDDEV=\r\nROTDSPEED=9600\r\n" + kRigConfigDefaults +
+    kWindowConfigDefaults;
 
 class ElevationChartWindow;
 class PassListWindow;

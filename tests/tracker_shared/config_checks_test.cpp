@@ -150,7 +150,8 @@ class ConfigChecksTest : public QObject {
                             "ROTHLA=rotor.local\r\nROTHLP=65535\r\nROTDSTART=1\r\nROTDMODEL=999999\r\n"
                             "ROTDDEV=/dev/ttyUSB1\r\nROTDSPEED=1000000\r\n"
                             "RIGMODE=3\r\nRIGSKED=144120000\r\nRIGSTEP=25\r\nRIGHOST=rig.local\r\nRIGPORT=1\r\nRIGDSTART=1\r\n"
-                            "RIGDMODEL=3073\r\nRIGDDEV=/dev/ttyUSB0\r\nRIGDSPEED=0\r\nRIGAUTOCON=0\r\n";
+                            "RIGDMODEL=3073\r\nRIGDDEV=/dev/ttyUSB0\r\nRIGDSPEED=0\r\nRIGAUTOCON=0\r\n"
+                            "BAND=10368\r\nTRACKWHILEOPEN=0\r\n";
     writeConfig(file);
     TrackingWindow w(&seams_);
     w.loadSettings();

@@ -108,6 +108,42 @@ class EmePanelTest : public QObject {
     QTRY_COMPARE(box(w, "echoDelayEdit"), QStringLiteral("2,564"));
   }
 
+  // The DX station's Moon: its azimuth and elevation above the figures; below
+  // the DX's horizon its figures are greyed and the panel says so.
+  void dxMoon_data() {
+    QTest::addColumn<QByteArray>("dxElevation");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("greyed");
+    QTest::newRow("up") << QByteArray("30.0") << "Luna en el DX: Az 270.0°  El +30.0°" << false;
+    QTest::newRow("just up") << QByteArray("0.0") << "Luna en el DX: Az 270.0°  El +0.0°" << false;
+    QTest::newRow("below") << QByteArray("-3.5")
+                           << "Luna en el DX: Az 270.0°  El -3.5°  —  DX: Luna bajo el horizonte" << true;
+  }
+  void dxMoon() {
+    QFETCH(QByteArray, dxElevation);
+    service_->setBehaviour([dxElevation](const FakeHttpServer::Request& r) {
+      if (r.path != QLatin1String("/eme")) return Action::reply(200, "180.04,20,384400.5,12.3,-45.6");
+      QByteArray body = kEmeReply;
+      body.replace("\"az_deg\": 270.0, \"el_deg\": 30.0", "\"az_deg\": 270.0, \"el_deg\": " + dxElevation);
+      return Action::reply(200, body);
+    });
+    TrackingWindow w(&seams_);
+    prepare(w);
+    part<QLineEdit>(&w, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
+    tickAndWait(w);
+    QTRY_COMPARE(box(w, "dxDopplerEdit"), QStringLiteral("-250"));
+    QTEST(part<QLabel>(&w, "dxMoonLabel")->text(), "line");
+    QFETCH(bool, greyed);
+    for (const char* name : {"dxDopplerEdit", "dxDopplerRateEdit", "dxSpreadEdit", "dpolEdit", "dpolLossEdit"})
+      QVERIFY2(part<QLineEdit>(&w, name)->isEnabled() == !greyed, name);
+    for (const char* name : {"dopplerEdit", "spreadEdit", "tskyEdit"}) QVERIFY(part<QLineEdit>(&w, name)->isEnabled());
+    // Every figure says what it is.
+    for (QLineEdit* figure : part<QWidget>(&w, "emePanel")->findChildren<QLineEdit*>())
+      QVERIFY2(!figure->toolTip().isEmpty(), qPrintable(figure->objectName()));
+    QVERIFY(!part<QLineEdit>(&w, "pathLossEdit")->toolTip().isEmpty());
+    if (greyed) saveScreenshot(&w, QStringLiteral("tracking_window_dx_moon_below"));
+  }
+
   // Without a DX station, and without the sky map on the service's side.
   void optionalParts() {
     service_->setBehaviour([](const FakeHttpServer::Request& r) {
@@ -141,7 +177,8 @@ class EmePanelTest : public QObject {
     QVERIFY(!service_->targets(QStringLiteral("/eme")).value(0).contains(QLatin1String("&dx=")));
     QTRY_COMPARE(box(w, "dopplerEdit"), QStringLiteral("+106"));
     QCOMPARE(box(w, "dxDopplerEdit"), QStringLiteral("—"));
-    QCOMPARE(part<QLabel>(&w, "emeProblemLabel")->text(), QStringLiteral("DX Grid no válido: sin cifras DX"));
+    QCOMPARE(part<QLabel>(&w, "emeProblemLabel")->text(),
+             QStringLiteral("DX Grid «FN2» no es un locator válido (AA00 o AA00AA: letras A-R, cifras, letras A-X); sin cifras DX"));
     QVERIFY2(messages_->entries.isEmpty(), qPrintable(messages_->texts()));
   }
 
@@ -150,8 +187,11 @@ class EmePanelTest : public QObject {
     QTest::addColumn<Action>("action");
     QTest::addColumn<QString>("problem");
     QTest::newRow("refused with a reason") << Action::reply(400, R"({"error": "dx: invalid locator"})")
-                                           << "EME: dx: invalid locator";
-    QTest::newRow("route missing") << Action::reply(404, "Not Found") << "EME: HTTP 404";
+                                           << "EME: DX Grid no es un locator válido (AA00 o AA00AA: letras A-R, cifras, letras A-X)";
+    QTest::newRow("a setting refused")
+        << Action::reply(400, "{\"error\": \"beam must be greater than 0 and at most 90: \\\"0\\\"\"}")
+        << "EME: Haz (°) debe ser mayor que 0 y como mucho 90 (se escribió \"0\")";
+    QTest::newRow("route missing") << Action::reply(404, "Not Found") << "EME: trackd rechazó la consulta (HTTP 404)";
     QTest::newRow("not the reply") << Action::reply(200, R"({"home": {"doppler_hz": "x"}})")
                                    << "EME: respuesta ilegible de trackd";
     QTest::newRow("no answer") << Action::garbage() << "EME: sin respuesta de trackd";

@@ -518,7 +518,8 @@ class TrackingWindowTest : public QObject {
     for (QAction* a : items)
       seen << (a->isSeparator() ? QStringLiteral("-")
                                 : a->text() + "|" + a->shortcut().toString() + "|" + (a->isEnabled() ? "on" : "off"));
-    QCOMPARE(seen, (QStringList{"Buscar|Ctrl+B|on", "Ventanas|Ctrl+V|on", "Planificador|Ctrl+P|on", "-", "Rotor...||on", "Ayuda|F1|off", "-",
+    QCOMPARE(seen, (QStringList{"Buscar|Ctrl+B|on", "Ventanas|Ctrl+V|on", "Planificador|Ctrl+P|on", "-", "Rotor...||on",
+                                "Seguir la Luna con Buscar o Ventanas abiertas||on", "Ayuda|F1|off", "-",
                                 "Salir|Ctrl+S|on"}));
     // F1 does nothing.
     w.show();
@@ -526,9 +527,10 @@ class TrackingWindowTest : public QObject {
     QVERIFY(messages_->entries.isEmpty());
   }
 
-  // Buscar and Ventanas stop the tick while their window is open; closing
-  // it brings the tick back and clears the stop requests' escapePressed. Ctrl+V works from a
-  // text box too.
+  // With tracking behind the listings turned off, Buscar and Ventanas stop
+  // the tick while their window is open; closing it brings the tick back and
+  // clears the stop requests' escapePressed. Ctrl+V works from the locator
+  // box too. (Tracking that goes on behind them: operator_input_test.)
   void childWindowsStopTheTick_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("windowClass");
@@ -544,6 +546,7 @@ class TrackingWindowTest : public QObject {
     seams_.passdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
     TrackingWindow w(&seams_);
     prepare(w);
+    w.setTracksWhileListing(false);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.session()->timer()->start();

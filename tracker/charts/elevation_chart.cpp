@@ -1,5 +1,6 @@
 #include "elevation_chart.h"
 
+#include <QCoreApplication>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QDateTime>
@@ -17,6 +18,14 @@
 #include <cmath>
 
 #include "shared/window_common.h"
+
+namespace {
+// The context of these texts in the catalogues.
+struct ElevationChart {
+  Q_DECLARE_TR_FUNCTIONS(ElevationChart)
+};
+}  // namespace
+
 
 namespace {
 
@@ -69,7 +78,7 @@ QCategoryAxis* makeUtcTimeAxis(qint64 startMs, qint64 endMs, int maxTicks) {
   axis->setStartValue(double(startMs - 1));
   for (const UtcTick& tick : utcTicks(startMs, endMs, maxTicks)) axis->append(tick.label, double(tick.ms));
   axis->setRange(double(startMs), double(endMs));
-  axis->setTitleText(QStringLiteral("UTC (día/mes hora)"));
+  axis->setTitleText(ElevationChart::tr("UTC (día/mes hora)"));
   axis->setGridLineVisible(true);
   return axis;
 }
@@ -81,7 +90,7 @@ QValueAxis* makeElevationAxis(double low, double high, double step) {
   axis->setTickAnchor(0);
   axis->setTickInterval(step);
   axis->setLabelFormat(QStringLiteral("%.0f"));
-  axis->setTitleText(QStringLiteral("Elevación (grados)"));
+  axis->setTitleText(ElevationChart::tr("Elevación (grados)"));
   return axis;
 }
 
@@ -215,7 +224,7 @@ ElevationChartWindow::ElevationChartWindow(const Seams& seams, const QString& ti
   hoverLabel_->setObjectName(QStringLiteral("hoverLabel"));
   hoverLabel_->setFont(chartFont(10.5));
   hoverLabel_->setTextFormat(Qt::PlainText);
-  saveButton_ = new QPushButton(QStringLiteral("Guardar gráfico"), this);
+  saveButton_ = new QPushButton(ElevationChart::tr("Guardar gráfico"), this);
   saveButton_->setObjectName(QStringLiteral("saveChartButton"));
   saveButton_->setAutoDefault(false);
   saveButton_->setEnabled(false);

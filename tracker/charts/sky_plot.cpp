@@ -1,5 +1,6 @@
 #include "sky_plot.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -54,10 +55,19 @@ void drawMarker(QPainter& p, SkyPlotModel::Kind kind, QPointF at) {
 
 SkyPlot::SkyPlot(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("skyPlot"));
-  setToolTip(QStringLiteral("Cielo en la estación: norte arriba, este a la derecha; "
-                            "horizonte en el borde, cénit en el centro. "
-                            "Trayectoria de la Luna (horas UTC), trazos bajo el horizonte."));
+  showToolTip();
   setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void SkyPlot::showToolTip() {
+  setToolTip(tr("Cielo en la estación: norte arriba, este a la derecha; "
+                "horizonte en el borde, cénit en el centro. "
+                "Trayectoria de la Luna (horas UTC), trazos bajo el horizonte."));
+}
+
+void SkyPlot::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) showToolTip();
 }
 
 void SkyPlot::setNote(const QString& text) {
@@ -154,7 +164,7 @@ void SkyPlot::paintEvent(QPaintEvent*) {
     y += kLegendLineHeight;
   }
   p.setPen(QColor(110, 110, 120));
-  p.drawText(QRectF(6, 2, width() - 12, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Cielo (horas UTC)"));
+  p.drawText(QRectF(6, 2, width() - 12, 14), Qt::AlignLeft | Qt::AlignVCenter, tr("Cielo (horas UTC)"));
   if (!note_.isEmpty()) {
     p.setPen(QColor(160, 0, 0));
     p.drawText(QRectF(6, 2, width() - 12, 14), Qt::AlignRight | Qt::AlignVCenter, note_);

@@ -22,6 +22,12 @@ class SkyPlot : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void showToolTip();
+
+ protected:
 
  private:
   SkyPlotModel model_;

@@ -1,9 +1,18 @@
 #include "sky_plot_model.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+namespace {
+// The context of these texts in the catalogues.
+struct SkyPlot {
+  Q_DECLARE_TR_FUNCTIONS(SkyPlot)
+};
+}  // namespace
+
 
 namespace {
 
@@ -145,12 +154,12 @@ QList<SkyPlotModel::LegendLine> SkyPlotModel::legend() const {
   for (const Kind kind : {Kind::Sun, Kind::Moon, Kind::Commanded, Kind::Actual}) {
     const auto v = valueOf(kind);
     if (!v) continue;
-    const QString name = kind == Kind::Sun         ? QStringLiteral("Sol")
-                         : kind == Kind::Moon      ? QStringLiteral("Luna")
-                         : kind == Kind::Commanded ? QStringLiteral("Antena ordenada")
-                                                   : QStringLiteral("Antena real");
+    const QString name = kind == Kind::Sun         ? SkyPlot::tr("Sol")
+                         : kind == Kind::Moon      ? SkyPlot::tr("Luna")
+                         : kind == Kind::Commanded ? SkyPlot::tr("Antena ordenada")
+                                                   : SkyPlot::tr("Antena real");
     QString text = QStringLiteral("%1  az %2  el %3").arg(name, degrees(v->azDeg), degrees(v->elDeg));
-    if (v->elDeg < 0) text += QStringLiteral(" (bajo el horizonte)");
+    if (v->elDeg < 0) text += SkyPlot::tr(" (bajo el horizonte)");
     out.append(LegendLine{kind, text});
   }
   return out;

@@ -54,7 +54,8 @@ std::optional<EmeFigures> parseEmeReply(const QByteArray& body) {
   if (dxValue.isObject()) {
     const QJsonObject dx = dxValue.toObject();
     EmeFigures::Dx d;
-    if (!readNumber(dx, "doppler_hz", &d.dopplerHz) || !readNumber(dx, "doppler_rate_hz_min", &d.dopplerRateHzMin) ||
+    if (!readNumber(dx, "az_deg", &d.azDeg) || !readNumber(dx, "el_deg", &d.elDeg) ||
+        !readNumber(dx, "doppler_hz", &d.dopplerHz) || !readNumber(dx, "doppler_rate_hz_min", &d.dopplerRateHzMin) ||
         !readNumber(dx, "spread_hz", &d.spreadHz) || !readNumber(dx, "dpol_deg", &d.dpolDeg) ||
         !readNumber(dx, "dpol_loss_db", &d.dpolLossDb))
       return std::nullopt;

@@ -28,6 +28,7 @@ struct EmeFigures {
   double decDeg = 0;
   std::optional<double> tskyK, dgrdDb;         // absent without the sky map
   struct Dx {
+    double azDeg = 0, elDeg = 0;                 // the Moon as the DX station sees it
     double dopplerHz = 0, dopplerRateHzMin = 0;  // the DX signal heard here
     double spreadHz = 0;
     double dpolDeg = 0, dpolLossDb = 0;

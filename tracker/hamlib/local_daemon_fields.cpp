@@ -16,13 +16,13 @@
 LocalDaemonFields::LocalDaemonFields(const QString& daemon, const QString& lister, const Values& current,
                                      QObject* owner)
     : QObject(owner), base_(current), lister_(QFileInfo(lister).fileName()) {
-  start_ = new QCheckBox(QStringLiteral("Iniciar %1 local").arg(daemon));
+  start_ = new QCheckBox(tr("Iniciar %1 local").arg(daemon));
   start_->setObjectName(QStringLiteral("startDaemonCheck"));
   start_->setChecked(current.start);
   model_ = new QComboBox;
   model_->setObjectName(QStringLiteral("daemonModelCombo"));
   model_->addItem(QString::number(current.model), current.model);
-  modelNote_ = new QLabel(QStringLiteral("leyendo %1 -l…").arg(lister_));
+  modelNote_ = new QLabel(tr("leyendo %1 -l…").arg(lister_));
   modelNote_->setObjectName(QStringLiteral("daemonModelNote"));
   device_ = new QLineEdit(current.device);
   device_->setObjectName(QStringLiteral("daemonDeviceEdit"));
@@ -30,14 +30,14 @@ LocalDaemonFields::LocalDaemonFields(const QString& daemon, const QString& liste
   speed_ = new QSpinBox;
   speed_->setObjectName(QStringLiteral("daemonSpeedSpin"));
   speed_->setRange(0, kHighestSerialSpeed);
-  speed_->setSpecialValueText(QStringLiteral("por defecto"));
+  speed_->setSpecialValueText(tr("por defecto"));
   speed_->setValue(current.speed);
 
   // The model list, read without holding the window.
   auto fallback = [this] {
     model_->setEditable(true);
     model_->setValidator(new QIntValidator(kLowestHamlibModel, kHighestHamlibModel, model_));
-    modelNote_->setText(QStringLiteral("%1 no disponible: escriba el número del modelo").arg(lister_));
+    modelNote_->setText(tr("%1 no disponible: escriba el número del modelo").arg(lister_));
     emit modelsListed();
   };
   connect(&process_, &QProcess::finished, this, [this, fallback](int code, QProcess::ExitStatus status) {
@@ -67,10 +67,10 @@ LocalDaemonFields::~LocalDaemonFields() {
 
 void LocalDaemonFields::addRows(QFormLayout* form) {
   form->addRow(QString(), start_);
-  form->addRow(QStringLiteral("Modelo"), model_);
+  form->addRow(tr("Modelo"), model_);
   form->addRow(QString(), modelNote_);
-  form->addRow(QStringLiteral("Dispositivo"), device_);
-  form->addRow(QStringLiteral("Velocidad"), speed_);
+  form->addRow(tr("Dispositivo"), device_);
+  form->addRow(tr("Velocidad"), speed_);
 }
 
 QList<LocalDaemonFields::Model> LocalDaemonFields::parseModelList(const QString& text) {
@@ -99,7 +99,7 @@ void LocalDaemonFields::fillModels(const QList<Model>& models) {
     index = model_->count() - 1;
   }
   model_->setCurrentIndex(index);
-  modelNote_->setText(QStringLiteral("%1 modelos (%2 -l)").arg(models.size()).arg(lister_));
+  modelNote_->setText(tr("%1 modelos (%2 -l)").arg(models.size()).arg(lister_));
   emit modelsListed();
 }
 

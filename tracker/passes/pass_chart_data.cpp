@@ -1,9 +1,18 @@
 #include "pass_chart_data.h"
 
+#include <QCoreApplication>
 #include <cstdlib>
 
 #include "charts/elevation_chart.h"
 #include "shared/number_text.h"
+
+namespace {
+// The context of these texts in the catalogues.
+struct PassChartTexts {
+  Q_DECLARE_TR_FUNCTIONS(PassChartTexts)
+};
+}  // namespace
+
 
 namespace {
 constexpr qint64 kMarginMs = 10 * 60 * 1000;  // passd's step between points
@@ -128,11 +137,11 @@ QString PassChartData::hoverText(qint64 utcMs, const QLocale& locale) const {
   }
   if (!best) {
     const qint64 minute = 60 * 1000;
-    return utcInstantText((utcMs + minute / 2) / minute * minute).left(16) + QStringLiteral(" UTC   sin paso");
+    return utcInstantText((utcMs + minute / 2) / minute * minute).left(16) + QStringLiteral(" UTC   ") + PassChartTexts::tr("sin paso");
   }
   const QPointF p = best->points[bestIndex];
   QString text = utcInstantText(qint64(p.x())) + QStringLiteral(" UTC   ");
-  if (!best->number.isEmpty()) text += QStringLiteral("Paso ") + best->number + QStringLiteral("   ");
+  if (!best->number.isEmpty()) text += PassChartTexts::tr("Paso %1").arg(best->number) + QStringLiteral("   ");
   return text + QStringLiteral("El ") + signedOneDecimalText(p.y(), locale) + QChar(0x00B0) +
          QStringLiteral("   Az ") + signedOneDecimalText(best->azimuthsDeg[bestIndex], locale) + QChar(0x00B0);
 }

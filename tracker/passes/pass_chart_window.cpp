@@ -42,15 +42,15 @@ QScatterSeries* markerSeries(const QString& objectName, const QString& name, QSc
 }  // namespace
 
 PassChartWindow::PassChartWindow(const Seams& seams, QWidget* parent)
-    : ElevationChartWindow(seams, QStringLiteral("Próximos: elevación de la Luna"), parent) {
+    : ElevationChartWindow(seams, tr("Próximos: elevación de la Luna"), parent) {
   setObjectName(QStringLiteral("PassChartWindow"));
   setHoverText([this](qint64 ms) { return data_.isEmpty() ? QString() : data_.hoverText(ms, QLocale()); });
   setFileName([this] {
     const QString stamp = fileStamp(this->seams().utcNow().toLocalTime(), QLocale());
     return QStringLiteral("Moon_") + safeNamePart(data_.locator()) + u'_' + stamp + QStringLiteral(".png");
   });
-  setRestingText(QStringLiteral("Sin lista: pulse Buscar en la ventana Próximos."));
-  chart()->setTitle(QStringLiteral("Elevación de la Luna"));
+  setRestingText(tr("Sin lista: pulse Buscar en la ventana Próximos."));
+  chart()->setTitle(tr("Elevación de la Luna"));
 }
 
 void PassChartWindow::showPasses(const PassChartData& data) {
@@ -68,7 +68,7 @@ void PassChartWindow::showPasses(const PassChartData& data) {
   time_ = nullptr;
   setSaveEnabled(false);
   if (!data.started()) return;  // no search yet: an empty chart and the resting line
-  c->setTitle(QStringLiteral("Elevación de la Luna en %1, pasos listados (UTC)").arg(data.locator().trimmed()));
+  c->setTitle(tr("Elevación de la Luna en %1, pasos listados (UTC)").arg(data.locator().trimmed()));
   time_ = makeUtcTimeAxis(data.startMs(), data.endMs());
   QValueAxis* elevation = makeElevationAxis(kElLow, kElHigh, 10);
   c->addAxis(time_, Qt::AlignBottom);
@@ -85,7 +85,7 @@ void PassChartWindow::showPasses(const PassChartData& data) {
   for (const PassCurve& pass : data.passes()) {
     if (pass.points.isEmpty()) continue;
     auto* curve = new QLineSeries;
-    curve->setName(pass.number.isEmpty() ? QStringLiteral("Paso") : QStringLiteral("Paso ") + pass.number);
+    curve->setName(pass.number.isEmpty() ? tr("Paso") : tr("Paso %1").arg(pass.number));
     curve->setPen(QPen(kPassColours[n++ % std::size(kPassColours)], 2.2));
     curve->append(pass.points);
     c->addSeries(curve);
@@ -131,6 +131,6 @@ void PassChartWindow::showPasses(const PassChartData& data) {
   }
 
   setSaveEnabled(!data.isEmpty());
-  setRestingText(data.isEmpty() ? QStringLiteral("Sin pasos en los días buscados.")
-                                : QStringLiteral("%1 paso(s). Pase el ratón sobre el gráfico.").arg(curves_.size()));
+  setRestingText(data.isEmpty() ? tr("Sin pasos en los días buscados.")
+                                : tr("%n paso(s). Pase el ratón sobre el gráfico.", nullptr, int(curves_.size())));
 }

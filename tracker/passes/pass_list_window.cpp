@@ -29,12 +29,11 @@ const QString kTitle = QStringLiteral("Orvane");
 constexpr int kBarSteps = 10000;
 constexpr int kLinesPerSlice = 40;  // rendered between two looks at the event loop
 
-const QString kHeadingLines =
-    QStringLiteral("Fecha/Hora") + QString(14, u' ') + QStringLiteral("Azimut") + QString(2, u' ') +
-    QStringLiteral("Elev.") + QString(1, u' ') + QStringLiteral("Distancia") + QString(2, u' ') +
-    QStringLiteral("Path Loss") + kCrLf + QStringLiteral("   UTC") + QString(20, u' ') + QChar(0x00BA) +
-    QString(6, u' ') + QChar(0x00BA) + QString(6, u' ') + QStringLiteral("km") + QString(10, u' ') +
-    QStringLiteral("dB") + kCrLf;
+// The listing's two heading lines, in the columns of the rows below them.
+QString headingLines() {
+  return PassListWindow::tr("Fecha/Hora              Azimut  Elev. Distancia  Path Loss") + kCrLf +
+         PassListWindow::tr("   UTC                    º      º      km          dB") + kCrLf;
+}
 
 QFont ListingFont(double points, bool bold = false) {
   QFont font;
@@ -158,13 +157,13 @@ void PassListWindow::searchPasses() {
   ui->bandCombo->setEnabled(false);
   ui->busyLabel->show();
 
-  appendListingText(kHeadingLines, kHeadingColour);
+  appendListingText(headingLines(), kHeadingColour);
   const std::optional<qint64> startMs = utcMsOf(start);
   chartData_.start(ui->locatorEdit->text(), startMs.value_or(-1),
                    startMs ? *startMs + qint64(days) * 24 * 3600 * 1000 : -1);
   if (chartWindow_ && chartWindow_->isVisible()) {
     chartWindow_->showPasses(chartData_);
-    chartWindow_->setRestingText(QStringLiteral("Buscando..."));
+    chartWindow_->setRestingText(tr("Buscando..."));
   }
 
   requestAddress_ = source_->seams().passdBase + passRequestPath(locator, start, days, height, band);
@@ -181,7 +180,7 @@ void PassListWindow::pollOnce() {
     ++lap_;
   }
   ui->progressBar->setValue(ui->progressBar->value() + 1);
-  ui->busyLabel->setText(QStringLiteral("Buscando ... ") + QString::number(lap_));
+  ui->busyLabel->setText(tr("Buscando ... %1").arg(lap_));
   if (stops_->passWindowClosing) {
     http_.abort();
     finishSearch();
@@ -198,7 +197,7 @@ void PassListWindow::onReplyFinished(const LoopbackHttpClient::Reply& reply) {
   }
   if (reply.tooLarge) {
     source_->seams().showMessage(this, QMessageBox::Warning, kTitle,
-                       QStringLiteral("La respuesta de passd.exe es demasiado grande (más de %1 MB); "
+                       tr("La respuesta de passd.exe es demasiado grande (más de %1 MB); "
                                       "no se muestra.")
                                .arg(kMaxPassReplyBytes / (1024 * 1024)) +
                            kCrLf + QStringLiteral("URL: ") + requestAddress_);
@@ -207,7 +206,7 @@ void PassListWindow::onReplyFinished(const LoopbackHttpClient::Reply& reply) {
   }
   if (reply.status != 0 && reply.status != 200) {
     source_->seams().showMessage(this, QMessageBox::Warning, kTitle,
-                       QStringLiteral("Error al consultar passd.exe.") + kCrLf + QStringLiteral("HTTP Status: ") +
+                       tr("Error al consultar passd.exe.") + kCrLf + QStringLiteral("HTTP Status: ") +
                            QString::number(reply.status) + kCrLf + QStringLiteral("URL: ") + requestAddress_);
     finishSearch();
     return;
@@ -216,9 +215,9 @@ void PassListWindow::onReplyFinished(const LoopbackHttpClient::Reply& reply) {
     // No answer at all (passd not running, connection refused) or one cut
     // off: say so plainly and leave the window usable.
     source_->seams().showMessage(this, QMessageBox::Warning, kTitle,
-                       QStringLiteral("No se pudo obtener respuesta de passd.exe.") + kCrLf +
-                           QStringLiteral("Compruebe que el servicio de pasos está en marcha.") + kCrLf +
-                           QStringLiteral("Detalle: ") + reply.error + kCrLf + QStringLiteral("URL: ") +
+                       tr("No se pudo obtener respuesta de passd.exe.") + kCrLf +
+                           tr("Compruebe que el servicio de pasos está en marcha.") + kCrLf +
+                           tr("Detalle: %1").arg(reply.error) + kCrLf + QStringLiteral("URL: ") +
                            requestAddress_);
     finishSearch();
     return;
@@ -252,7 +251,7 @@ void PassListWindow::renderRecord(const PassRecord& record) {
     case PassRecord::Kind::None:
       break;
     case PassRecord::Kind::Pass:
-      appendListingText(kCrLf + QStringLiteral("==================== VENTANA ") + record.text +
+      appendListingText(kCrLf + QStringLiteral("==================== ") + tr("VENTANA") + u' ' + record.text +
                             QStringLiteral(" ====================") + kCrLf,
                         kHeadingColour);
       break;
@@ -302,7 +301,7 @@ void PassListWindow::saveListing() {
   const QString name = QStringLiteral("Moon_") + safeNamePart(ui->locatorEdit->text()) + u'_' + stamp +
                        QStringLiteral(".txt");
   const QString path = saveListingFile(source_->seams(), this, ui->listingView->toPlainText(), name,
-                                       QStringLiteral("La lista sigue en la ventana."));
+                                       tr("La lista sigue en la ventana."));
   if (!path.isEmpty()) lastSavedPath_ = path;
 }
 

@@ -1,7 +1,16 @@
 #include "plan_days.h"
 
 #include <QDate>
+#include <QCoreApplication>
 #include <QHash>
+
+namespace {
+// The context of these texts in the catalogues.
+struct PlanDays {
+  Q_DECLARE_TR_FUNCTIONS(PlanDays)
+};
+}  // namespace
+
 
 namespace {
 
@@ -13,10 +22,10 @@ QByteArray field(const std::optional<double>& v, int decimals) {
 
 QString gradeText(const PlanDay& day) {
   static const QHash<QString, QString> kWords = {
-      {QStringLiteral("excellent"), QStringLiteral("excelente")}, {QStringLiteral("very good"), QStringLiteral("muy buena")},
-      {QStringLiteral("good"), QStringLiteral("buena")},          {QStringLiteral("poor"), QStringLiteral("mala")},
-      {QStringLiteral("very poor"), QStringLiteral("muy mala")},  {QStringLiteral("Sun"), QStringLiteral("Sol")}};
-  if (day.grade.isEmpty()) return day.windowStart.isEmpty() ? QStringLiteral("sin ventana") : QStringLiteral("—");
+      {QStringLiteral("excellent"), PlanDays::tr("excelente")}, {QStringLiteral("very good"), PlanDays::tr("muy buena")},
+      {QStringLiteral("good"), PlanDays::tr("buena")},          {QStringLiteral("poor"), PlanDays::tr("mala")},
+      {QStringLiteral("very poor"), PlanDays::tr("muy mala")},  {QStringLiteral("Sun"), PlanDays::tr("Sol")}};
+  if (day.grade.isEmpty()) return day.windowStart.isEmpty() ? PlanDays::tr("sin ventana") : QStringLiteral("—");
   return kWords.value(day.grade, day.grade);
 }
 

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "client/error_reply.h"
+#include "shared/input_checks.h"
 #include "shared/clock_log.h"
 #include "shared/listing_file.h"
 #include "shared/seams.h"
@@ -49,7 +50,7 @@ constexpr qint64 kHoverReachMs = 12 * 3600 * 1000;
 PlannerWindow::PlannerWindow(TrackingSource* source, QWidget* parent)
     : QDialog(parent), source_(source) {
   setObjectName(QStringLiteral("PlannerWindow"));
-  setWindowTitle(QStringLiteral("Planificador EME"));
+  setWindowTitle(tr("Planificador EME"));
   QFont base = font();
   base.setPointSizeF(9.75);
   setFont(base);
@@ -60,41 +61,41 @@ PlannerWindow::PlannerWindow(TrackingSource* source, QWidget* parent)
   locatorEdit_->setObjectName(QStringLiteral("locatorEdit"));
   dxEdit_ = new QLineEdit(this);
   dxEdit_->setObjectName(QStringLiteral("dxLocatorEdit"));
-  dxEdit_->setPlaceholderText(QStringLiteral("opcional"));
+  dxEdit_->setPlaceholderText(tr("opcional"));
   daysBox_ = new QSpinBox(this);
   daysBox_->setObjectName(QStringLiteral("daysBox"));
   daysBox_->setRange(1, 366);
   daysBox_->setValue(30);
-  computeButton_ = new QPushButton(QStringLiteral("Calcular"), this);
+  computeButton_ = new QPushButton(tr("Calcular"), this);
   computeButton_->setObjectName(QStringLiteral("computeButton"));
-  saveButton_ = new QPushButton(QStringLiteral("Guardar CSV"), this);
+  saveButton_ = new QPushButton(tr("Guardar CSV"), this);
   saveButton_->setObjectName(QStringLiteral("saveButton"));
   saveButton_->setEnabled(false);
   statusLabel_ = new QLabel(this);
   statusLabel_->setObjectName(QStringLiteral("statusLabel"));
 
   auto* controls = new QHBoxLayout;
-  controls->addWidget(new QLabel(QStringLiteral("Locator"), this));
+  controls->addWidget(new QLabel(tr("Locator"), this));
   controls->addWidget(locatorEdit_);
   controls->addWidget(new QLabel(QStringLiteral("DX"), this));
   controls->addWidget(dxEdit_);
-  controls->addWidget(new QLabel(QStringLiteral("Banda %1 MHz   Días").arg(band_), this));
+  controls->addWidget(new QLabel(tr("Banda %1 MHz   Días").arg(band_), this));
   controls->addWidget(daysBox_);
   controls->addWidget(computeButton_);
   controls->addWidget(saveButton_);
 
   table_ = new QTableWidget(0, 10, this);
   table_->setObjectName(QStringLiteral("planTable"));
-  table_->setHorizontalHeaderLabels({QStringLiteral("Fecha"), QStringLiteral("Inicio UTC"), QStringLiteral("Fin UTC"),
-                                     QStringLiteral("El máx"), QStringLiteral("Dec"), QStringLiteral("Dist km"),
-                                     QStringLiteral("Sol-Luna"), QStringLiteral("Tsky K"), QStringLiteral("Dgrd dB"),
-                                     QStringLiteral("Nota")});
+  table_->setHorizontalHeaderLabels({tr("Fecha"), tr("Inicio UTC"), tr("Fin UTC"),
+                                     tr("El máx"), QStringLiteral("Dec"), tr("Dist km"),
+                                     tr("Sol-Luna"), QStringLiteral("Tsky K"), QStringLiteral("Dgrd dB"),
+                                     tr("Nota")});
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
   auto* chart = new QChart;
-  chart->setTitle(QStringLiteral("Dgrd a mitad de la ventana (UTC)"));
+  chart->setTitle(tr("Dgrd a mitad de la ventana (UTC)"));
   chart->legend()->hide();
   chartView_ = new QChartView(chart, this);
   chartView_->setObjectName(QStringLiteral("dgrdChart"));
@@ -133,6 +134,15 @@ void PlannerWindow::computePlan() {
   if (http_.busy()) return;
   const QString locator = locatorEdit_->text().trimmed().toUpper();
   const QString dx = dxEdit_->text().trimmed().toUpper();
+  // Locators that are not ones are refused here, before any request.
+  const QString refused = !isStationLocator(locator)             ? locatorRefusedText(QStringLiteral("Locator"), locator)
+                          : !dx.isEmpty() && !isStationLocator(dx) ? locatorRefusedText(QStringLiteral("DX"), dx)
+                                                                   : QString();
+  if (!refused.isEmpty()) {
+    setStatus(refused, true);
+    QMetaObject::invokeMethod(this, &PlannerWindow::planFailed, Qt::QueuedConnection);
+    return;
+  }
   PlanRequest request;
   request.locator = locator;
   request.firstDay = source_->seams().clock().toUTC().date();
@@ -145,7 +155,7 @@ void PlannerWindow::computePlan() {
   plannedDx_ = dx;
   computeButton_->setEnabled(false);
   setCursor(Qt::BusyCursor);
-  setStatus(QStringLiteral("Calculando..."), false);
+  setStatus(tr("Calculando..."), false);
   http_.get(requestAddress_, kMaxPlanReplyBytes, kPlanTimeoutMs,
             [this](const LoopbackHttpClient::Reply& reply) { showReply(reply); });
 }
@@ -157,16 +167,18 @@ void PlannerWindow::showReply(const LoopbackHttpClient::Reply& reply) {
     setStatus(why, true);
     emit planFailed();
   };
-  if (!reply.complete) return fail(QStringLiteral("passd no contesta: %1").arg(reply.error));
+  if (!reply.complete) return fail(tr("passd no contesta: %1").arg(reply.error));
   if (reply.status != 200) {
-    return fail(QStringLiteral("passd (%1): %2").arg(reply.status).arg(errorReplyText(reply.body)));
+    const QString said = errorReplyText(reply.body);
+    return fail(said.isEmpty() ? tr("passd rechazó la consulta (HTTP %1)").arg(reply.status)
+                               : QStringLiteral("passd: ") + serviceRefusalText(said));
   }
   const auto days = parsePlanReply(reply.body);
-  if (!days) return fail(QStringLiteral("passd: respuesta ilegible"));
+  if (!days) return fail(tr("passd: respuesta ilegible"));
   days_ = *days;
   showDays();
   saveButton_->setEnabled(true);
-  setStatus(QStringLiteral("%1 días desde %2").arg(days_.size()).arg(days_.isEmpty() ? QString() : days_.first().date),
+  setStatus(tr("%1 días desde %2").arg(days_.size()).arg(days_.isEmpty() ? QString() : days_.first().date),
             false);
   emit planShown();
 }
@@ -285,9 +297,9 @@ void PlannerWindow::savePlan() {
   const QString path = folder + QStringLiteral("/Plan_") + stations + u'_' + stamp + QStringLiteral(".csv");
   QString reason;
   if (!prepareSaveFolder(source_->seams(), folder, &reason) || !replaceFileWhole(path, planCsv(days_, plannedDx_), &reason)) {
-    setStatus(QStringLiteral("No se pudo guardar %1: %2").arg(path, reason), true);
+    setStatus(tr("No se pudo guardar %1: %2").arg(path, reason), true);
     return;
   }
   lastSavedPath_ = path;
-  setStatus(QStringLiteral("Guardado en %1").arg(path), false);
+  setStatus(tr("Guardado en %1").arg(path), false);
 }

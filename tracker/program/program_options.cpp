@@ -1,6 +1,7 @@
 #include "program_options.h"
 
 #include "orvane_version.h"
+#include "shared/program_language.h"
 
 namespace {
 
@@ -34,6 +35,22 @@ ProgramCommand readProgramCommand(const QStringList& args) {
   }
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString& arg = args[i];
+    if (arg == QLatin1String("--language") || arg.startsWith(QLatin1String("--language="))) {
+      const bool inlineLanguage = arg.contains(u'=');
+      if (!inlineLanguage && i + 1 >= args.size()) {
+        cmd.action = ProgramCommand::Action::Error;
+        cmd.error = QStringLiteral("falta el valor de %1").arg(arg);
+        return cmd;
+      }
+      const QString value = inlineLanguage ? arg.section(u'=', 1) : args[++i];
+      if (!isLanguageChoice(value)) {
+        cmd.action = ProgramCommand::Action::Error;
+        cmd.error = QStringLiteral("idioma desconocido \"%1\"").arg(value);
+        return cmd;
+      }
+      cmd.language = value;
+      continue;
+    }
     // Qt takes "-name" and "--name", and a value as the next argument or after "=".
     QString name = arg.startsWith(QLatin1String("--")) ? arg.mid(2) : arg.startsWith(u'-') ? arg.mid(1) : QString();
     const qsizetype eq = name.indexOf(u'=');
@@ -64,6 +81,9 @@ QString programUsage() {
       "\n"
       "  --help      muestra esta ayuda y termina\n"
       "  --version   muestra la versión y termina\n"
+      "  --language es|en|auto\n"
+      "              el idioma de la ventana en esta ejecución (si no, el de\n"
+      "              LANGUAGE= en Config.txt; auto: el del escritorio)\n"
       "\n"
       "Si la carpeta del programa se puede escribir (uso portátil), Config.txt, los\n"
       "archivos guardados y los registros de los servicios quedan en ella. Si no\n"

@@ -1,6 +1,6 @@
 // The command line of the desktop program, read before any window exists (so
 // that --help and --version work without a display): --help, --version and
-// the options Qt itself takes (-platform offscreen, -display :1, -style ...).
+// --language es|en, and the options Qt itself takes (-platform offscreen, -display :1, -style ...).
 #pragma once
 #include <QString>
 #include <QStringList>
@@ -8,6 +8,7 @@
 struct ProgramCommand {
   enum class Action { Run, Help, Version, Error } action = Action::Run;
   QString error;  // for Error: one line saying what is wrong
+  QString language;  // --language: a code of program_language.h's table or "auto"; empty without it
 };
 
 // Reads the arguments after the program name.

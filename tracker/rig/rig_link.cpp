@@ -44,7 +44,12 @@ void RigLink::log(RigEvent::Kind kind) { emit logged(RigEvent{kind, address()});
 
 void RigLink::setSettings(const RigSettings& s) {
   const bool moved = s.host != settings_.host || s.port != settings_.port;
-  if (s.skedHz != settings_.skedHz || s.mode != settings_.mode) lastSet_.reset();
+  // Another sked or mode: what was set and computed for the old one is gone
+  // (RX, TX and the correction show empty until the next correction).
+  if (s.skedHz != settings_.skedHz || s.mode != settings_.mode) {
+    lastSet_.reset();
+    computed_.reset();
+  }
   settings_ = s;
   if (moved && state_ != State::Idle) disconnectRig();
   emit changed();

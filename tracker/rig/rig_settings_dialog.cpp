@@ -15,16 +15,16 @@ QString& RigSettingsDialog::listProgram() {
 RigSettingsDialog::RigSettingsDialog(const RigSettings& current, QWidget* parent)
     : QDialog(parent), base_(current) {
   setObjectName(QStringLiteral("rigSettingsDialog"));
-  setWindowTitle(QStringLiteral("Radio"));
+  setWindowTitle(tr("Radio"));
 
-  autoConnect_ = new QCheckBox(QStringLiteral("Conectar la radio al iniciar"));
+  autoConnect_ = new QCheckBox(tr("Conectar la radio al iniciar"));
   autoConnect_->setObjectName(QStringLiteral("rigAutoConnectCheck"));
   autoConnect_->setChecked(current.autoConnect);
   daemon_ = new LocalDaemonFields(
       QStringLiteral("rigctld"), listProgram(),
       {current.startDaemon, current.daemonModel, current.daemonDevice, current.daemonSpeed}, this);
   connect(daemon_, &LocalDaemonFields::modelsListed, this, &RigSettingsDialog::modelsListed);
-  auto* where = new QLabel(QStringLiteral("El rigctld local escucha en 127.0.0.1:%1 (puerto de la dirección rigctld)")
+  auto* where = new QLabel(tr("El rigctld local escucha en 127.0.0.1:%1 (puerto de la dirección rigctld)")
                                .arg(current.port));
   where->setObjectName(QStringLiteral("daemonPortNote"));
   where->setWordWrap(true);

@@ -54,28 +54,28 @@ QString& RotatorSettingsDialog::listProgram() {
 RotatorSettingsDialog::RotatorSettingsDialog(const RotatorSettings& current, QWidget* parent)
     : QDialog(parent), base_(current) {
   setObjectName(QStringLiteral("rotatorSettingsDialog"));
-  setWindowTitle(QStringLiteral("Rotor"));
+  setWindowTitle(tr("Rotor"));
   const PointingSettings& p = current.pointing;
 
   tolerance_ = degrees("toleranceSpin", 0.1, 45.0, p.toleranceDeg, 0.1, 2);
-  tolerance_->setToolTip(QStringLiteral("Una posición nueva sale cuando cambia la celda de este tamaño (1 = grado entero)"));
+  tolerance_->setToolTip(tr("Una posición nueva sale cuando cambia la celda de este tamaño (1 = grado entero)"));
   azMin_ = degrees("azMinSpin", -360, 720, p.azMinDeg);
   azMax_ = degrees("azMaxSpin", -360, 720, p.azMaxDeg);
   elMin_ = degrees("elMinSpin", -90, 180, p.elMinDeg);
   elMax_ = degrees("elMaxSpin", -90, 180, p.elMaxDeg);
   parkAz_ = degrees("parkAzSpin", -360, 720, current.parkAzDeg);
   parkEl_ = degrees("parkElSpin", -90, 180, current.parkElDeg);
-  parkAfterSet_ = check("parkAfterSetCheck", QStringLiteral("Aparcar al ponerse la Luna"), current.parkAfterSet);
-  prePoint_ = check("prePointCheck", QStringLiteral("Preapuntar al próximo orto (Luna bajo el horizonte)"), p.prePoint);
+  parkAfterSet_ = check("parkAfterSetCheck", tr("Aparcar al ponerse la Luna"), current.parkAfterSet);
+  prePoint_ = check("prePointCheck", tr("Preapuntar al próximo orto (Luna bajo el horizonte)"), p.prePoint);
   trSecond_ = new QSpinBox;
   trSecond_->setObjectName(QStringLiteral("trSecondSpin"));
   trSecond_->setRange(0, 59);
-  trSecond_->setSpecialValueText(QStringLiteral("siempre"));
-  trSecond_->setPrefix(QStringLiteral("segundos "));
+  trSecond_->setSpecialValueText(tr("siempre"));
+  trSecond_->setPrefix(tr("segundos "));
   trSecond_->setSuffix(QStringLiteral("–59"));
   trSecond_->setValue(p.moveFromSecond);
-  connectAtStart_ = check("connectAtStartCheck", QStringLiteral("Conectar el rotor al iniciar"), current.connectAtStart);
-  serialReadBack_ = check("serialReadBackCheck", QStringLiteral("Leer la posición del GS-232 (C2)"), current.serialReadBack);
+  connectAtStart_ = check("connectAtStartCheck", tr("Conectar el rotor al iniciar"), current.connectAtStart);
+  serialReadBack_ = check("serialReadBackCheck", tr("Leer la posición del GS-232 (C2)"), current.serialReadBack);
 
   host_ = new QLineEdit(current.hamlibHost);
   host_->setObjectName(QStringLiteral("hamlibHostEdit"));
@@ -87,22 +87,22 @@ RotatorSettingsDialog::RotatorSettingsDialog(const RotatorSettings& current, QWi
       {current.startDaemon, current.daemonModel, current.daemonDevice, current.daemonSpeed}, this);
   connect(daemon_, &LocalDaemonFields::modelsListed, this, &RotatorSettingsDialog::modelsListed);
 
-  auto* pointing = new QGroupBox(QStringLiteral("Apuntado"));
+  auto* pointing = new QGroupBox(tr("Apuntado"));
   auto* pf = new QFormLayout(pointing);
-  pf->addRow(QStringLiteral("Tolerancia"), tolerance_);
-  pf->addRow(QStringLiteral("Azimut"), pair(azMin_, azMax_));
-  pf->addRow(QStringLiteral("Elevación"), pair(elMin_, elMax_));
-  pf->addRow(QStringLiteral("Aparcar en"), pair(parkAz_, parkEl_));
+  pf->addRow(tr("Tolerancia"), tolerance_);
+  pf->addRow(tr("Azimut"), pair(azMin_, azMax_));
+  pf->addRow(tr("Elevación"), pair(elMin_, elMax_));
+  pf->addRow(tr("Aparcar en"), pair(parkAz_, parkEl_));
   pf->addRow(QString(), parkAfterSet_);
   pf->addRow(QString(), prePoint_);
-  pf->addRow(QStringLiteral("Mover en"), trSecond_);
+  pf->addRow(tr("Mover en"), trSecond_);
   pf->addRow(QString(), connectAtStart_);
   pf->addRow(QString(), serialReadBack_);
 
   auto* hamlib = new QGroupBox(QStringLiteral("Hamlib (rotctld)"));
   auto* hf = new QFormLayout(hamlib);
-  hf->addRow(QStringLiteral("Dirección"), host_);
-  hf->addRow(QStringLiteral("Puerto"), port_);
+  hf->addRow(tr("Dirección"), host_);
+  hf->addRow(tr("Puerto"), port_);
   daemon_->addRows(hf);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

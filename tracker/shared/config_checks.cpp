@@ -1,5 +1,7 @@
 #include "config_checks.h"
 
+#include "shared/input_checks.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
@@ -19,14 +21,7 @@ QString withoutOuterSpaces(const QString& text) {
 
 }  // namespace
 
-bool isMaidenheadLocator(const QString& text) {
-  const QString t = withoutOuterSpaces(text).toUpper();
-  if (t.size() != 4 && t.size() != 6) return false;
-  const auto letter = [](QChar c, char last) { return c >= u'A' && c.unicode() <= static_cast<char16_t>(last); };
-  const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
-  if (!letter(t[0], 'R') || !letter(t[1], 'R') || !digit(t[2]) || !digit(t[3])) return false;
-  return t.size() == 4 || (letter(t[4], 'X') && letter(t[5], 'X'));
-}
+bool isMaidenheadLocator(const QString& text) { return isStationLocator(withoutOuterSpaces(text)); }
 
 bool hasNoControlCharacters(const QString& text) {
   for (const QChar c : text)

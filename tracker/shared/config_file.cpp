@@ -1,5 +1,6 @@
 #include "config_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,14 @@
 #include "seams.h"
 #include "station_folders.h"
 #include "whole_file.h"
+
+namespace {
+// The context of these texts in the catalogues.
+struct ConfigFile {
+  Q_DECLARE_TR_FUNCTIONS(ConfigFile)
+};
+}  // namespace
+
 
 namespace {
 
@@ -73,7 +82,10 @@ ConfigValues parseConfigText(const QByteArray& text) {
       if (line.contains(QLatin1String(key))) v.rotator.insert(QString::fromLatin1(key).chopped(1), without(line, key));
     for (const char* key : kRigKeys)
       if (line.contains(QLatin1String(key))) v.rig.insert(QString::fromLatin1(key).chopped(1), without(line, key));
+    if (line.contains(QLatin1String(kKeyBand))) v.band = without(line, kKeyBand);
+    if (line.contains(QLatin1String(kKeyTrackWhileOpen))) v.trackWhileOpen = without(line, kKeyTrackWhileOpen);
     if (line.contains(QLatin1String(kKeySaveDir))) v.saveDir = fromPathBytes(without(line, kKeySaveDir));
+    if (line.contains(QLatin1String(kKeyLanguage))) v.language = without(line, kKeyLanguage).trimmed();
   }
   return v;
 }
@@ -98,7 +110,13 @@ QByteArray formatConfigText(const SavedConfig& values) {
   };
   writeKeys(kRotatorKeys, values.rotator);
   writeKeys(kRigKeys, values.rig);
+  if (values.band) text += QLatin1String(kKeyBand) + *values.band + QStringLiteral("\r\n");
+  if (values.trackWhileOpen)
+    text += QLatin1String(kKeyTrackWhileOpen) + (*values.trackWhileOpen ? QStringLiteral("1") : QStringLiteral("0")) +
+            QStringLiteral("\r\n");
   if (!values.saveDir.isEmpty()) text += QLatin1String(kKeySaveDir) + toPathBytes(values.saveDir) + QStringLiteral("\r\n");
+  if (!values.language.isEmpty() && values.language != QLatin1String("auto"))
+    text += QLatin1String(kKeyLanguage) + values.language + QStringLiteral("\r\n");
   return toFileBytes(text);
 }
 
@@ -107,7 +125,7 @@ bool ensureConfigFile(const Seams& seams, QString* error) {
   const QFileInfo info(path);
   if (info.isFile()) return true;
   if (info.exists()) {
-    if (error) *error = QStringLiteral("%1 existe pero no es un archivo").arg(QDir::toNativeSeparators(path));
+    if (error) *error = ConfigFile::tr("%1 existe pero no es un archivo").arg(QDir::toNativeSeparators(path));
     return false;
   }
   QString reason;

@@ -2,7 +2,8 @@
 // setting, CR LF line ends, 8-bit text. In the order written: the operator's
 // locator and the rotator's connection (the file's first five lines, all a
 // file written when it is missing holds), the EME panel's settings, the
-// rotator's further settings, the radio link's, and the save folder. Read
+// rotator's further settings, the radio link's, the band and the tracking
+// behind the listing windows, and the save folder. Read
 // once at start-up, written once at exit.
 #pragma once
 #include <QByteArray>
@@ -37,9 +38,20 @@ inline constexpr const char* kRigKeys[] = {
     "RIGMODE=", "RIGSKED=", "RIGSTEP=", "RIGHOST=", "RIGPORT=", "RIGDSTART=", "RIGDMODEL=", "RIGDDEV=", "RIGDSPEED=", "RIGAUTOCON=",
 };
 
+// The tracking window's own settings, written after the radio's: the band
+// chosen in MHz, and whether the rotator and the radio keep tracking while
+// the pass listing or the visibility window is open ("1", the default, or
+// "0": the tick stops as long as one of them is open).
+inline constexpr const char* kKeyBand = "BAND=";
+inline constexpr const char* kKeyTrackWhileOpen = "TRACKWHILEOPEN=";
+
 // The save folder of the installed layout (see station_folders.h), written
 // last and only when the operator chose one; the folder's path in UTF-8.
 inline constexpr const char* kKeySaveDir = "SAVEDIR=";
+
+// The language of the program's texts: "auto", "es" or "en" (see
+// program_language.h); written after every other key, and only when not "auto".
+inline constexpr const char* kKeyLanguage = "LANGUAGE=";
 
 // What a settings file says. A key found on no line stays unset, so its
 // control keeps what it held.
@@ -55,7 +67,10 @@ struct ConfigValues {
   std::optional<QString> emeTrx;
   QMap<QString, QString> rotator;  // kRotatorKeys found, by key without "="
   QMap<QString, QString> rig;      // kRigKeys found, by key without "="
+  std::optional<QString> band;
+  std::optional<QString> trackWhileOpen;
   std::optional<QString> saveDir;
+  std::optional<QString> language;  // as written, unchecked
 };
 
 // What saveSettings writes back.
@@ -71,7 +86,10 @@ struct SavedConfig {
   bool rotorHamlib = false;  // "ROTORES=3" (when rotorSerial is false)
   QMap<QString, QString> rotator;  // values of kRotatorKeys by key without "="; only those present are written
   QMap<QString, QString> rig;      // the same for kRigKeys, written after them
+  std::optional<QString> band;          // written when set (the window always sets both)
+  std::optional<bool> trackWhileOpen;
   QString saveDir;                 // written when not empty
+  QString language;                // written when neither empty nor "auto"
 };
 
 // The settings folder's path joined with "/Config.txt" (the program folder,

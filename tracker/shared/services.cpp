@@ -1,5 +1,6 @@
 #include "services.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,6 +16,14 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+namespace {
+// The context of these texts in the catalogues.
+struct Services {
+  Q_DECLARE_TR_FUNCTIONS(Services)
+};
+}  // namespace
+
 
 namespace {
 
@@ -74,11 +83,11 @@ bool startService(const ServiceLaunch& launch, const QString& imageName, QString
   const QString program = QDir(launch.programFolder).filePath(imageName);
   const QFileInfo info(program);
   if (!info.isFile()) {
-    if (error) *error = QStringLiteral("no se encuentra %1").arg(QDir::toNativeSeparators(program));
+    if (error) *error = Services::tr("no se encuentra %1").arg(QDir::toNativeSeparators(program));
     return false;
   }
   if (!info.isExecutable()) {
-    if (error) *error = QStringLiteral("%1 no es ejecutable").arg(QDir::toNativeSeparators(program));
+    if (error) *error = Services::tr("%1 no es ejecutable").arg(QDir::toNativeSeparators(program));
     return false;
   }
   QProcess process;

@@ -1,5 +1,6 @@
 #include "station_folders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -7,6 +8,14 @@
 #include <unistd.h>
 
 #include "seams.h"
+
+namespace {
+// The context of these texts in the catalogues.
+struct FolderTexts {
+  Q_DECLARE_TR_FUNCTIONS(FolderTexts)
+};
+}  // namespace
+
 
 namespace StationFolders {
 
@@ -87,16 +96,16 @@ ServiceLaunch serviceLaunch(const Seams& seams) {
 bool makeFolder(const QString& folder, QString* error) {
   if (QFileInfo(folder).isDir()) return true;
   if (QDir().mkpath(folder)) return true;
-  if (error) *error = QStringLiteral("no se pudo crear la carpeta %1").arg(QDir::toNativeSeparators(folder));
+  if (error) *error = FolderTexts::tr("no se pudo crear la carpeta %1").arg(QDir::toNativeSeparators(folder));
   return false;
 }
 
 QStringList placesReport(const Seams& seams) {
   const ServiceLaunch launch = serviceLaunch(seams);
   QStringList lines;
-  lines << QStringLiteral("Configuración: %1/Config.txt").arg(QDir::toNativeSeparators(configFolder(seams)))
-        << QStringLiteral("Archivos guardados en: %1").arg(QDir::toNativeSeparators(saveFolder(seams)))
-        << QStringLiteral("Servicios: %1 (registros en %2)")
+  lines << FolderTexts::tr("Configuración: %1/Config.txt").arg(QDir::toNativeSeparators(configFolder(seams)))
+        << FolderTexts::tr("Archivos guardados en: %1").arg(QDir::toNativeSeparators(saveFolder(seams)))
+        << FolderTexts::tr("Servicios: %1 (registros en %2)")
                .arg(QDir::toNativeSeparators(launch.programFolder), QDir::toNativeSeparators(launch.logFolder));
   return lines;
 }

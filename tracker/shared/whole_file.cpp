@@ -1,8 +1,17 @@
 #include "whole_file.h"
 
+#include <QCoreApplication>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
+
+namespace {
+// The context of these texts in the catalogues.
+struct WholeFile {
+  Q_DECLARE_TR_FUNCTIONS(WholeFile)
+};
+}  // namespace
+
 
 bool replaceFileWhole(const QString& path, const QByteArray& bytes, QString* reason) {
   QSaveFile file(path);
@@ -20,7 +29,7 @@ bool replaceFileWhole(const QString& path, const QByteArray& bytes, QString* rea
   if (!written) {
     if (reason) {
       *reason = writeErrno != 0 ? QString::fromLocal8Bit(std::strerror(writeErrno)) : file.errorString();
-      if (reason->isEmpty()) *reason = QStringLiteral("escritura incompleta");
+      if (reason->isEmpty()) *reason = WholeFile::tr("escritura incompleta");
     }
     file.cancelWriting();
     file.commit();  // removes the temporary file

@@ -16,6 +16,14 @@
 #include "station_folders.h"
 #include "whole_file.h"
 
+namespace {
+// The context of these texts in the catalogues.
+struct WindowTexts {
+  Q_DECLARE_TR_FUNCTIONS(WindowTexts)
+};
+}  // namespace
+
+
 void setPointSize(QWidget* control, qreal points) {
   QFont face = control->font();
   face.setPointSizeF(points);
@@ -122,19 +130,19 @@ QString saveInSaveFolder(const Seams& seams, QWidget* parent, const QByteArray& 
   const QString path = folder + u'/' + fileName;
   QString reason;
   if (!prepareSaveFolder(seams, folder, &reason) || !replaceFileWhole(path, bytes, &reason)) {
-    QString message = QStringLiteral("No se pudo escribir el archivo:") + crLf + path + crLf + reason;
+    QString message = WindowTexts::tr("No se pudo escribir el archivo:") + crLf + path + crLf + reason;
     if (!failureNote.isEmpty()) message += crLf + failureNote;
     seams.showMessage(parent, QMessageBox::Warning, title, message);
     return QString();
   }
   seams.showMessage(parent, QMessageBox::Warning, title,
-                     QStringLiteral("Archivo:") + crLf + path + crLf + QStringLiteral("escrtito!"));
+                     WindowTexts::tr("Archivo:") + crLf + path + crLf + WindowTexts::tr("escrtito!"));
   return path;
 }
 
 QString saveListingFile(const Seams& seams, QWidget* parent, const QString& text, const QString& fileName, const QString& failureNote) {
   if (text.isEmpty()) {
-    seams.showMessage(parent, QMessageBox::Warning, QStringLiteral("Orvane"), QStringLiteral("Lista vacía!"));
+    seams.showMessage(parent, QMessageBox::Warning, QStringLiteral("Orvane"), WindowTexts::tr("Lista vacía!"));
     return QString();
   }
   return saveInSaveFolder(seams, parent, listingFileBytes(text), fileName, failureNote);
@@ -146,9 +154,9 @@ QString saveChartPicture(const Seams& seams, QWidget* parent, const QImage& pict
   buffer.open(QIODevice::WriteOnly);
   if (picture.isNull() || !picture.save(&buffer, "PNG")) {
     seams.showMessage(parent, QMessageBox::Warning, QStringLiteral("Orvane"),
-                       QStringLiteral("No se pudo escribir el archivo:\r\n") + fileName +
-                           QStringLiteral("\r\nel gráfico no se pudo convertir en PNG."));
+                       WindowTexts::tr("No se pudo escribir el archivo:") + QStringLiteral("\r\n") + fileName + QStringLiteral("\r\n") +
+                           WindowTexts::tr("el gráfico no se pudo convertir en PNG."));
     return QString();
   }
-  return saveInSaveFolder(seams, parent, png, fileName, QStringLiteral("El gráfico sigue en la ventana."));
+  return saveInSaveFolder(seams, parent, png, fileName, WindowTexts::tr("El gráfico sigue en la ventana."));
 }

@@ -1,12 +1,16 @@
 #include "eme_panel.h"
 
+#include <QEvent>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpressionValidator>
 #include <cmath>
+#include <utility>
 
 #include "shared/config_checks.h"
+#include "shared/input_checks.h"
 #include "shared/window_common.h"
 #include "ui_eme_panel.h"
 
@@ -36,6 +40,28 @@ EmePanel::EmePanel(QWidget* parent) : QGroupBox(parent), ui(new Ui::EmePanel) {
   // Settings are plain positive numbers, with a point or a comma.
   const QRegularExpression settingNumber(QStringLiteral("^[0-9]{0,4}([.,][0-9]{0,2})?$"));
   for (QLineEdit* edit : {ui->beamEdit, ui->trxEdit}) edit->setValidator(new QRegularExpressionValidator(settingNumber, edit));
+  // What each figure is.
+  const std::pair<QWidget*, const char*> tips[] = {
+      {ui->dxLocatorEdit, "Locator de la estación DX (AA00 o AA00AA); vacío: sin DX"},
+      {ui->beamEdit, "Ancho del haz de la antena en grados; vacío: el de la banda"},
+      {ui->trxEdit, "Temperatura de ruido del receptor en kelvin"},
+      {ui->dopplerEdit, "Doppler de los ecos propios a la frecuencia de la banda, en Hz"},
+      {ui->dopplerRateEdit, "Cambio del Doppler de los ecos propios, en Hz por minuto"},
+      {ui->dxDopplerEdit, "Doppler de la señal del DX oída aquí, en Hz (el DX sin corregir)"},
+      {ui->dxDopplerRateEdit, "Cambio del Doppler de la señal del DX, en Hz por minuto"},
+      {ui->echoDelayEdit, "Retardo del eco, ida y vuelta a la Luna, en segundos"},
+      {ui->moonDecEdit, "Declinación de la Luna en grados"},
+      {ui->spreadEdit, "Ensanchamiento de los ecos propios por la libración, en Hz"},
+      {ui->dxSpreadEdit, "Ensanchamiento de la señal del DX oída aquí, en Hz"},
+      {ui->dpolEdit, "Diferencia de polarización espacial entre esta estación y el DX, en grados"},
+      {ui->dpolLossEdit, "Pérdida por la diferencia de polarización con el DX, en dB"},
+      {ui->tskyEdit, "Temperatura del cielo detrás de la Luna a la frecuencia de la banda, en kelvin"},
+      {ui->dgrdEdit, "Degradación del ruido por el cielo detrás de la Luna frente al cielo más frío, en dB"},
+      {ui->sunAzEdit, "Azimut del Sol en grados"},
+      {ui->sunElEdit, "Elevación del Sol en grados"},
+      {ui->sunMoonEdit, "Separación Sol-Luna en grados; en rojo bajo 10°"},
+  };
+  for (const auto& [box, tip] : tips) box->setToolTip(QString::fromUtf8(tip));
 }
 
 EmePanel::~EmePanel() { delete ui; }
@@ -72,14 +98,31 @@ void EmePanel::showFigures(const EmeFigures& f) {
   ui->dxSpreadEdit->setText(f.dx ? number(f.dx->spreadHz, 1) : none);
   ui->dpolEdit->setText(f.dx ? number(f.dx->dpolDeg, 1, true) : none);
   ui->dpolLossEdit->setText(f.dx ? number(f.dx->dpolLossDb, 1) : none);
+  // The DX station's Moon, and its figures greyed while it is below the DX's horizon.
+  const bool dxMoonDown = f.dx && f.dx->elDeg < 0;
+  ui->dxMoonLabel->setText(f.dx ? QStringLiteral("Luna en el DX: Az %1°  El %2°%3")
+                                      .arg(number(f.dx->azDeg, 1), number(f.dx->elDeg, 1, true),
+                                           dxMoonDown ? QStringLiteral("  —  ") + dxMoonBelowHorizonText() : QString())
+                                : QString());
+  QPalette dxPalette = ui->dxMoonLabel->palette();
+  dxPalette.setColor(QPalette::WindowText, dxMoonDown ? QColor(160, 0, 0) : QColor(0, 0, 192));
+  ui->dxMoonLabel->setPalette(dxPalette);
+  for (QLineEdit* box : {ui->dxDopplerEdit, ui->dxDopplerRateEdit, ui->dxSpreadEdit, ui->dpolEdit, ui->dpolLossEdit})
+    box->setEnabled(!dxMoonDown);
 
   QLineEdit* sunMoon = ui->sunMoonEdit;
   QPalette palette = sunMoon->palette();
   palette.setColor(QPalette::Base, f.sunMoonDeg < kSunWarningDeg ? kSunNearColour : QColor(Qt::white));
   sunMoon->setPalette(palette);
   ui->emeProblemLabel->setText(!ui->dxLocatorEdit->text().isEmpty() && dxLocatorForFigures().isEmpty()
-                                   ? QStringLiteral("DX Grid no válido: sin cifras DX")
+                                   ? locatorRefusedText(QStringLiteral("DX Grid"), ui->dxLocatorEdit->text()) +
+                                         QStringLiteral("; sin cifras DX")
                                    : QString());
 }
 
 void EmePanel::showProblem(const QString& text) { ui->emeProblemLabel->setText(text); }
+
+void EmePanel::changeEvent(QEvent* event) {
+  QGroupBox::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) ui->retranslateUi(this);
+}

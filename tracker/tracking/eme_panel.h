@@ -42,6 +42,9 @@ class EmePanel : public QGroupBox {
 
   static constexpr double kSunWarningDeg = 10.0;
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   Ui::EmePanel* ui;
 };

@@ -1,34 +1,43 @@
 #include "hamlib_texts.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <iterator>
 
+namespace {
+// The context of these texts in the catalogues.
+struct HamlibTexts {
+  Q_DECLARE_TR_FUNCTIONS(HamlibTexts)
+};
+}  // namespace
+
+
 QString hamlibFailureText(const HamlibFailure& f) {
-  const QString invalid = QStringLiteral("respuesta no válida de %1").arg(f.daemon);
+  const QString invalid = HamlibTexts::tr("respuesta no válida de %1").arg(f.daemon);
   switch (f.kind) {
     case HamlibFailure::Kind::Socket:
-      return QStringLiteral("error %1 - %2").arg(f.number).arg(f.description);
+      return HamlibTexts::tr("error %1 - %2").arg(f.number).arg(f.description);
     case HamlibFailure::Kind::NoReply:
-      return QStringLiteral("%1 no respondió a \"%2\" en %3 s").arg(f.daemon, f.command).arg(f.number / 1000.0);
+      return HamlibTexts::tr("%1 no respondió a \"%2\" en %3 s").arg(f.daemon, f.command).arg(f.number / 1000.0);
     case HamlibFailure::Kind::LongLine:
-      return invalid + QStringLiteral(" (línea de más de %1 bytes)").arg(f.number);
+      return HamlibTexts::tr("respuesta no válida de %1 (línea de más de %2 bytes)").arg(f.daemon).arg(f.number);
     case HamlibFailure::Kind::StrayLine:
-      return invalid + QStringLiteral(": \"") + f.line + u'"';
+      return HamlibTexts::tr("respuesta no válida de %1: \"%2\"").arg(f.daemon, f.line);
     case HamlibFailure::Kind::ErrorReply:
-      return QStringLiteral("%1 respondió RPRT %2 a \"%3\": %4")
+      return HamlibTexts::tr("%1 respondió RPRT %2 a \"%3\": %4")
           .arg(f.daemon)
           .arg(f.number)
           .arg(f.command, hamlibErrorText(f.number));
     case HamlibFailure::Kind::MissingValues:
-      return invalid + QStringLiteral(": \"") + f.command + QStringLiteral("\" sin ") +
-             f.keys.join(QStringLiteral(" y "));
+      return HamlibTexts::tr("respuesta no válida de %1: \"%2\" sin %3")
+          .arg(f.daemon, f.command, f.keys.join(HamlibTexts::tr(" y ")));
     case HamlibFailure::Kind::UnexpectedLine:
-      return invalid + QStringLiteral(" a \"") + f.command + QStringLiteral("\": \"") + f.line + u'"';
+      return HamlibTexts::tr("respuesta no válida de %1 a \"%2\": \"%3\"").arg(f.daemon, f.command, f.line);
     case HamlibFailure::Kind::BadValues: {
       QStringList pairs;
       for (qsizetype i = 0; i < f.keys.size(); ++i)
         pairs << f.keys[i] + QStringLiteral(" \"") + f.values.value(i) + u'"';
-      return invalid + QStringLiteral(" a \"") + f.command + QStringLiteral("\": ") + pairs.join(QStringLiteral(", "));
+      return HamlibTexts::tr("respuesta no válida de %1 a \"%2\": %3").arg(f.daemon, f.command, pairs.join(QStringLiteral(", ")));
     }
   }
   return invalid;
@@ -36,8 +45,8 @@ QString hamlibFailureText(const HamlibFailure& f) {
 
 QString daemonStartFailureText(const DaemonStartFailure& f) {
   if (f.kind == DaemonStartFailure::Kind::NotFound)
-    return QStringLiteral("no se encontró %1 (paquete libhamlib-utils)").arg(f.program);
-  return QStringLiteral("no se pudo iniciar %1: %2").arg(f.program, f.reason);
+    return HamlibTexts::tr("no se encontró %1 (paquete libhamlib-utils)").arg(f.program);
+  return HamlibTexts::tr("no se pudo iniciar %1: %2").arg(f.program, f.reason);
 }
 
 QString hamlibErrorText(int code) {
@@ -64,5 +73,5 @@ QString hamlibErrorText(int code) {
   };
   const int n = code < 0 ? -code : code;
   if (n < static_cast<int>(std::size(kWords))) return QString::fromLatin1(kWords[n]);
-  return QStringLiteral("error de Hamlib desconocido");
+  return HamlibTexts::tr("error de Hamlib desconocido");
 }

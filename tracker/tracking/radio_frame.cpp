@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "rig/rig_settings_dialog.h"
+#include "shared/input_checks.h"
 #include "shared/locator_numbers.h"
 #include "tracking/rig_panel.h"
 #include "tracking/rig_texts.h"
@@ -32,8 +33,18 @@ RadioFrame::RadioFrame(RigPanel* panel, std::function<QString()> band, std::func
   });
 }
 
+// A sked that is not a frequency is none: nothing goes to the radio, the red
+// line says why. An emptied sked turns the correction off (said in the log).
 void RadioFrame::settingsEdited() {
+  const SkedReading sked = panel_->skedReading();
+  const qint64 before = link_->settings().skedHz;
   link_->setSettings(panel_->settings(link_->settings()));
+  if (sked.kind == SkedReading::Kind::Refused) {
+    panel_->showProblem(sked.reason);
+    return;
+  }
+  if (panel_->problem().startsWith(QStringLiteral("Sked:"))) panel_->showProblem(QString());
+  if (sked.kind == SkedReading::Kind::Empty && before > 0) log_(skedClearedText());
   checkSkedBand();
 }
 
@@ -48,10 +59,10 @@ void RadioFrame::checkSkedBand() {
   const RigSettings& s = link_->settings();
   const QString band = band_();
   if (s.mode != DopplerMode::Off && s.skedHz > 0 && !skedInBand(s.skedHz, parseDecimal(band)))
-    panel_->showProblem(QStringLiteral("La frecuencia del sked (%1 MHz) no está en la banda elegida (%2 MHz)")
+    panel_->showProblem(tr("La frecuencia del sked (%1 MHz) no está en la banda elegida (%2 MHz)")
                             .arg(s.skedHz / 1e6, 0, 'f', 3)
                             .arg(band));
-  else if (panel_->problem().startsWith(QStringLiteral("La frecuencia")))
+  else if (panel_->problem().startsWith(tr("La frecuencia")))
     panel_->showProblem(QString());
 }
 
@@ -75,20 +86,20 @@ void RadioFrame::load(const QMap<QString, QString>& values, QStringList* problem
 QMap<QString, QString> RadioFrame::save() const { return rigSettingsToConfig(panel_->settings(link_->settings())); }
 
 void RadioFrame::showDopplerApplied() {
-  if (panel_->problem().startsWith(QStringLiteral("Radio:"))) panel_->showProblem(QString());
+  if (panel_->problem().startsWith(tr("Radio:"))) panel_->showProblem(QString());
 }
 
 void RadioFrame::showDopplerProblem(TrackingSession::DopplerProblem problem) {
   switch (problem) {
     case TrackingSession::DopplerProblem::DxNeeded:
-      panel_->showProblem(QStringLiteral("Radio: el modo DX necesita el DX Grid del panel EME"));
+      panel_->showProblem(tr("Radio: el modo DX necesita el DX Grid del panel EME"));
       return;
     case TrackingSession::DopplerProblem::StalePosition:
-      panel_->showProblem(QStringLiteral("Radio: la posición de la Luna tiene más de %1 s; no se envía nada")
+      panel_->showProblem(tr("Radio: la posición de la Luna tiene más de %1 s; no se envía nada")
                               .arg(TrackingSession::kStalePositionSecs));
       return;
     case TrackingSession::DopplerProblem::NoFigures:
       break;
   }
-  panel_->showProblem(QStringLiteral("Radio: sin Doppler de trackd; la corrección no cambia"));
+  panel_->showProblem(tr("Radio: sin Doppler de trackd; la corrección no cambia"));
 }

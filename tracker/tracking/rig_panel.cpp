@@ -1,11 +1,14 @@
 #include "rig_panel.h"
 
+#include <QEvent>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "shared/input_checks.h"
 #include "shared/port_number.h"
 #include "shared/window_common.h"
 #include "ui_rig_panel.h"
@@ -24,8 +27,11 @@ RigPanel::RigPanel(QWidget* parent) : QGroupBox(parent), ui(new Ui::RigPanel) {
                                                       ui->rigCorrectionEdit})
     setPointSize(box, 9.75);
   setPointSize(ui->rigSettingsButton, 7.5);
-  ui->rigSkedEdit->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]{0,12}$")), ui->rigSkedEdit));
+  // The sked is read when typing ends (MHz with decimals or whole hertz) and
+  // refused with a reason; no key is dropped on the way.
+  ui->rigSkedEdit->setMaxLength(24);
+  ui->rigSkedEdit->setToolTip(QStringLiteral("Frecuencia del sked: MHz con decimales (1296.100) o Hz enteros (1296100000); "
+                                             "vacío: sin corrección"));
   ui->rigStepEdit->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]{0,6}$")), ui->rigStepEdit));
 
@@ -39,9 +45,12 @@ RigPanel::~RigPanel() { delete ui; }
 QPushButton* RigPanel::connectButton() const { return ui->rigConnectButton; }
 QPushButton* RigPanel::settingsButton() const { return ui->rigSettingsButton; }
 
+SkedReading RigPanel::skedReading() const { return readSkedText(ui->rigSkedEdit->text()); }
+
 RigSettings RigPanel::settings(const RigSettings& base) const {
   RigSettings s = base;
-  s.skedHz = ui->rigSkedEdit->text().toLongLong();
+  const SkedReading sked = skedReading();
+  s.skedHz = sked.kind == SkedReading::Kind::Frequency ? sked.hz : 0;
   s.mode = dopplerModeFromNumber(ui->rigModeCombo->currentIndex());
   s.stepHz = ui->rigStepEdit->text().isEmpty() ? -1 : ui->rigStepEdit->text().toInt();
   const QString address = ui->rigAddressEdit->text().trimmed();
@@ -65,24 +74,34 @@ void RigPanel::setSettings(const RigSettings& s) {
 }
 
 void RigPanel::showLink(const RigLink& link) {
+  shownLink_ = &link;
   const auto set = link.lastSet();
   const auto computed = link.lastComputed();
   ui->rigRxEdit->setText(set ? QString::number(set->rxHz) : QString());
-  ui->rigTxEdit->setText(set && link.split() ? QString::number(set->txHz) : set ? QStringLiteral("sin split") : QString());
+  ui->rigTxEdit->setText(set && link.split() ? QString::number(set->txHz) : set ? tr("sin split") : QString());
   ui->rigCorrectionEdit->setText(computed ? QString::number(computed->correctionHz, 'f', 0) : QString());
   QString state;
   switch (link.state()) {
-    case RigLink::State::Idle: state = QStringLiteral("Radio: desconectada"); break;
-    case RigLink::State::Connecting: state = QStringLiteral("Radio: conectando…"); break;
-    case RigLink::State::Retrying: state = QStringLiteral("Radio: reconectando…"); break;
+    case RigLink::State::Idle: state = tr("Radio: desconectada"); break;
+    case RigLink::State::Connecting: state = tr("Radio: conectando…"); break;
+    case RigLink::State::Retrying: state = tr("Radio: reconectando…"); break;
     case RigLink::State::Linked:
-      state = link.pttOn() ? QStringLiteral("Radio: conectada, PTT (corrección congelada)")
-                           : QStringLiteral("Radio: conectada");
+      state = link.pttOn() ? tr("Radio: conectada, PTT (corrección congelada)")
+                           : tr("Radio: conectada");
       break;
   }
   ui->rigStateLabel->setText(state);
-  ui->rigConnectButton->setText(link.state() == RigLink::State::Idle ? QStringLiteral("Conectar") : QStringLiteral("Desconectar"));
+  ui->rigConnectButton->setText(link.state() == RigLink::State::Idle ? tr("Conectar") : tr("Desconectar"));
 }
 
 void RigPanel::showProblem(const QString& text) { ui->rigProblemLabel->setText(text); }
 QString RigPanel::problem() const { return ui->rigProblemLabel->text(); }
+
+void RigPanel::changeEvent(QEvent* event) {
+  QGroupBox::changeEvent(event);
+  if (event->type() != QEvent::LanguageChange) return;
+  const QString problem = ui->rigProblemLabel->text();
+  ui->retranslateUi(this);
+  ui->rigProblemLabel->setText(problem);
+  if (shownLink_) showLink(*shownLink_);
+}

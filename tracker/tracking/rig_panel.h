@@ -7,6 +7,7 @@
 #include <QGroupBox>
 
 #include "rig/rig_link.h"
+#include "shared/input_checks.h"
 
 class QPushButton;
 
@@ -24,6 +25,8 @@ class RigPanel : public QGroupBox {
   explicit RigPanel(QWidget* parent = nullptr);
   ~RigPanel() override;
 
+  // The sked as typed; a refused one is none in settings().
+  SkedReading skedReading() const;
   // The typed settings over `base` (the keys the panel does not show).
   RigSettings settings(const RigSettings& base) const;
   void setSettings(const RigSettings& s);
@@ -38,6 +41,10 @@ class RigPanel : public QGroupBox {
   // The operator changed a setting.
   void edited();
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   Ui::RigPanel* ui;
+  const RigLink* shownLink_ = nullptr;  // the link showLink showed last
 };

@@ -1,6 +1,15 @@
 #include "rig_texts.h"
 
+#include <QCoreApplication>
 #include "tracking/hamlib_texts.h"
+
+namespace {
+// The context of these texts in the catalogues.
+struct RigTexts {
+  Q_DECLARE_TR_FUNCTIONS(RigTexts)
+};
+}  // namespace
+
 
 namespace {
 
@@ -14,19 +23,19 @@ QString reason(const RigFailure& f) {
 QString rigEventText(const RigEvent& e) {
   switch (e.kind) {
     case RigEvent::Kind::Connected:
-      return QStringLiteral("Conectado a rigctld %1 (dial %2 Hz)").arg(e.address).arg(e.dialHz);
+      return RigTexts::tr("Conectado a rigctld %1 (dial %2 Hz)").arg(e.address).arg(e.dialHz);
     case RigEvent::Kind::Disconnected:
-      return QStringLiteral("Desconectado de rigctld %1").arg(e.address);
+      return RigTexts::tr("Desconectado de rigctld %1").arg(e.address);
     case RigEvent::Kind::NoSplit:
-      return QStringLiteral("La radio no tiene split (RPRT %1: %2): solo se ajusta RX")
+      return RigTexts::tr("La radio no tiene split (RPRT %1: %2): solo se ajusta RX")
           .arg(e.code)
           .arg(hamlibErrorText(e.code));
     case RigEvent::Kind::PttOn:
-      return QStringLiteral("PTT: corrección congelada");
+      return RigTexts::tr("PTT: corrección congelada");
     case RigEvent::Kind::PttOff:
-      return QStringLiteral("PTT libre");
+      return RigTexts::tr("PTT libre");
     case RigEvent::Kind::FrequenciesSet:
-      return QStringLiteral("Radio: ") + e.sent;
+      return RigTexts::tr("Radio: %1").arg(e.sent);
   }
   return {};
 }
@@ -36,13 +45,13 @@ QString rigFailureText(const RigFailure& f) {
   return QStringLiteral("rigctld %1: %2").arg(f.address, reason(f));
 }
 
-QString rigFailureLogText(const RigFailure& f) { return QStringLiteral("Error rigctld: ") + reason(f); }
+QString rigFailureLogText(const RigFailure& f) { return RigTexts::tr("Error rigctld: %1").arg(reason(f)); }
 
 QString rigLostText(const RigFailure& f) {
-  return QStringLiteral("rigctld %1 perdido: se reconecta solo").arg(f.address);
+  return RigTexts::tr("rigctld %1 perdido: se reconecta solo").arg(f.address);
 }
 
 QString rigLostLogText(const RigFailure& f) {
-  return QStringLiteral("Enlace con rigctld %1 perdido (%2); se reintenta cada 5 s, hasta cada 60 s")
+  return RigTexts::tr("Enlace con rigctld %1 perdido (%2); se reintenta cada 5 s, hasta cada 60 s")
       .arg(f.address, reason(f));
 }

@@ -98,6 +98,11 @@ void RotatorFrame::key(int key) {
     option->setChecked(true);
 }
 
+void RotatorFrame::refresh() {
+  showState();
+  showFrames();
+}
+
 void RotatorFrame::showState() {
   ui_.connectButton->setText(rotatorButtonCaption(link_->state()));
   for (QWidget* w : std::initializer_list<QWidget*>{ui_.tcpOption, ui_.serialOption, ui_.hamlibOption,
@@ -111,7 +116,7 @@ void RotatorFrame::showFrames() {
   // Outside the limits nothing is sent and the label says so.
   ui_.sentFrameLabel->setText(link_->linkUp() && link_->atLimit() ? QStringLiteral("limit") : link_->sentFrame());
   ui_.nextFrameLabel->setText(link_->nextFrame());
-  ui_.parkButton->setText(link_->parked() ? QStringLiteral("Seguir") : QStringLiteral("Park"));
+  ui_.parkButton->setText(link_->parked() ? tr("Seguir") : tr("Park"));
 }
 
 void RotatorFrame::showReadBack() {
@@ -135,7 +140,7 @@ void RotatorFrame::showReadBack() {
     ui_.readBackLabel->clear();
     return;
   }
-  QString text = QStringLiteral("real %1 %2").arg(real->azDeg, 0, 'f', 1).arg(real->elDeg, 0, 'f', 1);
+  QString text = tr("real %1 %2").arg(real->azDeg, 0, 'f', 1).arg(real->elDeg, 0, 'f', 1);
   if (const std::optional<RotatorLink::Position> cmd = link_->commanded())
     text += QStringLiteral("  Δ %1 %2")
                 .arg(real->azDeg - cmd->azDeg, 0, 'f', 1)

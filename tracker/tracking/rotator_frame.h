@@ -26,6 +26,8 @@ class RotatorFrame : public QObject {
   Q_OBJECT
 
  public:
+  // Writes the buttons' and labels' texts again (after a change of language).
+  void refresh();
   // The frame's controls, all in the window's form.
   struct Controls {
     QRadioButton *serialOption, *tcpOption, *hamlibOption;

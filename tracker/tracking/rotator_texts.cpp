@@ -1,6 +1,15 @@
 #include "rotator_texts.h"
 
+#include <QCoreApplication>
 #include "tracking/hamlib_texts.h"
+
+namespace {
+// The context of these texts in the catalogues.
+struct RotatorTexts {
+  Q_DECLARE_TR_FUNCTIONS(RotatorTexts)
+};
+}  // namespace
+
 
 namespace {
 
@@ -29,7 +38,7 @@ Peer peerOf(const RotatorFailure& f) {
 QString rotctldReason(const RotatorFailure& f) {
   switch (f.kind) {
     case RotatorFailure::Kind::RotctldBadPort:
-      return QStringLiteral("puerto no válido: \"%1\"").arg(f.portText);
+      return RotatorTexts::tr("puerto no válido: \"%1\"").arg(f.portText);
     case RotatorFailure::Kind::RotctldDaemonStart:
       return daemonStartFailureText(f.daemon);
     default:
@@ -41,9 +50,9 @@ QString rotctldReason(const RotatorFailure& f) {
 QString serialDescription(const RotatorFailure& f) {
   switch (f.kind) {
     case RotatorFailure::Kind::SerialNoDevice:
-      return QStringLiteral("Dispositivo no encontrado");
+      return RotatorTexts::tr("Dispositivo no encontrado");
     case RotatorFailure::Kind::SerialGone:
-      return QStringLiteral("Dispositivo desconectado o no disponible");
+      return RotatorTexts::tr("Dispositivo desconectado o no disponible");
     default:
       return f.description;
   }
@@ -52,22 +61,22 @@ QString serialDescription(const RotatorFailure& f) {
 }  // namespace
 
 QString rotatorButtonCaption(RotatorLink::State state) {
-  return state == RotatorLink::State::Up || state == RotatorLink::State::Retrying ? QStringLiteral("Desconectar")
-                                                                                 : QStringLiteral("Conectar");
+  return state == RotatorLink::State::Up || state == RotatorLink::State::Retrying ? RotatorTexts::tr("Desconectar")
+                                                                                 : RotatorTexts::tr("Conectar");
 }
 
 QString rotatorEventText(const RotatorEvent& e) {
   switch (e.kind) {
     case RotatorEvent::Kind::Connected:
-      return QStringLiteral("Conectado a ") + e.text;
+      return RotatorTexts::tr("Conectado a %1").arg(e.text);
     case RotatorEvent::Kind::Disconnected:
-      return QStringLiteral("Desconectado de ") + e.text;
+      return RotatorTexts::tr("Desconectado de %1").arg(e.text);
     case RotatorEvent::Kind::Sent:
       return e.text;
     case RotatorEvent::Kind::Resumed:
-      return QStringLiteral("Seguimiento reanudado");
+      return RotatorTexts::tr("Seguimiento reanudado");
     case RotatorEvent::Kind::DaemonStarted:
-      return QStringLiteral("%1 iniciado (pid %2)").arg(e.text).arg(e.pid);
+      return RotatorTexts::tr("%1 iniciado (pid %2)").arg(e.text).arg(e.pid);
   }
   return {};
 }
@@ -87,14 +96,14 @@ QString rotatorFailureTitle(const RotatorFailure& f) {
 QString rotatorFailureText(const RotatorFailure& f) {
   switch (peerOf(f)) {
     case Peer::Serial:
-      return QStringLiteral("Error abriendo puerto ") + f.where + kCrLf + QString::number(f.number) +
+      return RotatorTexts::tr("Error abriendo puerto %1").arg(f.where) + kCrLf + QString::number(f.number) +
              QStringLiteral(" - ") + serialDescription(f);
     case Peer::Tcp:
       if (f.kind == RotatorFailure::Kind::TcpBadPort)
-        return QStringLiteral("Error conectando al KTR") + kCrLf + QString::number(f.number) +
-               QStringLiteral(" - Puerto no válido: \"") + f.portText + u'"';
-      return QStringLiteral("No se pudo conectar al controlador KTR.") + kCrLf + kCrLf + QStringLiteral("IP: ") +
-             f.where + kCrLf + QStringLiteral("Puerto: ") + f.portText + kCrLf + kCrLf + QStringLiteral("Error ") +
+        return RotatorTexts::tr("Error conectando al KTR") + kCrLf + QString::number(f.number) + QStringLiteral(" - ") +
+               RotatorTexts::tr("Puerto no válido: \"%1\"").arg(f.portText);
+      return RotatorTexts::tr("No se pudo conectar al controlador KTR.") + kCrLf + kCrLf + QStringLiteral("IP: ") +
+             f.where + kCrLf + RotatorTexts::tr("Puerto: %1").arg(f.portText) + kCrLf + kCrLf + RotatorTexts::tr("Error") + u' ' +
              QString::number(f.number) + QStringLiteral(" - ") + f.description;
     case Peer::Rotctld:
       break;
@@ -108,30 +117,30 @@ QString rotatorFailureText(const RotatorFailure& f) {
 QString rotatorFailureLogText(const RotatorFailure& f) {
   switch (peerOf(f)) {
     case Peer::Serial:
-      return QStringLiteral("ErrorDePuerto");
+      return RotatorTexts::tr("ErrorDePuerto");
     case Peer::Tcp:
       return {};
     case Peer::Rotctld:
       break;
   }
-  return QStringLiteral("Error rotctld: ") + rotctldReason(f);
+  return RotatorTexts::tr("Error rotctld: %1").arg(rotctldReason(f));
 }
 
 bool rotatorFailureInBox(const RotatorFailure& f) { return peerOf(f) != Peer::Rotctld; }
 
 QString rotatorFailureLine(const RotatorFailure& f) {
-  return QStringLiteral("rotctld %1:%2: %3").arg(f.where, f.portText, rotctldReason(f));
+  return RotatorTexts::tr("rotctld %1:%2: %3").arg(f.where, f.portText, rotctldReason(f));
 }
 
 QString rotatorLostLine(const RotatorFailure& f) {
-  return QStringLiteral("rotctld %1:%2 perdido: se reconecta solo").arg(f.where, f.portText);
+  return RotatorTexts::tr("rotctld %1:%2 perdido: se reconecta solo").arg(f.where, f.portText);
 }
 
 QString rotatorLostLogText(const RotatorFailure& f) {
-  return QStringLiteral("Enlace con rotctld %1:%2 perdido (%3); se reintenta cada 5 s, hasta cada 60 s")
+  return RotatorTexts::tr("Enlace con rotctld %1:%2 perdido (%3); se reintenta cada 5 s, hasta cada 60 s")
       .arg(f.where, f.portText, rotctldReason(f));
 }
 
 QString rotatorStaleLine(qint64 ageSecs) {
-  return QStringLiteral("Posición de la Luna de hace %1 s: no se envía nada").arg(ageSecs);
+  return RotatorTexts::tr("Posición de la Luna de hace %1 s: no se envía nada").arg(ageSecs);
 }

@@ -32,7 +32,7 @@ bool ServiceKeeper::start(Kept& k) {
   k.endedLogged = false;
   if (!startService(launch_, k.service.image, &error, &pid)) {
     k.pid = 0;
-    log_(QStringLiteral("No se pudo iniciar %1: %2").arg(k.service.image, error));
+    log_(tr("No se pudo iniciar %1: %2").arg(k.service.image, error));
     return false;
   }
   k.pid = pid;
@@ -47,7 +47,7 @@ void ServiceKeeper::watch() {
     const qint64 since = k.restarted.isValid() ? k.restarted.elapsed() : kRestartGapMs;
     if (since < kRestartGapMs) {
       if (!k.endedLogged)
-        log_(QStringLiteral("%1 terminó (pid %2); se reinicia en %3 s")
+        log_(tr("%1 terminó (pid %2); se reinicia en %3 s")
                  .arg(k.service.image)
                  .arg(k.pid)
                  .arg((kRestartGapMs - since + 999) / 1000));
@@ -55,9 +55,9 @@ void ServiceKeeper::watch() {
       continue;
     }
     const qint64 ended = k.pid;
-    if (!k.endedLogged) log_(QStringLiteral("%1 terminó (pid %2)").arg(k.service.image).arg(ended));
+    if (!k.endedLogged) log_(tr("%1 terminó (pid %2)").arg(k.service.image).arg(ended));
     k.restarted.start();
-    if (start(k)) log_(QStringLiteral("%1 reiniciado (pid %2)").arg(k.service.image).arg(k.pid));
+    if (start(k)) log_(tr("%1 reiniciado (pid %2)").arg(k.service.image).arg(k.pid));
   }
 }
 

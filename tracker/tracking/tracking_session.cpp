@@ -10,6 +10,7 @@
 #include "rig/rig_link.h"
 #include "rotator/rotator_link.h"
 #include "shared/clock_log.h"
+#include "shared/input_checks.h"
 #include "shared/locator_numbers.h"
 #include "shared/number_text.h"
 #include "shared/seams.h"
@@ -54,6 +55,7 @@ void TrackingSession::setInputs(const Inputs& inputs) {
   if (inputs.locator != inputs_.locator) {
     skyTrackAskedUtc_ = QDateTime();
     hasSkyTrack_ = false;
+    if (!isStationLocator(inputs.locator)) rotatorMoon_.reset();
   }
   inputs_ = inputs;
 }
@@ -61,7 +63,7 @@ void TrackingSession::setInputs(const Inputs& inputs) {
 bool TrackingSession::positionRequestPending() const { return positionHttp_->busy(); }
 
 qint64 TrackingSession::positionAgeSecs() const {
-  const QDateTime since = moon_ ? moon_->utc : firstInstant_;
+  const QDateTime since = rotatorMoon_ ? rotatorMoon_->utc : firstInstant_;
   if (!instant_.isValid() || !since.isValid()) return 0;
   return qAbs(since.msecsTo(instant_)) / 1000;
 }
@@ -72,14 +74,26 @@ void TrackingSession::tick() {
   emit ticked(instant_);
   // Nothing here throws: a request that fails is dropped (the next tick sends
   // another) and the links report their failures by signal.
+  // The position boxes ask for whatever the locator box holds; nothing else
+  // goes out, and the rotator and the radio get nothing, while the station's
+  // or the DX station's locator is not one.
   refreshPosition();
-  refreshEme();
+  const QString dx = inputs_.dxLocator.trimmed();
+  if (!isStationLocator(inputs_.locator)) {
+    emit inputsRefused(stationLocatorRefusedText(inputs_.locator));
+    return;
+  }
+  if (!dx.isEmpty() && !isStationLocator(dx)) {
+    emit inputsRefused(dxLocatorRefusedText(dx));
+  } else {
+    refreshEme();
+  }
   refreshNextRise();
   // The rotator follows the newest position that has arrived.
   if (rotator_) {
     rotator_->setPositionAge(positionStale() ? std::optional<qint64>(positionAgeSecs()) : std::nullopt);
-    rotator_->step(moon_ ? std::optional<double>(moon_->azDeg) : std::nullopt,
-                   moon_ ? std::optional<double>(moon_->elDeg) : std::nullopt);
+    rotator_->step(rotatorMoon_ ? std::optional<double>(rotatorMoon_->azDeg) : std::nullopt,
+                   rotatorMoon_ ? std::optional<double>(rotatorMoon_->elDeg) : std::nullopt);
   }
   refreshSkyTrack();
 }
@@ -92,12 +106,14 @@ void TrackingSession::refreshPosition() {
   const QString path = positionRequestPath(inputs_.locator, utcText, inputs_.heightText);
   const quint64 serial = ++positionSerial_;
   const QDateTime asked = instant_;
+  const QString locator = inputs_.locator;
   positionHttp_->get(seams_.trackdBase + path, kMaxReplyBytes, positionTimeoutMs_,
-                     [this, serial, asked](const LoopbackHttpClient::Reply& reply) {
+                     [this, serial, asked, locator](const LoopbackHttpClient::Reply& reply) {
                        if (serial != positionSerial_) return;  // only the newest request may write
                        PositionReply r;
                        if (reply.status != 200 || !reply.complete || !parsePositionReply(reply.body, &r)) return;
                        moon_ = Moon{asked, roundTenthHalfEven(r.az), roundTenthHalfEven(r.el), r.distKm, r.lat, r.lon};
+                       if (isStationLocator(locator) && locator == inputs_.locator) rotatorMoon_ = moon_;
                        emit moonChanged(*moon_);
                      });
 }

@@ -101,6 +101,10 @@ class TrackingSession : public QObject {
   // The Moon's track for the sky plot, or a failure to get it.
   void skyTrackChanged(const QList<MoonTrackPoint>& points);
   void skyTrackFailed();
+  // This tick sent nothing but the position request: the station's or the DX
+  // locator is not one (the operator's sentence, from input_checks.h). The
+  // rotator and the radio got nothing.
+  void inputsRefused(const QString& why);
 
  private:
   void applyPosition(const LoopbackHttpClient::Reply& reply, quint64 serial);
@@ -117,6 +121,8 @@ class TrackingSession : public QObject {
   QDateTime instant_;
   QDateTime firstInstant_;
   std::optional<Moon> moon_;
+  // The newest position asked with a valid locator: the one the rotator follows.
+  std::optional<Moon> rotatorMoon_;
   RotatorLink* rotator_ = nullptr;
   RigLink* rig_ = nullptr;
   LoopbackHttpClient* positionHttp_ = nullptr;

@@ -1,6 +1,8 @@
 #include "tracking_window.h"
 
+#include <QActionGroup>
 #include <QApplication>
+#include <QLocale>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,6 +10,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QToolButton>
 #include <cmath>
 #include <cstdio>
 
@@ -18,9 +21,11 @@
 #include "shared/config_checks.h"
 #include "shared/config_file.h"
 #include "shared/clock_log.h"
+#include "shared/input_checks.h"
 #include "shared/locator_key_filter.h"
 #include "shared/locator_numbers.h"
 #include "shared/path_loss.h"
+#include "shared/program_language.h"
 #include "shared/number_text.h"
 #include "client/position_reply.h"
 #include "shared/seams.h"
@@ -64,6 +69,7 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
   createEmePanel();
   createRigPanel();
   createShortcuts();
+  createLanguageMenu();
   connect(ui->elevationEdit, &QLineEdit::textChanged, this, &TrackingWindow::colourElevation);
   connect(ui->refreshButton, &QPushButton::clicked, session_, &TrackingSession::refreshPosition);
   // The session sends what the operator typed.
@@ -89,14 +95,22 @@ void TrackingWindow::createSession() {
   connect(session_, &TrackingSession::ticked, this, &TrackingWindow::showClock);
   connect(session_, &TrackingSession::moonChanged, this, &TrackingWindow::showMoon);
   connect(session_, &TrackingSession::emeChanged, this, [this](const EmeFigures& figures) {
+    lastRefusal_.clear();
     eme_->showFigures(figures);
     skyPlot_->model().setSun(SkyPlotModel::AzEl{figures.sunAzDeg, figures.sunElDeg});
     skyPlot_->update();
   });
   connect(session_, &TrackingSession::emeFailed, this, &TrackingWindow::showEmeFailure);
+  // A refused locator: in the EME panel's red line each tick, in the log once.
+  connect(session_, &TrackingSession::inputsRefused, this, [this](const QString& why) {
+    eme_->showProblem(why);
+    if (why == lastRefusal_) return;
+    lastRefusal_ = why;
+    addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + why);
+  });
   connect(session_, &TrackingSession::skyTrackChanged, this, &TrackingWindow::showSkyTrack);
   connect(session_, &TrackingSession::skyTrackFailed, this,
-          [this] { skyPlot_->setNote(QStringLiteral("sin trayectoria de trackd")); });
+          [this] { skyPlot_->setNote(tr("sin trayectoria de trackd")); });
   splash_ = new SplashWindow(this);
   services_ = new ServiceKeeper(
       *seams_, [this](const QString& line) { addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + line); }, this);
@@ -113,8 +127,18 @@ void TrackingWindow::fillLists() {
   appVersion_ = QStringLiteral(ORVANE_VERSION);
   setWindowTitle(QStringLiteral("Orvane ") + appVersion_);
   ui->bandCombo->clear();
-  ui->bandCombo->addItems({QStringLiteral("144"), QStringLiteral("432"), QStringLiteral("1296")});
+  // The three bands of old keep their places; the others follow from the
+  // lowest up.
+  ui->bandCombo->addItems({QStringLiteral("144"), QStringLiteral("432"), QStringLiteral("1296"), QStringLiteral("50"),
+                           QStringLiteral("222"), QStringLiteral("902"), QStringLiteral("2304"), QStringLiteral("3400"),
+                           QStringLiteral("5760"), QStringLiteral("10368"), QStringLiteral("24048")});
   ui->bandCombo->setCurrentIndex(0);
+  ui->pathLossEdit->setToolTip(
+      QStringLiteral("Pérdida de trayecto de esta ventana: dos veces la pérdida en espacio libre hasta la distancia de la "
+                     "Luna en la banda elegida, sin la reflexión en la Luna (no es la pérdida EME de la ecuación del "
+                     "radar, unos 252 dB a 144 MHz)"));
+  ui->bandCombo->setToolTip(QStringLiteral("Banda en MHz: la de la pérdida de trayecto, del panel EME y de la radio; "
+                                           "se guarda en Config.txt"));
   QPalette p = ui->elevationEdit->palette();
   p.setColor(QPalette::Text, kElevationDown);
   ui->elevationEdit->setPalette(p);
@@ -124,7 +148,8 @@ void TrackingWindow::fillLists() {
 // itself otherwise).
 void TrackingWindow::logRotatorLine(const QString& text) {
   const QString caption = ui->clockLabel->text();
-  addLog(ui->logList, ((session_->timer()->isActive() && !caption.isEmpty()) ? caption : formatUtc(seams_->utcNow())) + u' ' + text);
+  const bool clockRuns = session_->timer()->isActive() && !displayHeld_;
+  addLog(ui->logList, ((clockRuns && !caption.isEmpty()) ? caption : formatUtc(seams_->utcNow())) + u' ' + text);
 }
 
 // The EME panel below the position and rotator frames (its place is the
@@ -152,9 +177,14 @@ void TrackingWindow::createShortcuts() {
     connect(shortcut, &QShortcut::activated, rotatorFrame_, [this, key] { rotatorFrame_->key(key); });
   }
   LocatorKeyFilter::install(ui->myLocatorEdit);
-  // Menu shortcuts (Ctrl+B, Ctrl+V, Ctrl+P, Ctrl+S) win over the text boxes' own
-  // editing keys, so Ctrl+V opens the window search wherever the focus is.
-  for (QLineEdit* edit : ui->centralwidget->findChildren<QLineEdit*>()) edit->installEventFilter(this);
+  // In the position and rotator frames' boxes the menu shortcuts (Ctrl+B,
+  // Ctrl+V, Ctrl+P, Ctrl+S) win over the boxes' own editing keys, so Ctrl+V
+  // opens the window search there. The EME and radio panels' boxes keep
+  // their editing keys: Ctrl+V pastes a DX locator or a sked.
+  for (QLineEdit* edit : {ui->myLocatorEdit, ui->moonLocatorEdit, ui->heightEdit, ui->latitudeEdit, ui->longitudeEdit,
+                          ui->azimuthEdit, ui->elevationEdit, ui->distanceEdit, ui->pathLossEdit, ui->tcpAddressEdit,
+                          ui->tcpPortEdit})
+    edit->installEventFilter(this);
 }
 
 TrackingWindow::~TrackingWindow() { delete ui; }
@@ -175,7 +205,7 @@ void TrackingWindow::startUp() {
   splash_->setProduct(windowTitle());
   splash_->show();
   splash_->repaint();
-  splash_->setStatus(QStringLiteral("cargando servers ..."));
+  splash_->setStatus(tr("cargando servers ..."));
   QCoreApplication::processEvents();
 
   services_->setServices(serviceList());
@@ -198,6 +228,11 @@ QString TrackingWindow::clockCaption() const { return ui->clockLabel->text(); }
 QString TrackingWindow::bandText() const { return ui->bandCombo->currentText(); }
 
 void TrackingWindow::showClock(const QDateTime& utc) {
+  if (displayHeld_) {
+    skyPlot_->model().setNow(utc);
+    skyPlot_->update();
+    return;
+  }
   const QString text = formatUtc(utc);
   if (ui->clockLabel->text() != text) ui->clockLabel->setText(text);
   if (ui->utcLabel->isHidden()) ui->utcLabel->show();
@@ -206,6 +241,11 @@ void TrackingWindow::showClock(const QDateTime& utc) {
 }
 
 void TrackingWindow::showMoon(const TrackingSession::Moon& moon) {
+  if (displayHeld_) {
+    skyPlot_->model().setMoon(SkyPlotModel::AzEl{moon.azDeg, moon.elDeg});
+    skyPlot_->update();
+    return;
+  }
   ui->latitudeEdit->setText(generalNumberText(moon.latDeg));
   ui->longitudeEdit->setText(generalNumberText(moon.lonDeg));
   ui->azimuthEdit->setText(generalNumberText(moon.azDeg));
@@ -224,7 +264,7 @@ void TrackingWindow::showMoon(const TrackingSession::Moon& moon) {
   if (moon.elDeg >= -5.0)
     ui->pathLossEdit->setText(oneDecimalText(echoPathLossDb(moon.distKm, bandMhz)));
   else
-    ui->pathLossEdit->setText(QStringLiteral("no Visible!"));
+    ui->pathLossEdit->setText(tr("no Visible!"));
   skyPlot_->model().setMoon(SkyPlotModel::AzEl{moon.azDeg, moon.elDeg});
   skyPlot_->update();
   emit positionShown();
@@ -234,15 +274,15 @@ void TrackingWindow::showEmeFailure(const TrackingSession::EmeFailure& failure) 
   using Kind = TrackingSession::EmeFailure::Kind;
   switch (failure.kind) {
     case Kind::Unreadable:
-      eme_->showProblem(QStringLiteral("EME: respuesta ilegible de trackd"));
+      eme_->showProblem(tr("EME: respuesta ilegible de trackd"));
       return;
     case Kind::Refused:
       eme_->showProblem(QStringLiteral("EME: ") + (failure.serviceMessage.isEmpty()
-                                                       ? QStringLiteral("HTTP %1").arg(failure.status)
-                                                       : failure.serviceMessage));
+                                                       ? QStringLiteral("trackd rechazó la consulta (HTTP %1)").arg(failure.status)
+                                                       : serviceRefusalText(failure.serviceMessage)));
       return;
     case Kind::NoReply:
-      eme_->showProblem(QStringLiteral("EME: sin respuesta de trackd"));
+      eme_->showProblem(tr("EME: sin respuesta de trackd"));
       return;
   }
 }
@@ -262,10 +302,10 @@ void TrackingWindow::loadSettings() {
   QString error;
   ConfigValues values;
   if (!ensureConfigFile(*seams_, &error)) {
-    addLog(ui->logList, formatUtc(seams_->utcNow()) + QStringLiteral(" No se pudo crear Config.txt (%1); valores por defecto").arg(error));
+    addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + tr("No se pudo crear Config.txt (%1); valores por defecto").arg(error));
     values = parseConfigText(defaultConfigText());
   } else if (!readConfigFile(*seams_, &values, &error)) {
-    addLog(ui->logList, formatUtc(seams_->utcNow()) + QStringLiteral(" No se pudo leer Config.txt (%1)").arg(error));
+    addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + tr("No se pudo leer Config.txt (%1)").arg(error));
     return;
   }
   QStringList problems;  // bad values, each logged once and replaced by its default
@@ -274,9 +314,23 @@ void TrackingWindow::loadSettings() {
   rotatorFrame_->load(values, &problems);
   eme_->setSettings(values.dxGrid.value_or(eme_->dxLocator()), values.emeBeam.value_or(eme_->beamText()),
                     values.emeTrx.value_or(eme_->trxText()));
+  if (values.band) {
+    const int index = ui->bandCombo->findText(values.band->trimmed());
+    if (index >= 0)
+      ui->bandCombo->setCurrentIndex(index);
+    else
+      addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' +
+                              tr("Config.txt: la banda «%1» no está en la lista; queda %2 MHz")
+                                  .arg(*values.band, ui->bandCombo->currentText()));
+  }
+  if (values.trackWhileOpen) setTracksWhileListing(values.trackWhileOpen->trimmed() != QLatin1String("0"));
   radioFrame_->load(values.rig, &problems);
   for (const QString& problem : problems) addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + problem);
   if (seams_->installed) seams_->chosenSaveFolder = values.saveDir.value_or(QString());
+  // A value the table does not know reads as Automatic.
+  const QString language = values.language.value_or(QString());
+  storedLanguage_ = isLanguageChoice(language) ? language : QString::fromLatin1(kAutomaticLanguage);
+  applyLanguageChoice();
 }
 
 bool TrackingWindow::saveSettings(QString* error) {
@@ -287,7 +341,10 @@ bool TrackingWindow::saveSettings(QString* error) {
   values.emeBeam = eme_->beamText();
   values.emeTrx = eme_->trxText();
   values.rig = radioFrame_->save();
+  values.band = ui->bandCombo->currentText();
+  values.trackWhileOpen = tracksWhileListing();
   if (seams_->installed) values.saveDir = seams_->chosenSaveFolder;
+  values.language = storedLanguage_;
   return writeConfigFile(*seams_, values, error);
 }
 
@@ -327,13 +384,13 @@ void TrackingWindow::raiseFromAnotherCopy() {
   show();
   raise();
   activateWindow();
-  addLog(ui->logList, formatUtc(seams_->utcNow()) + QStringLiteral(" Otra copia de Orvane pidió esta ventana"));
+  addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + tr("Otra copia de Orvane pidió esta ventana"));
   std::fprintf(stderr, "orvane: otra copia pidió esta ventana; queda al frente\n");
 }
 
 bool TrackingWindow::askExit() {
   const auto answer = seams_->messageBox(this, QMessageBox::Question, QStringLiteral("Orvane"),
-                                        QStringLiteral("Sale de Orvane ") + appVersion_ + QStringLiteral("?"),
+                                        tr("Sale de Orvane %1?").arg(appVersion_),
                                         QMessageBox::Yes | QMessageBox::No);
   return answer == QMessageBox::Yes;
 }
@@ -366,7 +423,7 @@ void TrackingWindow::runConfirmedExit(bool interactive) {
   session_->timer()->stop();
   QString error;
   if (!saveSettings(&error)) {
-    const QString text = QStringLiteral("No se pudo guardar la configuración.\r\n") + error;
+    const QString text = tr("No se pudo guardar la configuración.") + QStringLiteral("\r\n") + error;
     if (interactive)
       seams_->showMessage(this, QMessageBox::Warning, QStringLiteral("Orvane"), text);
     else
@@ -383,7 +440,75 @@ void TrackingWindow::onActivated() {
 
 void TrackingWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) retranslate();
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && !exitConfirmed_) onActivated();
+}
+
+// --- The language ------------------------------------------------------------
+
+// "Automático", then one entry per language of the table, each named in its
+// own language. The menu (the form's) opens from the menu bar's right corner, beside the
+// file menu, under its bilingual title.
+void TrackingWindow::createLanguageMenu() {
+  auto* opener = new QToolButton(ui->menubar);
+  opener->setObjectName(QStringLiteral("languageButton"));
+  opener->setText(ui->languageMenu->title());
+  opener->setMenu(ui->languageMenu);
+  opener->setPopupMode(QToolButton::InstantPopup);
+  opener->setAutoRaise(true);
+  opener->setFont(ui->menubar->font());
+  ui->menubar->setCornerWidget(opener, Qt::TopRightCorner);
+  languageGroup_ = new QActionGroup(this);
+  ui->automaticLanguageAction->setData(QString::fromLatin1(kAutomaticLanguage));
+  languageGroup_->addAction(ui->automaticLanguageAction);
+  for (const UiLanguage& language : uiLanguages()) {
+    QAction* action = ui->languageMenu->addAction(QString::fromUtf8(language.name));
+    action->setObjectName(QStringLiteral("languageAction_") + QLatin1String(language.code));
+    action->setCheckable(true);
+    action->setData(QString::fromLatin1(language.code));
+    languageGroup_->addAction(action);
+  }
+  connect(languageGroup_, &QActionGroup::triggered, this,
+          [this](QAction* action) { chooseLanguage(action->data().toString()); });
+  checkLanguageAction();
+}
+
+void TrackingWindow::chooseLanguage(const QString& choice) {
+  if (!isLanguageChoice(choice)) return;
+  storedLanguage_ = choice;
+  commandLineLanguage_.clear();  // the operator's choice wins over the command line's from now on
+  applyLanguageChoice();
+}
+
+void TrackingWindow::setCommandLineLanguage(const QString& choice) {
+  commandLineLanguage_ = isLanguageChoice(choice) ? choice : QString();
+  applyLanguageChoice();
+}
+
+QString TrackingWindow::effectiveLanguageChoice() const {
+  return commandLineLanguage_.isEmpty() ? storedLanguage_ : commandLineLanguage_;
+}
+
+void TrackingWindow::applyLanguageChoice() {
+  const QString code = resolveLanguage(effectiveLanguageChoice(), QLocale::system().uiLanguages());
+  if (code != currentLanguage() && !applyLanguage(code))
+    addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + tr("No se pudo cargar el idioma %1").arg(code));
+  checkLanguageAction();
+}
+
+void TrackingWindow::checkLanguageAction() {
+  if (!languageGroup_) return;
+  const QString choice = effectiveLanguageChoice();
+  for (QAction* action : languageGroup_->actions()) action->setChecked(action->data().toString() == choice);
+}
+
+// The form's texts, then those the code sets (the title keeps the Moon's
+// position, the rotator frame its link's state).
+void TrackingWindow::retranslate() {
+  const QString title = windowTitle();
+  ui->retranslateUi(this);
+  setWindowTitle(title);
+  if (rotatorFrame_) rotatorFrame_->refresh();
 }
 
 void TrackingWindow::showEvent(QShowEvent* event) {
@@ -407,18 +532,36 @@ bool TrackingWindow::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TrackingWindow::openPassListWindow() {
-  session_->timer()->stop();
-  PassListWindow window(this, &stopRequests_, this);
+bool TrackingWindow::tracksWhileListing() const { return ui->trackWhileOpenAction->isChecked(); }
+void TrackingWindow::setTracksWhileListing(bool on) { ui->trackWhileOpenAction->setChecked(on); }
+
+// The listing windows read the clock caption as their start instant, so it
+// and the position boxes stand still while one is open. The session goes on
+// ticking behind them (the rotator and the radio keep following the Moon, the
+// panels and the sky plot show it) unless the operator turned that off: then
+// the tick stops as long as the window is open.
+void TrackingWindow::runListingWindow(QDialog& window) {
+  if (tracksWhileListing())
+    displayHeld_ = true;
+  else
+    session_->timer()->stop();
   window.exec();
+  if (displayHeld_) {
+    displayHeld_ = false;
+    if (session_->instant().isValid()) showClock(session_->instant());
+    if (const auto moon = session_->moon(); moon && moon->utc.isValid()) showMoon(*moon);
+  }
   onActivated();
 }
 
+void TrackingWindow::openPassListWindow() {
+  PassListWindow window(this, &stopRequests_, this);
+  runListingWindow(window);
+}
+
 void TrackingWindow::openVisibilityWindow() {
-  session_->timer()->stop();
   VisibilityWindow window(this, &stopRequests_, this);
-  window.exec();
-  onActivated();
+  runListingWindow(window);
 }
 
 // The planner asks passd on its own; the clock keeps ticking behind it.

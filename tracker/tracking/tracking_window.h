@@ -14,6 +14,8 @@
 #include "tracking/service_keeper.h"
 #include "tracking/tracking_session.h"
 
+class QDialog;
+class QActionGroup;
 class QPushButton;
 class QLabel;
 class QRadioButton;
@@ -92,10 +94,25 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // ended, then endProgram. Nothing once an exit is under way.
   void exitWithoutQuestion();
 
+  // The language of the texts: "auto" or a code of program_language.h's
+  // table. The menu's choice is kept in Config.txt (LANGUAGE=); the command
+  // line's (--language) wins for this run until the operator chooses.
+  void chooseLanguage(const QString& choice);
+  void setCommandLineLanguage(const QString& choice);
+  QString languageChoice() const { return storedLanguage_; }
+
   // Installed layout: "Carpeta de archivos..." in the file menu asks for the
   // folder saved listings, reports and plans go to (kept as SAVEDIR= in
   // Config.txt). A folder that cannot be written is refused with a message.
   void chooseSaveFolder();
+
+  // Whether the rotator and the radio keep tracking while the pass listing
+  // or the visibility window is open (the menu's check entry; Config.txt's
+  // TRACKWHILEOPEN). The window's clock and position boxes stand still then.
+  bool tracksWhileListing() const;
+  void setTracksWhileListing(bool on);
+  // The clock and position boxes stand still (a listing window is open).
+  bool displayHeld() const { return displayHeld_; }
 
   // What stops the child windows' long work; handed to the pass listing and
   // visibility windows, cleared of Escape each time this window is active.
@@ -123,6 +140,11 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void runConfirmedExit(bool interactive);
 
   // Construction, step by step.
+  void createLanguageMenu();
+  QString effectiveLanguageChoice() const;
+  void applyLanguageChoice();
+  void checkLanguageAction();
+  void retranslate();
   void fixWindowSize();
   void createSession();
   void fillLists();
@@ -147,6 +169,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
 
 
   void onActivated();
+  void runListingWindow(QDialog& window);
   void openPassListWindow();
   void openVisibilityWindow();
   void openPlannerWindow();
@@ -167,6 +190,11 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   SkyPlot* skyPlot_ = nullptr;
   QString appVersion_;
   bool centred_ = false;
+  bool displayHeld_ = false;
+  QString lastRefusal_;  // the refused locator last logged
   bool askingExit_ = false;
   bool exitConfirmed_ = false;
+  QString storedLanguage_ = QStringLiteral("auto");
+  QString commandLineLanguage_;
+  QActionGroup* languageGroup_ = nullptr;
 };

@@ -23,15 +23,15 @@ void TrackingWindow::reportPlaces() {
 
 void TrackingWindow::chooseSaveFolder() {
   const QString chosen =
-      seams_->chooseFolder(this, QStringLiteral("Carpeta de los archivos guardados"), StationFolders::saveFolder(*seams_));
+      seams_->chooseFolder(this, tr("Carpeta de los archivos guardados"), StationFolders::saveFolder(*seams_));
   if (chosen.isEmpty()) return;
   const QFileInfo info(chosen);
   if (!info.isDir() || !info.isWritable()) {
     seams_->showMessage(this, QMessageBox::Warning, QStringLiteral("Orvane"),
-                       QStringLiteral("No se puede escribir en la carpeta:\r\n") + QDir::toNativeSeparators(chosen));
+                       tr("No se puede escribir en la carpeta:") + QStringLiteral("\r\n") + QDir::toNativeSeparators(chosen));
     return;
   }
   seams_->chosenSaveFolder = QDir::cleanPath(info.absoluteFilePath());
-  addLog(ui->logList, formatUtc(seams_->utcNow()) + QStringLiteral(" Archivos guardados en: ") +
-                          QDir::toNativeSeparators(StationFolders::saveFolder(*seams_)));
+  addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + tr("Archivos guardados en: %1").arg(
+                          QDir::toNativeSeparators(StationFolders::saveFolder(*seams_))));
 }

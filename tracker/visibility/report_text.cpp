@@ -1,16 +1,24 @@
 #include "report_text.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 #include "shared/listing_file.h"
 #include "shared/path_loss.h"
 #include "shared/number_text.h"
 
+namespace {
+// The context of these texts in the catalogues.
+struct ReportTexts {
+  Q_DECLARE_TR_FUNCTIONS(ReportTexts)
+};
+}  // namespace
+
+
 namespace VisibilityReport {
 
 namespace {
 const QString kInstantFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-const QString kDurationLead = QStringLiteral("Duración de la ventana: ");
 
 QDateTime parseInstant(const QString& instant) {
   QDateTime dt = QDateTime::fromString(instant, kInstantFormat);
@@ -24,13 +32,12 @@ bool isVisible(const StationSample& s) { return s.elDeg > -1.0; }
 QString instantColumn(const QString& instant) { return instant.leftJustified(20, u' ', true); }
 
 QString headingLine1(const QString& myGrid, const QString& dxGrid, double bandMhz) {
-  return QStringLiteral("Fecha/Hora  UTC             ") + myGrid + QStringLiteral("         ") + dxGrid +
-         QStringLiteral("     Distancia") + QStringLiteral("  Path Loss (") + QString::number(bandMhz, 'g', 15) +
-         QStringLiteral(" MHz)");
+  return ReportTexts::tr("Fecha/Hora  UTC             %1         %2     Distancia  Path Loss (%3 MHz)")
+      .arg(myGrid, dxGrid, QString::number(bandMhz, 'g', 15));
 }
 
 QString headingLine2() {
-  return QStringLiteral("                         Az      El      Az      El      Km.        dB");
+  return ReportTexts::tr("                         Az      El      Az      El      Km.        dB");
 }
 
 QString row(const QString& instant, const StationSample& mine, const StationSample& dx, double bandMhz,
@@ -50,22 +57,22 @@ int minutesBetween(const QString& startInstant, const QString& endInstant) {
 }
 
 QString shortDurationLine(int minutes) {
-  return kDurationLead + QString::number(minutes) + QStringLiteral(" minutos");
+  return ReportTexts::tr("Duración de la ventana: %1 minutos").arg(minutes);
 }
 
 QString longDurationLine(int minutes, const QString& startInstant, const QString& endInstant,
                          const QLocale& locale) {
   const QDateTime a = parseInstant(startInstant);
   const QDateTime b = parseInstant(endInstant);
-  return kDurationLead + QString::number(minutes / 60) + QStringLiteral(" h ") + QString::number(minutes % 60) +
-         QStringLiteral(" min. de ") + generalDateTime(a.date(), a.time(), locale) + QStringLiteral(" a ") +
-         generalDateTime(b.date(), b.time(), locale);
+  return ReportTexts::tr("Duración de la ventana: %1 h %2 min. de %3 a %4")
+      .arg(QString::number(minutes / 60), QString::number(minutes % 60), generalDateTime(a.date(), a.time(), locale),
+           generalDateTime(b.date(), b.time(), locale));
 }
 
 QString separatorLine() { return QString(77, u'*'); }
 
 QString noWindowLine(const QString& myGrid, const QString& dxGrid, const QString& region) {
-  QString line = QStringLiteral("Sin ventanas entre ") + myGrid + QStringLiteral(" y ") + dxGrid;
+  QString line = ReportTexts::tr("Sin ventanas entre %1 y %2").arg(myGrid, dxGrid);
   if (!region.isEmpty()) line += QStringLiteral(" (") + region + QStringLiteral(")");
   return line;
 }

@@ -23,15 +23,15 @@ constexpr double kElLow = -90, kElHigh = 90;
 }
 
 VisibilityChartWindow::VisibilityChartWindow(const Seams& seams, QWidget* parent)
-    : ElevationChartWindow(seams, QStringLiteral("Ventanas: elevación de la Luna"), parent) {
+    : ElevationChartWindow(seams, tr("Ventanas: elevación de la Luna"), parent) {
   setObjectName(QStringLiteral("VisibilityChartWindow"));
   setHoverText([this](qint64 ms) { return track_.hoverText(ms, QLocale()); });
   setFileName([this] {
     const QString stamp = fileStamp(this->seams().utcNow().toLocalTime(), QLocale());
     return VisibilityReport::chartFileName(track_.myLocator(), track_.dxLocator(), track_.region(), stamp);
   });
-  setRestingText(QStringLiteral("Sin búsqueda: pulse Buscar en la ventana Ventanas."));
-  chart()->setTitle(QStringLiteral("Elevación de la Luna"));
+  setRestingText(tr("Sin búsqueda: pulse Buscar en la ventana Ventanas."));
+  chart()->setTitle(tr("Elevación de la Luna"));
 }
 
 void VisibilityChartWindow::build(const VisibilityTrack& track) {
@@ -41,7 +41,7 @@ void VisibilityChartWindow::build(const VisibilityTrack& track) {
     c->removeAxis(axis);
     delete axis;
   }
-  c->setTitle(QStringLiteral("Elevación de la Luna en %1 y %2, próximos 2 días (UTC)")
+  c->setTitle(tr("Elevación de la Luna en %1 y %2, próximos 2 días (UTC)")
                   .arg(track.myLocator(), track.dxLocator()));
   time_ = makeUtcTimeAxis(track.startMs(), track.endMs());
   elevation_ = makeElevationAxis(kElLow, kElHigh, 30);
@@ -59,7 +59,7 @@ void VisibilityChartWindow::build(const VisibilityTrack& track) {
   upper->setParent(windows_);
   lower->setParent(windows_);
   windows_->setObjectName(QStringLiteral("windowArea"));
-  windows_->setName(QStringLiteral("Ventana común"));
+  windows_->setName(tr("Ventana común"));
   windows_->setBrush(kWindowColour);
   windows_->setPen(Qt::NoPen);
 
@@ -72,7 +72,7 @@ void VisibilityChartWindow::build(const VisibilityTrack& track) {
 
   mine_ = new QLineSeries;
   mine_->setObjectName(QStringLiteral("mineSeries"));
-  mine_->setName(track.myLocator() + QStringLiteral(" (Mi QTH)"));
+  mine_->setName(track.myLocator() + u' ' + tr("(Mi QTH)"));
   mine_->setPen(QPen(kMineColour, 2.2));
   dx_ = new QLineSeries;
   dx_->setObjectName(QStringLiteral("dxSeries"));
@@ -116,12 +116,12 @@ void VisibilityChartWindow::showTrack(const VisibilityTrack& track) {
 
   setSaveEnabled(!track.isEmpty());
   if (track.isEmpty()) {
-    setRestingText(QStringLiteral("Buscando..."));
+    setRestingText(tr("Buscando..."));
   } else {
-    setRestingText(QStringLiteral("%1 de %2 pasos; %3 ventana(s) común(es). Pase el ratón sobre el gráfico.")
+    setRestingText(tr("%1 de %2 pasos; %n ventana(s) común(es). Pase el ratón sobre el gráfico.", nullptr,
+                      int(spans.size()))
                        .arg(track.points().size())
-                       .arg(VisibilityReport::kSteps)
-                       .arg(spans.size()));
+                       .arg(VisibilityReport::kSteps));
   }
 }
 

@@ -152,7 +152,7 @@ void VisibilitySearch::stopUnreachable(const QString& why) {
   state_ = State::Idle;
   ++generation_;
   http_.abort();
-  emit lineReady(QStringLiteral("Búsqueda interrumpida: sin respuesta del servicio de posición."), kLowColour);
+  emit lineReady(tr("Búsqueda interrumpida: sin respuesta del servicio de posición."), kLowColour);
   emit ended(Outcome::Unreachable, why);
 }
 

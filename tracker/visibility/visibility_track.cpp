@@ -1,10 +1,19 @@
 #include "visibility_track.h"
 
+#include <QCoreApplication>
 #include <cstdlib>
 
 #include "charts/elevation_chart.h"
 #include "shared/number_text.h"
 #include "visibility/report_text.h"
+
+namespace {
+// The context of these texts in the catalogues.
+struct VisibilityTexts {
+  Q_DECLARE_TR_FUNCTIONS(VisibilityTexts)
+};
+}  // namespace
+
 
 namespace {
 constexpr qint64 kStepMs = qint64(VisibilityReport::kStepMinutes) * 60 * 1000;
@@ -61,6 +70,6 @@ QString VisibilityTrack::hoverText(qint64 utcMs, const QLocale& locale) const {
   // The step belongs to a common window when the report writes it as a row.
   if (VisibilityReport::isVisible(StationSample{0, p.mineElDeg, 0}) &&
       VisibilityReport::isVisible(StationSample{0, p.dxElDeg, 0}))
-    text += QStringLiteral("   ventana común");
+    text += QStringLiteral("   ") + VisibilityTexts::tr("ventana común");
   return text;
 }

@@ -49,9 +49,9 @@ class DxLocatorValidator : public QValidator {
 
 const QList<QPair<QString, QString>>& VisibilityWindow::regionPresets() {
   static const QList<QPair<QString, QString>> presets = {
-      {QStringLiteral("Japón"), QStringLiteral("PK23CF")},     {QStringLiteral("USA"), QStringLiteral("DN71GX")},
-      {QStringLiteral("Sudáfrica"), QStringLiteral("KF07PK")}, {QStringLiteral("Europa"), QStringLiteral("JN29MK")},
-      {QStringLiteral("Moscú"), QStringLiteral("OO00TL")},     {QStringLiteral("Oceanía"), QStringLiteral("PG93LT")},
+      {tr("Japón"), QStringLiteral("PK23CF")},     {QStringLiteral("USA"), QStringLiteral("DN71GX")},
+      {tr("Sudáfrica"), QStringLiteral("KF07PK")}, {tr("Europa"), QStringLiteral("JN29MK")},
+      {tr("Moscú"), QStringLiteral("OO00TL")},     {tr("Oceanía"), QStringLiteral("PG93LT")},
   };
   return presets;
 }
@@ -213,7 +213,7 @@ void VisibilityWindow::searchWindows() {
 }
 
 void VisibilityWindow::onStepStarted(const QString& instant) {
-  ui->busyLabel->setText(QStringLiteral("Buscando ... ") + instant.left(13) + QStringLiteral(" hs"));
+  ui->busyLabel->setText(tr("Buscando ... %1 hs").arg(instant.left(13)));
 }
 
 void VisibilityWindow::onSearchEnded(VisibilitySearch::Outcome outcome, const QString& why) {
@@ -241,9 +241,9 @@ void VisibilityWindow::onSearchEnded(VisibilitySearch::Outcome outcome, const QS
       showIdleControls();
       emit searchEnded();
       source_->seams().showMessage(this, QMessageBox::Warning, kTitle,
-                         QStringLiteral("No hay conexión con el servicio de posición (trackd) en ") +
+                         tr("No hay conexión con el servicio de posición (trackd) en") + u' ' +
                              source_->seams().trackdBase + QStringLiteral(":\r\n") + why +
-                             QStringLiteral("\r\nBúsqueda detenida."));
+                             QStringLiteral("\r\n") + tr("Búsqueda detenida."));
       break;
   }
 }

@@ -1,0 +1,264 @@
+// The program's language: the choice and its resolution, the command line,
+// Config.txt's LANGUAGE=, switching a running window, and every window and
+// dialog in English without a Spanish text the catalogue translates.
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMenu>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+#include "charts/sky_plot.h"
+#include "passes/pass_chart_window.h"
+#include "passes/pass_list_window.h"
+#include "planner/planner_window.h"
+#include "program/program_options.h"
+#include "rig/rig_settings_dialog.h"
+#include "rotator/rotator_settings_dialog.h"
+#include "shared/config_file.h"
+#include "shared/program_language.h"
+#include "shared/seams.h"
+#include "shared/window_common.h"
+#include "support/qt_test_helpers.h"
+#include "tracking/tracking_window.h"
+#include "visibility/visibility_chart_window.h"
+#include "visibility/visibility_window.h"
+
+namespace {
+
+// Every text of `root` and its children an operator can see, with the
+// context the catalogue would hold it under (any context matches below).
+QStringList visibleTexts(QWidget* root) {
+  QStringList out{root->windowTitle(), root->toolTip()};
+  QList<QWidget*> widgets = root->findChildren<QWidget*>();
+  widgets << root;
+  for (QWidget* w : widgets) {
+    out << w->toolTip();
+    if (auto* l = qobject_cast<QLabel*>(w)) out << l->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) out << b->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) out << g->title();
+    if (auto* m = qobject_cast<QMenu*>(w)) out << m->title();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+      for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    if (auto* t = qobject_cast<QTableWidget*>(w))
+      for (int i = 0; i < t->columnCount(); ++i)
+        if (t->horizontalHeaderItem(i)) out << t->horizontalHeaderItem(i)->text();
+    for (QAction* a : w->actions()) out << a->text() << a->toolTip();
+  }
+  out.removeAll(QString());
+  return out;
+}
+
+// The Spanish texts among `texts` that the English catalogue translates.
+QStringList untranslated(const QStringList& texts) {
+  const QTranslator* en = currentTranslator();
+  QStringList found;
+  if (!en) return {QStringLiteral("(no catalogue installed)")};
+  static const char* const contexts[] = {
+      "TrackingWindow", "EmePanel", "RigPanel", "PassListWindow", "PassChartWindow", "VisibilityWindow",
+      "VisibilityChartWindow", "PlannerWindow", "RotatorSettingsDialog", "RigSettingsDialog", "LocalDaemonFields",
+      "SkyPlot", "ElevationChart", "WindowTexts", "RotatorTexts", "RigTexts", "PlanDays", "SplashWindow"};
+  for (const QString& text : texts)
+    for (const char* context : contexts) {
+      const QString english = en->translate(context, text.toUtf8().constData());
+      if (!english.isEmpty() && english != text) found << QStringLiteral("%1 [%2]").arg(text, context);
+    }
+  return found;
+}
+
+}  // namespace
+
+class LanguageTest : public QObject {
+  Q_OBJECT
+
+  Seams seams_;
+  QTemporaryDir* dir_ = nullptr;
+
+  QString configPath() const { return dir_->path() + QStringLiteral("/Config.txt"); }
+  QByteArray configText() const {
+    QFile f(configPath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+ private slots:
+  void init() {
+    seams_ = Seams();
+    dir_ = new QTemporaryDir();
+    seams_.programFolderOverride = dir_->path();
+    seams_.trackdBase = QStringLiteral("http://127.0.0.1:1");
+    seams_.passdBase = QStringLiteral("http://127.0.0.1:1");
+    QVERIFY(applyLanguage(QStringLiteral("es")));
+  }
+  void cleanup() {
+    RotatorSettingsDialog::listProgram() = QStringLiteral("rotctl");
+    RigSettingsDialog::listProgram() = QStringLiteral("rigctl");
+    applyLanguage(QStringLiteral("es"));
+    delete dir_;
+    seams_ = Seams();
+  }
+
+  void resolution_data() {
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QStringList>("desktop");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("auto, C locale") << "auto" << QStringList{"C"} << "es";
+    QTest::newRow("auto, English desktop") << "auto" << QStringList{"en-GB", "en"} << "en";
+    QTest::newRow("auto, German then English") << "auto" << QStringList{"de-DE", "en_US"} << "en";
+    QTest::newRow("auto, only German") << "auto" << QStringList{"de-DE", "de"} << "es";
+    QTest::newRow("auto, Spanish desktop") << "auto" << QStringList{"es-AR"} << "es";
+    QTest::newRow("es on an English desktop") << "es" << QStringList{"en-US"} << "es";
+    QTest::newRow("en on a C desktop") << "en" << QStringList{"C"} << "en";
+    QTest::newRow("unknown reads as auto") << "fr" << QStringList{"en-US"} << "en";
+  }
+  void resolution() {
+    QFETCH(QString, choice);
+    QFETCH(QStringList, desktop);
+    QFETCH(QString, code);
+    QCOMPARE(resolveLanguage(choice, desktop), code);
+  }
+
+  void commandLine_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("none") << QStringList{} << true << "";
+    QTest::newRow("--language en") << QStringList{"--language", "en"} << true << "en";
+    QTest::newRow("--language=es") << QStringList{"--language=es"} << true << "es";
+    QTest::newRow("auto") << QStringList{"--language", "auto"} << true << "auto";
+    QTest::newRow("unknown language") << QStringList{"--language", "xx"} << false << "";
+    QTest::newRow("missing value") << QStringList{"--language"} << false << "";
+  }
+  void commandLine() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, ok);
+    QFETCH(QString, language);
+    const ProgramCommand c = readProgramCommand(args);
+    QCOMPARE(c.action == ProgramCommand::Action::Run, ok);
+    if (ok) QCOMPARE(c.language, language);
+    else QVERIFY(!c.error.isEmpty());
+    QVERIFY(programUsage().contains(QStringLiteral("--language")));
+  }
+
+  // The menu switches the open window at once, both ways; the state texts the
+  // code sets follow too, and the figures stay as they were.
+  void switchingRetranslatesTheOpenWindow() {
+    TrackingWindow w(&seams_);
+    w.show();
+    auto* azimuth = w.findChild<QLabel*>(QStringLiteral("azimuthLabel"));
+    auto* connect = w.findChild<QPushButton*>(QStringLiteral("connectButton"));
+    auto* locator = w.findChild<QLineEdit*>(QStringLiteral("myLocatorEdit"));
+    locator->setText(QStringLiteral("KP20LE"));
+    QCOMPARE(azimuth->text(), QStringLiteral("Azimut"));
+    QCOMPARE(connect->text(), QStringLiteral("Conectar"));
+    const QString title = w.windowTitle();
+
+    auto* english = w.findChild<QAction*>(QStringLiteral("languageAction_en"));
+    QVERIFY(english);
+    english->trigger();
+    QCOMPARE(currentLanguage(), QStringLiteral("en"));
+    QVERIFY(english->isChecked());
+    QCOMPARE(azimuth->text(), QStringLiteral("Azimuth"));
+    QCOMPARE(connect->text(), QStringLiteral("Connect"));
+    QCOMPARE(w.findChild<QMenu*>(QStringLiteral("fileMenu"))->title(), QStringLiteral("File"));
+    QCOMPARE(w.findChild<QGroupBox*>(QStringLiteral("rigPanel"))->title(), QStringLiteral("Radio"));
+    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("dopplerLabel"))->text(), QStringLiteral("Echo Doppler (Hz)"));
+    QCOMPARE(w.findChild<QPushButton*>(QStringLiteral("rigConnectButton"))->text(), QStringLiteral("Connect"));
+    QCOMPARE(locator->text(), QStringLiteral("KP20LE"));
+    QCOMPARE(w.windowTitle(), title);
+
+    w.findChild<QAction*>(QStringLiteral("languageAction_es"))->trigger();
+    QCOMPARE(currentLanguage(), QStringLiteral("es"));
+    QCOMPARE(azimuth->text(), QStringLiteral("Azimut"));
+    QCOMPARE(connect->text(), QStringLiteral("Conectar"));
+    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("dopplerLabel"))->text(), QStringLiteral("Doppler eco (Hz)"));
+  }
+
+  // The choice is written after every other key and read back at the next
+  // start; a file without the key, or with a bad value, is Automatic.
+  void choiceSurvivesARestart() {
+    {
+      TrackingWindow w(&seams_);
+      w.loadSettings();
+      QCOMPARE(w.languageChoice(), QStringLiteral("auto"));
+      QString error;
+      QVERIFY(w.saveSettings(&error));
+      QVERIFY(!configText().contains("LANGUAGE="));
+      w.chooseLanguage(QStringLiteral("en"));
+      QVERIFY(w.saveSettings(&error));
+      QVERIFY2(configText().endsWith("LANGUAGE=en\r\n"), configText().constData());
+    }
+    applyLanguage(QStringLiteral("es"));
+    {
+      TrackingWindow w(&seams_);
+      w.loadSettings();
+      QCOMPARE(w.languageChoice(), QStringLiteral("en"));
+      QCOMPARE(currentLanguage(), QStringLiteral("en"));
+      QCOMPARE(w.findChild<QLabel*>(QStringLiteral("azimuthLabel"))->text(), QStringLiteral("Azimuth"));
+      // The command line wins for the run without changing what is kept.
+      w.setCommandLineLanguage(QStringLiteral("es"));
+      QCOMPARE(currentLanguage(), QStringLiteral("es"));
+      QString error;
+      QVERIFY(w.saveSettings(&error));
+      QVERIFY(configText().endsWith("LANGUAGE=en\r\n"));
+    }
+    QFile f(configPath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("GRIDLOC=JJ00AA\r\nLANGUAGE=klingon\r\n");
+    f.close();
+    TrackingWindow w(&seams_);
+    w.loadSettings();
+    QCOMPARE(w.languageChoice(), QStringLiteral("auto"));
+  }
+
+  // Every window and dialog in English: no text the catalogue translates is
+  // still shown in Spanish.
+  void everyWindowInEnglish() {
+    MessageLog messages(seams_);
+    TrackingWindow w(&seams_);
+    w.chooseLanguage(QStringLiteral("en"));
+    w.show();
+    QVERIFY2(untranslated(visibleTexts(&w)).isEmpty(), qPrintable(untranslated(visibleTexts(&w)).join(" | ")));
+    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("latitudeLabel"))->text(), QStringLiteral("Latitude"));
+
+    PassListWindow passes(&w, &w.stopRequests(), &w);
+    QVERIFY2(untranslated(visibleTexts(&passes)).isEmpty(), qPrintable(untranslated(visibleTexts(&passes)).join(" | ")));
+    PassChartWindow passChart(seams_, &w);
+    QVERIFY2(untranslated(visibleTexts(&passChart)).isEmpty(), qPrintable(untranslated(visibleTexts(&passChart)).join(" | ")));
+    VisibilityWindow visibility(&w, &w.stopRequests(), &w);
+    QVERIFY2(untranslated(visibleTexts(&visibility)).isEmpty(), qPrintable(untranslated(visibleTexts(&visibility)).join(" | ")));
+    VisibilityChartWindow visibilityChart(seams_, &w);
+    QVERIFY2(untranslated(visibleTexts(&visibilityChart)).isEmpty(), qPrintable(untranslated(visibleTexts(&visibilityChart)).join(" | ")));
+    PlannerWindow planner(&w, &w);
+    QVERIFY2(untranslated(visibleTexts(&planner)).isEmpty(), qPrintable(untranslated(visibleTexts(&planner)).join(" | ")));
+    QVERIFY(visibleTexts(&planner).contains(QStringLiteral("Compute")));
+    // No model list read (a dialog here lives shorter than rotctl -l).
+    RotatorSettingsDialog::listProgram() = QStringLiteral("/nonexistent/rotctl");
+    RigSettingsDialog::listProgram() = QStringLiteral("/nonexistent/rigctl");
+    RotatorSettingsDialog rotator(RotatorSettings{}, &w);
+    // The failed model list says so (and is over before the dialog goes).
+    QTRY_VERIFY(visibleTexts(&rotator).join(u' ').contains(QStringLiteral("not available")));
+    QVERIFY2(untranslated(visibleTexts(&rotator)).isEmpty(), qPrintable(untranslated(visibleTexts(&rotator)).join(" | ")));
+    RigSettingsDialog rig(RigSettings{}, &w);
+    QTRY_VERIFY(visibleTexts(&rig).join(u' ').contains(QStringLiteral("not available")));
+    QVERIFY2(untranslated(visibleTexts(&rig)).isEmpty(), qPrintable(untranslated(visibleTexts(&rig)).join(" | ")));
+
+    // A save refused (empty list) and a save failed (no folder to write in).
+    saveListingFile(seams_, &w, QString(), QStringLiteral("x.txt"), QString());
+    seams_.programFolderOverride = dir_->path() + QStringLiteral("/missing/folder");
+    saveListingFile(seams_, &w, QStringLiteral("text"), QStringLiteral("x.txt"), QStringLiteral("note"));
+    QCOMPARE(messages.entries.size(), 2);
+    QCOMPARE(messages.entries[0].text, QStringLiteral("Empty list!"));
+    QVERIFY2(messages.entries[1].text.startsWith(QStringLiteral("Could not write the file:")), qPrintable(messages.texts()));
+  }
+};
+
+QTEST_MAIN(LanguageTest)
+#include "language_test.moc"
