@@ -2,7 +2,8 @@
 // trackd at a fixed instant: the Doppler of the tick's one /eme request scaled to the sked frequency, the radio set
 // to what the reply implies, the figures shown, the band message, and the
 // settings kept in Config.txt; the settings dialog from the frame's
-// "Radio…" button, and the local rigctld it starts.
+// "Radio…" button, and the local rigctld it starts; with the real rotctld
+// as well, a stale Moon position moving neither until positions come back.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QPalette>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +25,7 @@
 #include "support/fake_http_server.h"
 #include "support/qt_test_helpers.h"
 #include "rig/rig_link.h"
+#include "rotator/rotator_link.h"
 #include "tracking/rig_panel.h"
 #include "rig/rig_settings_dialog.h"
 #include "tracking/tracking_window.h"
@@ -179,6 +183,68 @@ class TrackingWindowRigTest : public QObject {
     w.session()->tick();
     QTRY_COMPARE_WITH_TIMEOUT(part<QLabel>(&w, "rigStateLabel")->text(), QStringLiteral("Radio: reconectando…"), 10000);
     QVERIFY(part<QLabel>(&w, "rigProblemLabel")->text().startsWith(QStringLiteral("rigctld 127.0.0.1:")));
+  }
+
+  // trackd stops giving positions: once the rotator's is more than 3 s old,
+  // neither rotctld nor rigctld gets anything, the rotator frame's line and
+  // the radio panel's red line say why; the next position resumes both.
+  void stalePositionMovesNothing() {
+    RotctldPeer rotctld;
+    QVERIFY(rotctld.start());
+    RotctldPeer rigctld(QStringLiteral("rigctld"), {"-P", "RIG"});
+    QVERIFY(rigctld.start());
+    QDateTime now(QDate(2025, 1, 31), QTime(23, 5, 0), Qt::UTC);
+    seams_.clock = [&now] { return now; };
+    bool moonAnswers = true;
+    QByteArray eme = kEmeReply;
+    service_->setBehaviour([&](const FakeHttpServer::Request& r) {
+      if (r.path == QLatin1String("/eme")) return Action::reply(200, eme);
+      return moonAnswers ? Action::reply(200, "180.04,20,384400.5,12.3,-45.6") : Action::reply(503, "busy");
+    });
+    TrackingWindow w(&seams_);
+    prepare(w);
+    // The rotator on rotctld, its port typed in the Hamlib option's port box.
+    part<QRadioButton>(&w, "hamlibOption")->setChecked(true);
+    auto* port = edit(w, "tcpPortEdit");
+    port->selectAll();
+    QTest::keyClicks(port, rotctld.portText());
+    part<QPushButton>(&w, "connectButton")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(w.rotatorLink()->state(), RotatorLink::State::Up, 10000);
+    // The radio on rigctld, own echo mode.
+    type(edit(w, "rigSkedEdit"), QStringLiteral("10368100000"));
+    type(edit(w, "rigAddressEdit"), QStringLiteral("127.0.0.1:") + rigctld.portText());
+    part<QComboBox>(&w, "rigModeCombo")->setCurrentIndex(1);
+    part<QPushButton>(&w, "rigConnectButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(w.rigLink()->linked(), 10000);
+    const auto tickUntil = [&](const std::function<bool()>& done) {
+      return QTest::qWaitFor([&] {
+        w.session()->tick();
+        QTest::qWait(50);
+        return done();
+      }, 10000);
+    };
+    QVERIFY(tickUntil([&] { return w.rotatorLink()->sentFrame() == QLatin1String("P 180.00 20.00"); }));
+    QVERIFY(tickUntil([&] { return dial(rigctld, "+f", QStringLiteral("Frequency")) == 10368087655; }));
+    auto* readBack = part<QLabel>(&w, "readBackLabel");
+    auto* problem = part<QLabel>(&w, "rigProblemLabel");
+
+    // No position for 5 s; the EME figures now imply another frequency.
+    moonAnswers = false;
+    eme.replace("-12345.4", "-12000.0");
+    now = now.addSecs(5);
+    QVERIFY(tickUntil([&] { return readBack->text().startsWith(QStringLiteral("Posición de la Luna de hace 5 s")); }));
+    QVERIFY(tickUntil([&] { return problem->text().startsWith(QStringLiteral("Radio: la posición de la Luna tiene más de 3 s")); }));
+    QCOMPARE(readBack->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QTRY_COMPARE_WITH_TIMEOUT(w.rigLink()->client().pendingCount(), 0, 5000);
+    QCOMPARE(dial(rigctld, "+f", QStringLiteral("Frequency")), qint64(10368087655));
+
+    // Positions again: both resume by themselves.
+    moonAnswers = true;
+    now = now.addSecs(1);
+    QVERIFY(tickUntil([&] { return dial(rigctld, "+f", QStringLiteral("Frequency")) == 10368088000; }));
+    QVERIFY(tickUntil([&] { return !readBack->text().startsWith(QStringLiteral("Posición")); }));
+    QVERIFY(!problem->text().startsWith(QStringLiteral("Radio: la posición")));
+    QCOMPARE(w.rotatorLink()->state(), RotatorLink::State::Up);
   }
 
   // The sked in the chosen band: no message.
