@@ -126,3 +126,21 @@ void EmePanel::changeEvent(QEvent* event) {
   QGroupBox::changeEvent(event);
   if (event->type() == QEvent::LanguageChange) ui->retranslateUi(this);
 }
+
+// Why the figures did not come, worded for the operator.
+void EmePanel::showFailure(const TrackingSession::EmeFailure& failure) {
+  using Kind = TrackingSession::EmeFailure::Kind;
+  switch (failure.kind) {
+    case Kind::Unreadable:
+      showProblem(tr("EME: respuesta ilegible de trackd"));
+      return;
+    case Kind::Refused:
+      showProblem(QStringLiteral("EME: ") + (failure.serviceMessage.isEmpty()
+                                                       ? QStringLiteral("trackd rechazó la consulta (HTTP %1)").arg(failure.status)
+                                                       : serviceRefusalText(failure.serviceMessage)));
+      return;
+    case Kind::NoReply:
+      showProblem(tr("EME: sin respuesta de trackd"));
+      return;
+  }
+}

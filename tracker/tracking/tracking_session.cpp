@@ -111,10 +111,12 @@ void TrackingSession::refreshPosition() {
                      [this, serial, asked, locator](const LoopbackHttpClient::Reply& reply) {
                        if (serial != positionSerial_) return;  // only the newest request may write
                        PositionReply r;
-                       if (reply.status != 200 || !reply.complete || !parsePositionReply(reply.body, &r)) return;
-                       moon_ = Moon{asked, roundTenthHalfEven(r.az), roundTenthHalfEven(r.el), r.distKm, r.lat, r.lon};
-                       if (isStationLocator(locator) && locator == inputs_.locator) rotatorMoon_ = moon_;
-                       emit moonChanged(*moon_);
+                       if (reply.status == 200 && reply.complete && parsePositionReply(reply.body, &r)) {
+                         moon_ = Moon{asked, roundTenthHalfEven(r.az), roundTenthHalfEven(r.el), r.distKm, r.lat, r.lon};
+                         if (isStationLocator(locator) && locator == inputs_.locator) rotatorMoon_ = moon_;
+                         emit moonChanged(*moon_);
+                       }
+                       driveHeldDoppler();
                      });
 }
 
@@ -148,8 +150,14 @@ void TrackingSession::applyEme(const LoopbackHttpClient::Reply& reply, quint64 s
   } else if (!reply.timedOut) {
     emit emeFailed(EmeFailure{EmeFailure::Kind::NoReply, 0, QString()});
   }
+  heldFigures_.reset();
   if (!rigWantsDoppler()) return;
   if (positionStale()) {
+    // The tick's own position may still be on its way: the radio waits for it.
+    if (figures && positionRequestPending()) {
+      heldFigures_ = figures;
+      return;
+    }
     emit dopplerFailed(DopplerProblem::StalePosition);
     return;
   }
@@ -158,6 +166,20 @@ void TrackingSession::applyEme(const LoopbackHttpClient::Reply& reply, quint64 s
     return;
   }
   driveRig(*figures);
+}
+
+// The figures that waited for the tick's position: they reach the radio
+// when that position is fresh, else the radio is told why nothing went out.
+void TrackingSession::driveHeldDoppler() {
+  if (!heldFigures_) return;
+  const EmeFigures figures = *heldFigures_;
+  heldFigures_.reset();
+  if (!rigWantsDoppler()) return;
+  if (positionStale()) {
+    emit dopplerFailed(DopplerProblem::StalePosition);
+    return;
+  }
+  driveRig(figures);
 }
 
 bool TrackingSession::rigWantsDoppler() const {

@@ -111,6 +111,7 @@ class TrackingSession : public QObject {
   void refreshEme();
   void applyEme(const LoopbackHttpClient::Reply& reply, quint64 serial);
   void driveRig(const EmeFigures& figures);
+  void driveHeldDoppler();
   bool rigWantsDoppler() const;
   void refreshNextRise();
   void refreshSkyTrack();
@@ -123,6 +124,7 @@ class TrackingSession : public QObject {
   std::optional<Moon> moon_;
   // The newest position asked with a valid locator: the one the rotator follows.
   std::optional<Moon> rotatorMoon_;
+  std::optional<EmeFigures> heldFigures_;  // an /eme reply waiting for the tick's position
   RotatorLink* rotator_ = nullptr;
   RigLink* rig_ = nullptr;
   LoopbackHttpClient* positionHttp_ = nullptr;

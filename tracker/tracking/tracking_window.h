@@ -15,7 +15,8 @@
 #include "tracking/tracking_session.h"
 
 class QDialog;
-class QActionGroup;
+class LanguageMenu;
+class MoonFrame;
 class QPushButton;
 class QLabel;
 class QRadioButton;
@@ -28,6 +29,7 @@ class RigLink;
 class RadioFrame;
 class SkyPlot;
 class ServiceKeeper;
+class SkyView;
 
 namespace Ui {
 class TrackingWindow;
@@ -87,7 +89,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // The radio link and its panel; the session gives the link its Doppler.
   RigLink* rigLink() const;
 
-  SkyPlot* skyPlot() const { return skyPlot_; }
+  SkyPlot* skyPlot() const;
 
   // The confirmed exit without the question (on SIGINT, SIGTERM, SIGHUP):
   // settings saved (a failure said on stderr), rotator port closed, services
@@ -99,7 +101,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // line's (--language) wins for this run until the operator chooses.
   void chooseLanguage(const QString& choice);
   void setCommandLineLanguage(const QString& choice);
-  QString languageChoice() const { return storedLanguage_; }
+  QString languageChoice() const;
 
   // Installed layout: "Carpeta de archivos..." in the file menu asks for the
   // folder saved listings, reports and plans go to (kept as SAVEDIR= in
@@ -112,7 +114,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   bool tracksWhileListing() const;
   void setTracksWhileListing(bool on);
   // The clock and position boxes stand still (a listing window is open).
-  bool displayHeld() const { return displayHeld_; }
+  bool displayHeld() const;
 
   // What stops the child windows' long work; handed to the pass listing and
   // visibility windows, cleared of Escape each time this window is active.
@@ -141,9 +143,6 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
 
   // Construction, step by step.
   void createLanguageMenu();
-  QString effectiveLanguageChoice() const;
-  void applyLanguageChoice();
-  void checkLanguageAction();
   void retranslate();
   void fixWindowSize();
   void createSession();
@@ -153,19 +152,13 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void createShortcuts();
   void createRigPanel();
   void createRotatorFrame();
-  void createSkyPlot();
   QList<ServiceKeeper::Service> serviceList() const;
-  int skyPlotWidth() const;
   void applyFontSizes();
 
   // What the session reports.
   void pushInputs();
   void showClock(const QDateTime& utc);
   void showMoon(const TrackingSession::Moon& moon);
-  void showEmeFailure(const TrackingSession::EmeFailure& failure);
-  void showSkyTrack(const QList<MoonTrackPoint>& points);
-  void showRotatorOnSky();
-  void colourElevation();
 
 
   void onActivated();
@@ -187,14 +180,12 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   StopRequests stopRequests_;
   EmePanel* eme_ = nullptr;
   RadioFrame* radioFrame_ = nullptr;
-  SkyPlot* skyPlot_ = nullptr;
+  SkyView* skyView_ = nullptr;
   QString appVersion_;
   bool centred_ = false;
-  bool displayHeld_ = false;
   QString lastRefusal_;  // the refused locator last logged
   bool askingExit_ = false;
   bool exitConfirmed_ = false;
-  QString storedLanguage_ = QStringLiteral("auto");
-  QString commandLineLanguage_;
-  QActionGroup* languageGroup_ = nullptr;
+  LanguageMenu* languageMenu_ = nullptr;
+  MoonFrame* moonFrame_ = nullptr;
 };

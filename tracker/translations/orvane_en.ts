@@ -93,6 +93,14 @@
         <source>Azimut y elevación de la Luna vistos desde el DX Grid</source>
         <translation>Azimuth and elevation of the Moon as seen from the DX Grid</translation>
     </message>
+    <message>
+        <source>EME: respuesta ilegible de trackd</source>
+        <translation>EME: unreadable reply from trackd</translation>
+    </message>
+    <message>
+        <source>EME: sin respuesta de trackd</source>
+        <translation>EME: no reply from trackd</translation>
+    </message>
 </context>
 <context>
     <name>FolderTexts</name>
@@ -169,6 +177,13 @@
     </message>
 </context>
 <context>
+    <name>LanguageMenu</name>
+    <message>
+        <source>No se pudo cargar el idioma %1</source>
+        <translation>Could not load the language %1</translation>
+    </message>
+</context>
+<context>
     <name>LocalDaemonFields</name>
     <message>
         <source>Iniciar %1 local</source>
@@ -201,6 +216,17 @@
     <message>
         <source>%1 modelos (%2 -l)</source>
         <translation>%1 models (%2 -l)</translation>
+    </message>
+</context>
+<context>
+    <name>MoonFrame</name>
+    <message>
+        <source>Pérdida de trayecto de esta ventana: dos veces la pérdida en espacio libre hasta la distancia de la Luna en la banda elegida, sin la reflexión en la Luna (no es la pérdida EME de la ecuación del radar, unos 252 dB a 144 MHz)</source>
+        <translation>This window&apos;s path loss: twice the free-space loss to the Moon&apos;s distance in the chosen band, without the Moon&apos;s reflection (not the radar-equation EME path loss, about 252 dB at 144 MHz)</translation>
+    </message>
+    <message>
+        <source>Banda en MHz: la de la pérdida de trayecto, del panel EME y de la radio; se guarda en Config.txt</source>
+        <translation>Band in MHz: that of the path loss, the EME panel and the radio; kept in Config.txt</translation>
     </message>
 </context>
 <context>
@@ -981,14 +1007,6 @@
         <translation>not visible!</translation>
     </message>
     <message>
-        <source>EME: respuesta ilegible de trackd</source>
-        <translation>EME: unreadable reply from trackd</translation>
-    </message>
-    <message>
-        <source>EME: sin respuesta de trackd</source>
-        <translation>EME: no reply from trackd</translation>
-    </message>
-    <message>
         <source>No se pudo crear Config.txt (%1); valores por defecto</source>
         <translation>Could not create Config.txt (%1); default values</translation>
     </message>
@@ -1003,10 +1021,6 @@
     <message>
         <source>No se pudo guardar la configuración.</source>
         <translation>Could not save the settings.</translation>
-    </message>
-    <message>
-        <source>No se pudo cargar el idioma %1</source>
-        <translation>Could not load the language %1</translation>
     </message>
     <message>
         <source>Carpeta de los archivos guardados</source>
