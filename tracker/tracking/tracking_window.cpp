@@ -1,18 +1,11 @@
 #include "tracking_window.h"
 
-#include <QActionGroup>
 #include <QApplication>
-#include <QLocale>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QShortcut>
 #include <QTimer>
-#include <QToolButton>
-#include <cmath>
-#include <cstdio>
 
 #include "orvane_version.h"
 #include "splash_window.h"
@@ -23,31 +16,21 @@
 #include "shared/clock_log.h"
 #include "shared/input_checks.h"
 #include "shared/locator_key_filter.h"
-#include "shared/locator_numbers.h"
-#include "shared/path_loss.h"
-#include "shared/program_language.h"
-#include "shared/number_text.h"
-#include "client/position_reply.h"
 #include "shared/seams.h"
 #include "shared/services.h"
 #include "shared/station_folders.h"
 #include "shared/window_common.h"
-#include "charts/sky_plot.h"
 #include "tracking/eme_panel.h"
-#include "rig/rig_link.h"
 #include "tracking/language_menu.h"
 #include "tracking/moon_frame.h"
 #include "tracking/program_exit.h"
 #include "tracking/sky_view.h"
 #include "tracking/radio_frame.h"
-#include "tracking/rig_panel.h"
 #include "tracking/rotator_frame.h"
 #include "rotator/rotator_link.h"
-#include "rotator/rotator_settings_dialog.h"
-#include "tracking/rotator_texts.h"
 #include "tracking/service_keeper.h"
-#include "client/error_reply.h"
 #include "client/pass_reply.h"
+#include "client/position_reply.h"
 #include "ui_tracking_window.h"
 #include "visibility/visibility_window.h"
 
