@@ -130,12 +130,7 @@ void TrackingWindow::fillLists() {
                            QStringLiteral("222"), QStringLiteral("902"), QStringLiteral("2304"), QStringLiteral("3400"),
                            QStringLiteral("5760"), QStringLiteral("10368"), QStringLiteral("24048")});
   ui->bandCombo->setCurrentIndex(0);
-  ui->pathLossEdit->setToolTip(
-      QStringLiteral("Pérdida de trayecto de esta ventana: dos veces la pérdida en espacio libre hasta la distancia de la "
-                     "Luna en la banda elegida, sin la reflexión en la Luna (no es la pérdida EME de la ecuación del "
-                     "radar, unos 252 dB a 144 MHz)"));
-  ui->bandCombo->setToolTip(QStringLiteral("Banda en MHz: la de la pérdida de trayecto, del panel EME y de la radio; "
-                                           "se guarda en Config.txt"));
+  showTips();
   QPalette p = ui->elevationEdit->palette();
   p.setColor(QPalette::Text, kElevationDown);
   ui->elevationEdit->setPalette(p);
@@ -283,9 +278,9 @@ void TrackingWindow::showEmeFailure(const TrackingSession::EmeFailure& failure) 
       eme_->showProblem(tr("EME: respuesta ilegible de trackd"));
       return;
     case Kind::Refused:
-      eme_->showProblem(QStringLiteral("EME: ") + (failure.serviceMessage.isEmpty()
-                                                       ? QStringLiteral("trackd rechazó la consulta (HTTP %1)").arg(failure.status)
-                                                       : serviceRefusalText(failure.serviceMessage)));
+      eme_->showProblem(failure.serviceMessage.isEmpty()
+                            ? tr("EME: trackd rechazó la consulta (HTTP %1)").arg(failure.status)
+                            : tr("EME: %1").arg(serviceRefusalText(failure.serviceMessage)));
       return;
     case Kind::NoReply:
       eme_->showProblem(tr("EME: sin respuesta de trackd"));
@@ -473,12 +468,23 @@ void TrackingWindow::checkLanguageAction() {
   for (QAction* action : languageGroup_->actions()) action->setChecked(action->data().toString() == choice);
 }
 
+// What the path loss and the band are (again when the language changes).
+void TrackingWindow::showTips() {
+  ui->pathLossEdit->setToolTip(
+      tr("Pérdida de trayecto de esta ventana: dos veces la pérdida en espacio libre hasta la distancia de la "
+         "Luna en la banda elegida, sin la reflexión en la Luna (no es la pérdida EME de la ecuación del "
+         "radar, unos 252 dB a 144 MHz)"));
+  ui->bandCombo->setToolTip(tr("Banda en MHz: la de la pérdida de trayecto, del panel EME y de la radio; "
+                               "se guarda en Config.txt"));
+}
+
 // The form's texts, then those the code sets (the title keeps the Moon's
 // position, the rotator frame its link's state).
 void TrackingWindow::retranslate() {
   const QString title = windowTitle();
   ui->retranslateUi(this);
   setWindowTitle(title);
+  showTips();
   if (rotatorFrame_) rotatorFrame_->refresh();
 }
 

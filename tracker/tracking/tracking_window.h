@@ -136,6 +136,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void applyLanguageChoice();
   void checkLanguageAction();
   void retranslate();
+  void showTips();
   void fixWindowSize();
   void createSession();
   void fillLists();
