@@ -131,3 +131,21 @@ void EmePanel::changeEvent(QEvent* event) {
   ui->retranslateUi(this);
   showTips();
 }
+
+// Why the figures did not come, worded for the operator.
+void EmePanel::showFailure(const TrackingSession::EmeFailure& failure) {
+  using Kind = TrackingSession::EmeFailure::Kind;
+  switch (failure.kind) {
+    case Kind::Unreadable:
+      showProblem(tr("EME: respuesta ilegible de trackd"));
+      return;
+    case Kind::Refused:
+      showProblem(failure.serviceMessage.isEmpty()
+                      ? tr("EME: trackd rechazó la consulta (HTTP %1)").arg(failure.status)
+                      : tr("EME: %1").arg(serviceRefusalText(failure.serviceMessage)));
+      return;
+    case Kind::NoReply:
+      showProblem(tr("EME: sin respuesta de trackd"));
+      return;
+  }
+}

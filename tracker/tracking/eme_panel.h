@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "client/eme_reply.h"
+#include "tracking/tracking_session.h"
 
 class QLineEdit;
 
@@ -39,6 +40,8 @@ class EmePanel : public QGroupBox {
   // Says why the last reply brought no figures (empty: it did); the figures
   // shown stay as they were.
   void showProblem(const QString& text);
+  // Why this tick's figures did not come, worded for the operator.
+  void showFailure(const TrackingSession::EmeFailure& failure);
 
   static constexpr double kSunWarningDeg = 10.0;
 

@@ -35,6 +35,8 @@
 #include "charts/sky_plot.h"
 #include "tracking/eme_panel.h"
 #include "rig/rig_link.h"
+#include "tracking/language_menu.h"
+#include "tracking/moon_frame.h"
 #include "tracking/radio_frame.h"
 #include "tracking/rig_panel.h"
 #include "tracking/rotator_frame.h"
@@ -46,14 +48,6 @@
 #include "ui_tracking_window.h"
 #include "visibility/visibility_window.h"
 
-
-namespace {
-
-const QColor kElevationUp(0, 128, 0);
-const QColor kElevationDown(128, 0, 0);
-
-
-}  // namespace
 
 TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::TrackingWindow), seams_(seams) {
@@ -69,7 +63,6 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
   createRigPanel();
   createShortcuts();
   createLanguageMenu();
-  connect(ui->elevationEdit, &QLineEdit::textChanged, this, &TrackingWindow::colourElevation);
   connect(ui->refreshButton, &QPushButton::clicked, session_, &TrackingSession::refreshPosition);
   // The session sends what the operator typed.
   for (QLineEdit* edit : {ui->myLocatorEdit, ui->heightEdit, eme_->dxLocatorEdit(), eme_->findChild<QLineEdit*>("beamEdit"),
@@ -99,7 +92,7 @@ void TrackingWindow::createSession() {
     skyPlot_->model().setSun(SkyPlotModel::AzEl{figures.sunAzDeg, figures.sunElDeg});
     skyPlot_->update();
   });
-  connect(session_, &TrackingSession::emeFailed, this, &TrackingWindow::showEmeFailure);
+  connect(session_, &TrackingSession::emeFailed, ui->emePanel, &EmePanel::showFailure);
   // A refused locator: in the EME panel's red line each tick, in the log once.
   connect(session_, &TrackingSession::inputsRefused, this, [this](const QString& why) {
     eme_->showProblem(why);
@@ -123,24 +116,17 @@ void TrackingWindow::fillLists() {
   ui->logList->clear();
   appVersion_ = QStringLiteral(ORVANE_VERSION);
   setWindowTitle(QStringLiteral("Orvane ") + appVersion_);
-  ui->bandCombo->clear();
-  // The three bands of old keep their places; the others follow from the
-  // lowest up.
-  ui->bandCombo->addItems({QStringLiteral("144"), QStringLiteral("432"), QStringLiteral("1296"), QStringLiteral("50"),
-                           QStringLiteral("222"), QStringLiteral("902"), QStringLiteral("2304"), QStringLiteral("3400"),
-                           QStringLiteral("5760"), QStringLiteral("10368"), QStringLiteral("24048")});
-  ui->bandCombo->setCurrentIndex(0);
-  showTips();
-  QPalette p = ui->elevationEdit->palette();
-  p.setColor(QPalette::Text, kElevationDown);
-  ui->elevationEdit->setPalette(p);
+  moonFrame_ = new MoonFrame({ui->clockLabel, ui->utcLabel, ui->myLocatorEdit, ui->moonLocatorEdit, ui->latitudeEdit,
+                              ui->longitudeEdit, ui->azimuthEdit, ui->elevationEdit, ui->distanceEdit, ui->pathLossEdit,
+                              ui->bandCombo},
+                             this);
 }
 
 // A rotator log line, after the clock caption while the tick runs (the clock
 // itself otherwise).
 void TrackingWindow::logRotatorLine(const QString& text) {
   const QString caption = ui->clockLabel->text();
-  const bool clockRuns = session_->timer()->isActive() && !displayHeld_;
+  const bool clockRuns = session_->timer()->isActive() && !moonFrame_->held();
   addLog(ui->logList, ((clockRuns && !caption.isEmpty()) ? caption : formatUtc(seams_->utcNow())) + u' ' + text);
 }
 
@@ -229,69 +215,18 @@ QString TrackingWindow::clockCaption() const { return ui->clockLabel->text(); }
 QString TrackingWindow::bandText() const { return ui->bandCombo->currentText(); }
 
 void TrackingWindow::showClock(const QDateTime& utc) {
-  if (displayHeld_) {
-    skyPlot_->model().setNow(utc);
-    skyPlot_->update();
-    return;
-  }
-  const QString text = formatUtc(utc);
-  if (ui->clockLabel->text() != text) ui->clockLabel->setText(text);
-  if (ui->utcLabel->isHidden()) ui->utcLabel->show();
+  moonFrame_->showClock(utc);
   skyPlot_->model().setNow(utc);
   skyPlot_->update();
 }
 
 void TrackingWindow::showMoon(const TrackingSession::Moon& moon) {
-  if (displayHeld_) {
-    skyPlot_->model().setMoon(SkyPlotModel::AzEl{moon.azDeg, moon.elDeg});
-    skyPlot_->update();
-    return;
-  }
-  ui->latitudeEdit->setText(generalNumberText(moon.latDeg));
-  ui->longitudeEdit->setText(generalNumberText(moon.lonDeg));
-  ui->azimuthEdit->setText(generalNumberText(moon.azDeg));
-  ui->elevationEdit->setText(generalNumberText(moon.elDeg));
-  setWindowTitle(QStringLiteral("Orvane ") + appVersion_ + QStringLiteral(" (") + ui->azimuthEdit->text() +
-                 QStringLiteral(" ") + ui->elevationEdit->text() + QStringLiteral(")"));
-  ui->distanceEdit->setText(generalNumberText(moon.distKm));
-
-  // A point off the globe has no locator.
-  const bool onGlobe = std::isfinite(moon.latDeg) && std::isfinite(moon.lonDeg) && std::fabs(moon.latDeg) <= 90.0 &&
-                       std::fabs(moon.lonDeg) <= 180.0;
-  ui->moonLocatorEdit->setText(!ui->myLocatorEdit->text().isEmpty() && onGlobe ? locatorFromLatLon(moon.latDeg, moon.lonDeg)
-                                                                                : QStringLiteral("??????"));
-
-  const double bandMhz = parseDecimal(ui->bandCombo->currentText());
-  if (moon.elDeg >= -5.0)
-    ui->pathLossEdit->setText(oneDecimalText(echoPathLossDb(moon.distKm, bandMhz)));
-  else
-    ui->pathLossEdit->setText(tr("no Visible!"));
+  if (moonFrame_->showMoon(moon))
+    setWindowTitle(QStringLiteral("Orvane ") + appVersion_ + QStringLiteral(" (") + ui->azimuthEdit->text() +
+                   QStringLiteral(" ") + ui->elevationEdit->text() + QStringLiteral(")"));
   skyPlot_->model().setMoon(SkyPlotModel::AzEl{moon.azDeg, moon.elDeg});
   skyPlot_->update();
-  emit positionShown();
-}
-
-void TrackingWindow::showEmeFailure(const TrackingSession::EmeFailure& failure) {
-  using Kind = TrackingSession::EmeFailure::Kind;
-  switch (failure.kind) {
-    case Kind::Unreadable:
-      eme_->showProblem(tr("EME: respuesta ilegible de trackd"));
-      return;
-    case Kind::Refused:
-      eme_->showProblem(failure.serviceMessage.isEmpty()
-                            ? tr("EME: trackd rechazó la consulta (HTTP %1)").arg(failure.status)
-                            : tr("EME: %1").arg(serviceRefusalText(failure.serviceMessage)));
-      return;
-    case Kind::NoReply:
-      eme_->showProblem(tr("EME: sin respuesta de trackd"));
-      return;
-  }
-}
-
-void TrackingWindow::colourElevation() {
-  QPalette p = ui->elevationEdit->palette();
-  p.setColor(QPalette::Text, readLeadingNumber(ui->elevationEdit->text()) >= 0 ? kElevationUp : kElevationDown);
-  ui->elevationEdit->setPalette(p);
+  if (!moonFrame_->held()) emit positionShown();
 }
 
 void TrackingWindow::toggleRotatorLink() { rotatorFrame_->toggle(); }
@@ -328,10 +263,7 @@ void TrackingWindow::loadSettings() {
   radioFrame_->load(values.rig, &problems);
   for (const QString& problem : problems) addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + problem);
   if (seams_->installed) seams_->chosenSaveFolder = values.saveDir.value_or(QString());
-  // A value the table does not know reads as Automatic.
-  const QString language = values.language.value_or(QString());
-  storedLanguage_ = isLanguageChoice(language) ? language : QString::fromLatin1(kAutomaticLanguage);
-  applyLanguageChoice();
+  languageMenu_->setStoredChoice(values.language.value_or(QString()));  // unknown: Automatic
 }
 
 bool TrackingWindow::saveSettings(QString* error) {
@@ -345,7 +277,7 @@ bool TrackingWindow::saveSettings(QString* error) {
   values.band = ui->bandCombo->currentText();
   values.trackWhileOpen = tracksWhileListing();
   if (seams_->installed) values.saveDir = seams_->chosenSaveFolder;
-  values.language = storedLanguage_;
+  values.language = languageMenu_->storedChoice();
   return writeConfigFile(*seams_, values, error);
 }
 
@@ -412,71 +344,14 @@ void TrackingWindow::changeEvent(QEvent* event) {
 
 // --- The language ------------------------------------------------------------
 
-// "Automático", then one entry per language of the table, each named in its
-// own language. The menu (the form's) opens from the menu bar's right corner, beside the
-// file menu, under its bilingual title.
 void TrackingWindow::createLanguageMenu() {
-  auto* opener = new QToolButton(ui->menubar);
-  opener->setObjectName(QStringLiteral("languageButton"));
-  opener->setText(ui->languageMenu->title());
-  opener->setMenu(ui->languageMenu);
-  opener->setPopupMode(QToolButton::InstantPopup);
-  opener->setAutoRaise(true);
-  opener->setFont(ui->menubar->font());
-  ui->menubar->setCornerWidget(opener, Qt::TopRightCorner);
-  languageGroup_ = new QActionGroup(this);
-  ui->automaticLanguageAction->setData(QString::fromLatin1(kAutomaticLanguage));
-  languageGroup_->addAction(ui->automaticLanguageAction);
-  for (const UiLanguage& language : uiLanguages()) {
-    QAction* action = ui->languageMenu->addAction(QString::fromUtf8(language.name));
-    action->setObjectName(QStringLiteral("languageAction_") + QLatin1String(language.code));
-    action->setCheckable(true);
-    action->setData(QString::fromLatin1(language.code));
-    languageGroup_->addAction(action);
-  }
-  connect(languageGroup_, &QActionGroup::triggered, this,
-          [this](QAction* action) { chooseLanguage(action->data().toString()); });
-  checkLanguageAction();
+  languageMenu_ = new LanguageMenu(ui->menubar, ui->languageMenu, ui->automaticLanguageAction,
+                                   [this](const QString& line) { addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + line); },
+                                   this);
 }
-
-void TrackingWindow::chooseLanguage(const QString& choice) {
-  if (!isLanguageChoice(choice)) return;
-  storedLanguage_ = choice;
-  commandLineLanguage_.clear();  // the operator's choice wins over the command line's from now on
-  applyLanguageChoice();
-}
-
-void TrackingWindow::setCommandLineLanguage(const QString& choice) {
-  commandLineLanguage_ = isLanguageChoice(choice) ? choice : QString();
-  applyLanguageChoice();
-}
-
-QString TrackingWindow::effectiveLanguageChoice() const {
-  return commandLineLanguage_.isEmpty() ? storedLanguage_ : commandLineLanguage_;
-}
-
-void TrackingWindow::applyLanguageChoice() {
-  const QString code = resolveLanguage(effectiveLanguageChoice(), QLocale::system().uiLanguages());
-  if (code != currentLanguage() && !applyLanguage(code))
-    addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + tr("No se pudo cargar el idioma %1").arg(code));
-  checkLanguageAction();
-}
-
-void TrackingWindow::checkLanguageAction() {
-  if (!languageGroup_) return;
-  const QString choice = effectiveLanguageChoice();
-  for (QAction* action : languageGroup_->actions()) action->setChecked(action->data().toString() == choice);
-}
-
-// What the path loss and the band are (again when the language changes).
-void TrackingWindow::showTips() {
-  ui->pathLossEdit->setToolTip(
-      tr("Pérdida de trayecto de esta ventana: dos veces la pérdida en espacio libre hasta la distancia de la "
-         "Luna en la banda elegida, sin la reflexión en la Luna (no es la pérdida EME de la ecuación del "
-         "radar, unos 252 dB a 144 MHz)"));
-  ui->bandCombo->setToolTip(tr("Banda en MHz: la de la pérdida de trayecto, del panel EME y de la radio; "
-                               "se guarda en Config.txt"));
-}
+void TrackingWindow::chooseLanguage(const QString& choice) { languageMenu_->choose(choice); }
+void TrackingWindow::setCommandLineLanguage(const QString& choice) { languageMenu_->setCommandLineChoice(choice); }
+QString TrackingWindow::languageChoice() const { return languageMenu_->storedChoice(); }
 
 // The form's texts, then those the code sets (the title keeps the Moon's
 // position, the rotator frame its link's state).
@@ -484,7 +359,7 @@ void TrackingWindow::retranslate() {
   const QString title = windowTitle();
   ui->retranslateUi(this);
   setWindowTitle(title);
-  showTips();
+  if (moonFrame_) moonFrame_->showTips();
   if (rotatorFrame_) rotatorFrame_->refresh();
 }
 
@@ -519,12 +394,12 @@ void TrackingWindow::setTracksWhileListing(bool on) { ui->trackWhileOpenAction->
 // the tick stops as long as the window is open.
 void TrackingWindow::runListingWindow(QDialog& window) {
   if (tracksWhileListing())
-    displayHeld_ = true;
+    moonFrame_->setHeld(true);
   else
     session_->timer()->stop();
   window.exec();
-  if (displayHeld_) {
-    displayHeld_ = false;
+  if (moonFrame_->held()) {
+    moonFrame_->setHeld(false);
     if (session_->instant().isValid()) showClock(session_->instant());
     if (const auto moon = session_->moon(); moon && moon->utc.isValid()) showMoon(*moon);
   }
@@ -576,3 +451,4 @@ void TrackingWindow::createRotatorFrame() {
   connect(rotatorFrame_, &RotatorFrame::positionsChanged, this, &TrackingWindow::showRotatorOnSky);
   session_->setRotator(rotatorFrame_->link());
 }
+bool TrackingWindow::displayHeld() const { return moonFrame_->held(); }

@@ -13,7 +13,8 @@
 #include "tracking/tracking_session.h"
 
 class QDialog;
-class QActionGroup;
+class LanguageMenu;
+class MoonFrame;
 class QPushButton;
 class QLabel;
 class QRadioButton;
@@ -90,7 +91,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // line's (--language) wins for this run until the operator chooses.
   void chooseLanguage(const QString& choice);
   void setCommandLineLanguage(const QString& choice);
-  QString languageChoice() const { return storedLanguage_; }
+  QString languageChoice() const;
 
   // Installed layout: "Carpeta de archivos..." in the file menu asks for the
   // folder saved listings, reports and plans go to (kept as SAVEDIR= in
@@ -103,7 +104,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   bool tracksWhileListing() const;
   void setTracksWhileListing(bool on);
   // The clock and position boxes stand still (a listing window is open).
-  bool displayHeld() const { return displayHeld_; }
+  bool displayHeld() const;
 
   // What stops the child windows' long work; handed to the pass listing and
   // visibility windows, cleared of Escape each time this window is active.
@@ -132,11 +133,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
 
   // Construction, step by step.
   void createLanguageMenu();
-  QString effectiveLanguageChoice() const;
-  void applyLanguageChoice();
-  void checkLanguageAction();
   void retranslate();
-  void showTips();
   void fixWindowSize();
   void createSession();
   void fillLists();
@@ -153,10 +150,8 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void pushInputs();
   void showClock(const QDateTime& utc);
   void showMoon(const TrackingSession::Moon& moon);
-  void showEmeFailure(const TrackingSession::EmeFailure& failure);
   void showSkyTrack(const QList<MoonTrackPoint>& points);
   void showRotatorOnSky();
-  void colourElevation();
 
 
   void onActivated();
@@ -180,11 +175,9 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   SkyPlot* skyPlot_ = nullptr;
   QString appVersion_;
   bool centred_ = false;
-  bool displayHeld_ = false;
   QString lastRefusal_;  // the refused locator last logged
   bool askingExit_ = false;
   bool exitConfirmed_ = false;
-  QString storedLanguage_ = QStringLiteral("auto");
-  QString commandLineLanguage_;
-  QActionGroup* languageGroup_ = nullptr;
+  LanguageMenu* languageMenu_ = nullptr;
+  MoonFrame* moonFrame_ = nullptr;
 };

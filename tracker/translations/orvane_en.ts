@@ -184,6 +184,22 @@
         <source>%1; sin cifras DX</source>
         <translation>%1; no DX figures</translation>
     </message>
+    <message>
+        <source>EME: respuesta ilegible de trackd</source>
+        <translation>EME: unreadable reply from trackd</translation>
+    </message>
+    <message>
+        <source>EME: trackd rechazó la consulta (HTTP %1)</source>
+        <translation>EME: trackd refused the request (HTTP %1)</translation>
+    </message>
+    <message>
+        <source>EME: %1</source>
+        <translation>EME: %1</translation>
+    </message>
+    <message>
+        <source>EME: sin respuesta de trackd</source>
+        <translation>EME: no reply from trackd</translation>
+    </message>
 </context>
 <context>
     <name>FolderTexts</name>
@@ -387,6 +403,13 @@
     </message>
 </context>
 <context>
+    <name>LanguageMenu</name>
+    <message>
+        <source>No se pudo cargar el idioma %1</source>
+        <translation>Could not load the language %1</translation>
+    </message>
+</context>
+<context>
     <name>LocalDaemonFields</name>
     <message>
         <source>Iniciar %1 local</source>
@@ -419,6 +442,17 @@
     <message>
         <source>%1 modelos (%2 -l)</source>
         <translation>%1 models (%2 -l)</translation>
+    </message>
+</context>
+<context>
+    <name>MoonFrame</name>
+    <message>
+        <source>Pérdida de trayecto de esta ventana: dos veces la pérdida en espacio libre hasta la distancia de la Luna en la banda elegida, sin la reflexión en la Luna (no es la pérdida EME de la ecuación del radar, unos 252 dB a 144 MHz)</source>
+        <translation>Path loss in this window: twice the free-space loss to the Moon’s distance on the chosen band, without the lunar reflection (not the EME path loss of the radar equation, about 252 dB at 144 MHz)</translation>
+    </message>
+    <message>
+        <source>Banda en MHz: la de la pérdida de trayecto, del panel EME y de la radio; se guarda en Config.txt</source>
+        <translation>Band in MHz: used for the path loss, the EME panel and the radio; saved in Config.txt</translation>
     </message>
 </context>
 <context>
@@ -1175,14 +1209,6 @@
         <translation>not visible!</translation>
     </message>
     <message>
-        <source>EME: respuesta ilegible de trackd</source>
-        <translation>EME: unreadable reply from trackd</translation>
-    </message>
-    <message>
-        <source>EME: sin respuesta de trackd</source>
-        <translation>EME: no reply from trackd</translation>
-    </message>
-    <message>
         <source>No se pudo crear Config.txt (%1); valores por defecto</source>
         <translation>Could not create Config.txt (%1); default values</translation>
     </message>
@@ -1197,10 +1223,6 @@
     <message>
         <source>No se pudo guardar la configuración.</source>
         <translation>Could not save the settings.</translation>
-    </message>
-    <message>
-        <source>No se pudo cargar el idioma %1</source>
-        <translation>Could not load the language %1</translation>
     </message>
     <message>
         <source>Carpeta de los archivos guardados</source>
@@ -1223,24 +1245,8 @@
         <translation>Rotator and radio keep following the Moon while the pass list or the visibility window is open; the time and figures in this window stay at the moment they were opened</translation>
     </message>
     <message>
-        <source>EME: trackd rechazó la consulta (HTTP %1)</source>
-        <translation>EME: trackd refused the request (HTTP %1)</translation>
-    </message>
-    <message>
-        <source>EME: %1</source>
-        <translation>EME: %1</translation>
-    </message>
-    <message>
         <source>Config.txt: la banda «%1» no está en la lista; queda %2 MHz</source>
         <translation>Config.txt: band “%1” is not in the list; staying on %2 MHz</translation>
-    </message>
-    <message>
-        <source>Pérdida de trayecto de esta ventana: dos veces la pérdida en espacio libre hasta la distancia de la Luna en la banda elegida, sin la reflexión en la Luna (no es la pérdida EME de la ecuación del radar, unos 252 dB a 144 MHz)</source>
-        <translation>Path loss in this window: twice the free-space loss to the Moon’s distance on the chosen band, without the lunar reflection (not the EME path loss of the radar equation, about 252 dB at 144 MHz)</translation>
-    </message>
-    <message>
-        <source>Banda en MHz: la de la pérdida de trayecto, del panel EME y de la radio; se guarda en Config.txt</source>
-        <translation>Band in MHz: used for the path loss, the EME panel and the radio; saved in Config.txt</translation>
     </message>
 </context>
 <context>
