@@ -37,6 +37,7 @@
 #include "rig/rig_link.h"
 #include "tracking/language_menu.h"
 #include "tracking/moon_frame.h"
+#include "tracking/sky_view.h"
 #include "tracking/radio_frame.h"
 #include "tracking/rig_panel.h"
 #include "tracking/rotator_frame.h"
@@ -54,7 +55,6 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
   installFontSubstitutes();
   ui->setupUi(this);
   applyFontSizes();
-  createSkyPlot();
   fixWindowSize();
   createSession();
   fillLists();
@@ -77,7 +77,7 @@ void TrackingWindow::fixWindowSize() {
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   // 13230 x 2940 twips of client area below the menu bar (the form's
   // central widget), the sky plot's dock beside it.
-  setFixedSize(882 + skyPlotWidth(), kClientHeight + ui->menubar->sizeHint().height());
+  setFixedSize(882 + SkyView::dockWidth(this), kClientHeight + ui->menubar->sizeHint().height());
 }
 
 void TrackingWindow::createSession() {
@@ -89,8 +89,6 @@ void TrackingWindow::createSession() {
   connect(session_, &TrackingSession::emeChanged, this, [this](const EmeFigures& figures) {
     lastRefusal_.clear();
     eme_->showFigures(figures);
-    skyPlot_->model().setSun(SkyPlotModel::AzEl{figures.sunAzDeg, figures.sunElDeg});
-    skyPlot_->update();
   });
   connect(session_, &TrackingSession::emeFailed, ui->emePanel, &EmePanel::showFailure);
   // A refused locator: in the EME panel's red line each tick, in the log once.
@@ -100,9 +98,7 @@ void TrackingWindow::createSession() {
     lastRefusal_ = why;
     addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + why);
   });
-  connect(session_, &TrackingSession::skyTrackChanged, this, &TrackingWindow::showSkyTrack);
-  connect(session_, &TrackingSession::skyTrackFailed, this,
-          [this] { skyPlot_->setNote(tr("sin trayectoria de trackd")); });
+  skyView_ = new SkyView(ui->skyPlot, ui->skyDock, ui->myLocatorEdit, session_, this);
   splash_ = new SplashWindow(this);
 }
 
@@ -216,16 +212,12 @@ QString TrackingWindow::bandText() const { return ui->bandCombo->currentText(); 
 
 void TrackingWindow::showClock(const QDateTime& utc) {
   moonFrame_->showClock(utc);
-  skyPlot_->model().setNow(utc);
-  skyPlot_->update();
 }
 
 void TrackingWindow::showMoon(const TrackingSession::Moon& moon) {
   if (moonFrame_->showMoon(moon))
     setWindowTitle(QStringLiteral("Orvane ") + appVersion_ + QStringLiteral(" (") + ui->azimuthEdit->text() +
                    QStringLiteral(" ") + ui->elevationEdit->text() + QStringLiteral(")"));
-  skyPlot_->model().setMoon(SkyPlotModel::AzEl{moon.azDeg, moon.elDeg});
-  skyPlot_->update();
   if (!moonFrame_->held()) emit positionShown();
 }
 
@@ -448,7 +440,8 @@ void TrackingWindow::createRotatorFrame() {
                                     ui->sentFrameLabel, ui->nextFrameLabel, ui->readBackLabel},
                                    [this](const QString& line) { logRotatorLine(line); }, this);
   connect(ui->rotatorSettingsAction, &QAction::triggered, rotatorFrame_, &RotatorFrame::openSettings);
-  connect(rotatorFrame_, &RotatorFrame::positionsChanged, this, &TrackingWindow::showRotatorOnSky);
+  connect(rotatorFrame_, &RotatorFrame::positionsChanged, this, [this] { skyView_->showRotator(*rotatorLink()); });
   session_->setRotator(rotatorFrame_->link());
 }
 bool TrackingWindow::displayHeld() const { return moonFrame_->held(); }
+SkyPlot* TrackingWindow::skyPlot() const { return ui->skyPlot; }

@@ -26,6 +26,7 @@ class EmePanel;
 class RigLink;
 class RadioFrame;
 class SkyPlot;
+class SkyView;
 
 namespace Ui {
 class TrackingWindow;
@@ -79,7 +80,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // The radio link and its panel; the session gives the link its Doppler.
   RigLink* rigLink() const;
 
-  SkyPlot* skyPlot() const { return skyPlot_; }
+  SkyPlot* skyPlot() const;
 
   // The confirmed exit without the question (on SIGINT, SIGTERM, SIGHUP):
   // settings saved (a failure said on stderr), rotator port closed, services
@@ -142,16 +143,12 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void createShortcuts();
   void createRigPanel();
   void createRotatorFrame();
-  void createSkyPlot();
-  int skyPlotWidth() const;
   void applyFontSizes();
 
   // What the session reports.
   void pushInputs();
   void showClock(const QDateTime& utc);
   void showMoon(const TrackingSession::Moon& moon);
-  void showSkyTrack(const QList<MoonTrackPoint>& points);
-  void showRotatorOnSky();
 
 
   void onActivated();
@@ -172,7 +169,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   StopRequests stopRequests_;
   EmePanel* eme_ = nullptr;
   RadioFrame* radioFrame_ = nullptr;
-  SkyPlot* skyPlot_ = nullptr;
+  SkyView* skyView_ = nullptr;
   QString appVersion_;
   bool centred_ = false;
   QString lastRefusal_;  // the refused locator last logged

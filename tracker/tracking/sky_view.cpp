@@ -1,0 +1,60 @@
+#include "tracking/sky_view.h"
+
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QStyle>
+
+#include "charts/sky_plot.h"
+#include "rotator/rotator_link.h"
+#include "tracking/tracking_session.h"
+
+namespace {
+
+std::optional<SkyPlotModel::AzEl> azEl(const std::optional<RotatorLink::Position>& p) {
+  if (!p) return std::nullopt;
+  return SkyPlotModel::AzEl{p->azDeg, p->elDeg};
+}
+
+}  // namespace
+
+SkyView::SkyView(SkyPlot* plot, QDockWidget* dock, QLineEdit* locatorEdit, TrackingSession* session, QObject* parent)
+    : QObject(parent), plot_(plot) {
+  dock->setTitleBarWidget(new QWidget(dock));  // an empty one: a form cannot say "no title bar"
+  connect(locatorEdit, &QLineEdit::textChanged, this, [this] {
+    plot_->model().clearTrack();
+    plot_->model().setMoon(std::nullopt);
+    plot_->model().setSun(std::nullopt);
+    plot_->update();
+  });
+  connect(session, &TrackingSession::ticked, this, [this](const QDateTime& utc) {
+    plot_->model().setNow(utc);
+    plot_->update();
+  });
+  connect(session, &TrackingSession::moonChanged, this, [this](const TrackingSession::Moon& moon) {
+    plot_->model().setMoon(SkyPlotModel::AzEl{moon.azDeg, moon.elDeg});
+    plot_->update();
+  });
+  connect(session, &TrackingSession::emeChanged, this, [this](const EmeFigures& figures) {
+    plot_->model().setSun(SkyPlotModel::AzEl{figures.sunAzDeg, figures.sunElDeg});
+    plot_->update();
+  });
+  connect(session, &TrackingSession::skyTrackChanged, this, [this](const QList<MoonTrackPoint>& points) {
+    plot_->model().setTrack(points);
+    plot_->setNote(QString());
+    plot_->update();
+  });
+  connect(session, &TrackingSession::skyTrackFailed, this, [this] {
+    plot_->setNote(QCoreApplication::translate("TrackingWindow", "sin trayectoria de trackd"));
+  });
+}
+
+int SkyView::dockWidth(const QWidget* window) {
+  return SkyPlot::kWidth + window->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, window);
+}
+
+void SkyView::showRotator(const RotatorLink& link) {
+  plot_->model().setCommanded(azEl(link.commanded()));
+  plot_->model().setActual(azEl(link.readBack()));
+  plot_->update();
+}
