@@ -79,3 +79,13 @@ void MoonFrame::colourElevation() {
   p.setColor(QPalette::Text, readLeadingNumber(ui_.elevationEdit->text()) >= 0 ? kElevationUp : kElevationDown);
   ui_.elevationEdit->setPalette(p);
 }
+
+void MoonFrame::loadBand(const std::optional<QString>& band, QStringList* problems) {
+  if (!band) return;
+  const int index = ui_.bandCombo->findText(band->trimmed());
+  if (index >= 0)
+    ui_.bandCombo->setCurrentIndex(index);
+  else
+    problems->append(QCoreApplication::translate("TrackingWindow", "Config.txt: la banda «%1» no está en la lista; queda %2 MHz")
+                         .arg(*band, ui_.bandCombo->currentText()));
+}

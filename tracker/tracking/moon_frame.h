@@ -5,6 +5,8 @@
 // caption and the boxes stand still at the instant the listing reads.
 #pragma once
 #include <QObject>
+#include <QStringList>
+#include <optional>
 
 #include "tracking/tracking_session.h"
 
@@ -28,6 +30,9 @@ class MoonFrame : public QObject {
   bool showClock(const QDateTime& utc);
   bool showMoon(const TrackingSession::Moon& moon);
   void setHeld(bool held) { held_ = held; }
+  // Config.txt's BAND=: a band the list does not hold leaves it as it was
+  // and is named in `problems`.
+  void loadBand(const std::optional<QString>& band, QStringList* problems);
   bool held() const { return held_; }
   // The path loss's and the band's tooltips, in the language of the moment.
   void showTips();

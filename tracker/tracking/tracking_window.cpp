@@ -1,18 +1,11 @@
 #include "tracking_window.h"
 
-#include <QActionGroup>
 #include <QApplication>
-#include <QLocale>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QShortcut>
 #include <QTimer>
-#include <QToolButton>
-#include <cmath>
-#include <cstdio>
 
 #include "orvane_version.h"
 #include "splash_window.h"
@@ -23,29 +16,18 @@
 #include "shared/clock_log.h"
 #include "shared/input_checks.h"
 #include "shared/locator_key_filter.h"
-#include "shared/locator_numbers.h"
-#include "shared/path_loss.h"
-#include "shared/program_language.h"
-#include "shared/number_text.h"
-#include "client/position_reply.h"
 #include "shared/seams.h"
 #include "shared/services.h"
 #include "shared/station_folders.h"
 #include "shared/window_common.h"
-#include "charts/sky_plot.h"
 #include "tracking/eme_panel.h"
-#include "rig/rig_link.h"
 #include "tracking/language_menu.h"
 #include "tracking/moon_frame.h"
+#include "tracking/program_exit.h"
 #include "tracking/sky_view.h"
 #include "tracking/radio_frame.h"
-#include "tracking/rig_panel.h"
 #include "tracking/rotator_frame.h"
 #include "rotator/rotator_link.h"
-#include "rotator/rotator_settings_dialog.h"
-#include "tracking/rotator_texts.h"
-#include "client/error_reply.h"
-#include "client/pass_reply.h"
 #include "ui_tracking_window.h"
 #include "visibility/visibility_window.h"
 
@@ -58,6 +40,9 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
   fixWindowSize();
   createSession();
   fillLists();
+  exit_ = new ProgramExit(this, *seams_, appVersion_,
+                          {[this] { session_->timer()->stop(); }, [this](QString* error) { return saveSettings(error); },
+                           [this] { stopServices(); }});
   createRotatorFrame();
   createEmePanel();
   createRigPanel();
@@ -96,7 +81,7 @@ void TrackingWindow::createSession() {
     eme_->showProblem(why);
     if (why == lastRefusal_) return;
     lastRefusal_ = why;
-    addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + why);
+    log(why);
   });
   skyView_ = new SkyView(ui->skyPlot, ui->skyDock, ui->myLocatorEdit, session_, this);
   splash_ = new SplashWindow(this);
@@ -187,7 +172,7 @@ void TrackingWindow::startUp() {
     if (isProcessRunning(image)) return;
     QString error;
     if (!startService(launch, image, &error))
-      addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + tr("No se pudo iniciar %1: %2").arg(image, error));
+      log(tr("No se pudo iniciar %1: %2").arg(image, error));
   };
   for (qsizetype i = 0; i < serviceImages.size(); ++i) {
     if (i > 0) splash_->setStatus(tr("cargando servers ..."));
@@ -230,10 +215,10 @@ void TrackingWindow::loadSettings() {
   QString error;
   ConfigValues values;
   if (!ensureConfigFile(*seams_, &error)) {
-    addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + tr("No se pudo crear Config.txt (%1); valores por defecto").arg(error));
+    log(tr("No se pudo crear Config.txt (%1); valores por defecto").arg(error));
     values = parseConfigText(defaultConfigText());
   } else if (!readConfigFile(*seams_, &values, &error)) {
-    addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + tr("No se pudo leer Config.txt (%1)").arg(error));
+    log(tr("No se pudo leer Config.txt (%1)").arg(error));
     return;
   }
   QStringList problems;  // bad values, each logged once and replaced by its default
@@ -242,18 +227,10 @@ void TrackingWindow::loadSettings() {
   rotatorFrame_->load(values, &problems);
   eme_->setSettings(values.dxGrid.value_or(eme_->dxLocator()), values.emeBeam.value_or(eme_->beamText()),
                     values.emeTrx.value_or(eme_->trxText()));
-  if (values.band) {
-    const int index = ui->bandCombo->findText(values.band->trimmed());
-    if (index >= 0)
-      ui->bandCombo->setCurrentIndex(index);
-    else
-      addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' +
-                              tr("Config.txt: la banda «%1» no está en la lista; queda %2 MHz")
-                                  .arg(*values.band, ui->bandCombo->currentText()));
-  }
+  moonFrame_->loadBand(values.band, &problems);
   if (values.trackWhileOpen) setTracksWhileListing(values.trackWhileOpen->trimmed() != QLatin1String("0"));
   radioFrame_->load(values.rig, &problems);
-  for (const QString& problem : problems) addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + problem);
+  for (const QString& problem : problems) log(problem);
   if (seams_->installed) seams_->chosenSaveFolder = values.saveDir.value_or(QString());
   languageMenu_->setStoredChoice(values.language.value_or(QString()));  // unknown: Automatic
 }
@@ -278,48 +255,19 @@ void TrackingWindow::stopServices() {
   for (const QString& image : serviceImages) killProcessesByName(image);
 }
 
-bool TrackingWindow::askExit() {
-  const auto answer = seams_->messageBox(this, QMessageBox::Question, QStringLiteral("Orvane"),
-                                        tr("Sale de Orvane %1?").arg(appVersion_),
-                                        QMessageBox::Yes | QMessageBox::No);
-  return answer == QMessageBox::Yes;
-}
-
 void TrackingWindow::closeEvent(QCloseEvent* event) {
-  if (exitConfirmed_) {
+  if (exit_->confirmed()) {
     event->accept();
     return;
   }
   event->ignore();
-  if (askingExit_) return;
-  askingExit_ = true;
-  const bool yes = askExit();
-  askingExit_ = false;
-  if (!yes || exitConfirmed_) return;  // (a signal may have ended it meanwhile)
-
-  runConfirmedExit(true);
+  if (!exit_->askAndRun()) return;
   event->accept();
   if (endProgram) endProgram();
 }
 
 void TrackingWindow::exitWithoutQuestion() {
-  if (exitConfirmed_) return;
-  runConfirmedExit(false);
-  if (endProgram) endProgram();
-}
-
-void TrackingWindow::runConfirmedExit(bool interactive) {
-  exitConfirmed_ = true;
-  session_->timer()->stop();
-  QString error;
-  if (!saveSettings(&error)) {
-    const QString text = tr("No se pudo guardar la configuración.") + QStringLiteral("\r\n") + error;
-    if (interactive)
-      seams_->showMessage(this, QMessageBox::Warning, QStringLiteral("Orvane"), text);
-    else
-      std::fprintf(stderr, "orvane: %s\n", qPrintable(text.simplified()));
-  }
-  stopServices();
+  if (exit_->runWithoutQuestion() && endProgram) endProgram();
 }
 
 void TrackingWindow::onActivated() {
@@ -331,14 +279,14 @@ void TrackingWindow::onActivated() {
 void TrackingWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::LanguageChange) retranslate();
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !exitConfirmed_) onActivated();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !exit_->confirmed()) onActivated();
 }
 
 // --- The language ------------------------------------------------------------
 
 void TrackingWindow::createLanguageMenu() {
   languageMenu_ = new LanguageMenu(ui->menubar, ui->languageMenu, ui->automaticLanguageAction,
-                                   [this](const QString& line) { addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + line); },
+                                   [this](const QString& line) { log(line); },
                                    this);
 }
 void TrackingWindow::chooseLanguage(const QString& choice) { languageMenu_->choose(choice); }
@@ -420,7 +368,7 @@ void TrackingWindow::openPlannerWindow() {
 void TrackingWindow::createRigPanel() {
   radioFrame_ = new RadioFrame(
       ui->rigPanel, [this] { return ui->bandCombo->currentText(); },
-      [this](const QString& line) { addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + line); }, this);
+      [this](const QString& line) { log(line); }, this);
   session_->setRig(radioFrame_->link());
   connect(session_, &TrackingSession::dopplerFailed, radioFrame_, &RadioFrame::showDopplerProblem);
   connect(session_, &TrackingSession::dopplerApplied, radioFrame_, &RadioFrame::showDopplerApplied);
@@ -445,3 +393,5 @@ void TrackingWindow::createRotatorFrame() {
 }
 bool TrackingWindow::displayHeld() const { return moonFrame_->held(); }
 SkyPlot* TrackingWindow::skyPlot() const { return ui->skyPlot; }
+
+void TrackingWindow::log(const QString& line) { addLog(ui->logList, formatUtc(seams_->utcNow()) + u' ' + line); }

@@ -15,6 +15,7 @@
 class QDialog;
 class LanguageMenu;
 class MoonFrame;
+class ProgramExit;
 class QPushButton;
 class QLabel;
 class QRadioButton;
@@ -128,10 +129,6 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // What a confirmed exit does before the program ends; a failed save is
-  // shown in a message box when `interactive`, else written to stderr.
-  void runConfirmedExit(bool interactive);
-
   // Construction, step by step.
   void createLanguageMenu();
   void retranslate();
@@ -139,6 +136,8 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void createSession();
   void fillLists();
   void logRotatorLine(const QString& text);
+  // A line in the log after the clock.
+  void log(const QString& line);
   void createEmePanel();
   void createShortcuts();
   void createRigPanel();
@@ -156,7 +155,6 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void openPassListWindow();
   void openVisibilityWindow();
   void openPlannerWindow();
-  bool askExit();
   // Where settings, saved files and the services are: on stderr, and in the
   // log in the installed layout.
   void reportPlaces();
@@ -173,8 +171,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   QString appVersion_;
   bool centred_ = false;
   QString lastRefusal_;  // the refused locator last logged
-  bool askingExit_ = false;
-  bool exitConfirmed_ = false;
   LanguageMenu* languageMenu_ = nullptr;
   MoonFrame* moonFrame_ = nullptr;
+  ProgramExit* exit_ = nullptr;
 };
