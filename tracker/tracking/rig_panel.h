@@ -18,12 +18,12 @@ class RigPanel;
 class RigPanel : public QGroupBox {
   Q_OBJECT
  public:
+  explicit RigPanel(QWidget* parent = nullptr);
+  ~RigPanel() override;
+
   // Panel size inside the tracking window (the form's).
   static constexpr int kWidth = 850;
   static constexpr int kHeight = 88;
-
-  explicit RigPanel(QWidget* parent = nullptr);
-  ~RigPanel() override;
 
   // The sked as typed; a refused one is none in settings().
   SkedReading skedReading() const;

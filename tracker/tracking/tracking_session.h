@@ -106,8 +106,8 @@ class TrackingSession : public QObject {
   void refreshNextRise();
   void refreshSkyTrack();
 
-  const Seams& seams_;
   Inputs inputs_;
+  const Seams& seams_;
   QTimer* timer_ = nullptr;
   QDateTime instant_;
   std::optional<Moon> moon_;
