@@ -96,7 +96,7 @@ void PassChartWindow::showPasses(const PassChartData& data) {
                       kAosColour, data.aosMarkers());
   los_ = markerSeries(QStringLiteral("losMarkers"), QStringLiteral("LOS"),
                       QScatterSeries::MarkerShapeRotatedRectangle, kLosColour, data.losMarkers());
-  edge_ = markerSeries(QStringLiteral("listingEdgeMarkers"), QStringLiteral("Inicio/fin del listado"),
+  edge_ = markerSeries(QStringLiteral("listingEdgeMarkers"), tr("Inicio/fin del listado"),
                        QScatterSeries::MarkerShapeRectangle, kListingEdgeColour, data.listingEdgeMarkers());
   c->addSeries(aos_);
   c->addSeries(los_);
@@ -118,12 +118,12 @@ void PassChartWindow::showPasses(const PassChartData& data) {
   for (const PassCurve& pass : data.passes()) {
     const QString aosTime = hourMinute(qint64(pass.aos.at.x())), losTime = hourMinute(qint64(pass.los.at.x()));
     if (pass.aos.set && pass.aos.listingEdge)
-      view()->addPinnedLabel(pass.aos.at, QStringLiteral("inicio del listado ") + aosTime, kListingEdgeColour,
+      view()->addPinnedLabel(pass.aos.at, tr("inicio del listado %1").arg(aosTime), kListingEdgeColour,
                              Qt::AlignTop | Qt::AlignRight);
     else if (pass.aos.set)
       view()->addPinnedLabel(pass.aos.at, QStringLiteral("AOS ") + aosTime, kAosColour, Qt::AlignTop | Qt::AlignLeft);
     if (pass.los.set && pass.los.listingEdge)
-      view()->addPinnedLabel(pass.los.at, QStringLiteral("fin del listado ") + losTime, kListingEdgeColour,
+      view()->addPinnedLabel(pass.los.at, tr("fin del listado %1").arg(losTime), kListingEdgeColour,
                              Qt::AlignTop | Qt::AlignLeft);
     else if (pass.los.set)
       view()->addPinnedLabel(pass.los.at, QStringLiteral("LOS ") + losTime, kLosColour,

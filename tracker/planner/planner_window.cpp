@@ -135,7 +135,7 @@ void PlannerWindow::computePlan() {
   const QString locator = locatorEdit_->text().trimmed().toUpper();
   const QString dx = dxEdit_->text().trimmed().toUpper();
   // Locators that are not ones are refused here, before any request.
-  const QString refused = !isStationLocator(locator)             ? locatorRefusedText(QStringLiteral("Locator"), locator)
+  const QString refused = !isStationLocator(locator)             ? locatorRefusedText(tr("Locator"), locator)
                           : !dx.isEmpty() && !isStationLocator(dx) ? locatorRefusedText(QStringLiteral("DX"), dx)
                                                                    : QString();
   if (!refused.isEmpty()) {
@@ -171,7 +171,7 @@ void PlannerWindow::showReply(const LoopbackHttpClient::Reply& reply) {
   if (reply.status != 200) {
     const QString said = errorReplyText(reply.body);
     return fail(said.isEmpty() ? tr("passd rechazó la consulta (HTTP %1)").arg(reply.status)
-                               : QStringLiteral("passd: ") + serviceRefusalText(said));
+                               : tr("passd: %1").arg(serviceRefusalText(said)));
   }
   const auto days = parsePlanReply(reply.body);
   if (!days) return fail(tr("passd: respuesta ilegible"));

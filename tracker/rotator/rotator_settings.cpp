@@ -1,9 +1,16 @@
 #include "rotator_settings.h"
 
+#include <QCoreApplication>
+
 #include "shared/config_checks.h"
 #include "shared/port_number.h"
 
 namespace {
+
+// The context of these texts in the catalogues.
+struct RotatorSettingsTexts {
+  Q_DECLARE_TR_FUNCTIONS(RotatorSettingsTexts)
+};
 
 QString text(double d) { return QString::number(d, 'g', 10); }
 QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -48,7 +55,7 @@ class Reader {
   // A pair of limits that does not make a range: both keep the defaults.
   void pairProblem(const char* lowKey, const char* highKey, double low, double high) {
     if (!problems_) return;
-    problems_->append(QStringLiteral("Config.txt: %1=%2 y %3=%4 no forman un margen; se usan %5 y %6")
+    problems_->append(RotatorSettingsTexts::tr("Config.txt: %1=%2 y %3=%4 no forman un margen; se usan %5 y %6")
                           .arg(QLatin1String(lowKey), shown(lowKey), QLatin1String(highKey), shown(highKey), text(low),
                                text(high)));
   }
@@ -56,7 +63,7 @@ class Reader {
  private:
   bool has(const char* key) const { return v_.contains(QLatin1String(key)); }
   QString value(const char* key) const { return v_.value(QLatin1String(key)); }
-  QString shown(const char* key) const { return has(key) ? value(key) : QStringLiteral("(falta)"); }
+  QString shown(const char* key) const { return has(key) ? value(key) : RotatorSettingsTexts::tr("(falta)"); }
   void bad(const char* key, const QString& used) {
     if (problems_) problems_->append(badSettingLine(QLatin1String(key), value(key), used));
   }

@@ -2,6 +2,7 @@
 
 #include "shared/input_checks.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
@@ -9,6 +10,11 @@
 #include "port_number.h"
 
 namespace {
+
+// The context of these texts in the catalogues.
+struct ConfigChecks {
+  Q_DECLARE_TR_FUNCTIONS(ConfigChecks)
+};
 
 bool isControl(QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0); }
 
@@ -65,8 +71,8 @@ QString badSettingLine(const QString& key, const QString& value, const QString& 
   QString shown;
   for (const QChar c : value.left(40)) shown += isControl(c) ? QChar(u'?') : c;
   if (value.size() > 40) shown += QStringLiteral("…");
-  return QStringLiteral("Config.txt: %1=%2 no es válido; ").arg(key, shown) +
-         (used.isEmpty() ? QStringLiteral("se deja vacío") : QStringLiteral("se usa ") + used);
+  if (used.isEmpty()) return ConfigChecks::tr("Config.txt: %1=%2 no es válido; se deja vacío").arg(key, shown);
+  return ConfigChecks::tr("Config.txt: %1=%2 no es válido; se usa %3").arg(key, shown, used);
 }
 
 void checkConfigValues(ConfigValues* v, QStringList* problems) {

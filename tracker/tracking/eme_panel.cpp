@@ -40,28 +40,32 @@ EmePanel::EmePanel(QWidget* parent) : QGroupBox(parent), ui(new Ui::EmePanel) {
   // Settings are plain positive numbers, with a point or a comma.
   const QRegularExpression settingNumber(QStringLiteral("^[0-9]{0,4}([.,][0-9]{0,2})?$"));
   for (QLineEdit* edit : {ui->beamEdit, ui->trxEdit}) edit->setValidator(new QRegularExpressionValidator(settingNumber, edit));
-  // What each figure is.
+  showTips();
+}
+
+// What each figure is (again when the language changes).
+void EmePanel::showTips() {
   const std::pair<QWidget*, const char*> tips[] = {
-      {ui->dxLocatorEdit, "Locator de la estación DX (AA00 o AA00AA); vacío: sin DX"},
-      {ui->beamEdit, "Ancho del haz de la antena en grados; vacío: el de la banda"},
-      {ui->trxEdit, "Temperatura de ruido del receptor en kelvin"},
-      {ui->dopplerEdit, "Doppler de los ecos propios a la frecuencia de la banda, en Hz"},
-      {ui->dopplerRateEdit, "Cambio del Doppler de los ecos propios, en Hz por minuto"},
-      {ui->dxDopplerEdit, "Doppler de la señal del DX oída aquí, en Hz (el DX sin corregir)"},
-      {ui->dxDopplerRateEdit, "Cambio del Doppler de la señal del DX, en Hz por minuto"},
-      {ui->echoDelayEdit, "Retardo del eco, ida y vuelta a la Luna, en segundos"},
-      {ui->moonDecEdit, "Declinación de la Luna en grados"},
-      {ui->spreadEdit, "Ensanchamiento de los ecos propios por la libración, en Hz"},
-      {ui->dxSpreadEdit, "Ensanchamiento de la señal del DX oída aquí, en Hz"},
-      {ui->dpolEdit, "Diferencia de polarización espacial entre esta estación y el DX, en grados"},
-      {ui->dpolLossEdit, "Pérdida por la diferencia de polarización con el DX, en dB"},
-      {ui->tskyEdit, "Temperatura del cielo detrás de la Luna a la frecuencia de la banda, en kelvin"},
-      {ui->dgrdEdit, "Degradación del ruido por el cielo detrás de la Luna frente al cielo más frío, en dB"},
-      {ui->sunAzEdit, "Azimut del Sol en grados"},
-      {ui->sunElEdit, "Elevación del Sol en grados"},
-      {ui->sunMoonEdit, "Separación Sol-Luna en grados; en rojo bajo 10°"},
+      {ui->dxLocatorEdit, QT_TR_NOOP("Locator de la estación DX (AA00 o AA00AA); vacío: sin DX")},
+      {ui->beamEdit, QT_TR_NOOP("Ancho del haz de la antena en grados; vacío: el de la banda")},
+      {ui->trxEdit, QT_TR_NOOP("Temperatura de ruido del receptor en kelvin")},
+      {ui->dopplerEdit, QT_TR_NOOP("Doppler de los ecos propios a la frecuencia de la banda, en Hz")},
+      {ui->dopplerRateEdit, QT_TR_NOOP("Cambio del Doppler de los ecos propios, en Hz por minuto")},
+      {ui->dxDopplerEdit, QT_TR_NOOP("Doppler de la señal del DX oída aquí, en Hz (el DX sin corregir)")},
+      {ui->dxDopplerRateEdit, QT_TR_NOOP("Cambio del Doppler de la señal del DX, en Hz por minuto")},
+      {ui->echoDelayEdit, QT_TR_NOOP("Retardo del eco, ida y vuelta a la Luna, en segundos")},
+      {ui->moonDecEdit, QT_TR_NOOP("Declinación de la Luna en grados")},
+      {ui->spreadEdit, QT_TR_NOOP("Ensanchamiento de los ecos propios por la libración, en Hz")},
+      {ui->dxSpreadEdit, QT_TR_NOOP("Ensanchamiento de la señal del DX oída aquí, en Hz")},
+      {ui->dpolEdit, QT_TR_NOOP("Diferencia de polarización espacial entre esta estación y el DX, en grados")},
+      {ui->dpolLossEdit, QT_TR_NOOP("Pérdida por la diferencia de polarización con el DX, en dB")},
+      {ui->tskyEdit, QT_TR_NOOP("Temperatura del cielo detrás de la Luna a la frecuencia de la banda, en kelvin")},
+      {ui->dgrdEdit, QT_TR_NOOP("Degradación del ruido por el cielo detrás de la Luna frente al cielo más frío, en dB")},
+      {ui->sunAzEdit, QT_TR_NOOP("Azimut del Sol en grados")},
+      {ui->sunElEdit, QT_TR_NOOP("Elevación del Sol en grados")},
+      {ui->sunMoonEdit, QT_TR_NOOP("Separación Sol-Luna en grados; en rojo bajo 10°")},
   };
-  for (const auto& [box, tip] : tips) box->setToolTip(QString::fromUtf8(tip));
+  for (const auto& [box, tip] : tips) box->setToolTip(tr(tip));
 }
 
 EmePanel::~EmePanel() { delete ui; }
@@ -100,7 +104,7 @@ void EmePanel::showFigures(const EmeFigures& f) {
   ui->dpolLossEdit->setText(f.dx ? number(f.dx->dpolLossDb, 1) : none);
   // The DX station's Moon, and its figures greyed while it is below the DX's horizon.
   const bool dxMoonDown = f.dx && f.dx->elDeg < 0;
-  ui->dxMoonLabel->setText(f.dx ? QStringLiteral("Luna en el DX: Az %1°  El %2°%3")
+  ui->dxMoonLabel->setText(f.dx ? tr("Luna en el DX: Az %1°  El %2°%3")
                                       .arg(number(f.dx->azDeg, 1), number(f.dx->elDeg, 1, true),
                                            dxMoonDown ? QStringLiteral("  —  ") + dxMoonBelowHorizonText() : QString())
                                 : QString());
@@ -115,8 +119,7 @@ void EmePanel::showFigures(const EmeFigures& f) {
   palette.setColor(QPalette::Base, f.sunMoonDeg < kSunWarningDeg ? kSunNearColour : QColor(Qt::white));
   sunMoon->setPalette(palette);
   ui->emeProblemLabel->setText(!ui->dxLocatorEdit->text().isEmpty() && dxLocatorForFigures().isEmpty()
-                                   ? locatorRefusedText(QStringLiteral("DX Grid"), ui->dxLocatorEdit->text()) +
-                                         QStringLiteral("; sin cifras DX")
+                                   ? tr("%1; sin cifras DX").arg(dxLocatorRefusedText(ui->dxLocatorEdit->text()))
                                    : QString());
 }
 
@@ -124,7 +127,9 @@ void EmePanel::showProblem(const QString& text) { ui->emeProblemLabel->setText(t
 
 void EmePanel::changeEvent(QEvent* event) {
   QGroupBox::changeEvent(event);
-  if (event->type() == QEvent::LanguageChange) ui->retranslateUi(this);
+  if (event->type() != QEvent::LanguageChange) return;
+  ui->retranslateUi(this);
+  showTips();
 }
 
 // Why the figures did not come, worded for the operator.
@@ -135,9 +140,9 @@ void EmePanel::showFailure(const TrackingSession::EmeFailure& failure) {
       showProblem(tr("EME: respuesta ilegible de trackd"));
       return;
     case Kind::Refused:
-      showProblem(QStringLiteral("EME: ") + (failure.serviceMessage.isEmpty()
-                                                       ? QStringLiteral("trackd rechazó la consulta (HTTP %1)").arg(failure.status)
-                                                       : serviceRefusalText(failure.serviceMessage)));
+      showProblem(failure.serviceMessage.isEmpty()
+                      ? tr("EME: trackd rechazó la consulta (HTTP %1)").arg(failure.status)
+                      : tr("EME: %1").arg(serviceRefusalText(failure.serviceMessage)));
       return;
     case Kind::NoReply:
       showProblem(tr("EME: sin respuesta de trackd"));

@@ -49,5 +49,6 @@ class EmePanel : public QGroupBox {
   void changeEvent(QEvent* event) override;
 
  private:
+  void showTips();
   Ui::EmePanel* ui;
 };

@@ -18,16 +18,21 @@ const QColor kElevationDown(128, 0, 0);
 
 MoonFrame::MoonFrame(const Controls& controls, QObject* parent) : QObject(parent), ui_(controls) {
   fillBands();
+  showTips();
+  QPalette p = ui_.elevationEdit->palette();
+  p.setColor(QPalette::Text, kElevationDown);
+  ui_.elevationEdit->setPalette(p);
+  connect(ui_.elevationEdit, &QLineEdit::textChanged, this, &MoonFrame::colourElevation);
+}
+
+// What the path loss and the band are (again when the language changes).
+void MoonFrame::showTips() {
   ui_.pathLossEdit->setToolTip(
       tr("Pérdida de trayecto de esta ventana: dos veces la pérdida en espacio libre hasta la distancia de la "
          "Luna en la banda elegida, sin la reflexión en la Luna (no es la pérdida EME de la ecuación del "
          "radar, unos 252 dB a 144 MHz)"));
   ui_.bandCombo->setToolTip(tr("Banda en MHz: la de la pérdida de trayecto, del panel EME y de la radio; "
                                "se guarda en Config.txt"));
-  QPalette p = ui_.elevationEdit->palette();
-  p.setColor(QPalette::Text, kElevationDown);
-  ui_.elevationEdit->setPalette(p);
-  connect(ui_.elevationEdit, &QLineEdit::textChanged, this, &MoonFrame::colourElevation);
 }
 
 // The three bands of old keep their places; the others follow from the

@@ -34,6 +34,8 @@ class MoonFrame : public QObject {
   // and is named in `problems`.
   void loadBand(const std::optional<QString>& band, QStringList* problems);
   bool held() const { return held_; }
+  // The path loss's and the band's tooltips, in the language of the moment.
+  void showTips();
 
  private:
   void fillBands();

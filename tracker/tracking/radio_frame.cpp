@@ -20,16 +20,16 @@ RadioFrame::RadioFrame(RigPanel* panel, std::function<QString()> band, std::func
   connect(link_, &RigLink::changed, this, [this] {
     panel_->showLink(*link_);
     // Back after a loss: the red line about rigctld goes.
-    if (link_->linked() && panel_->problem().startsWith(QStringLiteral("rigctld"))) panel_->showProblem(QString());
+    if (link_->linked()) clearProblem(Problem::Link);
   });
   connect(link_, &RigLink::lost, this, [this](const RigFailure& f) {
     log_(rigLostLogText(f));
-    panel_->showProblem(rigLostText(f));
+    showProblem(Problem::Link, rigLostText(f));
   });
   connect(link_, &RigLink::logged, this, [this](const RigEvent& e) { log_(rigEventText(e)); });
   connect(link_, &RigLink::failed, this, [this](const RigFailure& f) {
     log_(rigFailureLogText(f));
-    panel_->showProblem(rigFailureText(f));
+    showProblem(Problem::Link, rigFailureText(f));
   });
 }
 
@@ -40,10 +40,10 @@ void RadioFrame::settingsEdited() {
   const qint64 before = link_->settings().skedHz;
   link_->setSettings(panel_->settings(link_->settings()));
   if (sked.kind == SkedReading::Kind::Refused) {
-    panel_->showProblem(sked.reason);
+    showProblem(Problem::Sked, sked.reason);
     return;
   }
-  if (panel_->problem().startsWith(QStringLiteral("Sked:"))) panel_->showProblem(QString());
+  clearProblem(Problem::Sked);
   if (sked.kind == SkedReading::Kind::Empty && before > 0) log_(skedClearedText());
   checkSkedBand();
 }
@@ -59,11 +59,11 @@ void RadioFrame::checkSkedBand() {
   const RigSettings& s = link_->settings();
   const QString band = band_();
   if (s.mode != DopplerMode::Off && s.skedHz > 0 && !skedInBand(s.skedHz, parseDecimal(band)))
-    panel_->showProblem(tr("La frecuencia del sked (%1 MHz) no está en la banda elegida (%2 MHz)")
+    showProblem(Problem::SkedBand, tr("La frecuencia del sked (%1 MHz) no está en la banda elegida (%2 MHz)")
                             .arg(s.skedHz / 1e6, 0, 'f', 3)
                             .arg(band));
-  else if (panel_->problem().startsWith(tr("La frecuencia")))
-    panel_->showProblem(QString());
+  else
+    clearProblem(Problem::SkedBand);
 }
 
 void RadioFrame::toggle() {
@@ -71,7 +71,7 @@ void RadioFrame::toggle() {
     link_->disconnectRig();
     return;
   }
-  panel_->showProblem(QString());
+  showProblem(Problem::None, QString());
   settingsEdited();
   link_->connectRig();
 }
@@ -86,20 +86,29 @@ void RadioFrame::load(const QMap<QString, QString>& values, QStringList* problem
 QMap<QString, QString> RadioFrame::save() const { return rigSettingsToConfig(panel_->settings(link_->settings())); }
 
 void RadioFrame::showDopplerApplied() {
-  if (panel_->problem().startsWith(tr("Radio:"))) panel_->showProblem(QString());
+  clearProblem(Problem::Doppler);
 }
 
 void RadioFrame::showDopplerProblem(TrackingSession::DopplerProblem problem) {
   switch (problem) {
     case TrackingSession::DopplerProblem::DxNeeded:
-      panel_->showProblem(tr("Radio: el modo DX necesita el DX Grid del panel EME"));
+      showProblem(Problem::Doppler, tr("Radio: el modo DX necesita el DX Grid del panel EME"));
       return;
     case TrackingSession::DopplerProblem::StalePosition:
-      panel_->showProblem(tr("Radio: la posición de la Luna tiene más de %1 s; no se envía nada")
-                              .arg(TrackingSession::kStalePositionSecs));
+      showProblem(Problem::Doppler, tr("Radio: la posición de la Luna tiene más de %1 s; no se envía nada")
+                                        .arg(TrackingSession::kStalePositionSecs));
       return;
     case TrackingSession::DopplerProblem::NoFigures:
       break;
   }
-  panel_->showProblem(tr("Radio: sin Doppler de trackd; la corrección no cambia"));
+  showProblem(Problem::Doppler, tr("Radio: sin Doppler de trackd; la corrección no cambia"));
+}
+
+void RadioFrame::showProblem(Problem kind, const QString& text) {
+  shown_ = text.isEmpty() ? Problem::None : kind;
+  panel_->showProblem(text);
+}
+
+void RadioFrame::clearProblem(Problem kind) {
+  if (shown_ == kind) showProblem(Problem::None, QString());
 }

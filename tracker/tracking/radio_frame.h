@@ -43,11 +43,17 @@ class RadioFrame : public QObject {
   void showDopplerProblem(TrackingSession::DopplerProblem problem);
 
  private:
+  // What the panel's red line says, so that it is taken back when that
+  // cause is gone, whatever the language of its words.
+  enum class Problem { None, Link, Sked, SkedBand, Doppler };
   void settingsEdited();
+  void showProblem(Problem kind, const QString& text);
+  void clearProblem(Problem kind);
 
   RigPanel* panel_ = nullptr;
   RigLink* link_ = nullptr;
   std::function<QString()> band_;
   std::function<void(const QString&)> log_;
   QWidget* window_ = nullptr;
+  Problem shown_ = Problem::None;
 };

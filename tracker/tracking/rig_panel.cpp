@@ -30,8 +30,7 @@ RigPanel::RigPanel(QWidget* parent) : QGroupBox(parent), ui(new Ui::RigPanel) {
   // The sked is read when typing ends (MHz with decimals or whole hertz) and
   // refused with a reason; no key is dropped on the way.
   ui->rigSkedEdit->setMaxLength(24);
-  ui->rigSkedEdit->setToolTip(QStringLiteral("Frecuencia del sked: MHz con decimales (1296.100) o Hz enteros (1296100000); "
-                                             "vacío: sin corrección"));
+  showTips();
   ui->rigStepEdit->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]{0,6}$")), ui->rigStepEdit));
 
@@ -97,11 +96,18 @@ void RigPanel::showLink(const RigLink& link) {
 void RigPanel::showProblem(const QString& text) { ui->rigProblemLabel->setText(text); }
 QString RigPanel::problem() const { return ui->rigProblemLabel->text(); }
 
+// What the sked box takes (again when the language changes).
+void RigPanel::showTips() {
+  ui->rigSkedEdit->setToolTip(tr("Frecuencia del sked: MHz con decimales (1296.100) o Hz enteros (1296100000); "
+                                 "vacío: sin corrección"));
+}
+
 void RigPanel::changeEvent(QEvent* event) {
   QGroupBox::changeEvent(event);
   if (event->type() != QEvent::LanguageChange) return;
   const QString problem = ui->rigProblemLabel->text();
   ui->retranslateUi(this);
+  showTips();
   ui->rigProblemLabel->setText(problem);
   if (shownLink_) showLink(*shownLink_);
 }

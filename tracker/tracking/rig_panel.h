@@ -45,6 +45,7 @@ class RigPanel : public QGroupBox {
   void changeEvent(QEvent* event) override;
 
  private:
+  void showTips();
   Ui::RigPanel* ui;
   const RigLink* shownLink_ = nullptr;  // the link showLink showed last
 };

@@ -330,6 +330,7 @@ void TrackingWindow::retranslate() {
   const QString title = windowTitle();
   ui->retranslateUi(this);
   setWindowTitle(title);
+  if (moonFrame_) moonFrame_->showTips();
   if (rotatorFrame_) rotatorFrame_->refresh();
 }
 

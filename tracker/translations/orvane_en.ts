@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="es">
 <context>
+    <name>ConfigChecks</name>
+    <message>
+        <source>Config.txt: %1=%2 no es válido; se deja vacío</source>
+        <translation>Config.txt: %1=%2 is not valid; left empty</translation>
+    </message>
+    <message>
+        <source>Config.txt: %1=%2 no es válido; se usa %3</source>
+        <translation>Config.txt: %1=%2 is not valid; using %3</translation>
+    </message>
+</context>
+<context>
     <name>ConfigFile</name>
     <message>
         <source>%1 existe pero no es un archivo</source>
@@ -91,11 +102,99 @@
     </message>
     <message>
         <source>Azimut y elevación de la Luna vistos desde el DX Grid</source>
-        <translation>Azimuth and elevation of the Moon as seen from the DX Grid</translation>
+        <translation>Moon azimuth and elevation as seen from the DX Grid</translation>
+    </message>
+    <message>
+        <source>Locator de la estación DX (AA00 o AA00AA); vacío: sin DX</source>
+        <translation>Locator of the DX station (AA00 or AA00AA); empty: no DX</translation>
+    </message>
+    <message>
+        <source>Ancho del haz de la antena en grados; vacío: el de la banda</source>
+        <translation>Antenna beamwidth in degrees; empty: the band default</translation>
+    </message>
+    <message>
+        <source>Temperatura de ruido del receptor en kelvin</source>
+        <translation>Receiver noise temperature in kelvin</translation>
+    </message>
+    <message>
+        <source>Doppler de los ecos propios a la frecuencia de la banda, en Hz</source>
+        <translation>Doppler shift of your own echoes at the band frequency, in Hz</translation>
+    </message>
+    <message>
+        <source>Cambio del Doppler de los ecos propios, en Hz por minuto</source>
+        <translation>Doppler rate of your own echoes, in Hz per minute</translation>
+    </message>
+    <message>
+        <source>Doppler de la señal del DX oída aquí, en Hz (el DX sin corregir)</source>
+        <translation>Doppler shift of the DX signal heard here, in Hz (DX not correcting)</translation>
+    </message>
+    <message>
+        <source>Cambio del Doppler de la señal del DX, en Hz por minuto</source>
+        <translation>Doppler rate of the DX signal, in Hz per minute</translation>
+    </message>
+    <message>
+        <source>Retardo del eco, ida y vuelta a la Luna, en segundos</source>
+        <translation>Echo delay, round trip to the Moon, in seconds</translation>
+    </message>
+    <message>
+        <source>Declinación de la Luna en grados</source>
+        <translation>Moon declination in degrees</translation>
+    </message>
+    <message>
+        <source>Ensanchamiento de los ecos propios por la libración, en Hz</source>
+        <translation>Libration spreading of your own echoes, in Hz</translation>
+    </message>
+    <message>
+        <source>Ensanchamiento de la señal del DX oída aquí, en Hz</source>
+        <translation>Spreading of the DX signal heard here, in Hz</translation>
+    </message>
+    <message>
+        <source>Diferencia de polarización espacial entre esta estación y el DX, en grados</source>
+        <translation>Spatial polarisation offset between this station and the DX, in degrees</translation>
+    </message>
+    <message>
+        <source>Pérdida por la diferencia de polarización con el DX, en dB</source>
+        <translation>Polarisation mismatch loss with the DX, in dB</translation>
+    </message>
+    <message>
+        <source>Temperatura del cielo detrás de la Luna a la frecuencia de la banda, en kelvin</source>
+        <translation>Sky temperature behind the Moon at the band frequency, in kelvin</translation>
+    </message>
+    <message>
+        <source>Degradación del ruido por el cielo detrás de la Luna frente al cielo más frío, en dB</source>
+        <translation>Noise degradation from the sky behind the Moon against the coldest sky, in dB</translation>
+    </message>
+    <message>
+        <source>Azimut del Sol en grados</source>
+        <translation>Sun azimuth in degrees</translation>
+    </message>
+    <message>
+        <source>Elevación del Sol en grados</source>
+        <translation>Sun elevation in degrees</translation>
+    </message>
+    <message>
+        <source>Separación Sol-Luna en grados; en rojo bajo 10°</source>
+        <translation>Sun-Moon separation in degrees; red below 10°</translation>
+    </message>
+    <message>
+        <source>Luna en el DX: Az %1°  El %2°%3</source>
+        <translation>Moon at the DX: Az %1°  El %2°%3</translation>
+    </message>
+    <message>
+        <source>%1; sin cifras DX</source>
+        <translation>%1; no DX figures</translation>
     </message>
     <message>
         <source>EME: respuesta ilegible de trackd</source>
         <translation>EME: unreadable reply from trackd</translation>
+    </message>
+    <message>
+        <source>EME: trackd rechazó la consulta (HTTP %1)</source>
+        <translation>EME: trackd refused the request (HTTP %1)</translation>
+    </message>
+    <message>
+        <source>EME: %1</source>
+        <translation>EME: %1</translation>
     </message>
     <message>
         <source>EME: sin respuesta de trackd</source>
@@ -177,6 +276,133 @@
     </message>
 </context>
 <context>
+    <name>InputChecks</name>
+    <message>
+        <source>Mi Grid</source>
+        <translation>My Grid</translation>
+    </message>
+    <message>
+        <source>DX Grid</source>
+        <translation>DX Grid</translation>
+    </message>
+    <message>
+        <source>La altura (m)</source>
+        <translation>The height (m)</translation>
+    </message>
+    <message>
+        <source>La banda (MHz)</source>
+        <translation>The band (MHz)</translation>
+    </message>
+    <message>
+        <source>Haz (°)</source>
+        <translation>Beam (°)</translation>
+    </message>
+    <message>
+        <source>Trx (K)</source>
+        <translation>Trx (K)</translation>
+    </message>
+    <message>
+        <source>La hora UTC</source>
+        <translation>The UTC time</translation>
+    </message>
+    <message>
+        <source>Días</source>
+        <translation>Days</translation>
+    </message>
+    <message>
+        <source>%1 «%2» no es un locator válido (AA00 o AA00AA: letras A-R, cifras, letras A-X)</source>
+        <translation>%1 “%2” is not a valid locator (AA00 or AA00AA: letters A-R, digits, letters A-X)</translation>
+    </message>
+    <message>
+        <source>: rotor y radio sin órdenes</source>
+        <translation>: no commands to rotator and radio</translation>
+    </message>
+    <message>
+        <source>escriba MHz con decimales (1296.100) o Hz enteros (1296100000)</source>
+        <translation>type MHz with decimals (1296.100) or whole Hz (1296100000)</translation>
+    </message>
+    <message>
+        <source>Sked: «%1» no es una frecuencia; %2</source>
+        <translation>Sked: “%1” is not a frequency; %2</translation>
+    </message>
+    <message>
+        <source>Sked: «%1» tiene más de 6 decimales (la radio se ajusta al hercio)</source>
+        <translation>Sked: “%1” has more than 6 decimals (the radio tunes to the hertz)</translation>
+    </message>
+    <message>
+        <source>Sked: «%1» está por encima de 300 GHz</source>
+        <translation>Sked: “%1” is above 300 GHz</translation>
+    </message>
+    <message>
+        <source>Sked: «%1» es menos de 1 MHz; %2</source>
+        <translation>Sked: “%1” is below 1 MHz; %2</translation>
+    </message>
+    <message>
+        <source>Sked vacío: corrección Doppler desactivada</source>
+        <translation>Sked empty: Doppler correction off</translation>
+    </message>
+    <message>
+        <source>DX: Luna bajo el horizonte</source>
+        <translation>DX: Moon below the horizon</translation>
+    </message>
+    <message>
+        <source>mayor que %1</source>
+        <translation>greater than %1</translation>
+    </message>
+    <message>
+        <source>al menos %1</source>
+        <translation>at least %1</translation>
+    </message>
+    <message>
+        <source> y como mucho %1</source>
+        <translation> and at most %1</translation>
+    </message>
+    <message>
+        <source>%1 debe ser %2 (se escribió %3)</source>
+        <translation>%1 must be %2 (typed: %3)</translation>
+    </message>
+    <message>
+        <source>%1 debe ser un número (se escribió %2)</source>
+        <translation>%1 must be a number (typed: %2)</translation>
+    </message>
+    <message>
+        <source>%1 debe ser un número entero (se escribió %2)</source>
+        <translation>%1 must be a whole number (typed: %2)</translation>
+    </message>
+    <message>
+        <source>%1 está fuera de rango (se escribió %2)</source>
+        <translation>%1 is out of range (typed: %2)</translation>
+    </message>
+    <message>
+        <source>Falta %1</source>
+        <translation>%1 is missing</translation>
+    </message>
+    <message>
+        <source>no es un locator válido (AA00 o AA00AA: letras A-R, cifras, letras A-X)</source>
+        <translation>is not a valid locator (AA00 or AA00AA: letters A-R, digits, letters A-X)</translation>
+    </message>
+    <message>
+        <source>%1 está fuera de la efeméride del servicio</source>
+        <translation>%1 is outside the service&apos;s ephemeris</translation>
+    </message>
+    <message>
+        <source>%1 no es válido</source>
+        <translation>%1 is not valid</translation>
+    </message>
+    <message>
+        <source>El locator %1</source>
+        <translation>The locator %1</translation>
+    </message>
+    <message>
+        <source>La fecha está fuera de la efeméride del servicio</source>
+        <translation>The date is outside the service&apos;s ephemeris</translation>
+    </message>
+    <message>
+        <source>La banda (MHz) da cifras imposibles de calcular</source>
+        <translation>The band (MHz) gives figures that cannot be computed</translation>
+    </message>
+</context>
+<context>
     <name>LanguageMenu</name>
     <message>
         <source>No se pudo cargar el idioma %1</source>
@@ -222,11 +448,11 @@
     <name>MoonFrame</name>
     <message>
         <source>Pérdida de trayecto de esta ventana: dos veces la pérdida en espacio libre hasta la distancia de la Luna en la banda elegida, sin la reflexión en la Luna (no es la pérdida EME de la ecuación del radar, unos 252 dB a 144 MHz)</source>
-        <translation>This window&apos;s path loss: twice the free-space loss to the Moon&apos;s distance in the chosen band, without the Moon&apos;s reflection (not the radar-equation EME path loss, about 252 dB at 144 MHz)</translation>
+        <translation>Path loss in this window: twice the free-space loss to the Moon’s distance on the chosen band, without the lunar reflection (not the EME path loss of the radar equation, about 252 dB at 144 MHz)</translation>
     </message>
     <message>
         <source>Banda en MHz: la de la pérdida de trayecto, del panel EME y de la radio; se guarda en Config.txt</source>
-        <translation>Band in MHz: that of the path loss, the EME panel and the radio; kept in Config.txt</translation>
+        <translation>Band in MHz: used for the path loss, the EME panel and the radio; saved in Config.txt</translation>
     </message>
 </context>
 <context>
@@ -276,6 +502,18 @@
             <numerusform>%n pass. Hover over the chart.</numerusform>
             <numerusform>%n passes. Hover over the chart.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Inicio/fin del listado</source>
+        <translation>Start/end of listing</translation>
+    </message>
+    <message>
+        <source>inicio del listado %1</source>
+        <translation>start of listing %1</translation>
+    </message>
+    <message>
+        <source>fin del listado %1</source>
+        <translation>end of listing %1</translation>
     </message>
 </context>
 <context>
@@ -474,20 +712,16 @@
         <source>passd rechazó la consulta (HTTP %1)</source>
         <translation>passd refused the request (HTTP %1)</translation>
     </message>
+    <message>
+        <source>passd: %1</source>
+        <translation>passd: %1</translation>
+    </message>
 </context>
 <context>
     <name>RadioFrame</name>
     <message>
         <source>La frecuencia del sked (%1 MHz) no está en la banda elegida (%2 MHz)</source>
         <translation>The sked frequency (%1 MHz) is not in the chosen band (%2 MHz)</translation>
-    </message>
-    <message>
-        <source>La frecuencia</source>
-        <translation>The sked frequency</translation>
-    </message>
-    <message>
-        <source>Radio:</source>
-        <translation>Radio:</translation>
     </message>
     <message>
         <source>Radio: el modo DX necesita el DX Grid del panel EME</source>
@@ -598,6 +832,10 @@
     <message>
         <source>Desconectar</source>
         <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>Frecuencia del sked: MHz con decimales (1296.100) o Hz enteros (1296100000); vacío: sin corrección</source>
+        <translation>Sked frequency: MHz with decimals (1296.100) or whole Hz (1296100000); empty: no correction</translation>
     </message>
     <message>
         <source>Radio: reconectando…</source>
@@ -738,6 +976,17 @@
     <message>
         <source>Puerto</source>
         <translation>Port</translation>
+    </message>
+</context>
+<context>
+    <name>RotatorSettingsTexts</name>
+    <message>
+        <source>Config.txt: %1=%2 y %3=%4 no forman un margen; se usan %5 y %6</source>
+        <translation>Config.txt: %1=%2 and %3=%4 do not make a range; using %5 and %6</translation>
+    </message>
+    <message>
+        <source>(falta)</source>
+        <translation>(missing)</translation>
     </message>
 </context>
 <context>
@@ -1036,15 +1285,15 @@
     </message>
     <message>
         <source>Seguir la Luna con Buscar o Ventanas abiertas</source>
-        <translation>Follow the Moon while Search or Windows are open</translation>
+        <translation>Track the Moon while Search or Windows is open</translation>
     </message>
     <message>
         <source>Rotor y radio siguen a la Luna mientras la lista de pasos o la ventana de visibilidad están abiertas; la hora y las cifras de esta ventana quedan en el instante en que se abrieron</source>
-        <translation>Rotator and radio follow the Moon while the pass listing or the visibility window is open; this window&apos;s time and figures stay at the instant they were opened</translation>
+        <translation>Rotator and radio keep following the Moon while the pass list or the visibility window is open; the time and figures in this window stay at the moment they were opened</translation>
     </message>
     <message>
         <source>Config.txt: la banda «%1» no está en la lista; queda %2 MHz</source>
-        <translation>Config.txt: the band «%1» is not in the list; %2 MHz is kept</translation>
+        <translation>Config.txt: band “%1” is not in the list; staying on %2 MHz</translation>
     </message>
     <message>
         <source>Otra copia de Orvane pidió esta ventana</source>
