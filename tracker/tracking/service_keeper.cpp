@@ -1,5 +1,8 @@
 #include "tracking/service_keeper.h"
 
+#include "client/pass_reply.h"
+#include "client/position_reply.h"
+
 #include <QDir>
 #include <QTimer>
 
@@ -79,4 +82,29 @@ QList<qint64> ServiceKeeper::startedPids() const {
   QList<qint64> pids;
   for (const Kept& k : kept_) pids << k.pid;
   return pids;
+}
+
+// The services by their role: the first image is trackd's, the second passd's.
+// Each is known by a request only it answers correctly.
+QList<ServiceKeeper::Service> ServiceKeeper::byRole(const QStringList& serviceImages) {
+  QList<ServiceKeeper::Service> list;
+  for (qsizetype i = 0; i < serviceImages.size() && i < 2; ++i) {
+    if (i == 0)
+      list.append({serviceImages[i], &Seams::trackdBase,
+                   positionRequestPath(QStringLiteral("JJ00AA"), QStringLiteral("2000-01-01 00:00:00"), QStringLiteral("0")),
+                   [](const QByteArray& body) {
+                     PositionReply r;
+                     return parsePositionReply(body, &r);
+                   }});
+    else
+      list.append({serviceImages[i], &Seams::passdBase,
+                   passRequestPath(QStringLiteral("JJ00AA"), QStringLiteral("2000-01-01 00:00:00"), 2, QStringLiteral("0"),
+                                   QStringLiteral("144")),
+                   [](const QByteArray& body) {
+                     for (const QString& line : passReplyLines(body))
+                       if (line.startsWith(QLatin1String("DATA|")) || line.startsWith(QLatin1String("INFO|"))) return true;
+                     return false;
+                   }});
+  }
+  return list;
 }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "shared/seams.h"
@@ -43,6 +44,9 @@ class ServiceKeeper : public QObject {
   QList<qint64> startedPids() const;
 
   static constexpr qint64 kRestartGapMs = 60 * 1000;
+  // trackd's and passd's roles for the images given (trackd's first), each
+  // known by a request only it answers correctly.
+  static QList<Service> byRole(const QStringList& serviceImages);
   static constexpr int kWatchIntervalMs = 2000;
   static constexpr int kProbeTimeoutMs = 3000;
 

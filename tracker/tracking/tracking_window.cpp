@@ -29,8 +29,6 @@
 #include "tracking/rotator_frame.h"
 #include "rotator/rotator_link.h"
 #include "tracking/service_keeper.h"
-#include "client/pass_reply.h"
-#include "client/position_reply.h"
 #include "ui_tracking_window.h"
 #include "visibility/visibility_window.h"
 
@@ -172,7 +170,7 @@ void TrackingWindow::startUp() {
   splash_->setStatus(tr("cargando servers ..."));
   QCoreApplication::processEvents();
 
-  services_->setServices(serviceList());
+  services_->setServices(ServiceKeeper::byRole(serviceImages));
   services_->startMissing(StationFolders::serviceLaunch(*seams_));
 
   loadSettings();
@@ -249,31 +247,6 @@ bool TrackingWindow::saveSettings(QString* error) {
 void TrackingWindow::stopServices() {
   rotatorLink()->shutdown();
   services_->stopOwn();
-}
-
-// The services by their role: the first image is trackd's, the second passd's.
-// Each is known by a request only it answers correctly.
-QList<ServiceKeeper::Service> TrackingWindow::serviceList() const {
-  QList<ServiceKeeper::Service> list;
-  for (qsizetype i = 0; i < serviceImages.size() && i < 2; ++i) {
-    if (i == 0)
-      list.append({serviceImages[i], &Seams::trackdBase,
-                   positionRequestPath(QStringLiteral("JJ00AA"), QStringLiteral("2000-01-01 00:00:00"), QStringLiteral("0")),
-                   [](const QByteArray& body) {
-                     PositionReply r;
-                     return parsePositionReply(body, &r);
-                   }});
-    else
-      list.append({serviceImages[i], &Seams::passdBase,
-                   passRequestPath(QStringLiteral("JJ00AA"), QStringLiteral("2000-01-01 00:00:00"), 2, QStringLiteral("0"),
-                                   QStringLiteral("144")),
-                   [](const QByteArray& body) {
-                     for (const QString& line : passReplyLines(body))
-                       if (line.startsWith(QLatin1String("DATA|")) || line.startsWith(QLatin1String("INFO|"))) return true;
-                     return false;
-                   }});
-  }
-  return list;
 }
 
 void TrackingWindow::raiseFromAnotherCopy() {

@@ -151,7 +151,6 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void createShortcuts();
   void createRigPanel();
   void createRotatorFrame();
-  QList<ServiceKeeper::Service> serviceList() const;
   void applyFontSizes();
 
   // What the session reports.
