@@ -1,5 +1,7 @@
 #include "rig_link.h"
 
+#include <QDateTime>
+
 #include <QTimer>
 
 #include <algorithm>
@@ -56,7 +58,9 @@ void RigLink::setSettings(const RigSettings& s) {
 }
 
 void RigLink::connectRig() {
+  daemonListensByMs_ = 0;
   if (settings_.startDaemon) {
+    const bool wasRunning = daemon_.running();
     if (const auto why = daemon_.ensureRunning(settings_.daemonModel, settings_.daemonDevice, settings_.daemonSpeed,
                                                settings_.port)) {
       RigFailure f{RigFailure::Kind::DaemonStart, address()};
@@ -64,6 +68,8 @@ void RigLink::connectRig() {
       emit failed(f);
       return;
     }
+    // A freshly started daemon needs a moment before it listens.
+    if (!wasRunning) daemonListensByMs_ = QDateTime::currentMSecsSinceEpoch() + kDaemonStartMs;
   }
   retryTimer_->stop();
   state_ = State::Connecting;
@@ -142,7 +148,8 @@ void RigLink::onFailed(const HamlibFailure& failure) {
     retryTimer_->start(retryDelayMs_);
     return;
   }
-  if (state_ == State::Connecting && ++connectTries_ < kConnectTries) {
+  const bool daemonStarting = daemon_.running() && QDateTime::currentMSecsSinceEpoch() < daemonListensByMs_;
+  if (state_ == State::Connecting && (++connectTries_ < kConnectTries || daemonStarting)) {
     QTimer::singleShot(100, this, [this] {
       if (state_ == State::Connecting) client_.connectTo(settings_.host, settings_.port);
     });

@@ -110,6 +110,9 @@ class RigLink : public QObject {
   bool waitingPtt_ = false;
   static constexpr int kConnectTries = 3;
   int connectTries_ = 0;
+  // Until then our own freshly started rigctld may not listen yet: keep trying.
+  static constexpr qint64 kDaemonStartMs = 5000;
+  qint64 daemonListensByMs_ = 0;
   QTimer* retryTimer_ = nullptr;
   int retryDelayMs_ = 0;
 };

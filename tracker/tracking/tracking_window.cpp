@@ -149,7 +149,11 @@ void TrackingWindow::createShortcuts() {
     edit->installEventFilter(this);
 }
 
-TrackingWindow::~TrackingWindow() { delete ui; }
+TrackingWindow::~TrackingWindow() {
+  // Boxes losing the focus as they go report an edit; nothing may answer it now.
+  for (QWidget* w : findChildren<QWidget*>()) w->blockSignals(true);
+  delete ui;
+}
 
 void TrackingWindow::applyFontSizes() {
   // The form keeps whole points; the window's faces are 9.75 pt, the menu's 8.25 pt.
