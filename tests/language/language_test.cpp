@@ -226,6 +226,7 @@ class LanguageTest : public QObject {
     w.chooseLanguage(QStringLiteral("en"));
     w.show();
     QVERIFY2(untranslated(visibleTexts(&w)).isEmpty(), qPrintable(untranslated(visibleTexts(&w)).join(" | ")));
+    saveScreenshot(&w, QStringLiteral("tracking_window_en"));
     QCOMPARE(w.findChild<QLabel*>(QStringLiteral("latitudeLabel"))->text(), QStringLiteral("Latitude"));
 
     PassListWindow passes(&w, &w.stopRequests(), &w);
@@ -238,6 +239,8 @@ class LanguageTest : public QObject {
     QVERIFY2(untranslated(visibleTexts(&visibilityChart)).isEmpty(), qPrintable(untranslated(visibleTexts(&visibilityChart)).join(" | ")));
     PlannerWindow planner(&w, &w);
     QVERIFY2(untranslated(visibleTexts(&planner)).isEmpty(), qPrintable(untranslated(visibleTexts(&planner)).join(" | ")));
+    planner.show();
+    saveScreenshot(&planner, QStringLiteral("planner_en"));
     QVERIFY(visibleTexts(&planner).contains(QStringLiteral("Compute")));
     // No model list read (a dialog here lives shorter than rotctl -l).
     RotatorSettingsDialog::listProgram() = QStringLiteral("/nonexistent/rotctl");
