@@ -138,9 +138,7 @@ void RigLink::onFailed(const HamlibFailure& failure) {
     if (state_ == State::Linked) {
       state_ = State::Retrying;
       retryDelayMs_ = kFirstRetryMs;
-      RigFailure f{RigFailure::Kind::Link, address()};
-      f.hamlib = failure;
-      emit lost(f);
+      emit lost(linkFailure(failure));
       emit changed();
     } else {
       retryDelayMs_ = std::min(retryDelayMs_ * 2, kLastRetryMs);
@@ -157,8 +155,12 @@ void RigLink::onFailed(const HamlibFailure& failure) {
   }
   state_ = State::Idle;
   waitingPtt_ = false;
+  emit failed(linkFailure(failure));
+  emit changed();
+}
+
+RigFailure RigLink::linkFailure(const HamlibFailure& failure) const {
   RigFailure f{RigFailure::Kind::Link, address()};
   f.hamlib = failure;
-  emit failed(f);
-  emit changed();
+  return f;
 }

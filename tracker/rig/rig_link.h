@@ -99,6 +99,7 @@ class RigLink : public QObject {
   void retry();
   void log(RigEvent::Kind kind);
   QString address() const;
+  RigFailure linkFailure(const HamlibFailure& failure) const;
 
   RigSettings settings_;
   RigctldClient client_;
