@@ -1,6 +1,8 @@
 // The rotator settings dialog: what it shows is what it gives back, and its
 // model list comes from the real `rotctl -l` (or a fallback without it).
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -82,6 +84,26 @@ class RotatorSettingsDialogTest : public QObject {
     for (int i = 0; i < models->count(); ++i) dummy = dummy || models->itemText(i).contains(QLatin1String("Dummy"));
     QVERIFY(dummy);
     QCOMPARE(dialog.settings().daemonModel, 1);
+  }
+
+  // Closed while the model list is still being read (a slow rotctl): the
+  // list ends with the dialog and reaches none of its gone boxes.
+  void closedWhileListing() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString slow = dir.filePath(QStringLiteral("rotctl"));
+    QFile script(slow);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nsleep 5\necho ' 1  Hamlib  Dummy  0.5  Stable  ROT_MODEL_DUMMY'\n");
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    RotatorSettingsDialog::listProgram() = slow;
+    for (int i = 0; i < 3; ++i) {
+      auto* dialog = new RotatorSettingsDialog(RotatorSettings{});
+      dialog->show();
+      QTest::qWait(100);
+      delete dialog;
+    }
   }
 
   // Without rotctl the current model stays and a number can be typed.

@@ -59,6 +59,9 @@ LocalDaemonFields::LocalDaemonFields(const QString& daemon, const QString& liste
 }
 
 LocalDaemonFields::~LocalDaemonFields() {
+  // The dialog's boxes may be gone already: the list still being read
+  // reaches nothing now.
+  process_.disconnect(this);
   if (process_.state() != QProcess::NotRunning) {
     process_.kill();
     process_.waitForFinished(1000);
