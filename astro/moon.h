@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "earth_orientation.h"
 #include "instant.h"
 #include "spk.h"
 
@@ -29,7 +30,9 @@ struct MoonPosition {
 class MoonEphemeris {
  public:
   // Throws astro::Error when the kernel lacks the Sun, Earth or Moon.
-  explicit MoonEphemeris(std::shared_ptr<const SpkFile> kernel);
+  // `earth` gives UT1 - UTC where it has it; without it UT1 = UTC.
+  explicit MoonEphemeris(std::shared_ptr<const SpkFile> kernel,
+                         std::shared_ptr<const EarthOrientation> earth = nullptr);
 
   const SpkFile& kernel() const { return *kernel_; }
   // First and last whole UTC seconds for which moon_position can be evaluated.
@@ -37,14 +40,20 @@ class MoonEphemeris {
   Instant last_instant() const { return last_; }
   // Throws the "outside the ephemeris" astro::Error when t is not covered.
   void check_covered(Instant t) const;
+  // UT1 - UTC at t from the Earth-orientation table, 0 without one or
+  // outside it.
+  double ut1_minus_utc(Instant t) const { return earth_ ? earth_->ut1_minus_utc_or_zero(t) : 0.0; }
+  const EarthOrientation* earth_orientation() const { return earth_.get(); }
 
  private:
   std::shared_ptr<const SpkFile> kernel_;
+  std::shared_ptr<const EarthOrientation> earth_;
   Instant first_, last_;
 };
 
 // Position of the Moon for the observer at the whole UTC second of t (the
-// fraction of a second is dropped). UT1 is taken equal to UTC. Throws
+// fraction of a second is dropped). UT1 - UTC is the ephemeris's
+// (eph.ut1_minus_utc: 0 without an Earth-orientation table). Throws
 // astro::Error when the instant lies outside the ephemeris.
 MoonPosition moon_position(const MoonEphemeris& eph, const Observer& obs, Instant t);
 // The same with a known UT1 - UTC in seconds (|UT1 - UTC| < 0.9 s; used to

@@ -15,27 +15,32 @@ constexpr double kMaxBeam_deg = 90.0;
 
 EmeQuery read_eme_query(const astro::MoonEphemeris& eph, const QueryLookup& query) {
   EmeQuery q;
-  const std::string grid = required_key(query, "grid"), utc = required_key(query, "utc"),
-                    alt = required_key(query, "alt"), mhz = required_key(query, "mhz");
-  q.home = station_of("grid", grid, "alt", alt);
+  const StationText home = station_text(query, kHomeStationKeys, true);
+  const std::string utc = required_key(query, "utc"), alt = required_key(query, "alt"),
+                    mhz = required_key(query, "mhz");
+  const astro::LatLon home_place = station_place(home, kHomeStationKeys);
+  q.home = {home_place.lat_deg, home_place.lon_deg, height_in("alt", alt)};
   q.t = instant_in_kernel(eph, utc);
   q.mhz = decimal_in("mhz", mhz, 0.0, true);
-  q.dx_grid = optional_key(query, "dx");
-  if (q.dx_grid) {
-    const astro::LatLon dx = station_at("dx", *q.dx_grid);
+  const StationText dx = station_text(query, kDxStationKeys, false);
+  q.dx_grid = dx.grid;
+  q.dx_exact = dx.lat.has_value();
+  if (dx.given()) {
+    const astro::LatLon place = station_place(dx, kDxStationKeys);
     const auto dxalt = optional_key(query, "dxalt");
-    q.dx = {dx.lat_deg, dx.lon_deg, dxalt ? height_in("dxalt", *dxalt) : kDefaultDxHeight_m};
+    q.dx = {place.lat_deg, place.lon_deg, dxalt ? height_in("dxalt", *dxalt) : kDefaultDxHeight_m};
   }
   const auto beam = optional_key(query, "beam");
   q.beam_deg = beam ? decimal_in("beam", *beam, 0.0, true, kMaxBeam_deg) : astro::default_beamwidth_deg(q.mhz);
   if (const auto trx = optional_key(query, "trx")) q.trx_k = decimal_in("trx", *trx, 0.0, false);
+  q.refraction = switch_key(query, "refraction");
   return q;
 }
 
 astro::EmeStation station_figures(const astro::MoonEphemeris& eph, const astro::Observer& obs, astro::Instant t,
                                   const char* height_key) {
   try {
-    return astro::eme_station(eph, obs, t);
+    return astro::eme_station(eph, obs, t, eph.ut1_minus_utc(t));
   } catch (const astro::Error& e) {
     fail_on(height_key, e);
   }

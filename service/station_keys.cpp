@@ -22,9 +22,12 @@ astro::LatLon locator_position(std::string_view locator) {
     const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return u >= 'A' && u <= last;
   };
-  for (std::size_t i = 0; i < std::min<std::size_t>(locator.size(), 6); ++i) {
+  // The letters read: the field, the subsquare and (ten characters) the
+  // subsquare tenth's 24th; the digits are grid_to_latlon's.
+  const std::size_t read = std::min<std::size_t>(locator.size(), 10) & ~std::size_t{1};
+  for (std::size_t i = 0; i < read; ++i) {
     const char c = locator[i];
-    const bool ok = i < 2 ? in(c, 'R') : i < 4 ? true : in(c, 'X');  // the digits are grid_to_latlon's
+    const bool ok = i < 2 ? in(c, 'R') : (i < 4 || i == 6 || i == 7) ? true : in(c, 'X');
     if (!ok) throw astro::Error("grid locator outside the Maidenhead ranges: '" + astro::visible_text(std::string_view(&c, 1)) + "'");
   }
   return ll;
@@ -46,6 +49,22 @@ astro::Observer station_of(const char* grid_key, const std::string& grid, const 
                            const std::string& alt) {
   const astro::LatLon ll = station_at(grid_key, grid);
   return {ll.lat_deg, ll.lon_deg, height_in(alt_key, alt)};
+}
+
+StationText station_text(const QueryLookup& query, const StationKeyNames& keys, bool required) {
+  StationText t{optional_key(query, keys.grid), optional_key(query, keys.lat), optional_key(query, keys.lon)};
+  if (t.grid && (t.lat || t.lon))
+    throw QueryError(std::string(keys.grid) + " and " + keys.lat + "/" + keys.lon +
+                     " both given: a station is one or the other");
+  if (t.lat && !t.lon) throw QueryError(std::string("missing key ") + keys.lon);
+  if (t.lon && !t.lat) throw QueryError(std::string("missing key ") + keys.lat);
+  if (required && !t.given()) throw QueryError(std::string("missing key ") + keys.grid);
+  return t;
+}
+
+astro::LatLon station_place(const StationText& text, const StationKeyNames& keys) {
+  if (text.grid) return station_at(keys.grid, *text.grid);
+  return {decimal_in(keys.lat, *text.lat, -90.0, false, 90.0), decimal_in(keys.lon, *text.lon, -180.0, false, 180.0)};
 }
 
 astro::Instant instant_in_kernel(const astro::MoonEphemeris& eph, const std::string& utc) {
