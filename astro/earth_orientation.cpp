@@ -46,7 +46,7 @@ EarthOrientation EarthOrientation::parse(std::string_view text) {
     const std::string_view line = text.substr(0, nl);
     text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
     ++line_no;
-    if (trimmed(line).empty()) continue;
+    if (trimmed(line).empty() || line.front() == '#') continue;
     const std::string_view value = columns(line, 59, 68);
     if (value.empty()) break;  // past the predictions
     const double mjd = number_in(columns(line, 8, 15), "the MJD (columns 8-15)", line_no);

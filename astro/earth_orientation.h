@@ -3,6 +3,7 @@
 // day, the MJD in columns 8-15, the Bulletin A UT1 - UTC in seconds in
 // columns 59-68, its flag (I observed, P predicted) in column 58. Rows past
 // the predictions have the value blank; the series ends at the first of them.
+// Blank lines and lines starting with "#" are skipped.
 #pragma once
 #include <atomic>
 #include <cstddef>

@@ -4,7 +4,7 @@
 Exit 0 when FILE is in the fixed-column form of finals2000A.all / finals.all (one line a day,
 the MJD in columns 8-15, the UT1 flag I or P in column 58, UT1-UTC in seconds in columns 59-68,
 consecutive days, |UT1-UTC| at most 1 s, the series ending at the first line with the value
-blank) and holds at least one value; print one line describing it. Otherwise exit 1 (2 for a
+blank; blank lines and lines starting with "#" skipped) and holds at least one value; print one line describing it. Otherwise exit 1 (2 for a
 usage error) with a one-line reason on stderr. The rules are those the services read the file
 by (astro/earth_orientation.cpp).
 
@@ -47,7 +47,7 @@ def check(path):
     first = last = last_observed = None
     for line_no, line in enumerate(text.split("\n"), start=1):
         line = line.rstrip("\r")
-        if not line.strip():
+        if not line.strip() or line.startswith("#"):
             continue
         if not line[58:68].strip():
             break
