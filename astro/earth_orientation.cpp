@@ -49,6 +49,8 @@ EarthOrientation EarthOrientation::parse(std::string_view text) {
     if (trimmed(line).empty() || line.front() == '#') continue;
     const std::string_view value = columns(line, 59, 68);
     if (value.empty()) break;  // past the predictions
+    if (line.size() < 68)
+      throw Error("Earth-orientation line " + std::to_string(line_no) + ": cut short inside UT1-UTC (columns 59-68)");
     const double mjd = number_in(columns(line, 8, 15), "the MJD (columns 8-15)", line_no);
     const double dut = number_in(value, "UT1-UTC (columns 59-68)", line_no);
     const std::string_view flag = columns(line, 58, 58);

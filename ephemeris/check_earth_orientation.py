@@ -51,6 +51,8 @@ def check(path):
             continue
         if not line[58:68].strip():
             break
+        if len(line) < 68:
+            raise SeriesError(f"line {line_no}: cut short inside UT1-UTC (columns 59-68)")
         mjd = number(line[7:15], "the MJD (columns 8-15)", line_no)
         dut = number(line[58:68], "UT1-UTC (columns 59-68)", line_no)
         flag = line[57:58]

@@ -99,6 +99,7 @@ TEST(EarthOrientation, RefusesWhatItCannotRead) {
       {"a bad flag", row("57092.00", 'X', "-0.1"), "neither I nor P"},
       {"part of a day", row("57092.50", 'I', "-0.1"), "not a whole day"},
       {"over a second", row("57092.00", 'I', "1.5"), "beyond one second"},
+      {"cut inside the value", row("57092.00", 'I', "-0.5394314").substr(0, 63), "line 1: cut short"},
       {"a day missing", good + row("57094.00", 'I', "-0.12"), "line 2: the day does not follow"},
       {"days backwards", good + row("57091.00", 'I', "-0.12"), "does not follow"},
   };
