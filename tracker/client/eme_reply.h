@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "client/station_query.h"
+
 // What the tracking window asks for each second.
 struct EmeRequest {
   QString locator, utcText, height;  // as for the position request
@@ -12,9 +14,11 @@ struct EmeRequest {
   QString dxLocator;                 // empty: no DX station
   QString beamText;                  // degrees; empty: the band's default
   QString trxText;                   // kelvin; empty: the service's default
+  QString latText, lonText;          // the exact position; empty: the locator's centre
 };
 
-// "/eme?grid=..&utc=..&alt=..&mhz=.." and, for those given, "&dx=..&beam=..&trx=..".
+// "/eme?grid=..&utc=..&alt=..&mhz=.." (lat and lon in place of grid for an
+// exact position) and, for those given, "&dx=..&beam=..&trx=..".
 // Numbers typed with a decimal comma go out with a point.
 QString emeRequestPath(const EmeRequest& request);
 

@@ -85,6 +85,11 @@ ConfigValues parseConfigText(const QByteArray& text) {
     if (line.contains(QLatin1String(kKeyBand))) v.band = without(line, kKeyBand);
     if (line.contains(QLatin1String(kKeyTrackWhileOpen))) v.trackWhileOpen = without(line, kKeyTrackWhileOpen);
     if (line.contains(QLatin1String(kKeySaveDir))) v.saveDir = fromPathBytes(without(line, kKeySaveDir));
+    if (line.contains(QLatin1String(kKeyStationLat))) v.stationLat = without(line, kKeyStationLat).trimmed();
+    if (line.contains(QLatin1String(kKeyStationLon))) v.stationLon = without(line, kKeyStationLon).trimmed();
+    if (line.contains(QLatin1String(kKeyRotApparent))) v.rotApparent = without(line, kKeyRotApparent).trimmed();
+    if (line.contains(QLatin1String(kKeyRiseSetRefraction)))
+      v.riseSetRefraction = without(line, kKeyRiseSetRefraction).trimmed();
     if (line.contains(QLatin1String(kKeyLanguage))) v.language = without(line, kKeyLanguage).trimmed();
   }
   return v;
@@ -115,6 +120,10 @@ QByteArray formatConfigText(const SavedConfig& values) {
     text += QLatin1String(kKeyTrackWhileOpen) + (*values.trackWhileOpen ? QStringLiteral("1") : QStringLiteral("0")) +
             QStringLiteral("\r\n");
   if (!values.saveDir.isEmpty()) text += QLatin1String(kKeySaveDir) + toPathBytes(values.saveDir) + QStringLiteral("\r\n");
+  if (!values.stationLat.isEmpty()) text += QLatin1String(kKeyStationLat) + values.stationLat + QStringLiteral("\r\n");
+  if (!values.stationLon.isEmpty()) text += QLatin1String(kKeyStationLon) + values.stationLon + QStringLiteral("\r\n");
+  if (values.rotApparent) text += QLatin1String(kKeyRotApparent) + QStringLiteral("1\r\n");
+  if (values.riseSetRefraction) text += QLatin1String(kKeyRiseSetRefraction) + QStringLiteral("1\r\n");
   if (!values.language.isEmpty() && values.language != QLatin1String("auto"))
     text += QLatin1String(kKeyLanguage) + values.language + QStringLiteral("\r\n");
   return toFileBytes(text);

@@ -49,6 +49,16 @@ inline constexpr const char* kKeyTrackWhileOpen = "TRACKWHILEOPEN=";
 // last and only when the operator chose one; the folder's path in UTF-8.
 inline constexpr const char* kKeySaveDir = "SAVEDIR=";
 
+// The station's exact position and the refraction settings (see
+// station_position.h), written after the save folder and only when set: the
+// latitude and longitude in decimal degrees (WGS84) as typed, and "1" for the
+// rotator commanding the apparent elevation and for rise and set found with
+// refraction.
+inline constexpr const char* kKeyStationLat = "STATIONLAT=";
+inline constexpr const char* kKeyStationLon = "STATIONLON=";
+inline constexpr const char* kKeyRotApparent = "ROTAPPARENT=";
+inline constexpr const char* kKeyRiseSetRefraction = "RISESETREFR=";
+
 // The language of the program's texts: "auto", "es" or "en" (see
 // program_language.h); written after every other key, and only when not "auto".
 inline constexpr const char* kKeyLanguage = "LANGUAGE=";
@@ -70,6 +80,7 @@ struct ConfigValues {
   std::optional<QString> band;
   std::optional<QString> trackWhileOpen;
   std::optional<QString> saveDir;
+  std::optional<QString> stationLat, stationLon, rotApparent, riseSetRefraction;  // as written
   std::optional<QString> language;  // as written, unchecked
 };
 
@@ -89,6 +100,9 @@ struct SavedConfig {
   std::optional<QString> band;          // written when set (the window always sets both)
   std::optional<bool> trackWhileOpen;
   QString saveDir;                 // written when not empty
+  QString stationLat, stationLon;  // written when not empty
+  bool rotApparent = false;        // written "1" when true
+  bool riseSetRefraction = false;  // written "1" when true
   QString language;                // written when neither empty nor "auto"
 };
 

@@ -17,6 +17,7 @@
 class QDialog;
 class LanguageMenu;
 class MoonFrame;
+class StationPositionFrame;
 class ProgramExit;
 class QPushButton;
 class QLabel;
@@ -63,6 +64,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   QString clockCaption() const override;
   QString bandText() const override;
   const Seams& seams() const override { return *seams_; }
+  StationPosition stationPosition() const override;
 
   TrackingSession* session() const { return session_; }
 
@@ -183,5 +185,6 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   QString lastRefusal_;  // the refused locator last logged
   LanguageMenu* languageMenu_ = nullptr;
   MoonFrame* moonFrame_ = nullptr;
+  StationPositionFrame* stationFrame_ = nullptr;
   ProgramExit* exit_ = nullptr;
 };
