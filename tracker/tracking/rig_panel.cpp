@@ -76,7 +76,7 @@ void RigPanel::showLink(const RigLink& link) {
   shownLink_ = &link;
   const auto set = link.lastSet();
   const auto computed = link.lastComputed();
-  ui->rigRxEdit->setText(set ? QString::number(set->rxHz) : QString());
+  ui->rigRxEdit->setText(set && set->rxLeft ? tr("a mano") : set ? QString::number(set->rxHz) : QString());
   ui->rigTxEdit->setText(set && link.split() ? QString::number(set->txHz) : set ? tr("sin split") : QString());
   ui->rigCorrectionEdit->setText(computed ? QString::number(computed->correctionHz, 'f', 0) : QString());
   QString state;
@@ -85,8 +85,7 @@ void RigPanel::showLink(const RigLink& link) {
     case RigLink::State::Connecting: state = tr("Radio: conectando…"); break;
     case RigLink::State::Retrying: state = tr("Radio: reconectando…"); break;
     case RigLink::State::Linked:
-      state = link.pttOn() ? tr("Radio: conectada, PTT (corrección congelada)")
-                           : tr("Radio: conectada");
+      state = link.transmitting() ? tr("Radio: conectada, PTT (corrección congelada)") : tr("Radio: conectada");
       break;
   }
   ui->rigStateLabel->setText(state);
