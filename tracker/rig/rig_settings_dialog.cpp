@@ -99,7 +99,10 @@ void RigSettingsDialog::chooseAzelPath() {
 void RigSettingsDialog::accept() {
   const QString why = azelPathProblem(QDir::fromNativeSeparators(azelPath_->text().trimmed()));
   problem_->setText(why);
-  if (!why.isEmpty()) return;
+  if (!why.isEmpty()) {
+    adjustSize();  // room for the reason
+    return;
+  }
   QDialog::accept();
 }
 
