@@ -146,6 +146,9 @@ class TrackingWindowRigTest : public QObject {
     QTest::newRow("own echo") << 1 << qint64(10368087655) << qint64(10368100000);
     QTest::newRow("dx") << 2 << qint64(10368100322) << qint64(10368100000);
     QTest::newRow("moon fixed") << 3 << qint64(10368093827) << qint64(10368106173);
+    QTest::newRow("full dx") << 4 << qint64(10368100322) << qint64(10368099678);
+    QTest::newRow("on dx echo") << 5 << qint64(10368100322) << qint64(10368112667);
+    QTest::newRow("call dx") << 6 << qint64(-1) << qint64(10368112345);  // -1: RX left as it was
   }
   void modesThroughTheWindow() {
     QFETCH(int, mode);
@@ -153,6 +156,7 @@ class TrackingWindowRigTest : public QObject {
     QFETCH(qint64, tx);
     RotctldPeer peer(QStringLiteral("rigctld"), {"-P", "RIG"});
     QVERIFY(peer.start());
+    const qint64 rxBefore = dial(peer, "+f", QStringLiteral("Frequency"));
     TrackingWindow w(&seams_);
     prepare(w);
     edit(w, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
@@ -170,9 +174,10 @@ class TrackingWindowRigTest : public QObject {
     QVERIFY(!asked.isEmpty());
     for (const QString& target : asked)
       QCOMPARE(target, QStringLiteral("/eme?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10&mhz=144&dx=PK23CF&trx=80"));
-    QCOMPARE(dial(peer, "+f", QStringLiteral("Frequency")), rx);
+    QCOMPARE(dial(peer, "+f", QStringLiteral("Frequency")), rx < 0 ? rxBefore : rx);
     QCOMPARE(dial(peer, "+i", QStringLiteral("TX Frequency")), tx);
-    QCOMPARE(edit(w, "rigRxEdit")->text(), QString::number(rx));
+    QCOMPARE(edit(w, "rigRxEdit")->text(), rx < 0 ? QStringLiteral("a mano") : QString::number(rx));
+    if (rx < 0) saveScreenshot(part<QWidget>(&w, "rigPanel"), QStringLiteral("rig_frame_call_dx"));
     QCOMPARE(edit(w, "rigTxEdit")->text(), QString::number(tx));
     QCOMPARE(part<QLabel>(&w, "rigStateLabel")->text(), QStringLiteral("Radio: conectada"));
     // 10368 MHz is not in the band chosen (144): said in the red line.

@@ -144,6 +144,7 @@ void TrackingSession::refreshEme() {
   request.beamText = inputs_.beamText;
   request.trxText = inputs_.trxText;
   const quint64 serial = ++emeSerial_;
+  emeInstant_ = instant_;
   emeHttp_->get(seams_.trackdBase + emeRequestPath(request), kMaxReplyBytes, positionTimeoutMs_,
                 [this, serial](const LoopbackHttpClient::Reply& reply) { applyEme(reply, serial); });
 }
@@ -227,8 +228,8 @@ void TrackingSession::driveRig(const EmeFigures& figures) {
     d.dxHz = figures.dx->dopplerHz * scale;
     d.dxRateHzMin = figures.dx->dopplerRateHzMin * scale;
   }
-  // The figures are those of the tick's instant (the request carried it).
-  rig_->applyDoppler(d, (instant_.isValid() ? instant_ : seams_.utcNow()).toMSecsSinceEpoch());
+  // The figures are those of the instant the request carried.
+  rig_->applyDoppler(d, (emeInstant_.isValid() ? emeInstant_ : seams_.utcNow()).toMSecsSinceEpoch());
 }
 
 // azel.dat, at the sked's frequency when the radio has one (else the band's).
@@ -242,7 +243,7 @@ void TrackingSession::writeAzel(const EmeFigures& figures) {
   const double mhz = s.skedHz > 0 ? double(s.skedHz) / 1e6 : replyMhz;
   const double scale = mhz / replyMhz;
   AzelFigures a;
-  a.utc = instant_.isValid() ? instant_ : seams_.utcNow();
+  a.utc = emeInstant_.isValid() ? emeInstant_ : seams_.utcNow();
   a.moonAzDeg = figures.moonAzDeg.value_or(moon_ ? moon_->azDeg : 0);
   a.moonElDeg = figures.moonElDeg.value_or(moon_ ? moon_->elDeg : 0);
   a.sunAzDeg = figures.sunAzDeg;

@@ -149,6 +149,7 @@ class TrackingSession : public QObject {
   LoopbackHttpClient* skyHttp_ = nullptr;
   quint64 positionSerial_ = 0;
   quint64 emeSerial_ = 0;
+  QDateTime emeInstant_;  // the instant the EME request in flight (or last answered) asked for
   int positionTimeoutMs_ = 700;
   QDateTime nextRiseUtc_;       // AOS of the cached next moonrise
   QDateTime nextRiseAskedUtc_;  // when passd was last asked

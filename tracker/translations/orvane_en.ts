@@ -850,10 +850,6 @@
         <translation>Radio: reconnecting…</translation>
     </message>
     <message>
-        <source>Doppler completo al DX</source>
-        <translation>Full Doppler to DX</translation>
-    </message>
-    <message>
         <source>En el eco del DX</source>
         <translation>On DX echo</translation>
     </message>
@@ -864,6 +860,24 @@
     <message>
         <source>a mano</source>
         <translation>by hand</translation>
+    </message>
+    <message>
+        <source>Completo al DX</source>
+        <translation>Full Doppler to DX</translation>
+    </message>
+    <message>
+        <source>Eco propio: RX = sked + D_eco, TX = sked
+DX: RX = sked + D_dx, TX = sked (el DX no corrige)
+Constante en la Luna: RX = sked + D_eco/2, TX = sked − D_eco/2
+Completo al DX: RX = sked + D_dx, TX = sked − D_dx (el DX se queda en el sked)
+En el eco del DX: RX = sked + D_dx, TX = sked + E − D_dx, E = 2·(D_dx − D_eco/2) fijado al elegirlo o al cambiar de DX
+Llamar al DX: RX a mano, TX = sked − D_eco</source>
+        <translation>Own echo: RX = sked + D_echo, TX = sked
+DX: RX = sked + D_dx, TX = sked (the DX does not correct)
+Constant on the Moon: RX = sked + D_echo/2, TX = sked − D_echo/2
+Full Doppler to DX: RX = sked + D_dx, TX = sked − D_dx (the DX stays on the sked)
+On DX echo: RX = sked + D_dx, TX = sked + E − D_dx, E = 2·(D_dx − D_echo/2) fixed when chosen or when the DX changes
+Call DX: RX by hand, TX = sked − D_echo</translation>
     </message>
 </context>
 <context>
