@@ -7,9 +7,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QPalette>
@@ -415,6 +417,51 @@ class TrackingWindowRigTest : public QObject {
     const QString line = commandLine(w.rigLink()->daemon().pid());
     QVERIFY2(line.endsWith(arguments.arg(port)), qPrintable(line));
     QVERIFY(line.section(u' ', 0, 0).endsWith(QStringLiteral("rigctld")));
+  }
+
+  // azel.dat from the window's ticks (the radio need not be linked): written
+  // each tick; once its folder is gone the log says so once, however many
+  // ticks fail, and the file is written again when the folder is back.
+  void azelDatFromTheTicks() {
+    QDateTime now(QDate(2025, 1, 31), QTime(23, 5, 0), Qt::UTC);
+    seams_.clock = [&now] { return now; };
+    TrackingWindow w(&seams_);
+    prepare(w);
+    const QString folder = dir_->filePath(QStringLiteral("rotor"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString azel = folder + QStringLiteral("/azel.dat");
+    RigSettings s = w.rigLink()->settings();
+    s.azelPath = azel;
+    w.rigLink()->setSettings(s);
+    const auto tickTo = [&](int secs) {
+      now = QDateTime(QDate(2025, 1, 31), QTime(23, 5, 0), Qt::UTC).addSecs(secs);
+      const int before = service_->requestCount(QStringLiteral("/eme"));
+      w.session()->tick();
+      QTRY_VERIFY_WITH_TIMEOUT(service_->requestCount(QStringLiteral("/eme")) > before, 3000);
+      QTest::qWait(50);
+    };
+    const auto fileText = [&azel] {
+      QFile f(azel);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    tickTo(0);
+    QTRY_VERIFY_WITH_TIMEOUT(fileText().startsWith("23:05:00,180.0, 20.0,Moon\n23:05:00,150.0, -3.3,Sun\n"), 3000);
+    QVERIFY2(fileText().endsWith(",0,R\n"), fileText().constData());  // no correction while the radio is off
+    QVERIFY(QDir(folder).removeRecursively());
+    for (int i = 1; i <= 3; ++i) tickTo(i);
+    const auto failures = [&w] {
+      QStringList lines;
+      auto* log = part<QListWidget>(&w, "logList");
+      for (int i = 0; i < log->count(); ++i)
+        if (log->item(i)->text().contains(QStringLiteral("No se pudo escribir azel.dat"))) lines << log->item(i)->text();
+      return lines;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(failures().size(), 1, 3000);
+    QVERIFY2(failures()[0].contains(azel), qPrintable(failures()[0]));
+    QVERIFY(QDir().mkdir(folder));
+    tickTo(4);
+    QTRY_VERIFY_WITH_TIMEOUT(fileText().startsWith("23:05:04,"), 3000);
+    QCOMPARE(failures().size(), 1);
   }
 };
 
