@@ -55,11 +55,15 @@ double MoonTrack::height_above_minimum(const TrackStation& s, Instant t) const {
   return along - s.sin_min_el * std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
 }
 
-double MoonTrack::elevation_deg(const TrackStation& s, Instant t) const {
+double MoonTrack::sin_elevation(const TrackStation& s, Instant t) const {
   const Vec3 g = position_at(t);
   const double d[3] = {g[0] - s.itrs_km[0], g[1] - s.itrs_km[1], g[2] - s.itrs_km[2]};
   const double along = d[0] * s.up[0] + d[1] * s.up[1] + d[2] * s.up[2];
-  return std::asin(std::clamp(along / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), -1.0, 1.0)) * ERFA_DR2D;
+  return std::clamp(along / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), -1.0, 1.0);
+}
+
+double MoonTrack::elevation_deg(const TrackStation& s, Instant t) const {
+  return std::asin(sin_elevation(s, t)) * ERFA_DR2D;
 }
 
 Instant MoonTrack::refined_edge(const TrackStation& s, Instant guess, bool rising) const {
@@ -145,9 +149,10 @@ namespace {
 // elevations is highest: samples every minute, then a golden-section search
 // round the best sample to a second.
 Instant best_second(const MoonTrack& track, const TrackStation& a, const TrackStation& b, const Interval& w) {
+  // The sine of the lower elevation: the same order, without the arcsine.
   const auto low = [&](double us) {
     const Instant t{std::llround(us)};
-    return std::min(track.elevation_deg(a, t), track.elevation_deg(b, t));
+    return std::min(track.sin_elevation(a, t), track.sin_elevation(b, t));
   };
   const std::int64_t last = w.second.us - kSecondUs;
   std::int64_t best = w.first.us;
