@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::int64_t kSecondUs = kMicrosPerSecond;
 constexpr std::int64_t kNodeUs = kMicrosPerMinute;
+constexpr std::int64_t kPeakSampleUs = 4 * kMicrosPerMinute;
 // How far a refinement walks from its cheap estimate looking for the
 // crossing before it trusts the estimate (the estimate is a second or two off).
 constexpr int kMaxWalkDoublings = 12;
@@ -146,7 +147,8 @@ std::vector<Interval> MoonTrack::up_intervals(const TrackStation& s, const std::
 namespace {
 
 // The whole second of [w.first, w.second) where the lower of the two cheap
-// elevations is highest: samples every minute, then a golden-section search
+// elevations is highest: samples every few minutes (the elevations change
+// smoothly, with one highest point in a window), then a golden-section search
 // round the best sample to a second.
 Instant best_second(const MoonTrack& track, const TrackStation& a, const TrackStation& b, const Interval& w) {
   // The sine of the lower elevation: the same order, without the arcsine.
@@ -157,12 +159,12 @@ Instant best_second(const MoonTrack& track, const TrackStation& a, const TrackSt
   const std::int64_t last = w.second.us - kSecondUs;
   std::int64_t best = w.first.us;
   double best_el = low(double(best));
-  for (std::int64_t t = floor_to_multiple(w.first, kNodeUs).us + kNodeUs; t < last; t += kNodeUs) {
+  for (std::int64_t t = floor_to_multiple(w.first, kNodeUs).us + kNodeUs; t < last; t += kPeakSampleUs) {
     if (const double v = low(double(t)); v > best_el) best = t, best_el = v;
   }
   if (const double v = low(double(last)); v > best_el) best = last, best_el = v;
   const double g = (std::sqrt(5.0) - 1) / 2;
-  double lo = double(std::max(w.first.us, best - kNodeUs)), hi = double(std::min(last, best + kNodeUs));
+  double lo = double(std::max(w.first.us, best - kPeakSampleUs)), hi = double(std::min(last, best + kPeakSampleUs));
   double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
   double f1 = low(x1), f2 = low(x2);
   while (hi - lo > double(kSecondUs)) {
@@ -198,7 +200,8 @@ StationWindows common_windows(const MoonTrack& track, const TrackStation& home, 
   for (const Interval& w : common) {
     if (w.second.us - w.first.us < min_length_us) continue;
     const Instant best = best_second(track, home, dx, w);
-    const double peak = std::min(moon_position(eph, home.obs, best).el_deg, moon_position(eph, dx.obs, best).el_deg);
+    const MoonEpoch epoch(eph, best);  // moon_position's elevations, their epoch shared
+    const double peak = std::min(epoch.sight(home.obs).el_deg, epoch.sight(dx.obs).el_deg);
     out.windows.push_back({w.first, w.second, best, peak});
   }
   return out;
