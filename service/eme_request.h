@@ -9,6 +9,9 @@
 
 namespace orvane {
 
+// The height of a distant station when its request does not give one, m.
+inline constexpr double kDefaultDxHeight_m = 10.0;
+
 // The keys of an EME request: grid (or lat and lon), utc, alt (as /moon),
 // mhz (> 0), and the optional DX station, dx (or dxlat and dxlon), dxalt (m,
 // 10), beam (deg, 0 < beam <= 90, the band's default), trx (K, >= 0, 80) and
@@ -17,6 +20,7 @@ namespace orvane {
 struct EmeQuery {
   astro::Instant t;
   astro::Observer home;
+  std::optional<std::string> home_grid;  // the station's locator, when given by one
   double mhz = 0;
   std::optional<std::string> dx_grid;  // the DX station's locator, when given by one
   bool dx_exact = false;               // the DX station given by dxlat and dxlon

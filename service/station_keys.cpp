@@ -67,6 +67,19 @@ astro::LatLon station_place(const StationText& text, const StationKeyNames& keys
   return {decimal_in(keys.lat, *text.lat, -90.0, false, 90.0), decimal_in(keys.lon, *text.lon, -180.0, false, 180.0)};
 }
 
+astro::Observer read_station(const QueryLookup& keys, const StationKeyNames& names, const char* alt_key,
+                             std::optional<double> default_alt_m) {
+  const StationText text = station_text(keys, names, true);
+  if (!default_alt_m) {
+    const std::string alt = required_key(keys, alt_key);
+    const astro::LatLon ll = station_place(text, names);
+    return {ll.lat_deg, ll.lon_deg, height_in(alt_key, alt)};
+  }
+  const astro::LatLon ll = station_place(text, names);
+  const auto alt = optional_key(keys, alt_key);
+  return {ll.lat_deg, ll.lon_deg, alt ? height_in(alt_key, *alt) : *default_alt_m};
+}
+
 astro::Instant instant_in_kernel(const astro::MoonEphemeris& eph, const std::string& utc) {
   try {
     const astro::Instant t = astro::floor_to_second(astro::parse_instant(utc));

@@ -10,7 +10,7 @@
 #include "astro/instant.h"
 #include "astro/locator.h"
 #include "astro/moon.h"
-#include "query.h"
+#include "service/query.h"
 
 namespace orvane {
 
@@ -70,6 +70,14 @@ StationText station_text(const QueryLookup& query, const StationKeyNames& keys, 
 // failures naming <grid>), or the latitude from -90 to 90 and the longitude
 // from -180 to 180 as given.
 astro::LatLon station_place(const StationText& text, const StationKeyNames& keys);
+
+// A station from its keys in a lookup: a request's query, or the members of a
+// JSON object (json_keys). Its locator or its latitude and longitude
+// (station_text, required) come first; the height under alt_key is required
+// when default_alt_m is not given, and is read before the position. Failures
+// name the key.
+astro::Observer read_station(const QueryLookup& keys, const StationKeyNames& names, const char* alt_key,
+                             std::optional<double> default_alt_m = std::nullopt);
 
 // The utc text taken at its whole second; it must lie in the kernel.
 astro::Instant instant_in_kernel(const astro::MoonEphemeris& eph, const std::string& utc);

@@ -14,6 +14,7 @@
 #include "astro/locator.h"
 #include "astro/refraction.h"
 #include "passd/moonpasses_route.h"
+#include "passd/passd_routes.h"
 #include "passd/plan_route.h"
 #include "service_fixture.h"
 #include "trackd/trackd_routes.h"
@@ -241,6 +242,74 @@ TEST_F(StationPosition, PassesAndWindowsWithRefraction) {
               astro::parse_instant(dg["window_start"].get<std::string>()));
     EXPECT_GT(da["max_el_deg"].get<double>(), dg["max_el_deg"].get<double>());
   }
+}
+
+// The Doppler's uncertainty follows the size of the position given: a
+// smaller square for 8 and 10 characters, none for exact coordinates.
+TEST_F(StationPosition, DopplerUncertaintyFollowsThePositionsSize) {
+  const std::string at = "&utc=" + kUtc + "&alt=10&mhz=10368&uncertainty=1";
+  double previous_home = INFINITY, previous_dx = INFINITY;
+  for (const std::string grid : {"JO22DI", "JO22DI47", "JO22DI47MM"}) {
+    const Json j = Json::parse(body("/eme?grid=" + grid + at + "&dx=" + grid));
+    const double home = j["home"]["doppler_uncertainty_hz"].get<double>(), dx = j["dx"]["doppler_uncertainty_hz"].get<double>();
+    EXPECT_GT(home, 0.0) << grid;
+    EXPECT_LT(home, previous_home / 5) << grid;  // each step is 10 or 24 times smaller
+    EXPECT_LT(dx, previous_dx / 5) << grid;
+    previous_home = home;
+    previous_dx = dx;
+  }
+  const Json exact = Json::parse(body("/eme?" + centre_keys("JO22DI") + at + "&" + centre_keys("JO22DI", "dxlat", "dxlon")));
+  EXPECT_EQ(exact["home"]["doppler_uncertainty_hz"].get<double>(), 0.0);
+  EXPECT_EQ(exact["dx"]["doppler_uncertainty_hz"].get<double>(), 0.0);
+}
+
+// /windows takes the home station and each DX station by lat/lon too: the
+// same windows as their locators' centres, the coordinates echoed, no
+// uncertainty for a station given exactly.
+TEST(StationPositionWindows, StationsByLatLon) {
+  svctest::RunningService passd(
+      [](httplib::Server& svr, const astro::MoonEphemeris& eph) { orvane::install_passd_routes(svr, eph, nullptr); },
+      orvane::passd_long_work, orvane::kPassdBodyRoutes);
+  const auto post = [&](const Json& request) {
+    auto res = passd.client()->Post("/windows", request.dump(), "application/json");
+    EXPECT_TRUE(res);
+    if (!res) return Json();
+    EXPECT_EQ(res->status, 200) << res->body;
+    return Json::parse(res->body);
+  };
+  const astro::LatLon home = astro::grid_to_latlon("JO22DI"), w5lua = astro::grid_to_latlon("EM13QA");
+  const Json base = {{"alt", 10}, {"utc", "2027-01-20 03:00:00"}, {"mhz", 10368}, {"hours", 48}};
+  Json by_grid = base, by_place = base;
+  by_grid["grid"] = "JO22DI";
+  by_grid["stations"] = Json::array({{{"call", "W5LUA"}, {"grid", "EM13QA"}, {"alt", 200}}});
+  by_place["lat"] = home.lat_deg;
+  by_place["lon"] = home.lon_deg;
+  by_place["stations"] = Json::array({{{"call", "W5LUA"}, {"lat", w5lua.lat_deg}, {"lon", w5lua.lon_deg}, {"alt", 200}}});
+  Json a = post(by_grid), b = post(by_place);
+  Json& sa = a["stations"][0];
+  Json& sb = b["stations"][0];
+  EXPECT_EQ(sa["grid"], "EM13QA");
+  EXPECT_DOUBLE_EQ(sb["lat_deg"].get<double>(), w5lua.lat_deg);
+  EXPECT_DOUBLE_EQ(sb["lon_deg"].get<double>(), w5lua.lon_deg);
+  ASSERT_FALSE(sa["windows"].empty());
+  for (Json& w : sb["windows"]) {
+    EXPECT_EQ(w["dx_doppler_uncertainty_hz"].get<double>(), 0.0);
+    w.erase("dx_doppler_uncertainty_hz");
+  }
+  for (Json& w : sa["windows"]) {
+    EXPECT_GT(w["dx_doppler_uncertainty_hz"].get<double>(), 0.0);
+    w.erase("dx_doppler_uncertainty_hz");
+  }
+  EXPECT_EQ(sb["windows"], sa["windows"]);
+  EXPECT_EQ(sb["up_now"], sa["up_now"]);
+
+  // A station with both, or with half a position, is refused by its name.
+  Json both = by_grid;
+  both["stations"][0]["lat"] = 30;
+  auto res = passd.client()->Post("/windows", both.dump(), "application/json");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 400);
+  EXPECT_NE(res->body.find("stations[0] \\\"W5LUA\\\": grid and lat/lon both given"), std::string::npos) << res->body;
 }
 
 }  // namespace
