@@ -40,13 +40,17 @@ std::string mjd_text(double mjd) {
 }  // namespace
 
 std::shared_ptr<const astro::EarthOrientation> load_earth_orientation(const std::string& folder,
-                                                                      const char* service_name, std::string* said) {
+                                                                      const char* service_name, std::string* said,
+                                                                      const std::string& file) {
   namespace fs = std::filesystem;
   const fs::path dir = folder.empty() ? fs::path(".") : fs::path(folder);
-  for (const char* name : kEarthOrientationFiles) {
-    const fs::path p = dir / name;
+  std::vector<fs::path> candidates;
+  if (!file.empty()) candidates.push_back(file);
+  else
+    for (const char* name : kEarthOrientationFiles) candidates.push_back(dir / name);
+  for (const fs::path& p : candidates) {
     std::error_code ec;
-    if (!fs::exists(p, ec)) continue;
+    if (!fs::exists(p, ec) && file.empty()) continue;
     try {
       auto table = std::make_shared<astro::EarthOrientation>(astro::EarthOrientation::load(p.string()));
       const std::string span = "MJD " + mjd_text(table->first_mjd()) + " to " + mjd_text(table->last_mjd());
@@ -106,7 +110,7 @@ int run_service_program(const ServiceProgram& program, int argc, char** argv) {
     const std::string data_dir =
         cmd.options.data_dir.empty() ? std::filesystem::current_path().string() : cmd.options.data_dir;
     std::string kernel_path, earth_said;
-    auto earth = load_earth_orientation(data_dir, name, &earth_said);
+    auto earth = load_earth_orientation(data_dir, name, &earth_said, cmd.options.earth_orientation_file);
     const auto eph = load_ephemeris(data_dir, &kernel_path, cmd.options.kernel_file, std::move(earth));
     std::string sky_map_path;
     auto map = load_sky_map_or_say_why(data_dir, name, program.without_sky_map, &sky_map_path);

@@ -84,6 +84,19 @@ TEST(EarthOrientationService, UsesTheSeriesOfItsDataFolder) {
   EXPECT_EQ(log.find("outside the Earth-orientation data", log.find(told) + told.size()), std::string::npos) << log;
 }
 
+// --earth-orientation: that file, whatever the data folder holds.
+TEST(EarthOrientationService, TheSeriesGivenOnTheCommandLine) {
+  TempFolder data, elsewhere;
+  const std::string series = std::string(ORVANE_TEST_DATA) + "/iers/finals2000A_2015-03.all";
+  { std::FILE* f = std::fopen((data.dir / "finals2000A.all").c_str(), "w"); std::fputs("not a series\n", f); std::fclose(f); }
+  ServiceProcess trackd("trackd", elsewhere.dir);
+  trackd.set_arguments({"--data-dir", data.dir.string(), "--kernel", fs::canonical(ORVANE_TEST_KERNEL).string(),
+                        "--earth-orientation", series});
+  ASSERT_GT(trackd.start(), 0) << trackd.log();
+  EXPECT_NE(trackd.log().find("trackd: UT1-UTC from " + series + ", MJD 57092 to 57107"), std::string::npos)
+      << trackd.log();
+}
+
 // A series the service cannot read is not used: UT1 = UTC, and why.
 TEST(EarthOrientationService, AnUnreadableSeriesIsSaidAndNotUsed) {
   TempFolder data;

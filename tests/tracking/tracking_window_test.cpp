@@ -416,8 +416,8 @@ class TrackingWindowTest : public QObject {
     QTest::addColumn<bool>("tcp");
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("address");
-    QTest::newRow("blank kept, six characters")
-        << QByteArray("GRIDLOC= KP20AB\r\nROTORES=2\r\nROTCOM=COM7\r\n") << " KP20A" << false << true << "COM7"
+    QTest::newRow("blank kept, ten characters at most")
+        << QByteArray("GRIDLOC= KP20AB12CD\r\nROTORES=2\r\nROTCOM=COM7\r\n") << " KP20AB12C" << false << true << "COM7"
         << "127.126.255:125";
     QTest::newRow("no keys: controls as they were")
         << QByteArray("hello\r\n") << "JJ00AA" << false << false << "COM1" << "127.126.255:125";
