@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,7 +22,10 @@
 #include <QTest>
 #include <memory>
 
+#include "client/loopback_http.h"
+#include "client/position_reply.h"
 #include "client/windows_reply.h"
+#include "stations/station_geometry.h"
 #include "shared/seams.h"
 #include "stations/station_timeline.h"
 #include "stations/stations_window.h"
@@ -93,6 +97,28 @@ QByteArray windowsReplyFor(const QByteArray& body) {
       .toJson(QJsonDocument::Compact);
 }
 
+// The tracking window's stand-in with the Moon as trackd gave it.
+class SightingTracking : public FakeTracking {
+ public:
+  std::optional<MoonSighting> sighting;
+  std::optional<MoonSighting> moonNow() const override { return sighting; }
+};
+
+// trackd's /moon for a station at an instant.
+std::optional<PositionReply> askMoon(const QString& base, const QString& grid, const QString& utc) {
+  LoopbackHttpClient http;
+  std::optional<PositionReply> got;
+  QEventLoop loop;
+  http.get(base + positionRequestPath(grid, utc, QStringLiteral("0")), 64 * 1024, 10000,
+           [&](const LoopbackHttpClient::Reply& r) {
+             PositionReply p;
+             if (r.status == 200 && parsePositionReply(r.body, &p)) got = p;
+             loop.quit();
+           });
+  loop.exec();
+  return got;
+}
+
 QStringList shownCalls(const StationsWindow& w) {
   QStringList out;
   const QSortFilterProxyModel* m = w.shownModel();
@@ -124,8 +150,8 @@ class StationsWindowTest : public QObject {
   FakeTracking source_;
   QDateTime now_;
 
-  std::unique_ptr<StationsWindow> open() {
-    auto w = std::make_unique<StationsWindow>(&source_);
+  std::unique_ptr<StationsWindow> open(TrackingSource* source = nullptr) {
+    auto w = std::make_unique<StationsWindow>(source ? source : &source_);
     w->show();
     if (!QTest::qWaitForWindowExposed(w.get())) qWarning("window not exposed");
     return w;
@@ -389,6 +415,63 @@ class StationsWindowTest : public QObject {
                                         "dx_doppler_uncertainty_hz,dpol_deg,dgrd_db,sun_moon_deg\r"));
     QCOMPARE(lines.size(), 5);  // DL7ZC's two windows, ZS6ZC's one, the last line end
     QVERIFY(lines.contains("DL7ZC,JO62QM,2026-12-19T17:00:00Z,2026-12-19T21:00:00Z,240,very good,44.0,-2400,12,15.0,-0.50,80.0\r"));
+  }
+
+  // The real services: the Moon at a DX station worked out here from the
+  // station's own sighting agrees with trackd's; passd's windows for a list
+  // of stations all round the world fill the table and the timeline.
+  void withTheRealServices() {
+    const QString program = QStringLiteral(ORVANE_PROGRAM_DIR);
+    if (!QFile::exists(program + "/de405.bsp")) QSKIP("no de405.bsp in the program folder");
+    QTemporaryDir work;
+    QVERIFY(QFile::link(program + "/de405.bsp", work.path() + "/de405.bsp"));
+    QFile::link(program + "/haslam408_radec.fits", work.path() + "/haslam408_radec.fits");
+    ServiceProcess trackd("trackd", work.path().toStdString());
+    ServiceProcess passd("passd", work.path().toStdString());
+    QString why = startStaged(trackd, 0);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    why = startStaged(passd, 0);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    seams_.passdBase = baseOf(passd);
+
+    const QString utc = QStringLiteral("2026-12-18 21:00:00");
+    const auto home = askMoon(baseOf(trackd), QStringLiteral("JO22DI"), utc);
+    QVERIFY(home);
+    SightingTracking source;
+    source.env = &seams_;
+    source.grid = QStringLiteral("JO22DI");
+    source.alt = QStringLiteral("0");
+    source.band = QStringLiteral("1296");
+    source.sighting = TrackingSource::MoonSighting{now_, home->az, home->el, home->distKm};
+    for (const char* grid : {"FN20QI", "KG44DC", "QE37PC", "JP99LQ", "DC90AA", "BL01XH", "PM95VQ"}) {
+      const auto dx = askMoon(baseOf(trackd), QString::fromLatin1(grid), utc);
+      QVERIFY(dx);
+      const double here = dxMoonElevationDeg(*locatorCentre(QStringLiteral("JO22DI")), 0, *source.sighting,
+                                             *locatorCentre(QString::fromLatin1(grid)));
+      // trackd answers to a tenth (half to even) and light time differs a little.
+      QVERIFY2(std::abs(here - dx->el) < 0.1, qPrintable(QStringLiteral("%1: %2 against %3").arg(grid).arg(here).arg(dx->el)));
+    }
+
+    QFile::remove(dir_->filePath(QStringLiteral("stations.csv")));
+    QVERIFY(QFile::copy(QStringLiteral(ORVANE_STATIONS_FIXTURE), dir_->filePath(QStringLiteral("stations.csv"))));
+    auto w = open(&source);
+    w->resize(1240, 940);
+    QSignalSpy shown(w.get(), &StationsWindow::refreshed);
+    QVERIFY2(shown.wait(30000), qPrintable(w->statusText()));
+    QVERIFY(w->stationList().size() >= 50);
+    QCOMPARE(w->lastReply()->stations.size(), w->stationList().size());
+    int withWindows = 0;
+    for (const StationWindows& s : w->lastReply()->stations) {
+      if (!s.windows.isEmpty()) ++withWindows;
+      for (const CommonWindow& c : s.windows) {
+        QVERIFY(c.start < c.end && c.minutes >= 1);
+        QVERIFY(c.dxDopplerUncertaintyHz);  // every grid of the list is a square or a subsquare
+      }
+    }
+    QVERIFY2(withWindows > w->stationList().size() / 2, qPrintable(QString::number(withWindows)));
+    part<QTableView>(w.get(), "stationsTable")->sortByColumn(StationsWindow::Start, Qt::AscendingOrder);
+    QTest::qWait(200);
+    saveScreenshot(w.get(), QStringLiteral("stations-window"));
   }
 };
 

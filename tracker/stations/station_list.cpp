@@ -14,7 +14,6 @@ namespace {
 struct StationListTexts {
   Q_DECLARE_TR_FUNCTIONS(StationListTexts)
 };
-using Texts = StationListTexts;
 
 const QByteArray kCsvHeader = "call,grid,min_el_deg,bands,notes";
 
@@ -38,7 +37,7 @@ QString decodeText(const QByteArray& bytes) {
   return QString::fromLatin1(body);
 }
 
-QString lineText(int number) { return Texts::tr("línea %1").arg(number); }
+QString lineText(int number) { return StationListTexts::tr("línea %1").arg(number); }
 
 // Adds a read station to the import: a call already read is replaced where
 // it stood and reported.
@@ -46,12 +45,12 @@ void take(StationImport* import, const Station& station, int line) {
   for (Station& s : import->stations) {
     if (s.call == station.call) {
       s = station;
-      import->repeated << Texts::tr("%1: %2 repetido (vale esta línea)").arg(lineText(line), station.call);
+      import->repeated << StationListTexts::tr("%1: %2 repetido (vale esta línea)").arg(lineText(line), station.call);
       return;
     }
   }
   if (import->stations.size() >= kMaxStations) {
-    import->problems << Texts::tr("%1: la lista ya tiene %2 estaciones; el resto no se lee").arg(lineText(line)).arg(kMaxStations);
+    import->problems << StationListTexts::tr("%1: la lista ya tiene %2 estaciones; el resto no se lee").arg(lineText(line)).arg(kMaxStations);
     return;
   }
   import->stations << station;
@@ -59,13 +58,13 @@ void take(StationImport* import, const Station& station, int line) {
 
 bool fileTooLarge(const QByteArray& bytes, StationImport* import) {
   if (bytes.size() <= kMaxStationFileBytes) return false;
-  import->failure = Texts::tr("el archivo tiene más de %1 MB").arg(kMaxStationFileBytes / (1024 * 1024));
+  import->failure = StationListTexts::tr("el archivo tiene más de %1 MB").arg(kMaxStationFileBytes / (1024 * 1024));
   return true;
 }
 
 bool tooManyLines(int line, StationImport* import) {
   if (line <= kMaxStationFileLines) return false;
-  import->problems << Texts::tr("más de %1 líneas; el resto no se lee").arg(kMaxStationFileLines);
+  import->problems << StationListTexts::tr("más de %1 líneas; el resto no se lee").arg(kMaxStationFileLines);
   return true;
 }
 
@@ -136,25 +135,25 @@ QString checkedCall(const QString& text, QString* why) {
     if (why) *why = reason;
     return QString();
   };
-  if (call.isEmpty()) return refuse(Texts::tr("falta el indicativo"));
+  if (call.isEmpty()) return refuse(StationListTexts::tr("falta el indicativo"));
   if (call.size() < 3 || call.size() > kMaxCallLength)
-    return refuse(Texts::tr("el indicativo «%1» debe tener de 3 a %2 caracteres").arg(call.left(kMaxCallLength + 4)).arg(kMaxCallLength));
+    return refuse(StationListTexts::tr("el indicativo «%1» debe tener de 3 a %2 caracteres").arg(call.left(kMaxCallLength + 4)).arg(kMaxCallLength));
   bool letter = false, digit = false;
   for (QChar c : call) {
     if (c >= u'A' && c <= u'Z') letter = true;
     else if (c >= u'0' && c <= u'9') digit = true;
-    else if (c != u'/') return refuse(Texts::tr("el indicativo «%1» solo admite letras, cifras y «/»").arg(call));
+    else if (c != u'/') return refuse(StationListTexts::tr("el indicativo «%1» solo admite letras, cifras y «/»").arg(call));
   }
   if (call.startsWith(u'/') || call.endsWith(u'/') || call.contains(QStringLiteral("//")))
-    return refuse(Texts::tr("el indicativo «%1» tiene una «/» fuera de lugar").arg(call));
-  if (!letter || !digit) return refuse(Texts::tr("el indicativo «%1» necesita letras y cifras").arg(call));
+    return refuse(StationListTexts::tr("el indicativo «%1» tiene una «/» fuera de lugar").arg(call));
+  if (!letter || !digit) return refuse(StationListTexts::tr("el indicativo «%1» necesita letras y cifras").arg(call));
   return call;
 }
 
 QString checkedGrid(const QString& text, QString* why) {
   const QString grid = text.trimmed().toUpper();
   if (isStationLocator(grid)) return grid;
-  if (why) *why = grid.isEmpty() ? Texts::tr("falta el locator") : locatorRefusedText(Texts::tr("El locator"), grid.left(12));
+  if (why) *why = grid.isEmpty() ? StationListTexts::tr("falta el locator") : locatorRefusedText(StationListTexts::tr("El locator"), grid.left(12));
   return QString();
 }
 
@@ -171,7 +170,7 @@ std::optional<Station> checkedStation(const QString& call, const QString& grid, 
     const double value = QString(minEl).replace(u',', u'.').toDouble(&ok);
     if (!ok || !(value >= kLowestMinElDeg && value <= kHighestMinElDeg)) {
       if (why)
-        *why = Texts::tr("la elevación mínima «%1» debe ser un número de %2 a %3 grados")
+        *why = StationListTexts::tr("la elevación mínima «%1» debe ser un número de %2 a %3 grados")
                    .arg(minEl.left(12))
                    .arg(kLowestMinElDeg)
                    .arg(kHighestMinElDeg);
@@ -277,7 +276,7 @@ StationImport readStationsCsv(const QByteArray& bytes) {
         columns << int(at);
       }
       if (columns[0] < 0 || columns[1] < 0) {
-        import.failure = Texts::tr("la primera línea debe nombrar las columnas (%1)").arg(QString::fromLatin1(kCsvHeader));
+        import.failure = StationListTexts::tr("la primera línea debe nombrar las columnas (%1)").arg(QString::fromLatin1(kCsvHeader));
         return import;
       }
       continue;
@@ -288,7 +287,7 @@ StationImport readStationsCsv(const QByteArray& bytes) {
     QString why;
     std::optional<Station> station;
     if (record.openQuote)
-      why = Texts::tr("unas comillas quedan abiertas");
+      why = StationListTexts::tr("unas comillas quedan abiertas");
     else
       station = checkedStation(at(0), at(1), at(2), at(3), at(4), &why);
     if (!station) {
@@ -297,7 +296,7 @@ StationImport readStationsCsv(const QByteArray& bytes) {
     }
     take(&import, *station, record.line);
   }
-  if (header) import.failure = Texts::tr("el archivo está vacío");
+  if (header) import.failure = StationListTexts::tr("el archivo está vacío");
   return import;
 }
 
@@ -344,7 +343,7 @@ bool loadStationList(const QString& path, StationList* list, QStringList* proble
   QFile file(path);
   if (!file.exists()) return true;
   if (file.size() > kMaxStationFileBytes) {
-    if (error) *error = Texts::tr("%1 tiene más de %2 MB").arg(QDir::toNativeSeparators(path)).arg(kMaxStationFileBytes / (1024 * 1024));
+    if (error) *error = StationListTexts::tr("%1 tiene más de %2 MB").arg(QDir::toNativeSeparators(path)).arg(kMaxStationFileBytes / (1024 * 1024));
     return false;
   }
   if (!file.open(QIODevice::ReadOnly)) {

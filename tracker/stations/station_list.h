@@ -27,8 +27,8 @@ inline constexpr int kMaxStationFileLines = 100000;
 inline constexpr int kMaxCallLength = 16;
 inline constexpr int kMaxBandsLength = 64;
 inline constexpr int kMaxNotesLength = 200;
-inline constexpr double kLowestMinElDeg = -5.0;
-inline constexpr double kHighestMinElDeg = 60.0;
+inline constexpr double kLowestMinElDeg = 0.0;
+inline constexpr double kHighestMinElDeg = 90.0;
 
 // The call upper-cased and trimmed when it is one (3 to 16 letters, digits and
 // "/", at least one letter and one digit, "/" neither first nor last nor

@@ -40,7 +40,8 @@ QString isoUtc(const QDateTime& t) { return t.toUTC().toString(QStringLiteral("y
 
 QString fixed(double value, int decimals, bool sign = false) {
   QString text = QString::number(value, 'f', decimals);
-  if (sign && value >= 0) text.prepend(u'+');
+  if (text.startsWith(u'-') && text.toDouble() == 0.0) text.remove(0, 1);  // no "-0"
+  if (sign && !text.startsWith(u'-')) text.prepend(u'+');
   return text;
 }
 
@@ -129,8 +130,11 @@ StationsWindow::StationsWindow(TrackingSource* source, QWidget* parent)
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9/*?]{0,20}")), this));
   ui->bandFilterCombo->addItem(tr("todas"));
   ui->bandFilterCombo->addItems(kBands);
-  ui->splitter->setStretchFactor(0, 3);
-  ui->splitter->setStretchFactor(1, 2);
+  const QList<int> widths = {86, 70, 72, 100, 92, 92, 92, 72, 84, 84, 116, 66};
+  for (int c = 0; c < widths.size(); ++c) ui->stationsTable->setColumnWidth(c, widths[c]);
+  ui->splitter->setStretchFactor(0, 1);
+  ui->splitter->setStretchFactor(1, 1);
+  ui->splitter->setSizes({420, 300});
 
   const auto refilter = [this] {
     filter_->callPattern = ui->callFilterEdit->text();

@@ -199,10 +199,8 @@ std::optional<TrackingSource::MoonSighting> TrackingWindow::moonNow() const {
   const auto m = session_->moon();
   return m ? std::optional<MoonSighting>({m->utc, m->azDeg, m->elDeg, m->distKm}) : std::nullopt;
 }
-// The EME panel's box drives the figures and the radio's DX modes; the
-// visibility window opens with it.
 void TrackingWindow::useDxStation(const QString& call, const QString& grid) {
-  eme_->dxLocatorEdit()->setText(grid);
+  eme_->dxLocatorEdit()->setText(grid);  // the figures and the radio's DX modes follow the box
   chosenDx_ = grid;
   log(tr("Estación DX: %1 (%2)").arg(call, grid));
 }
