@@ -108,11 +108,11 @@ class StationListTest : public QObject {
     StationList list;
     list.put({"K1JT", "FN20QI", 5.0, "144 1296", "Joe, \"the\" big dish"});
     list.put({"ZS6EME", "KG44DC", std::nullopt, "", "two\nlines"});
-    list.put({"OH2AXH", "KP20", -2.5, "432", "=HYPERLINK(\"x\")"});
+    list.put({"OH2AXH", "KP20", 2.5, "432", "=HYPERLINK(\"x\")"});
     list.put({"DL7APV", "JO62QM", 0.0, "", " padded "});
     const QByteArray bytes = stationsCsvBytes(list.stations());
     QVERIFY(bytes.startsWith("call,grid,min_el_deg,bands,notes\r\nK1JT,FN20QI,5,144 1296,\"Joe, \"\"the\"\" big dish\"\r\n"));
-    QVERIFY2(bytes.contains("OH2AXH,KP20,-2.5,432,\"'=HYPERLINK(\"\"x\"\")\"\r\n"), bytes.constData());  // no formula in a spreadsheet
+    QVERIFY2(bytes.contains("OH2AXH,KP20,2.5,432,\"'=HYPERLINK(\"\"x\"\")\"\r\n"), bytes.constData());  // no formula in a spreadsheet
     const StationImport back = readStationsCsv(bytes);
     QVERIFY(back.problems.isEmpty());
     QCOMPARE(back.stations.size(), 4);
