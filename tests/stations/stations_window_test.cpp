@@ -441,7 +441,7 @@ class StationsWindowTest : public QObject {
     source.env = &seams_;
     source.grid = QStringLiteral("JO22DI");
     source.alt = QStringLiteral("0");
-    source.band = QStringLiteral("1296");
+    source.band = QStringLiteral("144");  // where the sky behind the Moon grades the windows most
     source.sighting = TrackingSource::MoonSighting{now_, home->az, home->el, home->distKm};
     for (const char* grid : {"FN20QI", "KG44DC", "QE37PC", "JP99LQ", "DC90AA", "BL01XH", "PM95VQ"}) {
       const auto dx = askMoon(baseOf(trackd), QString::fromLatin1(grid), utc);

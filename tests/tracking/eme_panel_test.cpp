@@ -127,6 +127,7 @@ class EmePanelTest : public QObject {
       QTRY_COMPARE(box(w, "dxDopplerEdit"), QStringLiteral("-250 ±187"));
       QCOMPARE(box(w, "dopplerEdit"), QStringLiteral("+106 ±3"));
     }
+    saveScreenshot(&w, QStringLiteral("tracking-window-doppler-spread"));
   }
 
   // The DX station's Moon: its azimuth and elevation above the figures; below

@@ -41,7 +41,7 @@ QString isoUtc(const QDateTime& t) { return t.toUTC().toString(QStringLiteral("y
 QString fixed(double value, int decimals, bool sign = false) {
   QString text = QString::number(value, 'f', decimals);
   if (text.startsWith(u'-') && text.toDouble() == 0.0) text.remove(0, 1);  // no "-0"
-  if (sign && !text.startsWith(u'-')) text.prepend(u'+');
+  if (sign && !text.startsWith(u'-') && text.toDouble() != 0.0) text.prepend(u'+');
   return text;
 }
 
