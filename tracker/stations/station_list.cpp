@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QStringDecoder>
 
 #include "shared/input_checks.h"
@@ -41,18 +42,18 @@ QString lineText(int number) { return StationListTexts::tr("línea %1").arg(numb
 
 // Adds a read station to the import: a call already read is replaced where
 // it stood and reported.
-void take(StationImport* import, const Station& station, int line) {
-  for (Station& s : import->stations) {
-    if (s.call == station.call) {
-      s = station;
-      import->repeated << StationListTexts::tr("%1: %2 repetido (vale esta línea)").arg(lineText(line), station.call);
-      return;
-    }
+// `places` holds where each call read so far stands.
+void take(StationImport* import, QHash<QString, qsizetype>* places, const Station& station, int line) {
+  if (const auto at = places->constFind(station.call); at != places->constEnd()) {
+    import->stations[*at] = station;
+    import->repeated << StationListTexts::tr("%1: %2 repetido (vale esta línea)").arg(lineText(line), station.call);
+    return;
   }
   if (import->stations.size() >= kMaxStations) {
     import->problems << StationListTexts::tr("%1: la lista ya tiene %2 estaciones; el resto no se lee").arg(lineText(line)).arg(kMaxStations);
     return;
   }
+  places->insert(station.call, import->stations.size());
   import->stations << station;
 }
 
@@ -185,12 +186,7 @@ std::optional<Station> checkedStation(const QString& call, const QString& grid, 
 
 // ---------------------------------------------------------------- the list
 
-int StationList::indexOf(const QString& call) const {
-  const QString key = call.trimmed().toUpper();
-  for (int i = 0; i < stations_.size(); ++i)
-    if (stations_[i].call == key) return i;
-  return -1;
-}
+int StationList::indexOf(const QString& call) const { return places_.value(call.trimmed().toUpper(), -1); }
 
 QString StationList::gridForCall(const QString& call) const {
   const int i = indexOf(call);
@@ -204,6 +200,7 @@ bool StationList::put(const Station& station) {
     return true;
   }
   if (stations_.size() >= kMaxStations) return false;
+  places_.insert(station.call, int(stations_.size()));
   stations_ << station;
   return true;
 }
@@ -223,6 +220,8 @@ bool StationList::remove(const QString& call) {
   const int i = indexOf(call);
   if (i < 0) return false;
   stations_.removeAt(i);
+  places_.clear();
+  for (int k = 0; k < stations_.size(); ++k) places_.insert(stations_[k].call, k);
   return true;
 }
 
@@ -231,6 +230,7 @@ bool StationList::remove(const QString& call) {
 StationImport readCall3(const QByteArray& bytes, bool allLines) {
   StationImport import;
   if (fileTooLarge(bytes, &import)) return import;
+  QHash<QString, qsizetype> places;
   const QStringList lines = decodeText(bytes).split(u'\n');
   for (int i = 0; i < lines.size(); ++i) {
     const int number = i + 1;
@@ -250,7 +250,7 @@ StationImport readCall3(const QByteArray& bytes, bool allLines) {
       import.problems << QStringLiteral("%1: %2").arg(lineText(number), why);
       continue;
     }
-    take(&import, *station, number);
+    take(&import, &places, *station, number);
   }
   return import;
 }
@@ -262,6 +262,7 @@ StationImport readStationsCsv(const QByteArray& bytes) {
   qsizetype pos = 0;
   int line = 1;
   CsvRecord record;
+  QHash<QString, qsizetype> places;
   bool header = true;
   QList<int> columns;  // call, grid, min_el_deg, bands, notes: their places (-1: absent)
   while (nextCsvRecord(text, &pos, &line, &record)) {
@@ -294,7 +295,7 @@ StationImport readStationsCsv(const QByteArray& bytes) {
       import.problems << QStringLiteral("%1: %2").arg(lineText(record.line), why);
       continue;
     }
-    take(&import, *station, record.line);
+    take(&import, &places, *station, record.line);
   }
   if (header) import.failure = StationListTexts::tr("el archivo está vacío");
   return import;

@@ -4,6 +4,7 @@
 // notes"), written whole; read from a CALL3-style file or the CSV form.
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -59,10 +60,14 @@ class StationList {
   // held for that call (an imported CALL3 line carries no notes).
   bool merge(const Station& station);
   bool remove(const QString& call);
-  void clear() { stations_.clear(); }
+  void clear() {
+    stations_.clear();
+    places_.clear();
+  }
 
  private:
   QList<Station> stations_;
+  QHash<QString, int> places_;  // call to index
 };
 
 // What an import read: the stations in file order (a call given twice counts

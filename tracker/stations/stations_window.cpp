@@ -222,7 +222,8 @@ void StationsWindow::tick() {
   filter_->now = now;
   ui->timeline->setNow(now);
   if (inputsKey() != sentKey_ || !sentAt_.isValid() || sentAt_.secsTo(now) >= kRefreshIntervalSecs) refresh();
-  else if (reply_) fillTable();  // the Moon at the DX now, and "common now", move on
+  else if (reply_ && (!filledAt_.isValid() || filledAt_.secsTo(now) >= kTableStepSecs))
+    fillTable();  // the Moon at the DX now, and "common now", move on
 }
 
 void StationsWindow::refresh() {
@@ -308,6 +309,11 @@ void StationsWindow::onReply(const QByteArray& sentKey, int status, const QByteA
 
 // ---------------------------------------------------------------- the table
 
+void StationsWindow::showReply(const WindowsReply& reply) {
+  reply_ = reply;
+  fillTable();
+}
+
 void StationsWindow::fillTable() {
   const QDateTime now = source_->seams().utcNow();
   QHash<QString, const StationWindows*> byCall;
@@ -319,10 +325,19 @@ void StationsWindow::fillTable() {
   const double homeHeight = parseDecimal(source_->heightText());
   const QString none = QStringLiteral("—");
 
+  filledAt_ = now;
+  // The same stations in the same order (the clock moved on, a new reply):
+  // the cells are changed where they stand, so the operator's place in the
+  // table and the selection stay.
+  bool inPlace = model_->rowCount() == list_.size();
+  for (int r = 0; inPlace && r < list_.size(); ++r) inPlace = model_->item(r, Call)->text() == list_.stations()[r].call;
   QString selected;
   if (const int row = selectedSourceRow(); row >= 0) selected = model_->item(row, Call)->text();
-  model_->removeRows(0, model_->rowCount());
-  for (const Station& st : list_.stations()) {
+  if (!inPlace) model_->removeRows(0, model_->rowCount());
+  // Sorted and filtered once at the end, not cell by cell.
+  filter_->setDynamicSortFilter(false);
+  for (int index = 0; index < list_.size(); ++index) {
+    const Station& st = list_.stations()[index];
     QList<QStandardItem*> row;
     const auto dx = locatorCentre(st.grid);
     const StationWindows* windows = byCall.value(st.call, nullptr);
@@ -364,9 +379,21 @@ void StationsWindow::fillTable() {
     if (upNow)
       for (QStandardItem* item : row.mid(Call, CommonNow + 1)) item->setForeground(QColor(0, 110, 0));
     for (int c = Distance; c <= Dpol; ++c) row[c]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    model_->appendRow(row);
+    if (!inPlace) {
+      model_->appendRow(row);
+      continue;
+    }
+    for (int c = 0; c < ColumnCount; ++c) {
+      QStandardItem* item = model_->item(index, c);
+      for (int role : {int(Qt::DisplayRole), kSortRole, kUpNowRole, kNextStartRole, kBandsRole, kGridRole,
+                       int(Qt::ForegroundRole), int(Qt::BackgroundRole), int(Qt::TextAlignmentRole)})
+        if (item->data(role) != row[c]->data(role)) item->setData(row[c]->data(role), role);
+    }
+    qDeleteAll(row);
   }
-  if (!selected.isEmpty()) {
+  filter_->setDynamicSortFilter(true);
+  filter_->apply();
+  if (!inPlace && !selected.isEmpty()) {
     const QModelIndexList found = filter_->match(filter_->index(0, Call), Qt::DisplayRole, selected, 1, Qt::MatchExactly);
     if (!found.isEmpty()) ui->stationsTable->setCurrentIndex(found.first());
   }

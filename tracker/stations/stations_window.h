@@ -30,6 +30,9 @@ class StationsWindow : public QDialog {
   enum Column { Call, Grid, Distance, DxElevation, CommonNow, Start, End, Length, PeakEl, Grade, Doppler, Dpol, Notes,
                 ColumnCount };
   static constexpr int kRefreshIntervalSecs = 60;
+  // How often the cells that move with the clock (the Moon at the DX now,
+  // "common now", the next window) are worked out again between replies.
+  static constexpr int kTableStepSecs = 10;
 
   // `source` (the tracking window) must outlive the window. The list is read
   // from the settings folder at once.
@@ -53,6 +56,9 @@ class StationsWindow : public QDialog {
   // The newest reply shown, and when it was asked for.
   const std::optional<WindowsReply>& lastReply() const { return reply_; }
   QString statusText() const;
+  // Shows a reply as if the pass service had just given it (what a
+  // benchmark of the table uses).
+  void showReply(const WindowsReply& reply);
 
   // The table as shown (sorted and filtered) and the model beneath it.
   QSortFilterProxyModel* shownModel() const;
@@ -98,6 +104,7 @@ class StationsWindow : public QDialog {
   std::optional<WindowsReply> reply_;
   QString sentKey_;        // the inputs of the newest request sent
   QDateTime sentAt_;       // when it was sent
+  QDateTime filledAt_;     // when the table was last worked out
   bool pending_ = false;   // send again when the request under way ends
   QString status_;
 };
