@@ -25,6 +25,7 @@
 #include "client/loopback_http.h"
 #include "client/position_reply.h"
 #include "client/windows_reply.h"
+#include "stations/station_edit_dialog.h"
 #include "stations/station_geometry.h"
 #include "shared/seams.h"
 #include "stations/station_timeline.h"
@@ -218,6 +219,16 @@ class StationsWindowTest : public QObject {
     QCOMPARE(m->index(rowOf(QStringLiteral("OH2AXH")), StationsWindow::Start).data().toString(), QStringLiteral("sin ventana"));
     QVERIFY(!w->statusText().contains(u'\n'));
 
+    // The timeline: hovering K1JT's bar gives its window's figures.
+    auto* timeline = part<StationTimeline>(w.get(), "timeline");
+    const int y = StationTimeline::kAxisHeight + k1jt * StationTimeline::kRowHeight + StationTimeline::kRowHeight / 2;
+    QStringList tips;
+    for (int x = 0; x < timeline->width(); x += 4)
+      if (const QString tip = timeline->toolTipAt(QPoint(x, y)); !tip.isEmpty() && !tips.contains(tip)) tips << tip;
+    QCOMPARE(tips.size(), 1);
+    QVERIFY2(tips[0].startsWith(QStringLiteral("K1JT\n18/12 23:00 – 03:00 UTC (240 min)")), qPrintable(tips[0]));
+    QVERIFY2(tips[0].contains(QStringLiteral("excelente")) && tips[0].contains(QStringLiteral("-600 ±12")), qPrintable(tips[0]));
+
     // An hour on, DL7ZC's first window is over: its next one is shown (from
     // the reply at hand while passd has not answered again).
     passd_->setAction(FakeHttpServer::Action::hang());
@@ -400,6 +411,36 @@ class StationsWindowTest : public QObject {
     const QByteArray saved = fileBytes(dir_->filePath(QStringLiteral("stations.csv")));
     QVERIFY(saved.contains("\r\nK1JT,FN20QJ,,144 432,\r\n"));
     QVERIFY(saved.contains("\r\nPA3CSG,JO21,,,\r\n"));
+  }
+
+  // A station typed in: refused with the reason until every field is good;
+  // added, edited and removed, the file in the settings folder follows.
+  void addEditRemove() {
+    StationEditDialog dialog(std::nullopt);
+    part<QLineEdit>(&dialog, "callEdit")->setText(QStringLiteral("pa3csg"));
+    part<QLineEdit>(&dialog, "gridEdit")->setText(QStringLiteral("JO21"));
+    part<QLineEdit>(&dialog, "minElEdit")->setText(QStringLiteral("95"));
+    dialog.tryAccept();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(part<QLabel>(&dialog, "problemLabel")->text().contains(QStringLiteral("95")));
+    part<QLineEdit>(&dialog, "minElEdit")->setText(QStringLiteral("7,5"));
+    dialog.tryAccept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.station(), Station({"PA3CSG", "JO21", 7.5, "", ""}));
+
+    auto w = open();
+    QVERIFY(waitRefreshed(*w));
+    const QString path = dir_->filePath(QStringLiteral("stations.csv"));
+    QVERIFY(w->putStation(dialog.station()));
+    QVERIFY(fileBytes(path).endsWith("\r\nPA3CSG,JO21,7.5,,\r\n"));
+    QVERIFY(passd_->waitForRequests(2));  // the changed list is asked for at once
+    QCOMPARE(QJsonDocument::fromJson(passd_->requests().value(1).body).object().value("stations").toArray().size(), 7);
+    QVERIFY(w->putStation({"K1JT", "FN20QJ", std::nullopt, "144", "edited"}));
+    QVERIFY(fileBytes(path).contains("\r\nK1JT,FN20QJ,,144,edited\r\n"));
+    QVERIFY(w->removeStation(QStringLiteral("DL7ZC")));
+    QVERIFY(!fileBytes(path).contains("DL7ZC"));
+    QVERIFY(!shownCalls(*w).contains(QStringLiteral("DL7ZC")));
+    QCOMPARE(shownCalls(*w).size(), 6);
   }
 
   void exportsTheShownWindows() {
