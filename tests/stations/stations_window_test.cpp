@@ -357,6 +357,21 @@ class StationsWindowTest : public QObject {
     QVERIFY(w->lastReply());
   }
 
+  // A station locator that is not one: nothing is asked, and the windows of
+  // the station before are not left standing as if they were this one's.
+  void refusedOwnLocator() {
+    auto w = open();
+    QVERIFY(waitRefreshed(*w));
+    source_.grid = QStringLiteral("JO2");
+    QTRY_VERIFY_WITH_TIMEOUT(!w->lastReply(), 10000);
+    QVERIFY2(w->statusText().contains(QStringLiteral("JO2")), qPrintable(w->statusText()));
+    QCOMPARE(passd_->requestCount(), 1);
+    const QSortFilterProxyModel* m = w->shownModel();
+    QCOMPARE(m->index(0, StationsWindow::Start).data().toString(), QStringLiteral("—"));
+    source_.grid = QStringLiteral("JO22DI");
+    QVERIFY(waitRefreshed(*w));
+  }
+
   // The request is out and unanswered: the window goes on answering the
   // operator, and a change meanwhile is asked for once the answer is in.
   void refreshRunsInTheBackground() {

@@ -251,7 +251,9 @@ void StationsWindow::send() {
   }
   const QString locator = source_->locator().trimmed();
   if (!isStationLocator(locator)) {
-    setStatus(stationLocatorRefusedText(locator).section(u':', 0, 0) + tr("; sin ventanas"), true);
+    reply_.reset();  // windows worked out for another station would mislead
+    fillTable();
+    setStatus(locatorRefusedText(tr("Mi Grid"), locator) + tr("; sin ventanas"), true);
     return;
   }
   WindowsRequest request;

@@ -1515,6 +1515,10 @@ Dgrd %8 dB  Sun–Moon %9°</translation>
         <source>Aún no hay ventanas que exportar</source>
         <translation>No windows to export yet</translation>
     </message>
+    <message>
+        <source>Mi Grid</source>
+        <translation>My Grid</translation>
+    </message>
 </context>
 <context>
     <name>TrackingWindow</name>
