@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::int64_t kSecondUs = kMicrosPerSecond;
 constexpr std::int64_t kNodeUs = kMicrosPerMinute;
+constexpr std::int64_t kPeakSampleUs = 4 * kMicrosPerMinute;
 // How far a refinement walks from its cheap estimate looking for the
 // crossing before it trusts the estimate (the estimate is a second or two off).
 constexpr int kMaxWalkDoublings = 12;
@@ -55,11 +56,15 @@ double MoonTrack::height_above_minimum(const TrackStation& s, Instant t) const {
   return along - s.sin_min_el * std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
 }
 
-double MoonTrack::elevation_deg(const TrackStation& s, Instant t) const {
+double MoonTrack::sin_elevation(const TrackStation& s, Instant t) const {
   const Vec3 g = position_at(t);
   const double d[3] = {g[0] - s.itrs_km[0], g[1] - s.itrs_km[1], g[2] - s.itrs_km[2]};
   const double along = d[0] * s.up[0] + d[1] * s.up[1] + d[2] * s.up[2];
-  return std::asin(std::clamp(along / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), -1.0, 1.0)) * ERFA_DR2D;
+  return std::clamp(along / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), -1.0, 1.0);
+}
+
+double MoonTrack::elevation_deg(const TrackStation& s, Instant t) const {
+  return std::asin(sin_elevation(s, t)) * ERFA_DR2D;
 }
 
 Instant MoonTrack::refined_edge(const TrackStation& s, Instant guess, bool rising) const {
@@ -142,22 +147,24 @@ std::vector<Interval> MoonTrack::up_intervals(const TrackStation& s, const std::
 namespace {
 
 // The whole second of [w.first, w.second) where the lower of the two cheap
-// elevations is highest: samples every minute, then a golden-section search
+// elevations is highest: samples every few minutes (the elevations change
+// smoothly, with one highest point in a window), then a golden-section search
 // round the best sample to a second.
 Instant best_second(const MoonTrack& track, const TrackStation& a, const TrackStation& b, const Interval& w) {
+  // The sine of the lower elevation: the same order, without the arcsine.
   const auto low = [&](double us) {
     const Instant t{std::llround(us)};
-    return std::min(track.elevation_deg(a, t), track.elevation_deg(b, t));
+    return std::min(track.sin_elevation(a, t), track.sin_elevation(b, t));
   };
   const std::int64_t last = w.second.us - kSecondUs;
   std::int64_t best = w.first.us;
   double best_el = low(double(best));
-  for (std::int64_t t = floor_to_multiple(w.first, kNodeUs).us + kNodeUs; t < last; t += kNodeUs) {
+  for (std::int64_t t = floor_to_multiple(w.first, kNodeUs).us + kNodeUs; t < last; t += kPeakSampleUs) {
     if (const double v = low(double(t)); v > best_el) best = t, best_el = v;
   }
   if (const double v = low(double(last)); v > best_el) best = last, best_el = v;
   const double g = (std::sqrt(5.0) - 1) / 2;
-  double lo = double(std::max(w.first.us, best - kNodeUs)), hi = double(std::min(last, best + kNodeUs));
+  double lo = double(std::max(w.first.us, best - kPeakSampleUs)), hi = double(std::min(last, best + kPeakSampleUs));
   double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
   double f1 = low(x1), f2 = low(x2);
   while (hi - lo > double(kSecondUs)) {
@@ -193,7 +200,8 @@ StationWindows common_windows(const MoonTrack& track, const TrackStation& home, 
   for (const Interval& w : common) {
     if (w.second.us - w.first.us < min_length_us) continue;
     const Instant best = best_second(track, home, dx, w);
-    const double peak = std::min(moon_position(eph, home.obs, best).el_deg, moon_position(eph, dx.obs, best).el_deg);
+    const MoonEpoch epoch(eph, best);  // moon_position's elevations, their epoch shared
+    const double peak = std::min(epoch.sight(home.obs).el_deg, epoch.sight(dx.obs).el_deg);
     out.windows.push_back({w.first, w.second, best, peak});
   }
   return out;

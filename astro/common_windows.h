@@ -45,6 +45,8 @@ class MoonTrack {
 
   // The station's cheap elevation at t (within the widened span), degrees.
   double elevation_deg(const TrackStation& s, Instant t) const;
+  // Its sine.
+  double sin_elevation(const TrackStation& s, Instant t) const;
 
   // The intervals of [from, to] with the Moon at or above the station's
   // minimum elevation, in order: each starts at its first whole second up (or

@@ -121,8 +121,15 @@ JsonReply windows_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* ma
     const int hours = whole_from_one(top, "hours", kDefaultWindowsHours, kMaxWindowsHours);
     const double home_min_el = min_elevation(top);
     const astro::Instant from = q.t, to{q.t.us + hours * astro::kMicrosPerHour};
+    // The Moon's track reaches a few minutes either side of the period.
+    constexpr std::int64_t kTrackMarginUs = 3 * astro::kMicrosPerMinute;
     try {
-      eph.check_covered(astro::Instant{to.us + 3 * astro::kMicrosPerMinute});
+      eph.check_covered(astro::Instant{from.us - kTrackMarginUs});
+    } catch (const astro::Error& e) {
+      fail_on("utc", e);
+    }
+    try {
+      eph.check_covered(astro::Instant{to.us + kTrackMarginUs});
     } catch (const astro::Error& e) {
       fail_on("hours", e);
     }

@@ -278,6 +278,11 @@ void LoopbackService::advance(ConnectionPtr& slot) {
       c.body_pending = true;
       c.expected_bytes = v.head_bytes + v.body_bytes;
       c.deadline = SteadyClock::now() + kBodyDeadline;
+      // A client that writes its head and its body apart (and keeps Nagle's
+      // rule) holds the body until the head is acknowledged: acknowledge at
+      // once rather than after the delayed-ACK timer's 40 ms.
+      int yes = 1;
+      setsockopt(c.fd, IPPROTO_TCP, TCP_QUICKACK, &yes, sizeof yes);
       if (v.expects_continue) {
         static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
         [[maybe_unused]] const ssize_t n = send(c.fd, kContinue, sizeof kContinue - 1, MSG_DONTWAIT | MSG_NOSIGNAL);

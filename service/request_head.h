@@ -43,7 +43,7 @@ struct HeadVerdict {
   int status = 0;
   std::string reason;
   std::size_t head_bytes = 0;  // through the blank line
-  std::size_t body_bytes = 0;  // the body that follows (Content-Length), read and dropped
+  std::size_t body_bytes = 0;  // the body that follows (Content-Length), read and dropped (or kept)
   bool http10 = false;         // an HTTP/1.0 request (no interim replies to it)
   bool keeps_body = false;     // a body route's request: its body is handed to the server
   bool expects_continue = false;  // a body route's request that waits for "100 Continue" before its body

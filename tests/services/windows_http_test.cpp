@@ -220,6 +220,8 @@ TEST_F(Windows, RefusalsNameTheStationAndTheField) {
       {"hours a week and one", request(kFew, {{"hours", 169}}), "hours must be at least 1 and at most 168: \"169\""},
       {"hours not whole", request(kFew, {{"hours", 1.5}}), "hours no es un numero entero: \"1.5\""},
       {"hours past the ephemeris", request(kFew, {{"utc", "2060-01-29 00:00:00"}}), "hours: outside the ephemeris"},
+      {"utc at the ephemeris' very start", request(kFew, {{"utc", astro::format_instant(svctest::test_ephemeris().first_instant())}}),
+       "utc: outside the ephemeris"},
       {"home min_el", request(kFew, {{"min_el", 91}}), "min_el must be at least 0 and at most 90: \"91\""},
       {"no stations", no_stations, "missing key stations"},
       {"stations an object", request(Json::object()), "stations: must be an array"},
@@ -325,6 +327,43 @@ TEST_F(Windows, ABodyThatNeverArrivesWholeIsDropped) {
   close(fd);
   EXPECT_EQ(reply, "");
   EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(50));
+}
+
+// The head reader keeps a body for the body route alone, with its own limit.
+TEST(WindowsHead, OnlyTheBodyRouteKeepsItsBody) {
+  const auto judge = [](const std::string& line, std::size_t length, const std::string& more = "") {
+    const std::string head = line + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(length) +
+                             "\r\n" + more + "\r\n";
+    return orvane::judge_head(head, orvane::classify_head(head), 5555, 4096, orvane::kPassdBodyRoutes);
+  };
+  struct Case {
+    std::string line;
+    std::size_t length;
+    int status;
+    bool kept;
+  };
+  const std::vector<Case> table = {
+      {"POST /windows", 1u << 20, 0, true},
+      {"POST /windows?x=1", 1000, 0, true},
+      {"POST /windows", (1u << 20) + 1, 413, false},
+      {"POST /windowsx", 5000, 413, false},
+      {"PUT /windows", 5000, 413, false},
+      {"GET /windows", 100, 0, false},
+      {"POST /plan", 100, 0, false},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.line + " " + std::to_string(c.length));
+    const orvane::HeadVerdict v = judge(c.line, c.length);
+    EXPECT_EQ(v.status, c.status);
+    if (v.status != 0) continue;
+    EXPECT_EQ(v.keeps_body, c.kept);
+    // A kept body keeps its length for the server; a dropped one is announced as none.
+    EXPECT_NE(v.served_head.find("Content-Length: " + std::to_string(c.kept ? c.length : 0) + "\r\n"),
+              std::string::npos);
+  }
+  EXPECT_TRUE(judge("POST /windows", 10, "Expect: 100-continue\r\n").expects_continue);
+  EXPECT_FALSE(judge("POST /windows", 0, "Expect: 100-continue\r\n").expects_continue);
+  EXPECT_FALSE(judge("GET /moon", 10, "Expect: 100-continue\r\n").expects_continue);
 }
 
 // The real passd and trackd: each window's figures are /eme's at its middle.

@@ -52,6 +52,8 @@ std::optional<EmeFigures> parseEmeReply(const QByteArray& body) {
   if (readNumber(home, "dgrd_db", &value)) f.dgrdDb = value;
   if (readNumber(home, "doppler_uncertainty_hz", &value) && value >= 0) f.dopplerUncertaintyHz = value;
   if (readNumber(doc.object(), "mhz", &value)) f.mhz = value;
+  if (readNumber(home, "az_deg", &value)) f.moonAzDeg = value;
+  if (readNumber(home, "el_deg", &value)) f.moonElDeg = value;
   const QJsonValue dxValue = doc.object().value(QLatin1String("dx"));
   if (dxValue.isObject()) {
     const QJsonObject dx = dxValue.toObject();
@@ -62,6 +64,7 @@ std::optional<EmeFigures> parseEmeReply(const QByteArray& body) {
         !readNumber(dx, "dpol_loss_db", &d.dpolLossDb))
       return std::nullopt;
     if (readNumber(dx, "doppler_uncertainty_hz", &value) && value >= 0) d.dopplerUncertaintyHz = value;
+    if (readNumber(dx, "mnr_db", &value)) d.mnrDb = value;
     f.dx = d;
   }
   return f;
