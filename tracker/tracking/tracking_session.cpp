@@ -158,6 +158,7 @@ void TrackingSession::refreshEme() {
   request.trxText = inputs_.trxText;
   request.latText = inputs_.latText;
   request.lonText = inputs_.lonText;
+  request.uncertainty = true;
   const quint64 serial = ++emeSerial_;
   emeInstant_ = instant_;
   emeHttp_->get(seams_.trackdBase + emeRequestPath(request), kMaxReplyBytes, positionTimeoutMs_,

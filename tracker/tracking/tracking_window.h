@@ -65,6 +65,10 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   QString bandText() const override;
   const Seams& seams() const override { return *seams_; }
   StationPosition stationPosition() const override;
+  std::optional<MoonSighting> moonNow() const override;
+  QString dxLocator() const override;
+  void useDxStation(const QString& call, const QString& grid) override;
+  QString chosenDxLocator() const override { return chosenDx_; }
 
   TrackingSession* session() const { return session_; }
 
@@ -187,4 +191,5 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   MoonFrame* moonFrame_ = nullptr;
   StationPositionFrame* stationFrame_ = nullptr;
   ProgramExit* exit_ = nullptr;
+  QString chosenDx_;  // the DX locator last taken from the station list
 };
