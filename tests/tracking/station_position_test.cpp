@@ -21,6 +21,7 @@
 #include "client/pass_reply.h"
 #include "client/plan_reply.h"
 #include "client/position_reply.h"
+#include "client/windows_reply.h"
 #include "shared/config_file.h"
 #include "shared/seams.h"
 #include "shared/station_position.h"
@@ -157,6 +158,18 @@ class StationPositionTest : public QObject {
              QStringLiteral("/plan?lat=45.06712&lon=-7.68611&utc=2026-05-06%2000:00:00&alt=10&mhz=1296&days=2&refraction=1"));
     QCOMPARE(passRequestPath(QStringLiteral("JN45AA"), kClock, 2, QStringLiteral("10"), QStringLiteral("144"), true),
              QStringLiteral("/moonpasses?grid=JN45AA&utc=2026-05-06%2007:08:09&dias=2&alt=10&banda=144&refraction=1"));
+    WindowsRequest windows;
+    windows.locator = QStringLiteral("JN45AA");
+    windows.height = QStringLiteral("10");
+    windows.bandText = QStringLiteral("10368");
+    const QByteArray plainBody = windowsRequestBody(windows);
+    QVERIFY(plainBody.contains("\"grid\":\"JN45AA\""));
+    QVERIFY(!plainBody.contains("\"lat\""));
+    windows.latText = exact.latText;
+    windows.lonText = exact.lonText;
+    const QByteArray exactBody = windowsRequestBody(windows);
+    QVERIFY(exactBody.contains("\"lat\":45.06712") && exactBody.contains("\"lon\":-7.68611"));
+    QVERIFY(!exactBody.contains("\"grid\""));
     // A value cannot add keys of its own.
     QCOMPARE(stationQuery(StationPlace(QString(), QStringLiteral("1&grid=x"), QStringLiteral("2"))),
              QStringLiteral("lat=1%26grid%3Dx&lon=2"));
