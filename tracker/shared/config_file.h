@@ -32,6 +32,13 @@ inline constexpr const char* kRotatorKeys[] = {
     "ROTHLA=",     "ROTHLP=",    "ROTDSTART=", "ROTDMODEL=", "ROTDDEV=",    "ROTDSPEED=",
 };
 
+// The rotator's pointing settings, kept in the same map as kRotatorKeys but
+// written after the tracking window's own keys (before LANGUAGE=), and only
+// when they differ from their defaults: a file of the defaults keeps its bytes.
+inline constexpr const char* kPointingKeys[] = {
+    "AZOFFSET=", "ELOFFSET=", "ROTFLIP=", "ROTKEYHOLE=", "ROTMASKVIS=",
+};
+
 // The radio link's settings, written after the rotator's in this order; a
 // file without them loads with the defaults (see rig/rig_link.h).
 inline constexpr const char* kRigKeys[] = {

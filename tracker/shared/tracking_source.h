@@ -5,6 +5,8 @@
 #pragma once
 #include <QString>
 
+#include "rotator/pointing_tables.h"
+
 struct Seams;
 
 class TrackingSource {
@@ -15,4 +17,7 @@ class TrackingSource {
   virtual QString clockCaption() const = 0;  // the clock caption, "yyyy-mm-dd hh:nn:ss" or empty
   virtual QString bandText() const = 0;      // the band chosen ("144", "432", "1296")
   virtual const Seams& seams() const = 0;
+  // The station's horizon mask when the operator lets the visibility search
+  // take it as the lowest elevation; empty otherwise.
+  virtual HorizonMask visibilityMask() const { return {}; }
 };

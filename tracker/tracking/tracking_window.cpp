@@ -206,6 +206,9 @@ void TrackingWindow::showMoon(const TrackingSession::Moon& moon) {
 
 void TrackingWindow::toggleRotatorLink() { rotatorFrame_->toggle(); }
 RotatorLink* TrackingWindow::rotatorLink() const { return rotatorFrame_->link(); }
+HorizonMask TrackingWindow::visibilityMask() const {
+  return rotatorFrame_->settings().maskInVisibility ? rotatorFrame_->settings().mask : HorizonMask{};
+}
 void TrackingWindow::setRotatorSettings(const RotatorSettings& s) { rotatorFrame_->setSettings(s); }
 void TrackingWindow::setSerialPorts(const SerialPortList& ports) { rotatorFrame_->setSerialPorts(ports); }
 

@@ -63,6 +63,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   QString clockCaption() const override;
   QString bandText() const override;
   const Seams& seams() const override { return *seams_; }
+  HorizonMask visibilityMask() const override;
 
   TrackingSession* session() const { return session_; }
 
