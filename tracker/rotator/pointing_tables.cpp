@@ -116,7 +116,7 @@ std::pair<double, double> PointingCorrection::remove(double azDeg, double elDeg)
   // The corrections change slowly with direction: a few fixed-point steps
   // find the sky direction whose correction lands on the rotator's.
   double az = azDeg - azOffsetDeg, el = elDeg - elOffsetDeg;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 30; ++i) {
     const auto [a, e] = apply(az, el);
     az += azDeg - a;
     el += elDeg - e;
