@@ -47,12 +47,12 @@ QWidget* beside(QWidget* a, QWidget* b) {
   return w;
 }
 
-QWidget* pair(QWidget* a, QWidget* b) {
+QWidget* pair(QWidget* a, QWidget* b, const QString& between = QStringLiteral("–")) {
   auto* w = new QWidget;
   auto* row = new QHBoxLayout(w);
   row->setContentsMargins(0, 0, 0, 0);
   row->addWidget(a);
-  row->addWidget(new QLabel(QStringLiteral("–")));
+  row->addWidget(new QLabel(between));
   row->addWidget(b);
   return w;
 }
@@ -160,7 +160,7 @@ RotatorSettingsDialog::RotatorSettingsDialog(const RotatorSettings& current, QWi
   auto* geometry = new QGroupBox(tr("Corrección, horizonte y giro"));
   auto* gf = new QFormLayout(geometry);
   gf->addRow(tr("Margen del rotor"), range_);
-  gf->addRow(tr("Desvío az / el"), pair(azOffset_, elOffset_));
+  gf->addRow(tr("Desvío az / el"), pair(azOffset_, elOffset_, QStringLiteral("/")));
   gf->addRow(tr("Tabla de corrección"), beside(tableSummary_, editTableButton));
   gf->addRow(tr("Máscara de horizonte"), beside(maskSummary_, editMaskButton));
   gf->addRow(QString(), maskInVisibility_);
