@@ -209,7 +209,13 @@ class RotatorSettingsDialogTest : public QObject {
 
   // The range presets fill both limits; flip opens the elevation to 180°.
   void rangePresetsAndFlip() {
-    RotatorSettingsDialog dialog(RotatorSettings{});
+    RotatorSettings tables;
+    tables.mask.points = {{0, 3}, {90, 12.5}, {200, 6}};
+    tables.correction.table.byAz = {{0, 0.1, 0}, {180, -0.2, 0.15}};
+    tables.correction.table.byEl = {{10, 0.3}};
+    RotatorSettingsDialog dialog(tables);
+    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("tableSummaryLabel"))->text(),
+             QStringLiteral("2 filas de azimut, 1 de elevación"));
     auto* range = dialog.findChild<QComboBox*>(QStringLiteral("rangeCombo"));
     QCOMPARE(range->currentIndex(), 0);
     range->setCurrentIndex(2);

@@ -335,9 +335,14 @@ void RotatorLink::replan() {
   plans_.clear();
   const PointingSettings& p = settings_.pointing;
   if (track_.isEmpty() || (!settings_.flip && !wideRange(p))) return;
+  // From the pass in progress on: passes already over do not choose the side.
+  const QDateTime now = clock_().toUTC();
+  qsizetype first = 0;
+  while (first < track_.size() && track_[first].utc < now) ++first;
+  while (first > 0 && track_[first - 1].elDeg >= floorAt(track_[first - 1].azDeg)) --first;
   QList<WrapSample> samples;
-  samples.reserve(track_.size());
-  for (const MoonTrackPoint& t : track_) {
+  samples.reserve(track_.size() - first);
+  for (const MoonTrackPoint& t : track_.mid(first)) {
     WrapSample w;
     w.utc = t.utc;
     w.up = t.elDeg >= floorAt(t.azDeg);
