@@ -179,6 +179,8 @@ class RotatorSettingsDialogTest : public QObject {
       editor->accept();
       problem = editor->findChild<QLabel*>(QStringLiteral("problemLabel"))->text();
       QVERIFY(editor->result() != QDialog::Accepted);
+      editor->show();
+      saveScreenshot(editor, QStringLiteral("horizon-mask-editor"));
       rows->item(1, 1)->setText(QStringLiteral("6"));
       QVERIFY(editor->exportFile(dir.filePath(QStringLiteral("mask.csv"))));
       editor->accept();
