@@ -158,6 +158,27 @@ class PointingLinkTest : public QObject {
              QStringLiteral("Rotor: -60.0 10.0 está fuera de lo que el controlador acepta; no se envía"));
   }
 
+  // A park position west of south on a −180–180 range has no GS-232 frame either.
+  void negativeParkNeverSentToGs232() {
+    RotatorSettings s;
+    s.pointing.azMinDeg = -180;
+    s.pointing.azMaxDeg = 180;
+    s.parkAzDeg = -90;
+    s.parkElDeg = 5;
+    PtyPair pty;
+    QVERIFY(pty.ok());
+    ports_ = SerialPortList();
+    ports_.addDevice(QStringLiteral("pty0"), pty.slavePath());
+    auto link = makeLink(s);
+    link->command(RotatorLink::Mode::Com, QStringLiteral("pty0"), QString(), QString());
+    link->step(90, 10);
+    QTRY_COMPARE_WITH_TIMEOUT(pty.received(), QByteArray("W090 010\r"), 3000);
+    link->parkOrResume();
+    QTest::qWait(200);
+    QCOMPARE(pty.received(), QByteArray("W090 010\r"));
+    QCOMPARE(log_.last(), QStringLiteral("Rotor: -90.0 5.0 está fuera de lo que el controlador acepta; no se envía"));
+  }
+
   // The public way to point anywhere goes through the same pipeline and holds.
   void pointAtHoldsUntilResumed() {
     RotatorSettings s;

@@ -183,9 +183,9 @@ void RotatorLink::step(std::optional<double> az, std::optional<double> el) {
   atLimit_ = aim.kind == Aim::Kind::Limit;
 
   // Parked after moonset until the Moon is back above its floor.
-  const std::optional<double> floor = az ? std::optional<double>(floorAt(*az)) : std::nullopt;
-  if (el && hold_ == Hold::UntilRise && *el >= *floor) hold_ = Hold::None;
-  const bool justSet = el && lastMoonEl_ && *lastMoonEl_ >= *floor && *el < *floor;
+  const double floor = az ? floorAt(*az) : rules.elMinDeg;
+  if (el && hold_ == Hold::UntilRise && *el >= floor) hold_ = Hold::None;
+  const bool justSet = el && lastMoonEl_ && *lastMoonEl_ >= floor && *el < floor;
   lastMoonEl_ = el;
 
   const RotatorCommand next = driver_->build(aim, moonAz, moonEl);
@@ -392,7 +392,9 @@ void RotatorLink::sendPark() {
   const PointingSettings& p = settings_.pointing;
   const double az = std::clamp(settings_.parkAzDeg, p.azMinDeg, p.azMaxDeg);
   const double el = std::clamp(settings_.parkElDeg, p.elMinDeg, p.elMaxDeg);
-  if (const std::optional<RotatorCommand> sent = driver_->park(az, el)) {
+  if (!driver_->carries(RotatorPosition{az, el})) {
+    log(RotatorEvent::Kind::OutOfRange, QStringLiteral("%1 %2").arg(az, 0, 'f', 1).arg(el, 0, 'f', 1));
+  } else if (const std::optional<RotatorCommand> sent = driver_->park(az, el)) {
     sentFrame_ = sent->text;
     log(RotatorEvent::Kind::Sent, sent->text);
     commanded_ = sent->commanded;
