@@ -3,6 +3,7 @@
 // the markers and legend; then the window filling it from a stub trackd and
 // a rotator link with (rotctld -m 1) and without (KTR over TCP) read-back.
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -300,6 +301,42 @@ class SkyPlotTest : public QObject {
     const auto real = w.rotatorLink()->readBack();
     QVERIFY(real);
     QVERIFY(near(m.markers()[3].at, *SkyPlotModel::place(real->azDeg, real->elDeg)));
+    w.rotatorLink()->shutdown();
+  }
+
+  // With offsets, rotctld gets the corrected position while the plot marks
+  // the sky's: the commanded mark on the Moon, the actual one where the
+  // rotator looks once the offsets are taken away; the read-back line shows both.
+  void offsetsCommandedNotShown() {
+    RotctldPeer peer;
+    QVERIFY(peer.start());
+    TrackingWindow w(&seams_);
+    RotatorSettings s;
+    s.hamlibPort = peer.portText();
+    s.correction.azOffsetDeg = 2;
+    s.correction.elOffsetDeg = -1;
+    w.setRotatorSettings(s);
+    prepare(w);
+    part<QRadioButton>(&w, "hamlibOption")->setChecked(true);
+    w.toggleRotatorLink();
+    QTRY_COMPARE_WITH_TIMEOUT(w.rotatorLink()->state(), RotatorLink::State::Up, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          w.session()->tick();
+          return kinds(w.skyPlot()->model().markers()).contains(Kind::Actual);
+        }(),
+        20000);
+    QCOMPARE(w.rotatorLink()->sentFrame(), QStringLiteral("P 125.40 44.60"));
+    const SkyPlotModel& m = w.skyPlot()->model();
+    QVERIFY(near(m.markers()[1].at, *SkyPlotModel::place(123.4, 45.6)));  // the Moon, uncorrected
+    QVERIFY(near(m.markers()[2].at, *SkyPlotModel::place(123.4, 45.6)));  // commanded, on the sky
+    const auto real = w.rotatorLink()->readBack();
+    QVERIFY(real);
+    QVERIFY(near(m.markers()[3].at, *SkyPlotModel::place(real->azDeg - 2, real->elDeg + 1)));
+    const QString line = part<QLabel>(&w, "readBackLabel")->text();
+    QVERIFY2(line.startsWith(QStringLiteral("real %1 %2").arg(real->azDeg, 0, 'f', 1).arg(real->elDeg, 0, 'f', 1)),
+             qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("cielo ")), qPrintable(line));
     w.rotatorLink()->shutdown();
   }
 
