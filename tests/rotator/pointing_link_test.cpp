@@ -135,6 +135,24 @@ class PointingLinkTest : public QObject {
     QCOMPARE(frames, (QStringList{"W295 000", "W300 001", "W340 020", "W360 025", "W380 020", "W420 001"}));
   }
 
+  // Two passes across north on a 450° rotator: the first ends at 420, the
+  // second needs the side 300–420 again; the rotator turns back while the
+  // Moon is down between them, never while it is followed.
+  void unwindsOnlyWhileTheMoonIsDown() {
+    RotatorSettings s;
+    s.pointing.azMaxDeg = 450;
+    QList<MoonTrackPoint> two = track(kAcrossNorth);
+    for (const double az : {120.0, 200.0, 280.0}) two.append({QDateTime(), az, -30});
+    two.append(track(kAcrossNorth));
+    for (int i = 0; i < two.size(); ++i) two[i].utc = kT0.addSecs(600 * i);
+    // Minutes: the first pass is up from 10 to 70, the second from 130 to 190.
+    const QStringList frames = gs232Frames(
+        s, {{40, 0.5, 25.0}, {70, 60.0, 1.0}, {90, 120.0, -30.0}, {110, 280.0, -30.0}, {130, 300.0, 1.0},
+            {160, 0.5, 25.0}, {190, 60.0, 1.0}},
+        two);
+    QCOMPARE(frames, (QStringList{"W360 025", "W420 001", "W120 000", "W280 000", "W300 001", "W360 025", "W420 001"}));
+  }
+
   // Flip on a 0–360 rotator: the pass across north is followed over the top
   // through south; below the horizon before it, the antenna waits flipped.
   void flipAcrossNorth() {
