@@ -50,6 +50,8 @@ class RotatorFrame : public QObject {
 
   void setSerialPorts(const SerialPortList& ports);
   const RotatorSettings& settings() const { return settings_; }
+  // The horizon mask when the visibility search is to use it; empty otherwise.
+  HorizonMask visibilityMask() const { return settings_.maskInVisibility ? settings_.mask : HorizonMask{}; }
   void setSettings(const RotatorSettings& s);
   // "Rotor..." in the file menu and the frame's settings button.
   void openSettings();
