@@ -32,6 +32,14 @@ inline constexpr const char* kRotatorKeys[] = {
     "ROTHLA=",     "ROTHLP=",    "ROTDSTART=", "ROTDMODEL=", "ROTDDEV=",    "ROTDSPEED=",
 };
 
+// The rotator's pointing settings, kept in the same map as kRotatorKeys but
+// written after the tracking window's own keys and the radio's later ones
+// (before LANGUAGE=), and only when they differ from their defaults: a file
+// of the defaults keeps its bytes.
+inline constexpr const char* kPointingKeys[] = {
+    "AZOFFSET=", "ELOFFSET=", "ROTFLIP=", "ROTKEYHOLE=", "ROTMASKVIS=",
+};
+
 // The radio link's settings, written after the rotator's in this order; a
 // file without them loads with the defaults (see rig/rig_link.h).
 inline constexpr const char* kRigKeys[] = {
@@ -58,7 +66,7 @@ inline constexpr const char* kLateRigKeys[] = {"RIGTXHOLD=", "RIGTRPERIOD=", "AZ
 inline constexpr const char* kKeyAzelPath = "AZELPATH=";
 
 // The station's exact position and the refraction settings (see
-// station_position.h), written after the radio's later settings and only when set: the
+// station_position.h), written after the pointing settings and only when set: the
 // latitude and longitude in decimal degrees (WGS84) as typed, and "1" for the
 // rotator commanding the apparent elevation and for rise and set found with
 // refraction.

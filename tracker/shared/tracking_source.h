@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "shared/station_position.h"
+#include "rotator/pointing_tables.h"
 
 struct Seams;
 
@@ -40,4 +41,7 @@ class TrackingSource {
   }
   // The locator last made the DX one from the station list; empty: none.
   virtual QString chosenDxLocator() const { return QString(); }
+  // The station's horizon mask when the operator lets the visibility search
+  // take it as the lowest elevation; empty otherwise.
+  virtual HorizonMask visibilityMask() const { return {}; }
 };

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "client/loopback_http.h"
+#include "rotator/pointing_tables.h"
 #include "visibility/report_text.h"
 #include "visibility/visibility_track.h"
 
@@ -35,6 +36,7 @@ class VisibilitySearch : public QObject {
     QString region;        // the preset chosen, or empty
     QString myLatText, myLonText;  // the station's exact position; empty: its locator's centre
     bool refraction = false;       // visible on the apparent elevations (radio refraction)
+    HorizonMask mask;      // the operator's horizon: the lowest elevation by azimuth; empty: none
   };
 
   // Report colours.
