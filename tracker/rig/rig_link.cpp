@@ -105,7 +105,7 @@ void RigLink::onPtt(bool on) {
   waitingPtt_ = false;
   if (on != ptt_) log(on ? RigEvent::Kind::PttOn : RigEvent::Kind::PttOff);
   ptt_ = on;
-  if (!on && computed_ && dopplerStepDue(lastSet_, *computed_, settings_.effectiveStepHz())) {
+  if (!on && !transmitting_ && computed_ && dopplerStepDue(lastSet_, *computed_, settings_.effectiveStepHz())) {
     RigEvent e{RigEvent::Kind::FrequenciesSet, address()};
     e.sent = client_.setFrequency(computed_->rxHz);
     if (split_) e.sent += QStringLiteral(", ") + client_.setTxFrequency(computed_->txHz);

@@ -79,6 +79,10 @@ class RigLink : public QObject {
   // Whether the radio took split (known once a correction went out).
   bool split() const { return split_; }
   bool pttOn() const { return ptt_; }
+  // The digital-mode program says the station transmits: no frequency is
+  // set while it does, as while the radio's own PTT is on.
+  void setTransmitting(bool on) { transmitting_ = on; }
+  bool transmitting() const { return transmitting_; }
   RigctldClient& client() { return client_; }
   HamlibDaemonProcess& daemon() { return daemon_; }
 
@@ -107,6 +111,7 @@ class RigLink : public QObject {
   State state_ = State::Idle;
   bool split_ = false, splitKnown_ = false;
   bool ptt_ = false;
+  bool transmitting_ = false;
   std::optional<RigFrequencies> computed_, lastSet_;
   bool waitingPtt_ = false;
   static constexpr int kConnectTries = 3;

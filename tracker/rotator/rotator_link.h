@@ -58,6 +58,10 @@ class RotatorLink : public QObject {
   // The operator's rotator settings (defaults: the link as it always was).
   void setSettings(const RotatorSettings& s);
   const RotatorSettings& settings() const { return settings_; }
+  // The T/R period of the digital-mode program followed, in seconds: the
+  // T/R-second rule then counts in periods (pointing_rules.h); 0: in minutes.
+  void setTrPeriodSecs(int secs) { trPeriodSecs_ = secs; }
+  int trPeriodSecs() const { return trPeriodSecs_; }
   // The azimuth of the next moonrise, for pre-pointing; nothing when unknown.
   void setNextRiseAzimuth(std::optional<double> azDeg) { riseAz_ = azDeg; }
 
@@ -147,6 +151,7 @@ class RotatorLink : public QObject {
   Hold hold_ = Hold::None;
   bool atLimit_ = false;
   std::optional<qint64> staleSecs_;
+  int trPeriodSecs_ = 0;
   RotatorEndpoint where_;  // of the latest connect
   QTimer* retryTimer_ = nullptr;
   int retryDelayMs_ = 0;

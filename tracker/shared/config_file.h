@@ -49,6 +49,13 @@ inline constexpr const char* kKeyTrackWhileOpen = "TRACKWHILEOPEN=";
 // last and only when the operator chose one; the folder's path in UTF-8.
 inline constexpr const char* kKeySaveDir = "SAVEDIR=";
 
+// Following a digital-mode program over UDP (see wsjtx/wsjtx_settings.h),
+// written after the save folder in this order, and only once they differ
+// from their defaults.
+inline constexpr const char* kWsjtxKeys[] = {
+    "WSJTXON=", "WSJTXMCAST=", "WSJTXADDR=", "WSJTXUDP=", "WSJTXIFACE=", "WSJTXID=", "WSJTXDIAL=",
+};
+
 // The language of the program's texts: "auto", "es" or "en" (see
 // program_language.h); written after every other key, and only when not "auto".
 inline constexpr const char* kKeyLanguage = "LANGUAGE=";
@@ -70,6 +77,7 @@ struct ConfigValues {
   std::optional<QString> band;
   std::optional<QString> trackWhileOpen;
   std::optional<QString> saveDir;
+  QMap<QString, QString> wsjtx;     // kWsjtxKeys found, by key without "="
   std::optional<QString> language;  // as written, unchecked
 };
 
@@ -89,6 +97,7 @@ struct SavedConfig {
   std::optional<QString> band;          // written when set (the window always sets both)
   std::optional<bool> trackWhileOpen;
   QString saveDir;                 // written when not empty
+  QMap<QString, QString> wsjtx;    // the same for kWsjtxKeys (none at their defaults)
   QString language;                // written when neither empty nor "auto"
 };
 

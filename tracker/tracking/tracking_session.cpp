@@ -60,6 +60,13 @@ void TrackingSession::setInputs(const Inputs& inputs) {
   inputs_ = inputs;
 }
 
+void TrackingSession::setDigitalModeState(bool txEnabled, bool transmitting, int trPeriodS) {
+  digitalTxEnabled_ = txEnabled;
+  digitalTransmitting_ = transmitting;
+  digitalTrPeriodS_ = trPeriodS;
+  if (rig_) rig_->setTransmitting(transmitting);
+}
+
 bool TrackingSession::positionRequestPending() const { return positionHttp_->busy(); }
 
 qint64 TrackingSession::positionAgeSecs() const {

@@ -69,6 +69,14 @@ class TrackingSession : public QObject {
   void setRotator(RotatorLink* rotator) { rotator_ = rotator; }
   void setRig(RigLink* rig) { rig_ = rig; }
 
+  // What the digital-mode program followed says of the station: Tx enabled,
+  // transmitting (the radio is not retuned while it is, as with PTT) and its
+  // T/R period in seconds (0: none known).
+  void setDigitalModeState(bool txEnabled, bool transmitting, int trPeriodS);
+  bool digitalTxEnabled() const { return digitalTxEnabled_; }
+  bool digitalTransmitting() const { return digitalTransmitting_; }
+  int digitalTrPeriodS() const { return digitalTrPeriodS_; }
+
   // The one-second timer; tick() is its step.
   QTimer* timer() const { return timer_; }
   void tick();
@@ -138,4 +146,7 @@ class TrackingSession : public QObject {
   QDateTime nextRiseAskedUtc_;  // when passd was last asked
   QDateTime skyTrackAskedUtc_;  // when trackd was last asked for the track
   bool hasSkyTrack_ = false;    // a track of this station has arrived
+  bool digitalTxEnabled_ = false;
+  bool digitalTransmitting_ = false;
+  int digitalTrPeriodS_ = 0;
 };

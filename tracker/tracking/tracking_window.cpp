@@ -31,6 +31,7 @@
 #include "tracking/service_keeper.h"
 #include "ui_tracking_window.h"
 #include "visibility/visibility_window.h"
+#include "wsjtx/wsjtx_frame.h"
 
 
 TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
@@ -47,6 +48,7 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
   createRotatorFrame();
   createEmePanel();
   createRigPanel();
+  createWsjtxFrame();
   createShortcuts();
   createLanguageMenu();
   connect(ui->refreshButton, &QPushButton::clicked, session_, &TrackingSession::refreshPosition);
@@ -228,6 +230,7 @@ void TrackingWindow::loadSettings() {
   moonFrame_->loadBand(values.band, &problems);
   if (values.trackWhileOpen) setTracksWhileListing(values.trackWhileOpen->trimmed() != QLatin1String("0"));
   radioFrame_->load(values.rig, &problems);
+  wsjtx_->load(values.wsjtx, &problems);
   for (const QString& problem : problems) log(problem);
   if (seams_->installed) seams_->chosenSaveFolder = values.saveDir.value_or(QString());
   languageMenu_->setStoredChoice(values.language.value_or(QString()));  // unknown: Automatic
@@ -241,6 +244,7 @@ bool TrackingWindow::saveSettings(QString* error) {
   values.emeBeam = eme_->beamText();
   values.emeTrx = eme_->trxText();
   values.rig = radioFrame_->save();
+  values.wsjtx = wsjtx_->save();
   values.band = ui->bandCombo->currentText();
   values.trackWhileOpen = tracksWhileListing();
   if (seams_->installed) values.saveDir = seams_->chosenSaveFolder;
@@ -309,6 +313,7 @@ void TrackingWindow::retranslate() {
   setWindowTitle(title);
   if (moonFrame_) moonFrame_->showTips();
   if (rotatorFrame_) rotatorFrame_->refresh();
+  if (wsjtx_) wsjtx_->refresh();
 }
 
 void TrackingWindow::showEvent(QShowEvent* event) {
@@ -384,6 +389,15 @@ void TrackingWindow::createRigPanel() {
 }
 
 RigLink* TrackingWindow::rigLink() const { return radioFrame_->link(); }
+
+// The status lines under the menu; the DX Grid box, the sked, the session and
+// the rotator follow the digital-mode program.
+void TrackingWindow::createWsjtxFrame() {
+  wsjtx_ = new WsjtxFrame(*seams_, {ui->wsjtxLabel, eme_->dxLocatorEdit(), [this](qint64 hz) { radioFrame_->setSkedHz(hz); },
+                                    session_, rotatorLink()},
+                          [this](const QString& line) { log(line); }, this);
+  connect(ui->wsjtxAction, &QAction::triggered, wsjtx_, &WsjtxFrame::openSettings);
+}
 
 // --- The rotator frame ---------------------------------------------------------
 

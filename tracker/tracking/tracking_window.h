@@ -31,6 +31,7 @@ class RadioFrame;
 class SkyPlot;
 class ServiceKeeper;
 class SkyView;
+class WsjtxFrame;
 
 namespace Ui {
 class TrackingWindow;
@@ -91,6 +92,8 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   RigLink* rigLink() const;
 
   SkyPlot* skyPlot() const;
+  // Following the digital-mode program (the file menu's "WSJT-X...").
+  WsjtxFrame* wsjtxFrame() const { return wsjtx_; }
 
   // The confirmed exit without the question (on SIGINT, SIGTERM, SIGHUP):
   // settings saved (a failure said on stderr), rotator port closed, services
@@ -151,6 +154,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void createShortcuts();
   void createRigPanel();
   void createRotatorFrame();
+  void createWsjtxFrame();
   void applyFontSizes();
 
   // What the session reports.
@@ -184,4 +188,5 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   LanguageMenu* languageMenu_ = nullptr;
   MoonFrame* moonFrame_ = nullptr;
   ProgramExit* exit_ = nullptr;
+  WsjtxFrame* wsjtx_ = nullptr;
 };
