@@ -167,7 +167,7 @@ class WsjtxFollowTest : public QObject {
     QCOMPARE(dxBox(), QStringLiteral("FN20"));
     QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("OH2XX"), QString()))));
     QCOMPARE(dxBox(), QString());
-    QVERIFY(log().contains(QStringLiteral("OH2XX sin locator conocido")));
+    QVERIFY2(status().contains(QStringLiteral("DX OH2XX sin locator conocido")), qPrintable(status()));
     QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("W5XYZ"), QStringLiteral("ZZ99")))));
     QCOMPARE(dxBox(), QStringLiteral("EM10"));  // refused: the remembered one
     QVERIFY2(log().contains(QStringLiteral("«ZZ99» no es un locator válido")), qPrintable(log()));

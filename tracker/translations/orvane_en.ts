@@ -1484,10 +1484,6 @@
         <translation>WSJT-X: could not save %1 (%2)</translation>
     </message>
     <message>
-        <source>WSJT-X: DX %1 sin locator conocido; DX Grid vacío</source>
-        <translation>WSJT-X: DX %1 has no known locator; DX Grid emptied</translation>
-    </message>
-    <message>
         <source>WSJT-X: el dial (%1 Hz) no sirve de sked (de 1 MHz a 300 GHz)</source>
         <translation>WSJT-X: the dial (%1 Hz) cannot be the sked (1 MHz to 300 GHz)</translation>
     </message>
@@ -1528,6 +1524,10 @@
             <numerusform>%n datagram from outside the local network dropped</numerusform>
             <numerusform>%n datagrams from outside the local network dropped</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>DX %1 sin locator conocido</source>
+        <translation>DX %1, no known locator</translation>
     </message>
 </context>
 <context>

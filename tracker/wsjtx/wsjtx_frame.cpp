@@ -117,9 +117,10 @@ void WsjtxFrame::followDx(const QString& call, const QString& messageGrid) {
       if (!isStationLocator(grid)) grid = memory_->gridFor(call);
     }
   }
+  // A call with no known grid is said in the status lines, not logged: the
+  // program sends one Status a keystroke while the operator types a call.
   shownCall_ = call;
   shownGrid_ = grid;
-  if (grid.isEmpty()) log_(tr("WSJT-X: DX %1 sin locator conocido; DX Grid vacío").arg(call));
   if (targets_.dxLocatorEdit && targets_.dxLocatorEdit->text() != grid) targets_.dxLocatorEdit->setText(grid);
 }
 
@@ -174,7 +175,10 @@ void WsjtxFrame::refresh() {
   }
   if (listener_->state() != WsjtxListener::State::Failed) {
     QStringList parts;
-    if (!shownCall_.isEmpty() || !shownGrid_.isEmpty()) parts << tr("DX %1 %2").arg(shownCall_, shownGrid_).trimmed();
+    if (!shownCall_.isEmpty() && shownGrid_.isEmpty())
+      parts << tr("DX %1 sin locator conocido").arg(shownCall_);
+    else if (!shownCall_.isEmpty() || !shownGrid_.isEmpty())
+      parts << tr("DX %1 %2").arg(shownCall_, shownGrid_).trimmed();
     if (listener_->malformedCount() > 0)
       parts << tr("%n datagrama(s) malformado(s) descartado(s)", nullptr, int(qMin<qint64>(listener_->malformedCount(), 1 << 30)));
     if (listener_->foreignCount() > 0)
