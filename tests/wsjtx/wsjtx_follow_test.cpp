@@ -174,6 +174,7 @@ class WsjtxFollowTest : public QObject {
     // A hashed or damaged call moves nothing.
     QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("<...>"), QStringLiteral("JO65")))));
     QCOMPARE(dxBox(), QStringLiteral("EM10"));
+    QVERIFY2(status().contains(QStringLiteral("«<...>»: no es un indicativo")), qPrintable(status()));
 
     const QString file = dir_->path() + QStringLiteral("/wsjtx_grids.txt");
     QCOMPARE(fileBytes(file), QByteArray("K1JT FN20\nW5XYZ EM10\n"));

@@ -1476,10 +1476,6 @@
         <translation>The locator of %1</translation>
     </message>
     <message>
-        <source>WSJT-X: «%1» no es un indicativo; el DX no cambia</source>
-        <translation>WSJT-X: “%1” is not a call sign; the DX station stays</translation>
-    </message>
-    <message>
         <source>WSJT-X: no se pudo guardar %1 (%2)</source>
         <translation>WSJT-X: could not save %1 (%2)</translation>
     </message>
@@ -1528,6 +1524,10 @@
     <message>
         <source>DX %1 sin locator conocido</source>
         <translation>DX %1, no known locator</translation>
+    </message>
+    <message>
+        <source>DX «%1»: no es un indicativo; el DX no cambia</source>
+        <translation>DX “%1”: not a call sign; the DX station stays</translation>
     </message>
 </context>
 <context>

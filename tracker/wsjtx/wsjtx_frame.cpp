@@ -52,6 +52,7 @@ void WsjtxFrame::setSettings(const WsjtxSettings& s) {
   lastDialHz_ = 0;
   shownCall_.clear();
   shownGrid_.clear();
+  notCall_ = false;
   listener_->setSettings(s);
   if (listener_->state() == WsjtxListener::State::Failed)
     log_(tr("WSJT-X: no se puede escuchar (%1)").arg(listener_->bindError()));
@@ -103,10 +104,15 @@ void WsjtxFrame::followDx(const QString& call, const QString& messageGrid) {
     grid.clear();
   }
   if (call.isEmpty() && grid.isEmpty()) return;  // no DX station there: the box keeps its own
+  // Not a call (a hashed one, or the first keystrokes of one): said in the
+  // status lines, not logged, and the DX station stays.
   if (!call.isEmpty() && !isCallText(call)) {
-    log_(tr("WSJT-X: «%1» no es un indicativo; el DX no cambia").arg(shown(call)));
+    shownCall_ = call;
+    shownGrid_.clear();
+    notCall_ = true;
     return;
   }
+  notCall_ = false;
   if (!call.isEmpty()) {
     if (!grid.isEmpty()) {
       QString reason;
@@ -175,7 +181,9 @@ void WsjtxFrame::refresh() {
   }
   if (listener_->state() != WsjtxListener::State::Failed) {
     QStringList parts;
-    if (!shownCall_.isEmpty() && shownGrid_.isEmpty())
+    if (notCall_)
+      parts << tr("DX «%1»: no es un indicativo; el DX no cambia").arg(shown(shownCall_));
+    else if (!shownCall_.isEmpty() && shownGrid_.isEmpty())
       parts << tr("DX %1 sin locator conocido").arg(shownCall_);
     else if (!shownCall_.isEmpty() || !shownGrid_.isEmpty())
       parts << tr("DX %1 %2").arg(shownCall_, shownGrid_).trimmed();

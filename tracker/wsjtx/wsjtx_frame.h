@@ -73,5 +73,6 @@ class WsjtxFrame : public QObject {
   QString lastId_, lastCall_, lastGrid_, lastRefusal_;
   quint64 lastDialHz_ = 0;
   QString shownCall_, shownGrid_;
+  bool notCall_ = false;  // shownCall_ was refused as a call
   bool digitalActive_ = false;  // a state was handed on and not yet taken back
 };
