@@ -213,6 +213,10 @@ class WsjtxFollowTest : public QObject {
     QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X - B"), dx(QStringLiteral("W5XYZ"), QStringLiteral("EM10")))));
     QCOMPARE(dxBox(), QStringLiteral("EM10"));
     QCOMPARE(listener()->followed()->id, QStringLiteral("WSJT-X - B"));
+    // The other copy's Heartbeat keeps it heard, not followed.
+    QVERIFY(send(heartbeatDatagram(QStringLiteral("WSJT-X - A"), QStringLiteral("2.6.1"))));
+    QCOMPARE(listener()->followed()->id, QStringLiteral("WSJT-X - B"));
+    QCOMPARE(listener()->senders().size(), 2);
   }
 
   // The session and the rotator get Tx state and the T/R period; quiet for

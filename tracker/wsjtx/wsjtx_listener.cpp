@@ -141,7 +141,9 @@ void WsjtxListener::take(QByteArrayView bytes, const QHostAddress& from) {
     if (m.heartbeat->version) sender->version = m.heartbeat->version->left(32);
     if (m.heartbeat->revision) sender->revision = m.heartbeat->revision->left(32);
   }
-  if (follows(m.id)) {
+  // The most recent sender is the one that sent a Status last: another
+  // copy's Heartbeats do not take the following away from it.
+  if (follows(m.id) && (m.status || followedId_.isEmpty() || m.id == followedId_)) {
     followedId_ = m.id;
     state_ = State::Following;
   }

@@ -1,7 +1,7 @@
 // Listens for a digital-mode program's datagrams (wsjtx_message.h) on a UDP
 // port of this machine or a multicast group, keeps the senders heard, and
 // hands on the Status of the one followed: the sender chosen by its Id, or
-// whichever sent a Status or Heartbeat last. Malformed datagrams are dropped
+// whichever sent a Status last (the first heard, until one does). Malformed datagrams are dropped
 // whole and counted; so are datagrams from outside this machine's networks.
 // What it reports are values; the frame (wsjtx_frame.h) words them.
 #pragma once
