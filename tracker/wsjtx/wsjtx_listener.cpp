@@ -68,6 +68,7 @@ void WsjtxListener::open() {
     return;
   }
   connect(socket_, &QUdpSocket::readyRead, this, &WsjtxListener::drain);
+  readOwnNetworks();
   state_ = State::Listening;
   timer_->start();
 }
@@ -88,11 +89,17 @@ void WsjtxListener::drain() {
   }
 }
 
-bool WsjtxListener::fromOwnNetworks(const QHostAddress& from) const {
-  if (from.isLoopback()) return true;
+void WsjtxListener::readOwnNetworks() {
+  ownNetworks_.clear();
   for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces())
     for (const QNetworkAddressEntry& entry : iface.addressEntries())
-      if (from.isInSubnet(entry.ip(), entry.prefixLength())) return true;
+      ownNetworks_.append({entry.ip(), entry.prefixLength()});
+}
+
+bool WsjtxListener::fromOwnNetworks(const QHostAddress& from) const {
+  if (from.isLoopback()) return true;
+  for (const auto& [address, prefix] : ownNetworks_)
+    if (from.isInSubnet(address, prefix)) return true;
   return false;
 }
 
@@ -164,6 +171,8 @@ qint64 WsjtxListener::quietSecs() const {
 }
 
 void WsjtxListener::refresh() {
+  if (state_ == State::Off || state_ == State::Failed) return;
+  readOwnNetworks();  // an address may have come or gone
   if (state_ == State::Following && quietSecs() >= kQuietSecs) setState(State::Quiet);
   else if (state_ == State::Quiet) emit changed();  // the seconds counted go on
 }

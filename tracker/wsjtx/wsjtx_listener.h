@@ -80,6 +80,9 @@ class WsjtxListener : public QObject {
   void drain();
   Sender* senderFor(const QString& id);
   bool follows(const QString& id) const;
+  // The subnets of this machine's interfaces, read when the socket opens and
+  // once a second after (not once a datagram).
+  void readOwnNetworks();
   bool fromOwnNetworks(const QHostAddress& from) const;
   void setState(State s);
 
@@ -94,4 +97,5 @@ class WsjtxListener : public QObject {
   qint64 malformed_ = 0;
   qint64 foreign_ = 0;
   bool drainQueued_ = false;
+  QList<QPair<QHostAddress, int>> ownNetworks_;
 };
