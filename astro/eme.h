@@ -5,6 +5,7 @@
 // Frequencies are in MHz, turned into Hz as f = freq_mhz * 1e6; c = 299792.458
 // km/s. Vectors are in the GCRS (ICRF/J2000) axes.
 #pragma once
+#include "locator.h"
 #include "moon.h"
 #include "sky_map.h"
 
@@ -38,6 +39,10 @@ struct EmeStation {
 // moon_position does.
 EmeStation eme_station(const MoonEphemeris& eph, const Observer& obs, Instant t, double ut1_minus_utc_s = 0.0);
 
+// The same figures from an epoch shared with other stations, except the
+// change of the range rate, which is left 0 (it needs two more epochs).
+EmeStation eme_station(const MoonEpoch& epoch, const Observer& obs);
+
 // Range rate r.v/|r| of a sight, km/s.
 double range_rate_km_s(const MoonSight& sight);
 
@@ -58,6 +63,17 @@ double echo_doppler_rate_hz_min(const EmeStation& home, double freq_mhz);
 double dx_doppler_hz(const EmeStation& home, const EmeStation& dx, double freq_mhz);
 double dx_doppler_rate_hz_min(const EmeStation& home, const EmeStation& dx, double freq_mhz);
 
+// How far a Doppler can be off when a station is known only by its locator
+// square: the range rate is evaluated from the square's nine points
+// (square_points, at height_m) and half its range taken, as a Doppler at the
+// band, Hz (never negative). The own echo counts the range rate twice
+// (2 f dr / c); the DX signal heard at home once (f dr / c: home held at its
+// point, the DX station anywhere in its square).
+double echo_doppler_uncertainty_hz(const MoonEpoch& epoch, const LocatorSquare& square, double height_m,
+                                   double freq_mhz);
+double dx_doppler_uncertainty_hz(const MoonEpoch& epoch, const LocatorSquare& square, double height_m,
+                                 double freq_mhz);
+
 // Echo delay 2 dist / c, seconds.
 double echo_delay_s(double dist_km);
 
@@ -74,6 +90,11 @@ double dpol_deg(double home_pol_deg, double dx_pol_deg);
 // -20 log10(max(|cos dpol|, 0.056234)): 3 dB at 45 deg, the 25 dB floor
 // (about 86.8 deg and beyond) for a station crossed to the signal.
 double dpol_loss_db(double dpol_deg);
+// The maximum non-reciprocity for an offset, dB, the figure of stations that
+// can turn their polarisation (a different one from the loss above, of fixed
+// linear polarisation at both ends): -20 log10(max(|cos 2 dpol|, 0.056234)):
+// 3 dB at 22.5 deg, the 25 dB floor about 45 deg, nothing at 0 or 90 deg.
+double mnr_db(double dpol_deg);
 
 // EME path loss of the radar equation, dB: the station's power against the
 // echo power it receives with isotropic antennas,

@@ -74,7 +74,7 @@ const std::set<std::string> kHomeKeys = {"az_deg",       "el_deg",          "dis
                                          "dgrd_db",      "path_loss_db"};
 const std::set<std::string> kDxKeys = {
     "grid",      "az_deg",   "el_deg",      "range_rate_km_s", "pol_angle_deg", "doppler_hz", "doppler_rate_hz_min",
-    "spread_hz", "dpol_deg", "dpol_loss_db"};
+    "spread_hz", "dpol_deg", "dpol_loss_db", "mnr_db"};
 
 TEST_F(Eme, AReplyCarriesEveryFigureAsTheLibraryComputesIt) {
   const Json j = ok(kHome + "&mhz=1296&dx=PF95GA&dxalt=250");
@@ -106,6 +106,38 @@ TEST_F(Eme, AReplyCarriesEveryFigureAsTheLibraryComputesIt) {
   EXPECT_EQ(j["dx"]["range_rate_km_s"].get<double>(), dx.range_rate_km_s);
   EXPECT_EQ(j["dx"]["doppler_hz"].get<double>(), astro::dx_doppler_hz(home, dx, 1296));
   EXPECT_EQ(j["dx"]["dpol_deg"].get<double>(), astro::dpol_deg(home.pol_angle_deg, dx.pol_angle_deg));
+  EXPECT_EQ(j["dx"]["mnr_db"].get<double>(), astro::mnr_db(j["dx"]["dpol_deg"].get<double>()));
+}
+
+// The two polarisation figures side by side: the loss of fixed linear
+// polarisation (cos Dpol) and the maximum non-reciprocity of stations that
+// turn their polarisation (cos 2 Dpol), both floored at 25 dB.
+TEST(EmePolarisation, LossAndMnrAgainstTheirOffsets) {
+  struct Case {
+    double dpol, loss_db, mnr_db;
+  } cases[] = {{0, 0, 0},           {22.5, 0.688, 3.0103}, {-22.5, 0.688, 3.0103}, {45, 3.0103, 25.0},
+               {44, 2.861, 25.0},   {40, 2.315, 15.207},   {67.5, 8.343, 3.0103},  {90, 25.0, 0}};
+  for (const auto& c : cases) {
+    EXPECT_NEAR(astro::dpol_loss_db(c.dpol), c.loss_db, 2e-3) << c.dpol;
+    EXPECT_NEAR(astro::mnr_db(c.dpol), c.mnr_db, 2e-3) << c.dpol;
+  }
+}
+
+// In the real reply, with DX stations at several offsets: mnr_db is always the
+// cos 2 Dpol figure of the reply's own Dpol, never above the 25 dB floor.
+TEST_F(Eme, TheReplyCarriesTheMnrOfItsOwnDpol) {
+  for (const char* dx : {"PF95GA", "QF56OD", "FN31PR", "JO22DI", "RE78IR"}) {
+    const Json j = ok(kHome + "&mhz=144&dx=" + dx);
+    const double dpol = j["dx"]["dpol_deg"].get<double>();
+    const double mnr = j["dx"]["mnr_db"].get<double>();
+    EXPECT_NEAR(mnr, -20 * std::log10(std::max(std::fabs(std::cos(2 * dpol * M_PI / 180)), 0.056234)), 1e-9) << dx;
+    EXPECT_GE(mnr, 0.0) << dx;
+    EXPECT_LE(mnr, 25.0 + 1e-9) << dx;
+  }
+  // A DX station at home: no offset, neither figure.
+  const Json self = ok(kHome + "&mhz=144&dx=JO22DI");
+  EXPECT_EQ(self["dx"]["mnr_db"].get<double>(), 0.0);
+  EXPECT_FALSE(std::signbit(self["dx"]["mnr_db"].get<double>())) << "a zero written -0";
 }
 
 TEST_F(Eme, ThePathLossIsTheRadarEquationsOfTheMoonEcho) {
@@ -305,6 +337,59 @@ TEST_F(Eme, ParallelClientsGetTheSameReplies) {
   for (auto& t : threads) t.join();
   for (int c = 0; c < 6; ++c)
     for (std::size_t i = 0; i < targets.size(); ++i) EXPECT_EQ(got[c][i], expected[(i + c) % targets.size()]);
+}
+
+}  // namespace
+
+namespace {
+
+// uncertainty=1 adds the Dopplers' half range over the locator squares, and
+// nothing else changes; without it (or with 0) the reply is what it was.
+TEST_F(Eme, TheDopplerUncertaintyComesOnlyWhenAskedAndShrinksWithTheLocator) {
+  const std::string base = "/eme?utc=2027-01-20%2003:00:00&alt=10&dxalt=10&mhz=10368";
+  const auto plain_body = get(base + "&grid=JO22&dx=EM13")->body;
+  EXPECT_EQ(get(base + "&grid=JO22&dx=EM13&uncertainty=0")->body, plain_body);
+  EXPECT_EQ(get(base + "&grid=JO22&dx=EM13&uncertainty=")->body, plain_body);
+  EXPECT_EQ(plain_body.find("uncertainty"), std::string::npos);
+
+  const Json four = ok(base + "&grid=JO22&dx=EM13&uncertainty=1");
+  Json stripped = four;
+  stripped["home"].erase("doppler_uncertainty_hz");
+  stripped["dx"].erase("doppler_uncertainty_hz");
+  EXPECT_EQ(stripped, Json::parse(plain_body));
+  // A 1 x 2 degree square at 10 GHz: tens to hundreds of hertz.
+  const double home4 = four["home"]["doppler_uncertainty_hz"], dx4 = four["dx"]["doppler_uncertainty_hz"];
+  EXPECT_GT(home4, 20.0);
+  EXPECT_LT(home4, 1000.0);
+  EXPECT_GT(dx4, 10.0);
+  EXPECT_LT(dx4, 1000.0);
+
+  // A sub-square is 24 times smaller each way; the DX figure does not
+  // depend on the home locator's size, and the own echo's on the DX's.
+  const Json six = ok(base + "&grid=JO22DI&dx=EM13QA&uncertainty=1");
+  EXPECT_LT(six["home"]["doppler_uncertainty_hz"].get<double>(), home4 / 10);
+  EXPECT_LT(six["dx"]["doppler_uncertainty_hz"].get<double>(), dx4 / 10);
+  const Json mixed = ok(base + "&grid=JO22DI&dx=EM13&uncertainty=1");
+  EXPECT_NEAR(mixed["dx"]["doppler_uncertainty_hz"].get<double>(), dx4, dx4 * 0.02);
+  // An 8-character locator is taken at its sub-square, as its position is.
+  EXPECT_EQ(ok(base + "&grid=JO22DI&dx=EM13QA12&uncertainty=1")["dx"]["doppler_uncertainty_hz"],
+            six["dx"]["doppler_uncertainty_hz"]);
+
+  // It is a Doppler: proportional to the frequency (the range rates are the same).
+  const Json low = ok("/eme?utc=2027-01-20%2003:00:00&alt=10&dxalt=10&mhz=1296&grid=JO22&dx=EM13&uncertainty=1");
+  EXPECT_NEAR(low["dx"]["doppler_uncertainty_hz"].get<double>() * 8, dx4, 1e-6 * dx4);
+  // Computed from the square's points: the DX Doppler at the square's
+  // corners stays within the stated half range of the centre's.
+  for (const char* corner : {"EM13AA", "EM13XX", "EM13AX", "EM13XA"}) {  // the sub-squares in its corners
+    const Json c = ok(base + "&grid=JO22&dx=" + corner);
+    EXPECT_LE(std::fabs(c["dx"]["doppler_hz"].get<double>() - four["dx"]["doppler_hz"].get<double>()), dx4 * 1.02)
+        << corner;
+  }
+
+  const auto bad = get(base + "&grid=JO22&uncertainty=yes");
+  ASSERT_TRUE(bad);
+  EXPECT_EQ(bad->status, 400);
+  EXPECT_EQ(Json::parse(bad->body)["error"], "uncertainty must be 0 or 1: \"yes\"");
 }
 
 }  // namespace

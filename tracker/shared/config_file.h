@@ -49,8 +49,15 @@ inline constexpr const char* kKeyTrackWhileOpen = "TRACKWHILEOPEN=";
 // last and only when the operator chose one; the folder's path in UTF-8.
 inline constexpr const char* kKeySaveDir = "SAVEDIR=";
 
+// The radio link's later settings (see rig/rig_settings.h), written after the
+// save folder, in this order and only those that differ from their defaults:
+// one TX correction a transmission ("1"), the T/R period in seconds, the
+// azel.dat path (UTF-8, as the save folder's) and its extra line ("1").
+// They are read into ConfigValues::rig with the other radio keys.
+inline constexpr const char* kLateRigKeys[] = {"RIGTXHOLD=", "RIGTRPERIOD=", "AZELPATH=", "AZELEXTRA="};
+inline constexpr const char* kKeyAzelPath = "AZELPATH=";
 // Following a digital-mode program over UDP (see wsjtx/wsjtx_settings.h),
-// written after the save folder in this order, and only once they differ
+// written after the radio's later keys in this order, and only once they differ
 // from their defaults.
 inline constexpr const char* kWsjtxKeys[] = {
     "WSJTXON=", "WSJTXMCAST=", "WSJTXADDR=", "WSJTXUDP=", "WSJTXIFACE=", "WSJTXID=", "WSJTXDIAL=",
@@ -73,7 +80,7 @@ struct ConfigValues {
   std::optional<QString> emeBeam;
   std::optional<QString> emeTrx;
   QMap<QString, QString> rotator;  // kRotatorKeys found, by key without "="
-  QMap<QString, QString> rig;      // kRigKeys found, by key without "="
+  QMap<QString, QString> rig;      // kRigKeys and kLateRigKeys found, by key without "="
   std::optional<QString> band;
   std::optional<QString> trackWhileOpen;
   std::optional<QString> saveDir;
@@ -93,7 +100,7 @@ struct SavedConfig {
   QString emeTrx;
   bool rotorHamlib = false;  // "ROTORES=3" (when rotorSerial is false)
   QMap<QString, QString> rotator;  // values of kRotatorKeys by key without "="; only those present are written
-  QMap<QString, QString> rig;      // the same for kRigKeys, written after them
+  QMap<QString, QString> rig;      // the same for kRigKeys, written after them; kLateRigKeys after saveDir
   std::optional<QString> band;          // written when set (the window always sets both)
   std::optional<bool> trackWhileOpen;
   QString saveDir;                 // written when not empty
