@@ -6,7 +6,8 @@
 # and 4 s after the grid was entered. Needs: wsjtx, xvfb, xdotool, imagemagick.
 #   unshare -n -p -i -f --mount-proc docs/demo-wsjtx-following.sh [build dir] [output dir]
 # wsjtx sends to 127.0.0.1:2237 from its first start (seen on the wire), so its
-# settings need no edit; ours are written below with the listener on.
+# settings need no edit; ours are written below with the listener on and
+# azel.dat written beside them (kept as it was 1 s after the grid).
 set -euo pipefail
 build=$(realpath "${1:-build}")
 out=$(realpath -m "${2:-/tmp/orvane-wsjtx-demo}")
@@ -17,7 +18,8 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 export HOME=$work/home TMPDIR=$work/tmp
 cp -r "$build/orvane" "$work/orvane"
 printf '%s\r\n' GRIDLOC=IN53UJ ROTORES=2 ROTCOM=COM1 ROTTCPA=127.0.0.1 ROTTCPP=3000 DXGRID= EMEBEAM= EMETRX=80 \
-  BAND=1296 WSJTXON=1 WSJTXMCAST=0 WSJTXADDR=127.0.0.1 WSJTXUDP=2237 WSJTXIFACE= WSJTXID= WSJTXDIAL=1 \
+  BAND=1296 AZELPATH="$work/azel.dat" AZELEXTRA=1 \
+  WSJTXON=1 WSJTXMCAST=0 WSJTXADDR=127.0.0.1 WSJTXUDP=2237 WSJTXIFACE= WSJTXID= WSJTXDIAL=1 \
   > "$work/orvane/Config.txt"
 
 display=:$((50 + RANDOM % 40))
@@ -58,6 +60,7 @@ sleep 0.25
 import -window root -crop 1290x1180+0+0 "$out/after-0.25s.png"
 sleep 0.75
 import -window root -crop 1290x1180+0+0 "$out/after-1s.png"
+cp "$work/azel.dat" "$out/azel-after-1s.dat" 2>/dev/null || true
 sleep 3
 import -window root -crop 1290x1180+0+0 "$out/after-4s.png"
 cp "$work/orvane/wsjtx_grids.txt" "$out/" 2>/dev/null || true
