@@ -22,6 +22,7 @@
 #include "rotator/rotator_link.h"
 #include "shared/config_file.h"
 #include "shared/seams.h"
+#include "stations/station_list.h"
 #include "support/qt_test_helpers.h"
 #include "tracking/eme_panel.h"
 #include "tracking/tracking_window.h"
@@ -181,6 +182,32 @@ class WsjtxFollowTest : public QObject {
     CallGridMemory again(file);
     QVERIFY(again.load());
     QCOMPARE(again.gridFor(QStringLiteral("k1jt")), QStringLiteral("FN20"));
+  }
+
+  // The station list comes before the memory, and is read again when it changes.
+  void gridFromTheStationList() {
+    frame()->setSettings(listening());
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("K1JT"), QStringLiteral("FN20")))));
+    const auto writeList = [this](const QString& grid) {
+      QString why;
+      const auto station = checkedStation(QStringLiteral("K1JT"), grid, QStringLiteral("0"), QString(), QString(), &why);
+      QVERIFY2(station, qPrintable(why));
+      StationList list;
+      QVERIFY(list.put(*station));
+      QVERIFY(saveStationList(stationListPath(seams_), list, &why));
+    };
+    writeList(QStringLiteral("FN31PR"));
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("W5XYZ"), QStringLiteral("EM10")))));
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("K1JT"), QString()))));
+    QCOMPARE(dxBox(), QStringLiteral("FN31PR"));
+    writeList(QStringLiteral("FN42"));
+    QFile list(stationListPath(seams_));  // a later time, as an edit a second on would have
+    QVERIFY(list.open(QIODevice::ReadWrite));
+    QVERIFY(list.setFileTime(QDateTime::currentDateTimeUtc().addSecs(5), QFileDevice::FileModificationTime));
+    list.close();
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("W5XYZ"), QStringLiteral("EM10")))));
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("K1JT"), QString()))));
+    QCOMPARE(dxBox(), QStringLiteral("FN42"));
   }
 
   void memoryIsBounded() {

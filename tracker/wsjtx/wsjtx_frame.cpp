@@ -1,5 +1,6 @@
 #include "wsjtx/wsjtx_frame.h"
 
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +8,7 @@
 #include "rotator/rotator_link.h"
 #include "shared/input_checks.h"
 #include "shared/station_folders.h"
+#include "stations/station_list.h"
 #include "tracking/tracking_session.h"
 #include "wsjtx/call_grid_memory.h"
 #include "wsjtx/wsjtx_settings_dialog.h"
@@ -33,6 +35,7 @@ WsjtxFrame::WsjtxFrame(const Seams& seams, const Targets& targets, std::function
     : QObject(window), seams_(seams), targets_(targets), log_(std::move(log)), window_(window) {
   listener_ = new WsjtxListener(seams, this);
   memory_ = std::make_unique<CallGridMemory>(StationFolders::configFolder(seams) + QStringLiteral("/wsjtx_grids.txt"));
+  stations_ = std::make_unique<StationList>();
   connect(listener_, &WsjtxListener::statusReceived, this, &WsjtxFrame::follow);
   connect(listener_, &WsjtxListener::changed, this, &WsjtxFrame::listenerChanged);
   refresh();
@@ -119,7 +122,7 @@ void WsjtxFrame::followDx(const QString& call, const QString& messageGrid) {
       if (!memory_->remember(call, grid, &reason))
         log_(tr("WSJT-X: no se pudo guardar %1 (%2)").arg(memory_->path(), reason));
     } else {
-      if (stationGrid) grid = stationGrid(call).trimmed().toUpper();
+      grid = listedGrid(call).trimmed().toUpper();
       if (!isStationLocator(grid)) grid = memory_->gridFor(call);
     }
   }
@@ -128,6 +131,23 @@ void WsjtxFrame::followDx(const QString& call, const QString& messageGrid) {
   shownCall_ = call;
   shownGrid_ = grid;
   if (targets_.dxLocatorEdit && targets_.dxLocatorEdit->text() != grid) targets_.dxLocatorEdit->setText(grid);
+}
+
+QString WsjtxFrame::listedGrid(const QString& call) {
+  const QString path = stationListPath(seams_);
+  const QFileInfo info(path);
+  const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
+  const qint64 size = info.exists() ? info.size() : -1;
+  if (modified != stationsModified_ || size != stationsSize_) {
+    stationsModified_ = modified;
+    stationsSize_ = size;
+    QStringList problems;  // the stations window says those
+    QString error;
+    *stations_ = StationList();
+    if (!loadStationList(path, stations_.get(), &problems, &error))
+      log_(tr("WSJT-X: no se pudo leer la lista de estaciones (%1)").arg(error));
+  }
+  return stations_->gridForCall(call);
 }
 
 void WsjtxFrame::followDial(quint64 dialHz) {

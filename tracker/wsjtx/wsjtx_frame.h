@@ -2,14 +2,16 @@
 // listener (wsjtx_listener.h), its settings dialog and Config.txt keys, the
 // small status lines under the menu, and what a followed Status changes:
 //  - the DX call or grid changed: the DX Grid box (the EME panel and the
-//    radio follow it) gets the message's grid, or when it has none the grid
-//    last seen with that call; a grid that is not a locator is refused and
-//    logged, never guessed, and a call with no known grid empties the box;
+//    radio follow it) gets the message's grid, or when it has none the
+//    call's grid in the station list (stations.csv), else the grid last seen
+//    with that call; a grid that is not a locator is refused and logged,
+//    never guessed, and a call with no known grid empties the box;
 //  - "follow the dial": the dial frequency becomes the sked;
 //  - Tx enabled, transmitting and the T/R period go to the tracking session,
 //    the T/R period to the rotator's T/R-second rule too. A sender that goes
 //    quiet, closes or stops being followed leaves neither transmitting.
 #pragma once
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -18,6 +20,7 @@
 #include "wsjtx/wsjtx_listener.h"
 
 class CallGridMemory;
+class StationList;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -43,8 +46,6 @@ class WsjtxFrame : public QObject {
 
   WsjtxListener* listener() const { return listener_; }
   CallGridMemory& memory() const { return *memory_; }
-  // The station list's grid for a call, asked before the memory (none by default).
-  std::function<QString(const QString& call)> stationGrid;
 
   void setSettings(const WsjtxSettings& s);
   const WsjtxSettings& settings() const { return listener_->settings(); }
@@ -62,6 +63,8 @@ class WsjtxFrame : public QObject {
   void followDial(quint64 dialHz);
   void setDigitalState(bool txEnabled, bool transmitting, int trPeriodSecs);
   void listenerChanged();
+  // The call's grid in the station list, read again when its file changed.
+  QString listedGrid(const QString& call);
 
   const Seams& seams_;
   Targets targets_;
@@ -69,6 +72,9 @@ class WsjtxFrame : public QObject {
   QWidget* window_ = nullptr;
   WsjtxListener* listener_ = nullptr;
   std::unique_ptr<CallGridMemory> memory_;
+  std::unique_ptr<StationList> stations_;
+  QDateTime stationsModified_;
+  qint64 stationsSize_ = -1;
   // What was last followed, so that only a change moves anything.
   QString lastId_, lastCall_, lastGrid_, lastRefusal_;
   quint64 lastDialHz_ = 0;
