@@ -82,6 +82,8 @@ ConfigValues parseConfigText(const QByteArray& text) {
       if (line.contains(QLatin1String(key))) v.rotator.insert(QString::fromLatin1(key).chopped(1), without(line, key));
     for (const char* key : kRigKeys)
       if (line.contains(QLatin1String(key))) v.rig.insert(QString::fromLatin1(key).chopped(1), without(line, key));
+    for (const char* key : kPointingKeys)
+      if (line.contains(QLatin1String(key))) v.rotator.insert(QString::fromLatin1(key).chopped(1), without(line, key));
     if (line.contains(QLatin1String(kKeyBand))) v.band = without(line, kKeyBand);
     if (line.contains(QLatin1String(kKeyTrackWhileOpen))) v.trackWhileOpen = without(line, kKeyTrackWhileOpen);
     if (line.contains(QLatin1String(kKeySaveDir))) v.saveDir = fromPathBytes(without(line, kKeySaveDir));
@@ -125,6 +127,7 @@ QByteArray formatConfigText(const SavedConfig& values) {
             QStringLiteral("\r\n");
   if (!values.saveDir.isEmpty()) text += QLatin1String(kKeySaveDir) + toPathBytes(values.saveDir) + QStringLiteral("\r\n");
   writeKeys(kLateRigKeys, values.rig);
+  writeKeys(kPointingKeys, values.rotator);
   writeKeys(kWsjtxKeys, values.wsjtx);
   if (!values.language.isEmpty() && values.language != QLatin1String("auto"))
     text += QLatin1String(kKeyLanguage) + values.language + QStringLiteral("\r\n");

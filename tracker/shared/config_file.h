@@ -32,6 +32,14 @@ inline constexpr const char* kRotatorKeys[] = {
     "ROTHLA=",     "ROTHLP=",    "ROTDSTART=", "ROTDMODEL=", "ROTDDEV=",    "ROTDSPEED=",
 };
 
+// The rotator's pointing settings, kept in the same map as kRotatorKeys but
+// written after the tracking window's own keys and the radio's later ones
+// (before LANGUAGE=), and only when they differ from their defaults: a file
+// of the defaults keeps its bytes.
+inline constexpr const char* kPointingKeys[] = {
+    "AZOFFSET=", "ELOFFSET=", "ROTFLIP=", "ROTKEYHOLE=", "ROTMASKVIS=",
+};
+
 // The radio link's settings, written after the rotator's in this order; a
 // file without them loads with the defaults (see rig/rig_link.h).
 inline constexpr const char* kRigKeys[] = {
@@ -57,7 +65,7 @@ inline constexpr const char* kKeySaveDir = "SAVEDIR=";
 inline constexpr const char* kLateRigKeys[] = {"RIGTXHOLD=", "RIGTRPERIOD=", "AZELPATH=", "AZELEXTRA="};
 inline constexpr const char* kKeyAzelPath = "AZELPATH=";
 // Following a digital-mode program over UDP (see wsjtx/wsjtx_settings.h),
-// written after the radio's later keys in this order, and only once they differ
+// written after the pointing keys in this order, and only once they differ
 // from their defaults.
 inline constexpr const char* kWsjtxKeys[] = {
     "WSJTXON=", "WSJTXMCAST=", "WSJTXADDR=", "WSJTXUDP=", "WSJTXIFACE=", "WSJTXID=", "WSJTXDIAL=",
