@@ -92,6 +92,8 @@ ConfigValues parseConfigText(const QByteArray& text) {
         const QString value = without(line, key);
         v.rig.insert(QString::fromLatin1(key).chopped(1), QLatin1String(key) == QLatin1String(kKeyAzelPath) ? fromPathBytes(value) : value);
       }
+    for (const char* key : kWsjtxKeys)
+      if (line.contains(QLatin1String(key))) v.wsjtx.insert(QString::fromLatin1(key).chopped(1), without(line, key));
     if (line.contains(QLatin1String(kKeyStationLat))) v.stationLat = without(line, kKeyStationLat).trimmed();
     if (line.contains(QLatin1String(kKeyStationLon))) v.stationLon = without(line, kKeyStationLon).trimmed();
     if (line.contains(QLatin1String(kKeyRotApparent))) v.rotApparent = without(line, kKeyRotApparent).trimmed();
@@ -131,6 +133,7 @@ QByteArray formatConfigText(const SavedConfig& values) {
   if (!values.saveDir.isEmpty()) text += QLatin1String(kKeySaveDir) + toPathBytes(values.saveDir) + QStringLiteral("\r\n");
   writeKeys(kLateRigKeys, values.rig);
   writeKeys(kPointingKeys, values.rotator);
+  writeKeys(kWsjtxKeys, values.wsjtx);
   if (!values.stationLat.isEmpty()) text += QLatin1String(kKeyStationLat) + values.stationLat + QStringLiteral("\r\n");
   if (!values.stationLon.isEmpty()) text += QLatin1String(kKeyStationLon) + values.stationLon + QStringLiteral("\r\n");
   if (values.rotApparent) text += QLatin1String(kKeyRotApparent) + QStringLiteral("1\r\n");

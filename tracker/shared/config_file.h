@@ -65,8 +65,15 @@ inline constexpr const char* kKeySaveDir = "SAVEDIR=";
 inline constexpr const char* kLateRigKeys[] = {"RIGTXHOLD=", "RIGTRPERIOD=", "AZELPATH=", "AZELEXTRA="};
 inline constexpr const char* kKeyAzelPath = "AZELPATH=";
 
+// Following a digital-mode program over UDP (see wsjtx/wsjtx_settings.h),
+// written after the pointing keys in this order, and only once they differ
+// from their defaults.
+inline constexpr const char* kWsjtxKeys[] = {
+    "WSJTXON=", "WSJTXMCAST=", "WSJTXADDR=", "WSJTXUDP=", "WSJTXIFACE=", "WSJTXID=", "WSJTXDIAL=",
+};
+
 // The station's exact position and the refraction settings (see
-// station_position.h), written after the pointing settings and only when set: the
+// station_position.h), written after the digital-mode keys and only when set: the
 // latitude and longitude in decimal degrees (WGS84) as typed, and "1" for the
 // rotator commanding the apparent elevation and for rise and set found with
 // refraction.
@@ -97,6 +104,7 @@ struct ConfigValues {
   std::optional<QString> trackWhileOpen;
   std::optional<QString> saveDir;
   std::optional<QString> stationLat, stationLon, rotApparent, riseSetRefraction;  // as written
+  QMap<QString, QString> wsjtx;     // kWsjtxKeys found, by key without "="
   std::optional<QString> language;  // as written, unchecked
 };
 
@@ -119,6 +127,7 @@ struct SavedConfig {
   QString stationLat, stationLon;  // written when not empty
   bool rotApparent = false;        // written "1" when true
   bool riseSetRefraction = false;  // written "1" when true
+  QMap<QString, QString> wsjtx;    // the same for kWsjtxKeys (none at their defaults)
   QString language;                // written when neither empty nor "auto"
 };
 

@@ -33,6 +33,7 @@
 #include "tracking/service_keeper.h"
 #include "ui_tracking_window.h"
 #include "visibility/visibility_window.h"
+#include "wsjtx/wsjtx_frame.h"
 
 
 TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
@@ -49,6 +50,7 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
   createRotatorFrame();
   createEmePanel();
   createRigPanel();
+  createWsjtxFrame();
   createShortcuts();
   createLanguageMenu();
   connect(ui->refreshButton, &QPushButton::clicked, session_, &TrackingSession::refreshPosition);
@@ -250,6 +252,7 @@ void TrackingWindow::loadSettings() {
   stationFrame_->load(values, &problems);
   if (values.trackWhileOpen) setTracksWhileListing(values.trackWhileOpen->trimmed() != QLatin1String("0"));
   radioFrame_->load(values.rig, &problems);
+  wsjtx_->load(values.wsjtx, &problems);
   for (const QString& problem : problems) log(problem);
   if (seams_->installed) seams_->chosenSaveFolder = values.saveDir.value_or(QString());
   languageMenu_->setStoredChoice(values.language.value_or(QString()));  // unknown: Automatic
@@ -263,6 +266,7 @@ bool TrackingWindow::saveSettings(QString* error) {
   values.emeBeam = eme_->beamText();
   values.emeTrx = eme_->trxText();
   values.rig = radioFrame_->save();
+  values.wsjtx = wsjtx_->save();
   values.band = ui->bandCombo->currentText();
   values.trackWhileOpen = tracksWhileListing();
   stationFrame_->save(&values);
@@ -332,6 +336,7 @@ void TrackingWindow::retranslate() {
   setWindowTitle(title);
   if (moonFrame_) moonFrame_->showTips();
   if (rotatorFrame_) rotatorFrame_->refresh();
+  if (wsjtx_) wsjtx_->refresh();
 }
 
 void TrackingWindow::showEvent(QShowEvent* event) {
@@ -408,6 +413,15 @@ void TrackingWindow::createRigPanel() {
 }
 
 RigLink* TrackingWindow::rigLink() const { return radioFrame_->link(); }
+
+// The status lines under the menu; the DX Grid box, the sked, the session and
+// the rotator follow the digital-mode program.
+void TrackingWindow::createWsjtxFrame() {
+  wsjtx_ = new WsjtxFrame(*seams_, {ui->wsjtxLabel, eme_->dxLocatorEdit(), [this](qint64 hz) { radioFrame_->setSkedHz(hz); },
+                                    session_, rotatorLink()},
+                          [this](const QString& line) { log(line); }, this);
+  connect(ui->wsjtxAction, &QAction::triggered, wsjtx_, &WsjtxFrame::openSettings);
+}
 
 // --- The rotator frame ---------------------------------------------------------
 

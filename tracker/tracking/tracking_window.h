@@ -32,6 +32,7 @@ class RadioFrame;
 class SkyPlot;
 class ServiceKeeper;
 class SkyView;
+class WsjtxFrame;
 
 namespace Ui {
 class TrackingWindow;
@@ -98,6 +99,8 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   RigLink* rigLink() const;
 
   SkyPlot* skyPlot() const;
+  // Following the digital-mode program (the file menu's "WSJT-X...").
+  WsjtxFrame* wsjtxFrame() const { return wsjtx_; }
 
   // The confirmed exit without the question (on SIGINT, SIGTERM, SIGHUP):
   // settings saved (a failure said on stderr), rotator port closed, services
@@ -158,6 +161,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void createShortcuts();
   void createRigPanel();
   void createRotatorFrame();
+  void createWsjtxFrame();
   void applyFontSizes();
 
   // What the session reports.
@@ -193,4 +197,5 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   StationPositionFrame* stationFrame_ = nullptr;
   ProgramExit* exit_ = nullptr;
   QString chosenDx_;  // the DX locator last taken from the station list
+  WsjtxFrame* wsjtx_ = nullptr;
 };
