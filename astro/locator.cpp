@@ -16,14 +16,36 @@ std::string_view trimmed(std::string_view locator) {
   return locator;
 }
 
-}  // namespace
+// How many characters of an upper-cased locator of at least 6 are read: the
+// sub-square's tenths (a pair of digits) and their 24ths (a pair of letters
+// A to X) count only when whole and well formed; whatever follows is ignored,
+// as everything after the 6th character always was.
+std::size_t read_length(const std::string& g) {
+  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  auto is_cell_letter = [](char c) { return c >= 'A' && c <= 'X'; };
+  if (g.size() < 8 || !is_digit(g[6]) || !is_digit(g[7])) return 6;
+  if (g.size() < 10 || !is_cell_letter(g[8]) || !is_cell_letter(g[9])) return 8;
+  return 10;
+}
 
-LatLon grid_to_latlon(std::string_view locator) {
-  // Trim white space and upper-case.
+std::string upper_trimmed(std::string_view locator) {
   std::string g(trimmed(locator));
   for (char& c : g) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
+  return g;
+}
+
+}  // namespace
+
+std::size_t locator_read_length(std::string_view locator) {
+  const std::string g = upper_trimmed(locator);
+  if (g.size() < 4) return 0;
+  return g.size() < 6 ? 4 : read_length(g);
+}
+
+LatLon grid_to_latlon(std::string_view locator) {
+  const std::string g = upper_trimmed(locator);
   if (g.size() < 4) throw Error("grid locator has fewer than 4 characters", ErrorKind::kLocatorTooShort);
 
   // Letters are taken as their offset from "A" without a range test.
@@ -43,7 +65,8 @@ LatLon grid_to_latlon(std::string_view locator) {
   if (g.size() < 6) return {lat + 0.5, lon + 1.0};
   const int lon_sub = offset(g[4]);
   const int lat_sub = offset(g[5]);
-  if (g.size() < 8) {
+  const std::size_t read = read_length(g);
+  if (read == 6) {
     lon += (lon_sub + 0.5) * (1.0 / 12.0);
     lat += (lat_sub + 0.5) * (1.0 / 24.0);
     return {lat, lon};
@@ -53,7 +76,7 @@ LatLon grid_to_latlon(std::string_view locator) {
   double lon_steps = lon_sub * 10.0 + digit(g[6]);  // in 120ths of a degree
   double lat_steps = lat_sub * 10.0 + digit(g[7]);  // in 240ths
   double cells = 10.0;
-  if (g.size() >= 10) {
+  if (read == 10) {
     lon_steps = lon_steps * 24.0 + offset(g[8]);
     lat_steps = lat_steps * 24.0 + offset(g[9]);
     cells *= 24.0;
@@ -65,11 +88,11 @@ LatLon grid_to_latlon(std::string_view locator) {
 
 LocatorSquare locator_square(std::string_view locator) {
   const LatLon centre = grid_to_latlon(locator);
-  const std::size_t size = trimmed(locator).size();
-  const bool subsquare = size >= 6;
+  const std::size_t read = locator_read_length(locator);
+  const bool subsquare = read >= 6;
   double half_lat = subsquare ? 1.0 / 48.0 : 0.5, half_lon = subsquare ? 1.0 / 24.0 : 1.0;
   // The sub-square's tenths (8 characters) and their 24ths (10).
-  const double cells = size >= 10 ? 240.0 : size >= 8 ? 10.0 : 1.0;
+  const double cells = read == 10 ? 240.0 : read == 8 ? 10.0 : 1.0;
   half_lat /= cells;
   half_lon /= cells;
   return {centre.lat_deg - half_lat, centre.lon_deg - half_lon, centre.lat_deg + half_lat, centre.lon_deg + half_lon};

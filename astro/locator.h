@@ -1,6 +1,7 @@
 // Maidenhead locator to latitude and longitude, and the Earth-Moon-Earth path loss.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace astro {
@@ -10,19 +11,24 @@ struct LatLon {
   double lon_deg = 0;
 };
 
-// Centre of the finest cell the locator gives: its square (4 or 5
-// characters), sub-square (6 or 7), the sub-square's tenth (8 or 9: two more
-// digits) or that tenth's 24th (10 or more: two more letters; characters past
-// the tenth are not read). Blanks around the text are ignored and letters may
-// be lower case; letters are not range-checked. Throws astro::Error of kind
+// How many characters of the locator (blanks around it ignored) are read: 4
+// for 4 or 5 characters, 6 from 6 on, 8 when the 7th and 8th are both decimal
+// digits, 10 when the 9th and 10th are then both letters A to X (either
+// case). What follows the characters read is ignored, as anything after the
+// 6th always was. 0 for fewer than 4 characters.
+std::size_t locator_read_length(std::string_view locator);
+
+// Centre of the finest cell the locator gives, of the characters
+// locator_read_length reads: its square, sub-square, the sub-square's tenth or
+// that tenth's 24th. Blanks around the text are ignored and letters may be
+// lower case; letters are not range-checked. Throws astro::Error of kind
 // kLocatorTooShort for fewer than 4 characters, and an astro::Error naming the
-// character when the 3rd, 4th, 7th or 8th character is not a decimal digit.
+// character when the 3rd or 4th character is not a decimal digit.
 LatLon grid_to_latlon(std::string_view locator);
 
 // The area a locator names, whose centre grid_to_latlon gives: its square
-// (1 x 2 degrees) for 4 or 5 characters, sub-square (2.5' x 5') for 6 or 7,
-// the sub-square's tenth (15" x 30") for 8 or 9, and that tenth's 24th for
-// 10 or more. Degrees, south < north, west < east. Throws as
+// (1 x 2 degrees), sub-square (2.5' x 5'), the sub-square's tenth (15" x 30")
+// or that tenth's 24th, as locator_read_length reads it. Degrees, south < north, west < east. Throws as
 // grid_to_latlon does.
 struct LocatorSquare {
   double south_deg = 0, west_deg = 0, north_deg = 0, east_deg = 0;

@@ -24,7 +24,7 @@ astro::LatLon locator_position(std::string_view locator) {
   };
   // The letters read: the field, the subsquare and (ten characters) the
   // subsquare tenth's 24th; the digits are grid_to_latlon's.
-  const std::size_t read = std::min<std::size_t>(locator.size(), 10) & ~std::size_t{1};
+  const std::size_t read = astro::locator_read_length(locator);
   for (std::size_t i = 0; i < read; ++i) {
     const char c = locator[i];
     const bool ok = i < 2 ? in(c, 'R') : (i < 4 || i == 6 || i == 7) ? true : in(c, 'X');

@@ -23,12 +23,12 @@ inline constexpr double kHighestHeight_m = 100000.0;
 double height_in(const char* key, const std::string& text);
 
 // The centre of a locator as astro::grid_to_latlon reads it (blanks around
-// it ignored, letters in either case, 4, 6, 8 or 10 characters read, an odd
-// last character and characters after the tenth ignored), which must keep to
-// the Maidenhead ranges: fields A to R, digits, subsquares A to X, digits,
-// and A to X again. grid_to_latlon's failures come first; then astro::Error
-// "grid locator outside the Maidenhead ranges: 'Z'" naming the first
-// character out.
+// it ignored, letters in either case, the characters astro::locator_read_length
+// reads: 4, 6, 8 or 10; what follows them is ignored), whose letters read
+// must keep to the Maidenhead ranges: fields A to R, subsquares A to X (the
+// 9th and 10th are read only when within A to X). grid_to_latlon's failures
+// come first; then astro::Error "grid locator outside the Maidenhead ranges:
+// 'Z'" naming the first character out.
 astro::LatLon locator_position(std::string_view locator);
 
 // Throws QueryError "<key>: <what the library said>" (control characters masked).

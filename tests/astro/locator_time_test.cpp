@@ -66,7 +66,7 @@ TEST(GridToLatLon, Failures) {
       EXPECT_NE(std::string(e.what()).find("4 characters"), std::string::npos) << e.what();
     }
   }
-  for (const char* bad : {"JJX0", "JJ0X", "JJ/0AA", "JJ00AAX0", "JJ00AA 0AA"}) {
+  for (const char* bad : {"JJX0", "JJ0X", "JJ/0AA"}) {
     try {
       grid_to_latlon(bad);
       ADD_FAILURE() << "'" << bad << "' accepted";
@@ -75,6 +75,32 @@ TEST(GridToLatLon, Failures) {
       EXPECT_EQ(e.kind(), ErrorKind::kGeneral);
     }
   }
+}
+
+// Past the 6th character only a whole, well-formed pair is read (two digits,
+// then two letters A to X); anything else after what is read is ignored, as
+// everything after the 6th character always was.
+TEST(GridToLatLon, WhatFollowsTheCharactersReadIsIgnored) {
+  struct Case {
+    const char* grid;
+    const char* same_as;
+    std::size_t read;
+  } cases[] = {
+      {"JJ00AAX0", "JJ00AA", 6},     {"JJ00AA 0AA", "JJ00AA", 6}, {"JJ00AA7", "JJ00AA", 6},
+      {"JJ00AA/P", "JJ00AA", 6},     {"JJ00AA77", "JJ00AA77", 8}, {"JJ00AA77YA", "JJ00AA77", 8},
+      {"JJ00AA77A", "JJ00AA77", 8},  {"jj00aa77xx", "JJ00AA77XX", 10}, {"JJ00AA77XX99", "JJ00AA77XX", 10},
+      {"JJ00A", "JJ00", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grid);
+    EXPECT_EQ(locator_read_length(c.grid), c.read);
+    const LatLon got = grid_to_latlon(c.grid), want = grid_to_latlon(c.same_as);
+    EXPECT_EQ(got.lat_deg, want.lat_deg);
+    EXPECT_EQ(got.lon_deg, want.lon_deg);
+    const LocatorSquare a = locator_square(c.grid), b = locator_square(c.same_as);
+    EXPECT_EQ(a.north_deg - a.south_deg, b.north_deg - b.south_deg);
+  }
+  EXPECT_NE(grid_to_latlon("JJ00AA77").lon_deg, grid_to_latlon("JJ00AA").lon_deg);
 }
 
 TEST(PathLoss, DoubledWithTheServiceConstant) {

@@ -136,10 +136,6 @@ TEST_F(StationPosition, RefusesWhatIsNotOneStation) {
       {"/moon?lat=52&lon=180.01" + at, "lon must be at least -180 and at most 180: \"180.01\""},
       {"/moon?lat=north&lon=4" + at, "lat no es un numero: \"north\""},
       {"/moon?lat=nan&lon=4" + at, "lat no es un numero: \"nan\""},
-      {"/moon?grid=KP20LEX5" + at, "invalid digit in grid locator: 'X'"},
-      {"/moon?grid=KP20LE5X" + at, "invalid digit in grid locator: 'X'"},
-      {"/moon?grid=KP20LE55ZA" + at, "grid locator outside the Maidenhead ranges: 'Z'"},
-      {"/moon?grid=KP20LE55A%21" + at, "grid locator outside the Maidenhead ranges: '!'"},
       {"/moon?grid=JO22DI" + at + "&refraction=yes", "refraction must be 0 or 1: \"yes\""},
   };
   for (const Case& c : cases) {
@@ -154,9 +150,7 @@ TEST_F(StationPosition, RefusesWhatIsNotOneStation) {
       {eme + "&dx=FN20&dxlat=40&dxlon=-75", "dx and dxlat/dxlon both given: a station is one or the other"},
       {eme + "&dxlat=40", "missing key dxlon"},
       {eme + "&dxlat=40&dxlon=-190", "dxlon must be at least -180 and at most 180: \"-190\""},
-      {eme + "&dx=FN20AA1Q", "dx: invalid digit in grid locator: 'Q'"},
       {"/moontrack?lat=91&lon=0" + at, "lat must be at least -90 and at most 90"},
-      {"/moontrack?grid=KP20LE55AY" + at, "grid: grid locator outside the Maidenhead ranges: 'Y'"},
       {"/plan?lat=1&lon=2" + at + "&mhz=144&refraction=2", "refraction must be 0 or 1: \"2\""},
   };
   for (const JsonCase& c : json_cases) {

@@ -341,7 +341,7 @@ class TrackingWindowTest : public QObject {
     QTest::addColumn<QString>("expected");
     QTest::newRow("lower case is raised, slash passes") << "kp/2b" << "KP/2B";
     QTest::newRow("minus and blank are dropped") << "k- p 2" << "KP2";
-    QTest::newRow("ten characters, the eleventh refused") << "kp20le55mmx" << "KP20LE55MM";
+    QTest::newRow("seventh character refused") << "abcdefg" << "ABCDEF";
     QTest::newRow("accents and punctuation dropped") << QString::fromUtf8("j\xc3\xb1.0,0\xc3\xa9") << "J00";
   }
   void locatorKeyFilter() {
@@ -416,8 +416,8 @@ class TrackingWindowTest : public QObject {
     QTest::addColumn<bool>("tcp");
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("address");
-    QTest::newRow("blank kept, ten characters at most")
-        << QByteArray("GRIDLOC= KP20AB12CD\r\nROTORES=2\r\nROTCOM=COM7\r\n") << " KP20AB12C" << false << true << "COM7"
+    QTest::newRow("blank kept, six characters")
+        << QByteArray("GRIDLOC= KP20AB\r\nROTORES=2\r\nROTCOM=COM7\r\n") << " KP20A" << false << true << "COM7"
         << "127.126.255:125";
     QTest::newRow("no keys: controls as they were")
         << QByteArray("hello\r\n") << "JJ00AA" << false << false << "COM1" << "127.126.255:125";
