@@ -17,6 +17,10 @@ struct PointingSettings {
   bool prePoint = false;
   // Move only in seconds N..59 of each minute; 0 moves at any second.
   int moveFromSecond = 0;
+  // The antenna's pointing offsets (AZOFFSET=, ELOFFSET=), degrees: added to
+  // what is commanded, so a beam found pointing 0.3 deg short in azimuth is
+  // corrected with +0.3. The Sun-noise scan measures them.
+  double azOffsetDeg = 0, elOffsetDeg = 0;
 };
 
 struct Aim {

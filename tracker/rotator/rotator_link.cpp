@@ -1,6 +1,7 @@
 #include "rotator_link.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "rotator/rotator_driver_factory.h"
 
@@ -79,6 +80,7 @@ void RotatorLink::forgetSent() {
   commanded_.reset();
   readBack_.reset();
   hold_ = Hold::None;
+  targetHeld_ = false;
   emit framesChanged();
   emit readBackChanged();
 }
@@ -170,6 +172,12 @@ void RotatorLink::disconnectLink() {
 // --- The rotator step ----------------------------------------------------------
 
 void RotatorLink::step(std::optional<double> az, std::optional<double> el) {
+  if (targetHeld_) {
+    // The target holds the rotator; it is only asked where it stands.
+    lastMoonEl_ = el;
+    if (linkUp() && !driver_->failing()) driver_->askPosition();
+    return;
+  }
   const PointingSettings& rules = settings_.pointing;
   const Aim aim = chooseAim(az, el, riseAz_, rules);
   atLimit_ = aim.kind == Aim::Kind::Limit;
@@ -235,4 +243,53 @@ void RotatorLink::parkOrResume() {
   }
   sendPark();
   hold_ = Hold::Manual;
+}
+
+// --- A target of the operator's own ---------------------------------------------
+
+bool RotatorLink::pointAt(double azDeg, double elDeg) {
+  if (!linkUp() || driver_->failing() || !std::isfinite(azDeg) || !std::isfinite(elDeg)) return false;
+  const PointingSettings& p = settings_.pointing;
+  double az = std::fmod(azDeg, 360.0);
+  if (az < 0) az += 360.0;
+  if (az < p.azMinDeg && az + 360.0 <= p.azMaxDeg) az += 360.0;
+  if (az > p.azMaxDeg && az - 360.0 >= p.azMinDeg) az -= 360.0;
+  if (az < p.azMinDeg || az > p.azMaxDeg || elDeg < p.elMinDeg || elDeg > p.elMaxDeg) return false;
+  targetHeld_ = true;
+  const Aim aim{Aim::Kind::Moon, az, elDeg};
+  const RotatorCommand next = driver_->build(aim, az, elDeg);
+  nextFrame_ = next.text;
+  if (driver_->send(next)) {
+    sentFrame_ = next.text;
+    log(RotatorEvent::Kind::Sent, next.text);
+  }
+  // Whatever the Moon's steps sent before, the next one after release() goes out.
+  lastFrame_.clear();
+  lastAim_.reset();
+  if (next.commanded) commanded_ = next.commanded;
+  driver_->askPosition();
+  emit framesChanged();
+  emit readBackChanged();
+  return true;
+}
+
+void RotatorLink::halt() {
+  if (!linkUp()) return;
+  targetHeld_ = true;
+  driver_->stop();
+  lastFrame_.clear();
+  lastAim_.reset();
+  emit framesChanged();
+}
+
+void RotatorLink::release() {
+  if (!targetHeld_) return;
+  targetHeld_ = false;
+  lastFrame_.clear();
+  lastAim_.reset();
+  emit framesChanged();
+}
+
+void RotatorLink::refreshReadBack() {
+  if (linkUp() && !driver_->failing()) driver_->askPosition();
 }

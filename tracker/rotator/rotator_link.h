@@ -94,6 +94,24 @@ class RotatorLink : public QObject {
   // is due.
   void step(std::optional<double> azDeg, std::optional<double> elDeg);
 
+  // A target of the operator's own instead of the Moon (the Sun, cold sky
+  // beside it): goes out at once through the current mode's form, whatever
+  // the tolerance cell and the T/R seconds, and the Moon's steps move nothing
+  // until release(). The azimuth is taken into the limits' turn where it can
+  // be (-1 is 359); false, with nothing sent, when the link is not up or the
+  // target lies outside the limits.
+  bool pointAt(double azDeg, double elDeg);
+  // Stops the rotator where it stands (rotctld's "S") and holds it there,
+  // the Moon's steps moving nothing, until release().
+  void halt();
+  // Back to the Moon: the next step sends its position afresh.
+  void release();
+  // Asks the rotator where it stands now (readBackChanged follows), when the
+  // link is up and the controller can tell.
+  void refreshReadBack();
+  // Whether a target of pointAt() or a halt holds the rotator.
+  bool heldByTarget() const { return targetHeld_; }
+
   State state() const { return state_; }
   // The mode of the latest connect (the form of the frames shown).
   Mode mode() const { return mode_; }
@@ -145,6 +163,7 @@ class RotatorLink : public QObject {
   std::optional<double> lastMoonEl_;  // the Moon's elevation on the previous step
   std::optional<Position> commanded_, readBack_;
   Hold hold_ = Hold::None;
+  bool targetHeld_ = false;
   bool atLimit_ = false;
   std::optional<qint64> staleSecs_;
   RotatorEndpoint where_;  // of the latest connect

@@ -109,12 +109,14 @@ RotatorSettings rotatorSettingsFromConfig(const QMap<QString, QString>& v, QStri
   r.read("ROTDMODEL", &s.daemonModel, kLowestHamlibModel, kHighestHamlibModel);
   r.read("ROTDDEV", &s.daemonDevice, hasNoControlCharacters);
   r.read("ROTDSPEED", &s.daemonSpeed, 0, kHighestSerialSpeed);
+  r.read("AZOFFSET", &p.azOffsetDeg, -30.0, 30.0);
+  r.read("ELOFFSET", &p.elOffsetDeg, -30.0, 30.0);
   return s;
 }
 
 QMap<QString, QString> rotatorSettingsToConfig(const RotatorSettings& s) {
   const PointingSettings& p = s.pointing;
-  return {
+  QMap<QString, QString> values{
       {QStringLiteral("ROTTOL"), text(p.toleranceDeg)},
       {QStringLiteral("ROTAZMIN"), text(p.azMinDeg)},
       {QStringLiteral("ROTAZMAX"), text(p.azMaxDeg)},
@@ -134,4 +136,8 @@ QMap<QString, QString> rotatorSettingsToConfig(const RotatorSettings& s) {
       {QStringLiteral("ROTDDEV"), s.daemonDevice},
       {QStringLiteral("ROTDSPEED"), QString::number(s.daemonSpeed)},
   };
+  // The offsets only when set, so a file that never had them stays as it was.
+  if (p.azOffsetDeg != 0) values.insert(QStringLiteral("AZOFFSET"), text(p.azOffsetDeg));
+  if (p.elOffsetDeg != 0) values.insert(QStringLiteral("ELOFFSET"), text(p.elOffsetDeg));
+  return values;
 }

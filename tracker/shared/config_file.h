@@ -3,7 +3,8 @@
 // locator and the rotator's connection (the file's first five lines, all a
 // file written when it is missing holds), the EME panel's settings, the
 // rotator's further settings, the radio link's, the band and the tracking
-// behind the listing windows, and the save folder. Read
+// behind the listing windows, the save folder, the pointing offsets and the
+// Sun-noise check's figures. Read
 // once at start-up, written once at exit.
 #pragma once
 #include <QByteArray>
@@ -49,6 +50,17 @@ inline constexpr const char* kKeyTrackWhileOpen = "TRACKWHILEOPEN=";
 // last and only when the operator chose one; the folder's path in UTF-8.
 inline constexpr const char* kKeySaveDir = "SAVEDIR=";
 
+// The antenna's pointing offsets, degrees, added to what is commanded
+// (rotator/pointing_rules.h): read into the rotator's values, written after
+// the save folder and only when not 0.
+inline constexpr const char* kPointingOffsetKeys[] = {"AZOFFSET=", "ELOFFSET="};
+
+// The station's figures for the Sun-noise check (sun/sun_station.h), written
+// after the offsets in this order, each only when it is not its default.
+inline constexpr const char* kSunKeys[] = {
+    "SUNDISH=", "SUNEFF=", "SUNGAIN=", "SUNBEAM=", "SUNTSYS=", "SUNNF=", "SUNLOSS=", "SUNFLUX=", "SUNAVG=", "SUNCOLDAZ=",
+};
+
 // The language of the program's texts: "auto", "es" or "en" (see
 // program_language.h); written after every other key, and only when not "auto".
 inline constexpr const char* kKeyLanguage = "LANGUAGE=";
@@ -67,6 +79,7 @@ struct ConfigValues {
   std::optional<QString> emeTrx;
   QMap<QString, QString> rotator;  // kRotatorKeys found, by key without "="
   QMap<QString, QString> rig;      // kRigKeys found, by key without "="
+  QMap<QString, QString> sun;      // kSunKeys found, by key without "="
   std::optional<QString> band;
   std::optional<QString> trackWhileOpen;
   std::optional<QString> saveDir;
@@ -86,6 +99,7 @@ struct SavedConfig {
   bool rotorHamlib = false;  // "ROTORES=3" (when rotorSerial is false)
   QMap<QString, QString> rotator;  // values of kRotatorKeys by key without "="; only those present are written
   QMap<QString, QString> rig;      // the same for kRigKeys, written after them
+  QMap<QString, QString> sun;      // the same for kSunKeys, written after the offsets (those in `rotator`)
   std::optional<QString> band;          // written when set (the window always sets both)
   std::optional<bool> trackWhileOpen;
   QString saveDir;                 // written when not empty

@@ -20,6 +20,7 @@
 #include "shared/services.h"
 #include "shared/station_folders.h"
 #include "shared/window_common.h"
+#include "sun/sun_noise_window.h"
 #include "tracking/eme_panel.h"
 #include "tracking/language_menu.h"
 #include "tracking/moon_frame.h"
@@ -47,6 +48,9 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
   createRotatorFrame();
   createEmePanel();
   createRigPanel();
+  sunWindow_ = new SunNoiseWindow(
+      *this, rotatorLink(), rigLink(), [this](const RotatorSettings& r) { setRotatorSettings(r); }, this);
+  connect(ui->sunNoiseAction, &QAction::triggered, sunWindow_, &SunNoiseWindow::open);
   createShortcuts();
   createLanguageMenu();
   connect(ui->refreshButton, &QPushButton::clicked, session_, &TrackingSession::refreshPosition);
@@ -228,6 +232,7 @@ void TrackingWindow::loadSettings() {
   moonFrame_->loadBand(values.band, &problems);
   if (values.trackWhileOpen) setTracksWhileListing(values.trackWhileOpen->trimmed() != QLatin1String("0"));
   radioFrame_->load(values.rig, &problems);
+  sunWindow_->load(values.sun, &problems);
   for (const QString& problem : problems) log(problem);
   if (seams_->installed) seams_->chosenSaveFolder = values.saveDir.value_or(QString());
   languageMenu_->setStoredChoice(values.language.value_or(QString()));  // unknown: Automatic
@@ -241,6 +246,7 @@ bool TrackingWindow::saveSettings(QString* error) {
   values.emeBeam = eme_->beamText();
   values.emeTrx = eme_->trxText();
   values.rig = radioFrame_->save();
+  values.sun = sunWindow_->save();
   values.band = ui->bandCombo->currentText();
   values.trackWhileOpen = tracksWhileListing();
   if (seams_->installed) values.saveDir = seams_->chosenSaveFolder;

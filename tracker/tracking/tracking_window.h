@@ -31,6 +31,7 @@ class RadioFrame;
 class SkyPlot;
 class ServiceKeeper;
 class SkyView;
+class SunNoiseWindow;
 
 namespace Ui {
 class TrackingWindow;
@@ -184,4 +185,5 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   LanguageMenu* languageMenu_ = nullptr;
   MoonFrame* moonFrame_ = nullptr;
   ProgramExit* exit_ = nullptr;
+  SunNoiseWindow* sunWindow_ = nullptr;  // the Sun-noise check, opened from the menu
 };
