@@ -60,7 +60,7 @@ class Source : public TrackingSource {
 // orvane-simsky on a free port, ended by its process id.
 class SimSky {
  public:
-  bool start(quint16 rotctldPort, const QDateTime& clockStart, double offsetAz, double offsetEl) {
+  bool start(quint16 rotctldPort, const QDateTime& clockStart, double offsetAz, double offsetEl, double noiseDb) {
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost)) return false;
     port_ = probe.serverPort();
@@ -74,7 +74,7 @@ class SimSky {
                                   "--beam", std::to_string(kBeamDeg),
                                   "--offset-az", std::to_string(offsetAz),
                                   "--offset-el", std::to_string(offsetEl),
-                                  "--sun-y-db", "15", "--floor-db", "-40", "--noise-db", "0.5", "--seed", "7",
+                                  "--sun-y-db", "15", "--floor-db", "-40", "--noise-db", std::to_string(noiseDb), "--seed", "7",
                                   "--clock-start", clockStart.toString("yyyy-MM-dd HH:mm:ss").toStdString()};
     pid_ = fork();
     if (pid_ < 0) return false;
@@ -275,12 +275,16 @@ class SunCheckTest : public QObject {
     QVERIFY(st.startTrackd());
     QVERIFY(st.rotctld.start());
     SimSky sky;
-    QVERIFY(sky.start(st.rotctld.port(), kMorning, 0, 0));
+    // Whole-dB readings with a little noise, two seconds at each point.
+    QVERIFY(sky.start(st.rotctld.port(), kMorning, 0, 0, 0.3));
     st.connectRotator();
     st.connectRadio(sky.port());
     SunNoiseWindow* w = st.makeWindow();
     QTRY_VERIFY_WITH_TIMEOUT(st.rotator.linkUp() && st.rig.linked() && w->figures().has_value(), 10000);
     QVERIFY(w->figures()->sunElDeg > 15);
+    SunStation twoSeconds = w->station();
+    twoSeconds.averageSecs = 2;
+    w->setStation(twoSeconds);
     QString logged;
     connect(w, &SunNoiseWindow::measurementLogged, this, [&](const QString& path) { logged = path; });
 
@@ -288,10 +292,10 @@ class SunCheckTest : public QObject {
     QVERIFY2(w->check()->running(), qPrintable(w->statusText()));
     QVERIFY(st.rotator.heldByTarget());
     QTRY_VERIFY_WITH_TIMEOUT(!w->resultText().isEmpty(), 120000);
-    // 15 dB told to the simulation, read in whole dB with 0.5 dB of noise.
+    // 15 dB told to the simulation, read in whole dB with 0.3 dB of noise.
     QVERIFY2(w->resultText().contains(QStringLiteral("Y = 1")), qPrintable(w->resultText()));
     const double y = w->resultText().section(QStringLiteral("Y = "), 1).section(u' ', 0, 0).toDouble();
-    QVERIFY2(std::abs(y - 15.0) < 0.7, qPrintable(w->resultText()));
+    QVERIFY2(std::abs(y - 15.0) < 0.5, qPrintable(w->resultText()));
     QVERIFY(w->resultText().contains(QStringLiteral("Esperado")));
     QVERIFY(!st.rotator.heldByTarget());  // back to the Moon
     QCOMPARE(logged, QDir(st.folder.path()).filePath(kSunLogFileName));
@@ -319,7 +323,8 @@ class SunCheckTest : public QObject {
     QVERIFY(st.rotctld.start());
     SimSky sky;
     const double plantedAz = 0.8, plantedEl = -0.5;
-    QVERIFY(sky.start(st.rotctld.port(), kMorning, plantedAz, plantedEl));
+    // Enough noise to dither the whole-dB readings between neighbouring points.
+    QVERIFY(sky.start(st.rotctld.port(), kMorning, plantedAz, plantedEl, 0.5));
     st.connectRotator();
     st.connectRadio(sky.port());
     SunNoiseWindow* w = st.makeWindow();
@@ -332,7 +337,6 @@ class SunCheckTest : public QObject {
     QVERIFY2(w->check()->running(), qPrintable(w->statusText()));
     QCOMPARE(w->check()->scanPoints().size(), 25);
     QTRY_VERIFY_WITH_TIMEOUT(!w->fitText().isEmpty(), 170000);
-    saveScreenshot(w, QStringLiteral("sun-noise-scan"));
     QVERIFY2(w->applyButton()->isEnabled(), qPrintable(w->fitText()));
     for (const SunScanPoint& p : w->check()->scanPoints()) QVERIFY(p.levelDb.has_value());
 
@@ -343,6 +347,11 @@ class SunCheckTest : public QObject {
     QVERIFY2(std::abs((after.azOffsetDeg - 0.1 - plantedAz) * cosEl) < kBeamDeg / 10, qPrintable(w->fitText()));
     QVERIFY2(std::abs(after.elOffsetDeg - plantedEl) < kBeamDeg / 10, qPrintable(w->fitText()));
     QVERIFY(!w->applyButton()->isEnabled());  // once
+
+    // The measurement beside the scan, for the picture.
+    w->measure();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->resultText().isEmpty(), 120000);
+    saveScreenshot(w, QStringLiteral("sun-noise-scan"));
   }
 };
 

@@ -55,11 +55,12 @@ struct Options {
 };
 
 [[noreturn]] void usage(const std::string& why) {
-  std::cerr << "orvane-simsky: " << why << "\n"
+  if (!why.empty()) std::cerr << "orvane-simsky: " << why << "\n";
+  (why.empty() ? std::cout : std::cerr)
             << "usage: orvane-simsky --port N [--rotctld-port N] [--kernel-dir DIR] [--grid LOC] [--alt M]\n"
                "       [--beam DEG] [--offset-az DEG] [--offset-el DEG] [--sun-y-db DB] [--floor-db DB]\n"
                "       [--noise-db DB] [--seed N] [--clock-start \"YYYY-MM-DD HH:MM:SS\"]\n";
-  std::exit(2);
+  std::exit(why.empty() ? 0 : 2);
 }
 
 double number(const std::string& key, const char* text, double lo, double hi) {
@@ -77,6 +78,7 @@ Options readOptions(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string key = argv[i];
+    if (key == "--help") usage("");
     if (i + 1 >= argc) usage("missing value after " + key.substr(0, 40));
     const char* v = argv[++i];
     if (key == "--port") o.port = static_cast<int>(number(key, v, 1, 65535));
@@ -187,7 +189,13 @@ class Sky {
   std::optional<double> strengthDb() {
     const auto pos = rotator_.position();
     if (!pos) return std::nullopt;
-    const astro::MoonSight s = astro::moon_sight(eph_, observer_, now());
+    astro::MoonSight s;
+    try {
+      s = astro::moon_sight(eph_, observer_, now());
+    } catch (const std::exception& e) {
+      std::cerr << "orvane-simsky: " << e.what() << std::endl;
+      return std::nullopt;
+    }
     const double beamAz = pos->first - o_.offsetAz_deg, beamEl = pos->second - o_.offsetEl_deg;
     const double d = separationDeg(beamAz, beamEl, s.sun_az_deg, s.sun_el_deg);
     const double gain = std::exp(-4.0 * std::log(2.0) * d * d / (o_.beam_deg * o_.beam_deg));

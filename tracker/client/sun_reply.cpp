@@ -20,11 +20,11 @@ bool readNumber(const QJsonObject& object, const char* key, double* out) {
 }  // namespace
 
 QString sunRequestPath(const SunRequest& r) {
-  const SunStation& s = r.station;
+  const SunRequest& s = r;
   QString path = QStringLiteral("/sun?grid=") + queryValue(r.locator) + QStringLiteral("&utc=") +
                  queryValue(r.utcText) + QStringLiteral("&alt=") + queryValue(r.height) + QStringLiteral("&mhz=") +
                  queryValue(r.bandText.trimmed().replace(u',', u'.')) + QStringLiteral("&flux=") +
-                 queryValue(fluxListText(s.flux));
+                 queryValue(r.fluxList);
   if (s.dishM > 0)
     path += QStringLiteral("&dish=") + number(s.dishM) + QStringLiteral("&eff=") + number(s.efficiency);
   else

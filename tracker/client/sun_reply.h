@@ -5,12 +5,16 @@
 #include <QString>
 #include <optional>
 
-#include "sun/sun_station.h"
-
 struct SunRequest {
   QString locator, utcText, height;  // as for the position request
   QString bandText;                  // MHz
-  SunStation station;
+  QString fluxList;                  // "1415:95,2800:110"
+  double dishM = 0;                  // 0: the antenna is known by gainDbi
+  double efficiency = 0.55;
+  double gainDbi = 0;
+  double beamDeg = 0;                // 0: the service works it out
+  double tsysK = 0;                  // 0: from nfDb and lossDb
+  double nfDb = 0.5, lossDb = 0;
 };
 
 // "/sun?grid=..&utc=..&alt=..&mhz=..&flux=..", then the antenna ("&dish=..&eff=.."

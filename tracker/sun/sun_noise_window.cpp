@@ -134,8 +134,9 @@ void SunNoiseWindow::load(const QMap<QString, QString>& values, QStringList* pro
 }
 
 void SunNoiseWindow::setStation(const SunStation& s) {
+  // The figures shown stay until those of the new station arrive (the Sun's
+  // place does not depend on them).
   station_ = s;
-  figures_.reset();
   applyCheckSettings();
   showFigures();
   if (isVisible()) refreshFigures();
@@ -173,7 +174,14 @@ void SunNoiseWindow::refreshFigures() {
   r.height = source_.heightText().trimmed();
   r.bandText = source_.bandText();
   r.utcText = formatUtc(source_.seams().utcNow());
-  r.station = station_;
+  r.fluxList = fluxListText(station_.flux);
+  r.dishM = station_.dishM;
+  r.efficiency = station_.efficiency;
+  r.gainDbi = station_.gainDbi;
+  r.beamDeg = station_.beamDeg;
+  r.tsysK = station_.tsysK;
+  r.nfDb = station_.nfDb;
+  r.lossDb = station_.lossDb;
   http_->get(source_.seams().trackdBase + sunRequestPath(r), kMaxReplyBytes, kReplyTimeoutMs,
              [this](const LoopbackHttpClient::Reply& reply) {
                std::optional<SunFigures> f;
