@@ -13,6 +13,7 @@
 #include "sun/sun_log.h"
 #include "sun/sun_station.h"
 #include "sun/sun_station_dialog.h"
+#include "support/qt_test_helpers.h"
 
 class SunStationTest : public QObject {
   Q_OBJECT
@@ -127,6 +128,8 @@ class SunStationTest : public QObject {
     QVERIFY(dialog.findChild<QLabel*>("problemLabel")->text().contains("2"));
     QCOMPARE(dialog.station()->flux, s.flux);  // the table as it was
     QVERIFY(dialog.pasteFlux("1415 78\n2800 112"));
+    dialog.resize(dialog.sizeHint().width(), 560);
+    saveScreenshot(&dialog, QStringLiteral("sun-station-dialog"));
     QCOMPARE(dialog.station()->flux, (QList<SolarFlux>{{1415, 78}, {2800, 112}}));
     // A typed flux at a frequency no observatory has, on a row of its own.
     table->setRowCount(table->rowCount() + 1);

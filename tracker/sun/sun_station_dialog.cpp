@@ -76,7 +76,6 @@ std::optional<SunStation> SunStationDialog::station() {
   s.coldAzOffsetDeg = ui->coldSpin->value();
   // The table's rows with a flux, as a list the same checks read.
   QString lines;
-  int listed = 0;
   QList<int> rowOfLine;
   for (int r = 0; r < ui->fluxTable->rowCount(); ++r) {
     const QString mhz = ui->fluxTable->item(r, 0) ? ui->fluxTable->item(r, 0)->text().trimmed() : QString();
@@ -84,7 +83,6 @@ std::optional<SunStation> SunStationDialog::station() {
     if (sfu.isEmpty()) continue;
     lines += mhz + u' ' + sfu + u'\n';
     rowOfLine.append(r);
-    ++listed;
   }
   int bad = 0;
   const auto flux = parseFluxText(lines, &bad);
