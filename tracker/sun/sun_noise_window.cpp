@@ -254,7 +254,7 @@ void SunNoiseWindow::measure() {
   applyCheckSettings();
   if (const auto why = check_->startMeasurement()) return showRefusal(*why);
   resultLabel_->clear();
-  stopButton_->setEnabled(true);
+  setRunning(true);
 }
 
 void SunNoiseWindow::scan() {
@@ -264,12 +264,18 @@ void SunNoiseWindow::scan() {
   fitLabel_->clear();
   applyButton_->setEnabled(false);
   map_->setPoints(check_->scanPoints());
-  stopButton_->setEnabled(true);
+  setRunning(true);
 }
 
 void SunNoiseWindow::stop() {
   check_->stop();
-  stopButton_->setEnabled(false);
+  setRunning(false);
+}
+
+void SunNoiseWindow::setRunning(bool running) {
+  // The figures stay as they are while a check uses them.
+  stopButton_->setEnabled(running);
+  stationButton_->setEnabled(!running);
 }
 
 void SunNoiseWindow::showProgress(int done, int total, SunCheck::Step step) {
@@ -277,7 +283,7 @@ void SunNoiseWindow::showProgress(int done, int total, SunCheck::Step step) {
   progress_->setValue(done);
   switch (step) {
     case SunCheck::Step::Idle:
-      stopButton_->setEnabled(false);
+      setRunning(false);
       setStatus(tr("Terminado."));
       break;
     case SunCheck::Step::ToSun:
@@ -321,7 +327,7 @@ void SunNoiseWindow::showMeasurement(const SunCheck::Measurement& m) {
 }
 
 void SunNoiseWindow::showFailure(const SunCheck::Failure& f) {
-  stopButton_->setEnabled(false);
+  setRunning(false);
   QString why;
   switch (f.kind) {
     case SunCheck::Failure::Kind::RotatorTimeout:

@@ -81,6 +81,7 @@ class SunNoiseWindow : public QWidget {
   void showFailure(const SunCheck::Failure& f);
   void showScan(const std::optional<SunScanFit>& fit, double floorDb);
   void setStatus(const QString& text, bool problem = false);
+  void setRunning(bool running);
   void applyCheckSettings();
 
   const TrackingSource& source_;
