@@ -142,6 +142,12 @@ double dpol_loss_db(double dpol_deg) {
   return -20.0 * std::log10(std::max(std::fabs(std::cos(dpol_deg * ERFA_DD2R)), kFloor));
 }
 
+double mnr_db(double dpol_deg) {
+  constexpr double kFloor = 0.056234;  // the 25 dB floor, as for the loss on linear polarisation
+  // + 0.0: no offset gives 0, not -0.
+  return -20.0 * std::log10(std::max(std::fabs(std::cos(2.0 * dpol_deg * ERFA_DD2R)), kFloor)) + 0.0;
+}
+
 double echo_path_loss_db(double dist_km, double freq_mhz) {
   const double d_m = dist_km * 1e3;
   const double lambda_m = kC_km_s * 1e3 / hz(freq_mhz);

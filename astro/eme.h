@@ -74,6 +74,11 @@ double dpol_deg(double home_pol_deg, double dx_pol_deg);
 // -20 log10(max(|cos dpol|, 0.056234)): 3 dB at 45 deg, the 25 dB floor
 // (about 86.8 deg and beyond) for a station crossed to the signal.
 double dpol_loss_db(double dpol_deg);
+// The maximum non-reciprocity for an offset, dB, the figure of stations that
+// can turn their polarisation (a different one from the loss above, of fixed
+// linear polarisation at both ends): -20 log10(max(|cos 2 dpol|, 0.056234)):
+// 3 dB at 22.5 deg, the 25 dB floor about 45 deg, nothing at 0 or 90 deg.
+double mnr_db(double dpol_deg);
 
 // EME path loss of the radar equation, dB: the station's power against the
 // echo power it receives with isotropic antennas,

@@ -51,6 +51,7 @@ Json dx_figures(const EmeQuery& q, const astro::EmeStation& home, const astro::E
   const double dpol = astro::dpol_deg(home.pol_angle_deg, dx.pol_angle_deg);
   j["dpol_deg"] = dpol;
   j["dpol_loss_db"] = astro::dpol_loss_db(dpol);
+  j["mnr_db"] = astro::mnr_db(dpol);
   return j;
 }
 

@@ -1,5 +1,8 @@
-// The Doppler modes' frequencies, the step rule and the band check.
+// The Doppler modes' frequencies, the step rule, the T/R period instants
+// and the band check.
+#include <QDateTime>
 #include <QTest>
+#include <QTimeZone>
 
 #include "rig/doppler_rules.h"
 
@@ -29,6 +32,19 @@ class DopplerRulesTest : public QObject {
                                 << qint64(10368110000);
     QTest::newRow("moon fixed odd") << 3 << qint64(144120000) << 301.0 << none << true << qint64(144120151)
                                     << qint64(144119850);
+    // Full Doppler to DX: both ends on the sked as the DX hears it.
+    QTest::newRow("full dx") << 4 << qint64(1296050000) << -2000.0 << 1234.4 << true << qint64(1296051234)
+                             << qint64(1296048766);
+    QTest::newRow("full dx without a DX station") << 4 << qint64(1296050000) << -2000.0 << none << false << qint64(0)
+                                                  << qint64(0);
+    // On DX echo with E taken from these figures: 2 (1234.4 + 1000) = 4468.8;
+    // TX = sked + E - D_dx = sked + 3234.4.
+    QTest::newRow("on dx echo") << 5 << qint64(1296050000) << -2000.0 << 1234.4 << true << qint64(1296051234)
+                                << qint64(1296053234);
+    QTest::newRow("on dx echo without a DX station") << 5 << qint64(1296050000) << -2000.0 << none << false
+                                                     << qint64(0) << qint64(0);
+    // Call DX: RX is the operator's (0 here), TX answers the own echo.
+    QTest::newRow("call dx") << 6 << qint64(144120000) << 301.0 << none << true << qint64(0) << qint64(144119699);
     QTest::newRow("unknown number is off") << 7 << qint64(144120000) << 301.0 << none << false << qint64(0)
                                            << qint64(0);
   }
@@ -46,13 +62,75 @@ class DopplerRulesTest : public QObject {
     if (!sets) return;
     QCOMPARE(f->rxHz, rx);
     QCOMPARE(f->txHz, tx);
-    QVERIFY(std::fabs(f->correctionHz - (rx - sked)) <= 0.5);
+    QCOMPARE(f->rxLeft, mode == 6);
+    QVERIFY(std::fabs(f->correctionHz - (f->rxLeft ? tx - sked : rx - sked)) <= 0.5);
   }
 
-  void modeNumbersRoundTrip() {
-    for (DopplerMode m : {DopplerMode::Off, DopplerMode::OwnEcho, DopplerMode::Dx, DopplerMode::MoonFixed})
-      QCOMPARE(dopplerModeFromNumber(dopplerModeNumber(m)), m);
+  // The frozen E wins over the figures' own.
+  void onDxEchoUsesTheFrozenOffset() {
+    const auto f = dopplerFrequencies(DopplerMode::OnDxEcho, 1296050000, -2000.0, 1234.4, 4000.0);
+    QVERIFY(f);
+    QCOMPARE(f->rxHz, qint64(1296051234));
+    QCOMPARE(f->txHz, qint64(1296052766));  // sked + 4000 - 1234.4
+    QVERIFY(std::fabs(dxEchoOffsetHz(-2000.0, 1234.4) - 4468.8) < 1e-9);
+  }
+
+  // Config.txt's numbers: the first four as they always were, the new ones after.
+  void modeNumbers() {
+    const QList<QPair<DopplerMode, int>> numbers = {
+        {DopplerMode::Off, 0},    {DopplerMode::OwnEcho, 1},  {DopplerMode::Dx, 2},    {DopplerMode::MoonFixed, 3},
+        {DopplerMode::FullDx, 4}, {DopplerMode::OnDxEcho, 5}, {DopplerMode::CallDx, 6}};
+    for (const auto& [mode, number] : numbers) {
+      QCOMPARE(dopplerModeNumber(mode), number);
+      QCOMPARE(dopplerModeFromNumber(number), mode);
+    }
     QCOMPARE(dopplerModeFromNumber(-1), DopplerMode::Off);
+  }
+
+  // The figures carried along their rates (Hz per minute).
+  void figuresLater() {
+    const DopplerFigures now{-1000, 30, 200.0, -12};
+    const DopplerFigures later = dopplerFiguresLater(now, 90);
+    QCOMPARE(later.selfHz, -955.0);
+    QCOMPARE(*later.dxHz, 182.0);
+    QCOMPARE(later.selfRateHzMin, 30.0);
+    QVERIFY(!dopplerFiguresLater(DopplerFigures{-1000, 30, std::nullopt, 0}, 90).dxHz);
+  }
+
+  // The period that holds now + 2 s, counted from 00:00 UTC, and its middle.
+  void trPeriods_data() {
+    QTest::addColumn<QString>("now");
+    QTest::addColumn<int>("period");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("middle");
+    QTest::newRow("early in a minute") << "12:00:10.000" << 60 << "12:00:00.000" << "12:00:30.000";
+    QTest::newRow("2 s before the next") << "12:00:58.000" << 60 << "12:01:00.000" << "12:01:30.000";
+    QTest::newRow("just short of 2 s") << "12:00:57.999" << 60 << "12:00:00.000" << "12:00:30.000";
+    QTest::newRow("15 s") << "12:00:44.000" << 15 << "12:00:45.000" << "12:00:52.500";
+    QTest::newRow("30 s") << "12:00:20.000" << 30 << "12:00:00.000" << "12:00:15.000";
+    QTest::newRow("120 s, odd minute") << "12:01:30.000" << 120 << "12:00:00.000" << "12:01:00.000";
+    QTest::newRow("300 s") << "12:04:58.500" << 300 << "12:05:00.000" << "12:07:30.000";
+    QTest::newRow("across midnight") << "23:59:59.000" << 60 << "00:00:00.000+" << "00:00:30.000+";
+  }
+  void trPeriods() {
+    QFETCH(QString, now);
+    QFETCH(int, period);
+    QFETCH(QString, start);
+    QFETCH(QString, middle);
+    const QDate day(2026, 12, 18);
+    const auto ms = [&](QString t) {
+      const QDate d = t.endsWith(u'+') ? day.addDays(1) : day;
+      t.remove(u'+');
+      return QDateTime(d, QTime::fromString(t, QStringLiteral("HH:mm:ss.zzz")), QTimeZone::utc()).toMSecsSinceEpoch();
+    };
+    QCOMPARE(txPeriodStartMs(ms(now), period), ms(start));
+    QCOMPARE(txPeriodMiddleMs(ms(now), period), ms(middle));
+  }
+
+  void trPeriodSettings() {
+    for (int s : {15, 30, 60, 120, 300}) QVERIFY(isTrPeriodSetting(s));
+    for (int s : {0, -60, 7, 59, 61, 600}) QVERIFY(!isTrPeriodSetting(s));
+    QVERIFY(isTrPeriod(7) && isTrPeriod(3600) && !isTrPeriod(0) && !isTrPeriod(3601));
   }
 
   void defaultStep() {

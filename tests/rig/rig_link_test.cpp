@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimeZone>
 #include <memory>
 
 #include "rotator/rotctld_peer.h"
@@ -146,6 +147,10 @@ class RigLinkTest : public QObject {
     QTest::newRow("own echo") << 1 << qint64(10368087655) << qint64(10368100000);
     QTest::newRow("dx") << 2 << qint64(10368100322) << qint64(10368100000);
     QTest::newRow("moon fixed") << 3 << qint64(10368093827) << qint64(10368106173);
+    QTest::newRow("full dx") << 4 << qint64(10368100322) << qint64(10368099678);
+    // E = 2 (321.7 + 6172.7) = 12988.8: TX = sked + E - D_dx.
+    QTest::newRow("on dx echo") << 5 << qint64(10368100322) << qint64(10368112667);
+    QTest::newRow("call dx") << 6 << qint64(-1) << qint64(10368112345);
   }
   void modesSetTheRadio() {
     QFETCH(int, mode);
@@ -161,6 +166,122 @@ class RigLinkTest : public QObject {
     QCOMPARE(::rx(peer), rx < 0 ? rxBefore : rx);
     QCOMPARE(::tx(peer), tx < 0 ? txBefore : tx);
     QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join(u'\n')));
+  }
+
+  // On DX echo: E is frozen at the first correction and held while the
+  // Dopplers move; a new DX station, another sked or choosing the mode again
+  // freezes it anew.
+  void onDxEchoFreezesItsOffset() {
+    RotctldPeer peer = rigPeer();
+    QVERIFY(peer.start());
+    auto link = makeLink(peer.port(), DopplerMode::OnDxEcho, 10368100000);
+    linkUp(*link);
+    second(*link, -12000, 300);  // E = 2 (300 + 6000) = 12600
+    QCOMPARE(link->dxEchoHz(), std::optional<double>(12600));
+    QCOMPARE(rx(peer), 10368100300);
+    QCOMPARE(tx(peer), 10368112300);
+    second(*link, -11000, 500);  // E held: TX = sked + 12600 - 500
+    QCOMPARE(rx(peer), 10368100500);
+    QCOMPARE(tx(peer), 10368112100);
+    second(*link, -10000, 700);
+    QCOMPARE(tx(peer), 10368111900);
+
+    link->forgetDxEcho();  // another DX station: E = 2 (700 + 5000)
+    second(*link, -10000, 700);
+    QCOMPARE(link->dxEchoHz(), std::optional<double>(11400));
+    QCOMPARE(tx(peer), 10368110700);
+
+    RigSettings s = link->settings();
+    s.mode = DopplerMode::FullDx;
+    link->setSettings(s);
+    second(*link, -9000, 900);
+    QCOMPARE(tx(peer), 10368099100);
+    s.mode = DopplerMode::OnDxEcho;  // chosen again: E = 2 (900 + 4500)
+    link->setSettings(s);
+    second(*link, -9000, 900);
+    QCOMPARE(link->dxEchoHz(), std::optional<double>(10800));
+    QCOMPARE(tx(peer), 10368109900);
+    s.skedHz = 10368120000;  // another sked: its own E
+    link->setSettings(s);
+    second(*link, -8000, 1000);
+    QCOMPARE(link->dxEchoHz(), std::optional<double>(10000));
+    QCOMPARE(tx(peer), 10368129000);
+
+    // Other modes keep no E.
+    s.mode = DopplerMode::Dx;
+    link->setSettings(s);
+    link->forgetDxEcho();
+    second(*link, -8000, 1000);
+    QVERIFY(!link->dxEchoHz());
+  }
+
+  // One TX correction a transmission: TX is computed for the middle of the
+  // T/R period that holds now + 2 s, carried there along the rates, and kept
+  // through the period while RX follows each second; the next period's goes
+  // out two seconds before it starts.
+  void oneTxFrequencyForAWholeTransmission() {
+    RotctldPeer peer = rigPeer();
+    QVERIFY(peer.start());
+    auto link = makeLink(peer.port(), DopplerMode::FullDx, 10368100000, 0);
+    RigSettings s = link->settings();
+    s.txOncePerPeriod = true;
+    s.trPeriodS = 60;
+    link->setSettings(s);
+    linkUp(*link);
+    const qint64 t0 = QDateTime(QDate(2026, 12, 18), QTime(12, 0, 10), QTimeZone::utc()).toMSecsSinceEpoch();
+    // D_dx rises 60 Hz a minute: 300 Hz at 12:00:10.
+    const auto at = [&](int secsAfter) {
+      const double dx = 300 + secsAfter;
+      link->applyDoppler(DopplerFigures{-8000, 0, dx, 60}, t0 + secsAfter * 1000LL);
+      QTRY_COMPARE_WITH_TIMEOUT(link->client().pendingCount(), 0, 5000);
+    };
+    at(0);  // middle 12:00:30: D_dx 320
+    QCOMPARE(rx(peer), 10368100300);
+    QCOMPARE(tx(peer), 10368099680);
+    for (int t : {5, 20, 35, 47}) {
+      at(t);
+      QCOMPARE(rx(peer), 10368100300 + t);
+      QCOMPARE(tx(peer), 10368099680);  // held for the whole period
+    }
+    at(48);  // 12:00:58: the next period (middle 12:01:30, D_dx 380) goes out before it starts
+    QCOMPARE(tx(peer), 10368099620);
+    at(55);
+    QCOMPARE(tx(peer), 10368099620);
+
+    // A digital-mode program's period replaces the setting: 15 s periods.
+    link->setDigitalTrPeriod(15);
+    at(61);  // 12:01:11 + 2 s lies in 12:01:00-15: middle 12:01:07.5, D_dx 357.5
+    QCOMPARE(tx(peer), 10368099643);  // sked - 357.5, rounded half away from zero
+    at(62);  // 12:01:12 + 2 s: the same period
+    QCOMPARE(tx(peer), 10368099643);
+    at(63);  // 12:01:13 + 2 s: the next one, middle 12:01:22.5, D_dx 372.5
+    QCOMPARE(tx(peer), 10368099628);
+    link->setDigitalTrPeriod(0);  // back to the setting's 60 s: middle 12:01:30
+    at(64);
+    QCOMPARE(tx(peer), 10368099620);
+  }
+
+  // A digital-mode program transmitting: nothing is set however the
+  // correction moves (the radio's own PTT reads off); after it, the
+  // correction goes out at once.
+  void noRetuneWhileTheDigitalProgramTransmits() {
+    RotctldPeer peer = rigPeer();
+    QVERIFY(peer.start());
+    auto link = makeLink(peer.port(), DopplerMode::MoonFixed, 1296050000);
+    linkUp(*link);
+    second(*link, 2000);
+    QCOMPARE(rx(peer), 1296051000);
+    link->setDigitalTransmitting(true);
+    QVERIFY(link->transmitting());
+    QVERIFY(!link->pttOn());
+    second(*link, 2100);
+    second(*link, 2400);
+    QCOMPARE(rx(peer), 1296051000);
+    QCOMPARE(tx(peer), 1296049000);
+    link->setDigitalTransmitting(false);
+    second(*link, 2400);
+    QCOMPARE(rx(peer), 1296051200);
+    QCOMPARE(tx(peer), 1296048800);
   }
 
   // With a step, a correction that moved less is not sent; step 0 sends each second.

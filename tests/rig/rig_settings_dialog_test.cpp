@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "support/qt_test_helpers.h"
@@ -153,6 +154,48 @@ class RigSettingsDialogTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QVERIFY(waitListed(dialog));
     saveScreenshot(&dialog, QStringLiteral("rig_settings"));
+  }
+
+  // The digital modes' settings: shown, given back, and OK refused with the
+  // reason while the azel.dat path cannot be written to.
+  void digitalModes_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("problem");  // empty: OK closes the dialog
+    QTest::newRow("no file") << QString() << QString();
+    QTest::newRow("a file in the temporary folder") << "@/azel.dat" << QString();
+    QTest::newRow("relative") << "azel.dat" << "la ruta de azel.dat debe ser absoluta";
+    QTest::newRow("a folder") << "@" << "azel.dat debe ser un archivo, no una carpeta";
+    QTest::newRow("folder not there") << "@/gone/azel.dat" << "la carpeta de azel.dat no existe: @/gone";
+    QTest::newRow("control character") << "@/azel\x01.dat" << "la ruta de azel.dat tiene caracteres de control";
+  }
+  void digitalModes() {
+    QFETCH(QString, typed);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    typed.replace(u'@', dir.path());
+    problem.replace(u'@', dir.path());
+    RigSettings in = frameKeys();
+    in.txOncePerPeriod = true;
+    in.trPeriodS = 120;
+    RigSettingsDialog dialog(in);
+    QVERIFY(part<QCheckBox>(&dialog, "rigTxOncePerPeriodCheck")->isChecked());
+    QCOMPARE(part<QComboBox>(&dialog, "rigTrPeriodCombo")->currentData().toInt(), 120);
+    QVERIFY(part<QLineEdit>(&dialog, "azelPathEdit")->text().isEmpty());
+    part<QComboBox>(&dialog, "rigTrPeriodCombo")->setCurrentIndex(0);
+    part<QLineEdit>(&dialog, "azelPathEdit")->setText(typed);
+    part<QCheckBox>(&dialog, "azelExtraCheck")->setChecked(true);
+    dialog.show();
+    dialog.accept();
+    QCOMPARE(part<QLabel>(&dialog, "rigSettingsProblem")->text(), problem);
+    QCOMPARE(dialog.result(), problem.isEmpty() ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    QCOMPARE(dialog.isVisible(), !problem.isEmpty());
+    const RigSettings out = dialog.settings();
+    QCOMPARE(out.trPeriodS, 15);
+    QVERIFY(out.txOncePerPeriod && out.azelExtraLine);
+    QCOMPARE(out.azelPath, problem.isEmpty() ? typed : QString());  // a refused path is never taken
+    QCOMPARE(out.skedHz, in.skedHz);
+    if (QTest::currentDataTag() == QLatin1String("folder not there"))
+      saveScreenshot(&dialog, QStringLiteral("rig_settings_azel_refused"));
   }
 };
 

@@ -7,9 +7,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QPalette>
@@ -146,6 +148,9 @@ class TrackingWindowRigTest : public QObject {
     QTest::newRow("own echo") << 1 << qint64(10368087655) << qint64(10368100000);
     QTest::newRow("dx") << 2 << qint64(10368100322) << qint64(10368100000);
     QTest::newRow("moon fixed") << 3 << qint64(10368093827) << qint64(10368106173);
+    QTest::newRow("full dx") << 4 << qint64(10368100322) << qint64(10368099678);
+    QTest::newRow("on dx echo") << 5 << qint64(10368100322) << qint64(10368112667);
+    QTest::newRow("call dx") << 6 << qint64(-1) << qint64(10368112345);  // -1: RX left as it was
   }
   void modesThroughTheWindow() {
     QFETCH(int, mode);
@@ -153,6 +158,7 @@ class TrackingWindowRigTest : public QObject {
     QFETCH(qint64, tx);
     RotctldPeer peer(QStringLiteral("rigctld"), {"-P", "RIG"});
     QVERIFY(peer.start());
+    const qint64 rxBefore = dial(peer, "+f", QStringLiteral("Frequency"));
     TrackingWindow w(&seams_);
     prepare(w);
     edit(w, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
@@ -170,9 +176,10 @@ class TrackingWindowRigTest : public QObject {
     QVERIFY(!asked.isEmpty());
     for (const QString& target : asked)
       QCOMPARE(target, QStringLiteral("/eme?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10&mhz=144&dx=PK23CF&trx=80"));
-    QCOMPARE(dial(peer, "+f", QStringLiteral("Frequency")), rx);
+    QCOMPARE(dial(peer, "+f", QStringLiteral("Frequency")), rx < 0 ? rxBefore : rx);
     QCOMPARE(dial(peer, "+i", QStringLiteral("TX Frequency")), tx);
-    QCOMPARE(edit(w, "rigRxEdit")->text(), QString::number(rx));
+    QCOMPARE(edit(w, "rigRxEdit")->text(), rx < 0 ? QStringLiteral("a mano") : QString::number(rx));
+    if (rx < 0) saveScreenshot(part<QWidget>(&w, "rigPanel"), QStringLiteral("rig_frame_call_dx"));
     QCOMPARE(edit(w, "rigTxEdit")->text(), QString::number(tx));
     QCOMPARE(part<QLabel>(&w, "rigStateLabel")->text(), QStringLiteral("Radio: conectada"));
     // 10368 MHz is not in the band chosen (144): said in the red line.
@@ -410,6 +417,51 @@ class TrackingWindowRigTest : public QObject {
     const QString line = commandLine(w.rigLink()->daemon().pid());
     QVERIFY2(line.endsWith(arguments.arg(port)), qPrintable(line));
     QVERIFY(line.section(u' ', 0, 0).endsWith(QStringLiteral("rigctld")));
+  }
+
+  // azel.dat from the window's ticks (the radio need not be linked): written
+  // each tick; once its folder is gone the log says so once, however many
+  // ticks fail, and the file is written again when the folder is back.
+  void azelDatFromTheTicks() {
+    QDateTime now(QDate(2025, 1, 31), QTime(23, 5, 0), Qt::UTC);
+    seams_.clock = [&now] { return now; };
+    TrackingWindow w(&seams_);
+    prepare(w);
+    const QString folder = dir_->filePath(QStringLiteral("rotor"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString azel = folder + QStringLiteral("/azel.dat");
+    RigSettings s = w.rigLink()->settings();
+    s.azelPath = azel;
+    w.rigLink()->setSettings(s);
+    const auto tickTo = [&](int secs) {
+      now = QDateTime(QDate(2025, 1, 31), QTime(23, 5, 0), Qt::UTC).addSecs(secs);
+      const int before = service_->requestCount(QStringLiteral("/eme"));
+      w.session()->tick();
+      QTRY_VERIFY_WITH_TIMEOUT(service_->requestCount(QStringLiteral("/eme")) > before, 3000);
+      QTest::qWait(50);
+    };
+    const auto fileText = [&azel] {
+      QFile f(azel);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    tickTo(0);
+    QTRY_VERIFY_WITH_TIMEOUT(fileText().startsWith("23:05:00,180.0, 20.0,Moon\n23:05:00,150.0, -3.3,Sun\n"), 3000);
+    QVERIFY2(fileText().endsWith(",0,R\n"), fileText().constData());  // no correction while the radio is off
+    QVERIFY(QDir(folder).removeRecursively());
+    for (int i = 1; i <= 3; ++i) tickTo(i);
+    const auto failures = [&w] {
+      QStringList lines;
+      auto* log = part<QListWidget>(&w, "logList");
+      for (int i = 0; i < log->count(); ++i)
+        if (log->item(i)->text().contains(QStringLiteral("No se pudo escribir azel.dat"))) lines << log->item(i)->text();
+      return lines;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(failures().size(), 1, 3000);
+    QVERIFY2(failures()[0].contains(azel), qPrintable(failures()[0]));
+    QVERIFY(QDir().mkdir(folder));
+    tickTo(4);
+    QTRY_VERIFY_WITH_TIMEOUT(fileText().startsWith("23:05:04,"), 3000);
+    QCOMPARE(failures().size(), 1);
   }
 };
 

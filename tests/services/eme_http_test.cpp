@@ -74,7 +74,7 @@ const std::set<std::string> kHomeKeys = {"az_deg",       "el_deg",          "dis
                                          "dgrd_db",      "path_loss_db"};
 const std::set<std::string> kDxKeys = {
     "grid",      "az_deg",   "el_deg",      "range_rate_km_s", "pol_angle_deg", "doppler_hz", "doppler_rate_hz_min",
-    "spread_hz", "dpol_deg", "dpol_loss_db"};
+    "spread_hz", "dpol_deg", "dpol_loss_db", "mnr_db"};
 
 TEST_F(Eme, AReplyCarriesEveryFigureAsTheLibraryComputesIt) {
   const Json j = ok(kHome + "&mhz=1296&dx=PF95GA&dxalt=250");
@@ -106,6 +106,38 @@ TEST_F(Eme, AReplyCarriesEveryFigureAsTheLibraryComputesIt) {
   EXPECT_EQ(j["dx"]["range_rate_km_s"].get<double>(), dx.range_rate_km_s);
   EXPECT_EQ(j["dx"]["doppler_hz"].get<double>(), astro::dx_doppler_hz(home, dx, 1296));
   EXPECT_EQ(j["dx"]["dpol_deg"].get<double>(), astro::dpol_deg(home.pol_angle_deg, dx.pol_angle_deg));
+  EXPECT_EQ(j["dx"]["mnr_db"].get<double>(), astro::mnr_db(j["dx"]["dpol_deg"].get<double>()));
+}
+
+// The two polarisation figures side by side: the loss of fixed linear
+// polarisation (cos Dpol) and the maximum non-reciprocity of stations that
+// turn their polarisation (cos 2 Dpol), both floored at 25 dB.
+TEST(EmePolarisation, LossAndMnrAgainstTheirOffsets) {
+  struct Case {
+    double dpol, loss_db, mnr_db;
+  } cases[] = {{0, 0, 0},           {22.5, 0.688, 3.0103}, {-22.5, 0.688, 3.0103}, {45, 3.0103, 25.0},
+               {44, 2.861, 25.0},   {40, 2.315, 15.207},   {67.5, 8.343, 3.0103},  {90, 25.0, 0}};
+  for (const auto& c : cases) {
+    EXPECT_NEAR(astro::dpol_loss_db(c.dpol), c.loss_db, 2e-3) << c.dpol;
+    EXPECT_NEAR(astro::mnr_db(c.dpol), c.mnr_db, 2e-3) << c.dpol;
+  }
+}
+
+// In the real reply, with DX stations at several offsets: mnr_db is always the
+// cos 2 Dpol figure of the reply's own Dpol, never above the 25 dB floor.
+TEST_F(Eme, TheReplyCarriesTheMnrOfItsOwnDpol) {
+  for (const char* dx : {"PF95GA", "QF56OD", "FN31PR", "JO22DI", "RE78IR"}) {
+    const Json j = ok(kHome + "&mhz=144&dx=" + dx);
+    const double dpol = j["dx"]["dpol_deg"].get<double>();
+    const double mnr = j["dx"]["mnr_db"].get<double>();
+    EXPECT_NEAR(mnr, -20 * std::log10(std::max(std::fabs(std::cos(2 * dpol * M_PI / 180)), 0.056234)), 1e-9) << dx;
+    EXPECT_GE(mnr, 0.0) << dx;
+    EXPECT_LE(mnr, 25.0 + 1e-9) << dx;
+  }
+  // A DX station at home: no offset, neither figure.
+  const Json self = ok(kHome + "&mhz=144&dx=JO22DI");
+  EXPECT_EQ(self["dx"]["mnr_db"].get<double>(), 0.0);
+  EXPECT_FALSE(std::signbit(self["dx"]["mnr_db"].get<double>())) << "a zero written -0";
 }
 
 TEST_F(Eme, ThePathLossIsTheRadarEquationsOfTheMoonEcho) {

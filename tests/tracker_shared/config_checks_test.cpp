@@ -2,6 +2,7 @@
 // is named once in the tracking window's log, and the default is what the
 // exit writes back. A good file loads without a word and saves unchanged.
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -9,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "rig/rig_link.h"
 #include "shared/config_checks.h"
 #include "support/qt_test_helpers.h"
 #include "tracking/tracking_window.h"
@@ -115,6 +117,15 @@ class ConfigChecksTest : public QObject {
     row("two bad keys, a line each", "ROTTCPP=0\r\nEMETRX=nan\r\n", "", "",
         {"Config.txt: ROTTCPP=0 no es válido; se usa 3000", "Config.txt: EMETRX=nan no es válido; se usa 80"},
         "ROTTCPP=3000\r\nDXGRID=\r\nEMEBEAM=\r\nEMETRX=80\r\n");
+    row("a Doppler mode beyond the last", "RIGMODE=7\r\n", "", "", {"Config.txt: RIGMODE=7 no es válido; se usa 0"},
+        "RIGMODE=0\r\n");
+    // The digital modes' keys: a bad value is not written back (its default never is).
+    row("a T/R period no digital mode uses", "RIGTRPERIOD=45\r\n", "", "",
+        {"Config.txt: RIGTRPERIOD=45 no es válido; se usa 60"}, "RIGAUTOCON=0\r\nBAND=");
+    row("a relative azel.dat path", "AZELPATH=azel.dat\r\n", "", "",
+        {"Config.txt: AZELPATH=azel.dat no es válido; se deja vacío"}, "RIGAUTOCON=0\r\nBAND=");
+    row("azel.dat in a folder that is not there", "AZELPATH=/nonexistent-folder/azel.dat\r\n", "", "",
+        {"Config.txt: AZELPATH=/nonexistent-folder/azel.dat no es válido; se deja vacío"}, "RIGAUTOCON=0\r\nBAND=");
     row("a long value is cut in the log", "RIGDDEV=/dev/" + QByteArray(60, 'x') + "\x1b\r\n", "", "",
         {"Config.txt: RIGDDEV=/dev/" + QString(35, u'x') + "… no es válido; se deja vacío"}, "RIGDDEV=\r\n");
   }
@@ -156,6 +167,36 @@ class ConfigChecksTest : public QObject {
     TrackingWindow w(&seams_);
     w.loadSettings();
     QVERIFY2(logLines(w).isEmpty(), qPrintable(logLines(w).join(u'\n')));
+    QString error;
+    QVERIFY2(w.saveSettings(&error), qPrintable(error));
+    QCOMPARE(fileBytes(path()), file);
+  }
+
+  // The digital modes' keys at other values than their defaults: written
+  // after the others (the save folder, when there is one), in their order, the azel.dat path in UTF-8, and
+  // read back byte for byte; the radio link holds them.
+  void digitalModeKeysRoundTrip() {
+    const QByteArray folder = dir_->path().toUtf8();
+    QVERIFY(QDir().mkdir(dir_->filePath(QStringLiteral("señal"))));
+    const QByteArray file = kFirstLines +
+                            "DXGRID=\r\nEMEBEAM=\r\nEMETRX=80\r\n"
+                            "ROTTOL=1\r\nROTAZMIN=0\r\nROTAZMAX=360\r\nROTELMIN=0\r\nROTELMAX=90\r\nROTPARKAZ=0\r\n"
+                            "ROTPARKEL=0\r\nROTPARKSET=0\r\nROTPREPOINT=0\r\nROTTRSEC=0\r\nROTAUTOCON=0\r\nROTC2=0\r\n"
+                            "ROTHLA=127.0.0.1\r\nROTHLP=4533\r\nROTDSTART=0\r\nROTDMODEL=1\r\nROTDDEV=\r\nROTDSPEED=9600\r\n"
+                            "RIGMODE=5\r\nRIGSKED=1296050000\r\nRIGSTEP=\r\nRIGHOST=127.0.0.1\r\nRIGPORT=4532\r\n"
+                            "RIGDSTART=0\r\nRIGDMODEL=1\r\nRIGDDEV=\r\nRIGDSPEED=9600\r\nRIGAUTOCON=0\r\n"
+                            "BAND=1296\r\nTRACKWHILEOPEN=1\r\n"
+                            "RIGTXHOLD=1\r\nRIGTRPERIOD=30\r\nAZELPATH=" + folder + "/se\xc3\xb1" "al/azel.dat\r\nAZELEXTRA=1\r\n";
+    writeConfig(file);
+    TrackingWindow w(&seams_);
+    w.loadSettings();
+    QVERIFY2(logLines(w).isEmpty(), qPrintable(logLines(w).join(u'\n')));
+    const RigSettings s = w.rigLink()->settings();
+    QCOMPARE(s.mode, DopplerMode::OnDxEcho);
+    QVERIFY(s.txOncePerPeriod);
+    QCOMPARE(s.trPeriodS, 30);
+    QCOMPARE(s.azelPath, dir_->filePath(QStringLiteral("señal/azel.dat")));
+    QVERIFY(s.azelExtraLine);
     QString error;
     QVERIFY2(w.saveSettings(&error), qPrintable(error));
     QCOMPARE(fileBytes(path()), file);

@@ -204,6 +204,23 @@ class StationFoldersTest : public QObject {
     QVERIFY(!formatConfigText(values).contains("SAVEDIR"));
   }
 
+  // The radio's later keys come after the save folder and before the
+  // language, the azel.dat path as UTF-8 like the folder's.
+  void laterRadioKeysSitBetweenTheSaveFolderAndTheLanguage() {
+    SavedConfig values;
+    values.saveDir = QStringLiteral("/home/operador/EME");
+    values.language = QStringLiteral("en");
+    values.rig = {{QStringLiteral("RIGAUTOCON"), QStringLiteral("0")},
+                  {QStringLiteral("AZELEXTRA"), QStringLiteral("1")},
+                  {QStringLiteral("AZELPATH"), QStringLiteral("/home/operador/Ñandú/azel.dat")},
+                  {QStringLiteral("RIGTRPERIOD"), QStringLiteral("120")}};
+    const QByteArray text = formatConfigText(values);
+    QVERIFY2(text.endsWith("RIGAUTOCON=0\r\nSAVEDIR=/home/operador/EME\r\nRIGTRPERIOD=120\r\nAZELPATH=" +
+                           QStringLiteral("/home/operador/Ñandú/azel.dat").toUtf8() + "\r\nAZELEXTRA=1\r\nLANGUAGE=en\r\n"),
+             text.constData());
+    QCOMPARE(parseConfigText(text).rig, values.rig);
+  }
+
   void trackingWindowChoosesAndKeepsTheSaveFolder() {
     seams_.installed = true;
     MessageLog messages(seams_);

@@ -31,7 +31,7 @@ const QByteArray kEmeReply = R"({"utc": "2025-01-31 23:05:00", "mhz": 1296, "bea
            "path_loss_db": 271.6},
   "dx": {"grid": "PK23CF", "az_deg": 270.0, "el_deg": 30.0, "range_rate_km_s": 0.1, "pol_angle_deg": 40.0,
          "doppler_hz": -250.4, "doppler_rate_hz_min": 12.04, "spread_hz": 9.1, "dpol_deg": 28.0,
-         "dpol_loss_db": 4.87}})";
+         "dpol_loss_db": 4.87, "mnr_db": 12.46}})";
 
 QString box(const TrackingWindow& w, const char* name) { return part<QLineEdit>(&w, name)->text(); }
 
@@ -96,7 +96,7 @@ class EmePanelTest : public QObject {
         {"dopplerRateEdit", "-3.4"}, {"dxDopplerEdit", "-250"},   {"dxDopplerRateEdit", "+12.0"},
         {"echoDelayEdit", "2.564"},  {"moonDecEdit", "-18.3"},    {"spreadEdit", "7.3"},
         {"dxSpreadEdit", "9.1"},     {"dpolEdit", "+28.0"},       {"dpolLossEdit", "4.9"},
-        {"tskyEdit", "213"},         {"dgrdEdit", "1.4"},         {"sunAzEdit", "150.0"},
+        {"mnrEdit", "12.5"},         {"tskyEdit", "213"},         {"dgrdEdit", "1.4"},         {"sunAzEdit", "150.0"},
         {"sunElEdit", "-3.3"},       {"sunMoonEdit", "8.5"}};
     for (const auto& [name, text] : shown) QCOMPARE(box(w, name), text);
     // The Sun within 10 degrees of the Moon is highlighted.
@@ -134,7 +134,7 @@ class EmePanelTest : public QObject {
     QTRY_COMPARE(box(w, "dxDopplerEdit"), QStringLiteral("-250"));
     QTEST(part<QLabel>(&w, "dxMoonLabel")->text(), "line");
     QFETCH(bool, greyed);
-    for (const char* name : {"dxDopplerEdit", "dxDopplerRateEdit", "dxSpreadEdit", "dpolEdit", "dpolLossEdit"})
+    for (const char* name : {"dxDopplerEdit", "dxDopplerRateEdit", "dxSpreadEdit", "dpolEdit", "dpolLossEdit", "mnrEdit"})
       QVERIFY2(part<QLineEdit>(&w, name)->isEnabled() == !greyed, name);
     for (const char* name : {"dopplerEdit", "spreadEdit", "tskyEdit"}) QVERIFY(part<QLineEdit>(&w, name)->isEnabled());
     // Every figure says what it is.
@@ -157,7 +157,8 @@ class EmePanelTest : public QObject {
     tickAndWait(w);
     QVERIFY(!service_->targets(QStringLiteral("/eme")).value(0).contains(QLatin1String("&dx=")));
     QTRY_COMPARE(box(w, "dopplerEdit"), QStringLiteral("+106"));
-    for (const char* name : {"dxDopplerEdit", "dpolEdit", "tskyEdit", "dgrdEdit"}) QCOMPARE(box(w, name), QStringLiteral("—"));
+    for (const char* name : {"dxDopplerEdit", "dpolEdit", "mnrEdit", "tskyEdit", "dgrdEdit"})
+      QCOMPARE(box(w, name), QStringLiteral("—"));
     QCOMPARE(part<QLineEdit>(&w, "sunMoonEdit")->palette().color(QPalette::Base), QColor(255, 160, 160));
   }
 

@@ -3,7 +3,9 @@
 // of the tick against the real trackd and the real rigctld -m 1.
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -91,6 +93,9 @@ class TrackingSessionTest : public QObject {
     QTest::newRow("own echo, 10 GHz sked on 144") << int(DopplerMode::OwnEcho) << QStringLiteral("144") << qint64(10368100000);
     QTest::newRow("dx, 1296 sked on 1296") << int(DopplerMode::Dx) << QStringLiteral("1296") << qint64(1296050000);
     QTest::newRow("moon fixed, 432 sked on 144") << int(DopplerMode::MoonFixed) << QStringLiteral("144") << qint64(432065000);
+    QTest::newRow("full dx, 10 GHz sked on 1296") << int(DopplerMode::FullDx) << QStringLiteral("1296") << qint64(10368100000);
+    QTest::newRow("on dx echo, 432 sked on 432") << int(DopplerMode::OnDxEcho) << QStringLiteral("432") << qint64(432065000);
+    QTest::newRow("call dx, 1296 sked on 144") << int(DopplerMode::CallDx) << QStringLiteral("144") << qint64(1296050000);
   }
   void dopplerAtTheSkedFromTheBandsRequest() {
     QFETCH(int, mode);
@@ -130,6 +135,81 @@ class TrackingSessionTest : public QObject {
     QVERIFY(expected.has_value());
     QCOMPARE(rig.lastComputed()->rxHz, expected->rxHz);
     QCOMPARE(rig.lastComputed()->txHz, expected->txHz);
+    // The maximum non-reciprocity beside the Dpol loss, from the same Dpol.
+    const QJsonObject dxFigures = atSked.value(QLatin1String("dx")).toObject();
+    const double dpol = dxFigures.value(QLatin1String("dpol_deg")).toDouble();
+    QVERIFY(dxFigures.value(QLatin1String("mnr_db")).isDouble());
+    QVERIFY(std::fabs(dxFigures.value(QLatin1String("mnr_db")).toDouble() -
+                      -20 * std::log10(std::max(std::fabs(std::cos(2 * dpol * M_PI / 180)), 0.056234))) < 1e-9);
+  }
+
+  // What WSJT-X says reaches the radio and azel.dat: while it transmits the
+  // radio is not retuned and azel.dat says T; after, the correction goes out
+  // and the file says R. Real trackd and rigctld.
+  void digitalModeStateHoldsTheRadioAndMarksAzelDat() {
+    ServiceProcess trackd("trackd");
+    const int port = trackd.start();
+    QVERIFY2(port > 0, trackd.log().c_str());
+    seams_.trackdBase = QString::fromStdString(trackd.base());
+    seams_.passdBase = seams_.trackdBase;
+    RotctldPeer peer(QStringLiteral("rigctld"), {"-P", "RIG"});
+    QVERIFY(peer.start());
+    QTemporaryDir dir;
+    const QString azel = dir.filePath(QStringLiteral("azel.dat"));
+
+    RigLink rig;
+    RigSettings s;
+    s.mode = DopplerMode::OwnEcho;
+    s.skedHz = 10368100000;
+    s.stepHz = 0;
+    s.port = static_cast<quint16>(peer.portText().toUInt());
+    s.azelPath = azel;
+    rig.setSettings(s);
+    rig.connectRig();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.linked(), 10000);
+
+    QDateTime now = kInstant;
+    seams_.clock = [&now] { return now; };
+    TrackingSession session(seams_);
+    session.setPositionTimeoutMs(5000);
+    session.setRig(&rig);
+    session.setInputs(station(QStringLiteral("1296"), QStringLiteral("PF95GA")));
+    const auto rigRx = [&peer] {
+      for (const QString& line : peer.ask("+f"))
+        if (line.startsWith(QLatin1String("Frequency:"))) return line.mid(10).trimmed().toLongLong();
+      return qint64(-1);
+    };
+    const auto azelLines = [&azel] {
+      QFile f(azel);
+      return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                         : QStringList();
+    };
+    // One tick, waited for until azel.dat carries its time.
+    const auto tickAt = [&](int secs) {
+      now = kInstant.addSecs(secs);
+      session.tick();
+      const QString time = now.toString(QStringLiteral("HH:mm:ss"));
+      QTRY_VERIFY_WITH_TIMEOUT(azelLines().value(0).startsWith(time), 10000);
+      QTRY_COMPARE_WITH_TIMEOUT(rig.client().pendingCount(), 0, 5000);
+    };
+
+    tickAt(0);
+    const qint64 first = rigRx();
+    QCOMPARE(first, rig.lastSet()->rxHz);
+    QVERIFY(azelLines().value(3).endsWith(QLatin1String(",R")));
+    session.setDigitalModeState(true, true, 60);
+    tickAt(120);  // two minutes on: the own echo has moved by tens of hertz at 10 GHz
+    QVERIFY(rig.lastComputed()->rxHz != first);
+    QCOMPARE(rigRx(), first);
+    QVERIFY2(azelLines().value(3).endsWith(QLatin1String(",T")), qPrintable(azelLines().join(u'|')));
+    session.setDigitalModeState(true, false, 60);
+    tickAt(121);
+    QCOMPARE(rigRx(), rig.lastComputed()->rxHz);
+    QVERIFY(azelLines().value(3).endsWith(QLatin1String(",R")));
+    // The file's Doppler line: the sked's whole MHz and the correction applied.
+    const QStringList doppler = azelLines().value(3).split(u',');
+    QCOMPARE(doppler.value(0), QStringLiteral("10368"));
+    QCOMPARE(doppler.value(5).toLongLong(), rig.lastComputed()->rxHz - s.skedHz);
   }
 };
 

@@ -50,6 +50,8 @@ std::optional<EmeFigures> parseEmeReply(const QByteArray& body) {
   if (readNumber(home, "tsky_k", &value)) f.tskyK = value;
   if (readNumber(home, "dgrd_db", &value)) f.dgrdDb = value;
   if (readNumber(doc.object(), "mhz", &value)) f.mhz = value;
+  if (readNumber(home, "az_deg", &value)) f.moonAzDeg = value;
+  if (readNumber(home, "el_deg", &value)) f.moonElDeg = value;
   const QJsonValue dxValue = doc.object().value(QLatin1String("dx"));
   if (dxValue.isObject()) {
     const QJsonObject dx = dxValue.toObject();
@@ -59,6 +61,7 @@ std::optional<EmeFigures> parseEmeReply(const QByteArray& body) {
         !readNumber(dx, "spread_hz", &d.spreadHz) || !readNumber(dx, "dpol_deg", &d.dpolDeg) ||
         !readNumber(dx, "dpol_loss_db", &d.dpolLossDb))
       return std::nullopt;
+    if (readNumber(dx, "mnr_db", &value)) d.mnrDb = value;
     f.dx = d;
   }
   return f;

@@ -20,6 +20,7 @@ QString emeRequestPath(const EmeRequest& request);
 
 struct EmeFigures {
   double mhz = 0;                              // the frequency the figures are for; 0 when not said
+  std::optional<double> moonAzDeg, moonElDeg;  // the Moon seen here, when the reply gives it
   double dopplerHz = 0, dopplerRateHzMin = 0;  // own echo
   double echoDelayS = 0;
   double spreadHz = 0;                         // own echo, limb to limb
@@ -32,6 +33,7 @@ struct EmeFigures {
     double dopplerHz = 0, dopplerRateHzMin = 0;  // the DX signal heard here
     double spreadHz = 0;
     double dpolDeg = 0, dpolLossDb = 0;
+    std::optional<double> mnrDb;                 // absent from a trackd that does not give it
   };
   std::optional<Dx> dx;
 };

@@ -6,13 +6,28 @@
 int dopplerModeNumber(DopplerMode mode) { return static_cast<int>(mode); }
 
 DopplerMode dopplerModeFromNumber(int number) {
-  return number >= 0 && number <= 3 ? static_cast<DopplerMode>(number) : DopplerMode::Off;
+  return number >= 0 && number <= kLastDopplerModeNumber ? static_cast<DopplerMode>(number) : DopplerMode::Off;
 }
 
+bool dopplerModeNeedsDx(DopplerMode mode) {
+  return mode == DopplerMode::Dx || mode == DopplerMode::FullDx || mode == DopplerMode::OnDxEcho;
+}
+
+DopplerFigures dopplerFiguresLater(const DopplerFigures& f, double secs) {
+  DopplerFigures later = f;
+  later.selfHz += f.selfRateHzMin * secs / 60.0;
+  if (f.dxHz) later.dxHz = *f.dxHz + f.dxRateHzMin * secs / 60.0;
+  return later;
+}
+
+double dxEchoOffsetHz(double selfHz, double dxHz) { return 2.0 * (dxHz - selfHz / 2.0); }
+
 std::optional<RigFrequencies> dopplerFrequencies(DopplerMode mode, qint64 skedHz, double selfDopplerHz,
-                                                 std::optional<double> dxDopplerHz) {
+                                                 std::optional<double> dxDopplerHz, std::optional<double> dxEchoHz) {
+  if (dopplerModeNeedsDx(mode) && !dxDopplerHz) return std::nullopt;
   double rx = 0, tx = 0;
   const double sked = static_cast<double>(skedHz);
+  RigFrequencies f;
   switch (mode) {
     case DopplerMode::Off:
       return std::nullopt;
@@ -21,7 +36,6 @@ std::optional<RigFrequencies> dopplerFrequencies(DopplerMode mode, qint64 skedHz
       tx = sked;
       break;
     case DopplerMode::Dx:
-      if (!dxDopplerHz) return std::nullopt;
       rx = sked + *dxDopplerHz;
       tx = sked;
       break;
@@ -29,8 +43,21 @@ std::optional<RigFrequencies> dopplerFrequencies(DopplerMode mode, qint64 skedHz
       rx = sked + selfDopplerHz / 2;
       tx = sked - selfDopplerHz / 2;
       break;
+    case DopplerMode::FullDx:
+      rx = sked + *dxDopplerHz;
+      tx = sked - *dxDopplerHz;
+      break;
+    case DopplerMode::OnDxEcho:
+      rx = sked + *dxDopplerHz;
+      tx = sked + dxEchoHz.value_or(dxEchoOffsetHz(selfDopplerHz, *dxDopplerHz)) - *dxDopplerHz;
+      break;
+    case DopplerMode::CallDx:
+      tx = sked - selfDopplerHz;
+      f.rxLeft = true;
+      f.txHz = std::llround(tx);
+      f.correctionHz = tx - sked;
+      return f;
   }
-  RigFrequencies f;
   f.rxHz = std::llround(rx);
   f.txHz = std::llround(tx);
   f.correctionHz = rx - sked;
@@ -40,8 +67,26 @@ std::optional<RigFrequencies> dopplerFrequencies(DopplerMode mode, qint64 skedHz
 int defaultDopplerStepHz(qint64 skedHz) { return skedHz >= 1000000000LL ? 1 : 10; }
 
 bool dopplerStepDue(const std::optional<RigFrequencies>& lastSet, const RigFrequencies& next, int stepHz) {
-  if (!lastSet || stepHz <= 0) return true;
+  if (!lastSet || stepHz <= 0 || lastSet->rxLeft != next.rxLeft) return true;
   return std::llabs(next.rxHz - lastSet->rxHz) >= stepHz || std::llabs(next.txHz - lastSet->txHz) >= stepHz;
+}
+
+bool isTrPeriodSetting(int seconds) {
+  return seconds == 15 || seconds == 30 || seconds == 60 || seconds == 120 || seconds == 300;
+}
+
+bool isTrPeriod(int seconds) { return seconds >= 1 && seconds <= 3600; }
+
+qint64 txPeriodStartMs(qint64 nowMs, int periodS) {
+  constexpr qint64 kDayMs = 86400000;
+  const qint64 base = nowMs + 2000;
+  const qint64 midnight = base - ((base % kDayMs) + kDayMs) % kDayMs;
+  const qint64 periodMs = static_cast<qint64>(periodS) * 1000;
+  return midnight + ((base - midnight) / periodMs) * periodMs;
+}
+
+qint64 txPeriodMiddleMs(qint64 nowMs, int periodS) {
+  return txPeriodStartMs(nowMs, periodS) + static_cast<qint64>(periodS) * 500;
 }
 
 bool skedInBand(qint64 skedHz, double bandMhz) {

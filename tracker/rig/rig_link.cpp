@@ -1,6 +1,7 @@
 #include "rig_link.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 #include <QTimer>
 
@@ -51,7 +52,11 @@ void RigLink::setSettings(const RigSettings& s) {
   if (s.skedHz != settings_.skedHz || s.mode != settings_.mode) {
     lastSet_.reset();
     computed_.reset();
+    dxEchoHz_.reset();
   }
+  if (s.skedHz != settings_.skedHz || s.mode != settings_.mode || s.txOncePerPeriod != settings_.txOncePerPeriod ||
+      s.trPeriodS != settings_.trPeriodS)
+    heldTx_.reset();
   settings_ = s;
   if (moved && state_ != State::Idle) disconnectRig();
   emit changed();
@@ -90,7 +95,47 @@ void RigLink::disconnectRig() {
 }
 
 void RigLink::applyDoppler(double selfDopplerHz, std::optional<double> dxDopplerHz) {
-  computed_ = dopplerFrequencies(settings_.mode, settings_.skedHz, selfDopplerHz, dxDopplerHz);
+  applyDoppler(DopplerFigures{selfDopplerHz, 0, dxDopplerHz, 0}, QDateTime::currentMSecsSinceEpoch());
+}
+
+void RigLink::setDigitalTransmitting(bool transmitting) {
+  if (transmitting == digitalTx_) return;
+  digitalTx_ = transmitting;
+  emit changed();
+}
+
+void RigLink::setDigitalTrPeriod(int seconds) {
+  const int period = isTrPeriod(seconds) ? seconds : 0;
+  if (period == digitalTrPeriodS_) return;
+  digitalTrPeriodS_ = period;
+  heldTx_.reset();
+}
+
+int RigLink::trPeriodS() const { return digitalTrPeriodS_ > 0 ? digitalTrPeriodS_ : settings_.trPeriodS; }
+
+void RigLink::forgetDxEcho() {
+  if (settings_.mode != DopplerMode::OnDxEcho) return;
+  dxEchoHz_.reset();
+  heldTx_.reset();
+}
+
+void RigLink::applyDoppler(const DopplerFigures& figures, qint64 utcMs) {
+  if (settings_.mode == DopplerMode::OnDxEcho && figures.dxHz && !dxEchoHz_)
+    dxEchoHz_ = dxEchoOffsetHz(figures.selfHz, *figures.dxHz);
+  computed_ =
+      dopplerFrequencies(settings_.mode, settings_.skedHz, figures.selfHz, figures.dxHz, dxEchoHz_);
+  if (computed_ && settings_.txOncePerPeriod) {
+    const int period = trPeriodS();
+    const qint64 start = txPeriodStartMs(utcMs, period);
+    if (!heldTx_ || heldTx_->periodStartMs != start) {
+      const qint64 middle = txPeriodMiddleMs(utcMs, period);
+      const DopplerFigures then = dopplerFiguresLater(figures, double(middle - utcMs) / 1000.0);
+      const auto atMiddle = dopplerFrequencies(settings_.mode, settings_.skedHz, then.selfHz, then.dxHz, dxEchoHz_);
+      heldTx_ = HeldTx{start, atMiddle ? atMiddle->txHz : computed_->txHz};
+    }
+    computed_->txHz = heldTx_->txHz;
+    if (computed_->rxLeft) computed_->correctionHz = double(heldTx_->txHz - settings_.skedHz);
+  }
   emit changed();
   if (!computed_ || state_ != State::Linked || waitingPtt_) return;
   // The decision waits for PTT: rigctld answers in order, so what is set
@@ -105,10 +150,14 @@ void RigLink::onPtt(bool on) {
   waitingPtt_ = false;
   if (on != ptt_) log(on ? RigEvent::Kind::PttOn : RigEvent::Kind::PttOff);
   ptt_ = on;
-  if (!on && computed_ && dopplerStepDue(lastSet_, *computed_, settings_.effectiveStepHz())) {
+  // Call DX leaves RX to the operator: a radio without split gets nothing.
+  const bool anything = computed_ && (!computed_->rxLeft || split_);
+  if (!on && !digitalTx_ && anything && dopplerStepDue(lastSet_, *computed_, settings_.effectiveStepHz())) {
     RigEvent e{RigEvent::Kind::FrequenciesSet, address()};
-    e.sent = client_.setFrequency(computed_->rxHz);
-    if (split_) e.sent += QStringLiteral(", ") + client_.setTxFrequency(computed_->txHz);
+    QStringList sent;
+    if (!computed_->rxLeft) sent << client_.setFrequency(computed_->rxHz);
+    if (split_) sent << client_.setTxFrequency(computed_->txHz);
+    e.sent = sent.join(QStringLiteral(", "));
     emit logged(e);
     lastSet_ = computed_;
   }

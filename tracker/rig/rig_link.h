@@ -1,9 +1,20 @@
 // The radio link of the tracking window: Hamlib's rigctld, and the Doppler
 // correction of an EME schedule applied to it each second. The window feeds
 // it the /eme figures asked at the schedule frequency; the link reads PTT,
-// and unless the radio transmits, sets RX (and TX where the radio has split)
-// when the correction moved by at least the step. What happens is reported as
-// values (RigEvent, RigFailure); the window words them (tracking/rig_texts.h).
+// and unless the radio transmits (PTT read from the radio, or a digital-mode
+// program saying so), sets RX (and TX where the radio has split) when the
+// correction moved by at least the step. What happens is reported as values
+// (RigEvent, RigFailure); the window words them (tracking/rig_texts.h).
+//
+// On DX echo freezes E = 2 (D_dx - D_self / 2) at the first correction with a
+// DX Doppler after the mode is chosen, the sked changes or the DX station
+// changes (forgetDxEcho); it then holds through the schedule, so that the DX
+// station's echoes stay where it hears them.
+//
+// With one TX correction a transmission, TX is computed for the middle of the
+// T/R period that holds now + 2 s (its figures carried there along their
+// rates) and kept for that whole period, so it goes out before the period
+// starts and not again while it lasts.
 #pragma once
 #include <QObject>
 #include <QTimer>
@@ -69,9 +80,22 @@ class RigLink : public QObject {
   State state() const { return state_; }
   bool linked() const { return state_ == State::Linked; }
 
-  // One second's figures from /eme at the schedule frequency: PTT is read,
-  // then the frequencies set when due (nothing while PTT is on).
+  // One second's figures from /eme at the schedule frequency, for the
+  // instant `utcMs` (ms since the epoch): PTT is read, then the frequencies
+  // set when due (nothing while transmitting).
+  void applyDoppler(const DopplerFigures& figures, qint64 utcMs);
+  // The same without rates, at the clock's instant.
   void applyDoppler(double selfDopplerHz, std::optional<double> dxDopplerHz);
+
+  // What a digital-mode program says: transmitting (no retune while it is),
+  // and its T/R period in seconds (0: the setting's).
+  void setDigitalTransmitting(bool transmitting);
+  void setDigitalTrPeriod(int seconds);
+  int trPeriodS() const;
+  // The DX station changed: on DX echo freezes E again.
+  void forgetDxEcho();
+  // The frozen E of on DX echo, when one is.
+  std::optional<double> dxEchoHz() const { return dxEchoHz_; }
 
   // What was last sent to the radio; the correction last computed.
   std::optional<RigFrequencies> lastSet() const { return lastSet_; }
@@ -79,6 +103,8 @@ class RigLink : public QObject {
   // Whether the radio took split (known once a correction went out).
   bool split() const { return split_; }
   bool pttOn() const { return ptt_; }
+  // The radio transmits: PTT read on, or a digital-mode program transmitting.
+  bool transmitting() const { return ptt_ || digitalTx_; }
   RigctldClient& client() { return client_; }
   HamlibDaemonProcess& daemon() { return daemon_; }
 
@@ -108,6 +134,15 @@ class RigLink : public QObject {
   bool split_ = false, splitKnown_ = false;
   bool ptt_ = false;
   std::optional<RigFrequencies> computed_, lastSet_;
+  std::optional<double> dxEchoHz_;
+  bool digitalTx_ = false;
+  int digitalTrPeriodS_ = 0;
+  // The TX held for one T/R period (its start, ms since the epoch).
+  struct HeldTx {
+    qint64 periodStartMs = 0;
+    qint64 txHz = 0;
+  };
+  std::optional<HeldTx> heldTx_;
   bool waitingPtt_ = false;
   static constexpr int kConnectTries = 3;
   int connectTries_ = 0;

@@ -1,5 +1,9 @@
 #include "rig_settings.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 #include "shared/config_checks.h"
 #include "shared/port_number.h"
 
@@ -8,7 +12,23 @@ namespace {
 // The sked box takes 12 digits.
 constexpr qint64 kMaxSkedHz = 999999999999;
 
+// The context of these texts in the catalogues.
+struct RigSettingsTexts {
+  Q_DECLARE_TR_FUNCTIONS(RigSettingsTexts)
+};
+
 }  // namespace
+
+QString azelPathProblem(const QString& path) {
+  if (path.isEmpty()) return {};
+  if (!hasNoControlCharacters(path)) return RigSettingsTexts::tr("la ruta de azel.dat tiene caracteres de control");
+  const QFileInfo file(path);
+  if (!file.isAbsolute()) return RigSettingsTexts::tr("la ruta de azel.dat debe ser absoluta");
+  if (path.endsWith(u'/') || file.isDir()) return RigSettingsTexts::tr("azel.dat debe ser un archivo, no una carpeta");
+  if (!file.absoluteDir().exists())
+    return RigSettingsTexts::tr("la carpeta de azel.dat no existe: %1").arg(QDir::toNativeSeparators(file.absolutePath()));
+  return {};
+}
 
 RigSettings rigSettingsFromConfig(const QMap<QString, QString>& v, QStringList* problems) {
   RigSettings s;
@@ -27,7 +47,7 @@ RigSettings rigSettingsFromConfig(const QMap<QString, QString>& v, QStringList* 
   const auto flag = [&](const char* key, bool* out) {
     if (take(key, *out ? QStringLiteral("1") : QStringLiteral("0"), whole(0, 1))) *out = n(key) == 1;
   };
-  if (take("RIGMODE", QString::number(dopplerModeNumber(s.mode)), whole(0, 3)))
+  if (take("RIGMODE", QString::number(dopplerModeNumber(s.mode)), whole(0, kLastDopplerModeNumber)))
     s.mode = dopplerModeFromNumber(static_cast<int>(n("RIGMODE")));
   if (take("RIGSKED", QString::number(s.skedHz), whole(0, kMaxSkedHz))) s.skedHz = n("RIGSKED");
   // Empty: the band's default step.
@@ -44,11 +64,19 @@ RigSettings rigSettingsFromConfig(const QMap<QString, QString>& v, QStringList* 
   if (take("RIGDSPEED", QString::number(s.daemonSpeed), whole(0, kHighestSerialSpeed)))
     s.daemonSpeed = static_cast<int>(n("RIGDSPEED"));
   flag("RIGAUTOCON", &s.autoConnect);
+  flag("RIGTXHOLD", &s.txOncePerPeriod);
+  if (take("RIGTRPERIOD", QString::number(s.trPeriodS),
+           [](const QString& t) { return wholeNumber(t, 1, 3600) && isTrPeriodSetting(int(*wholeNumber(t, 1, 3600))); }))
+    s.trPeriodS = static_cast<int>(n("RIGTRPERIOD"));
+  // A path that cannot be written is refused, so azel.dat stays off.
+  if (take("AZELPATH", QString(), [](const QString& t) { return azelPathProblem(t.trimmed()).isEmpty(); }))
+    s.azelPath = v.value(QStringLiteral("AZELPATH")).trimmed();
+  flag("AZELEXTRA", &s.azelExtraLine);
   return s;
 }
 
 QMap<QString, QString> rigSettingsToConfig(const RigSettings& s) {
-  return {
+  QMap<QString, QString> map{
       {QStringLiteral("RIGMODE"), QString::number(dopplerModeNumber(s.mode))},
       {QStringLiteral("RIGSKED"), QString::number(s.skedHz)},
       {QStringLiteral("RIGSTEP"), s.stepHz < 0 ? QString() : QString::number(s.stepHz)},
@@ -60,4 +88,9 @@ QMap<QString, QString> rigSettingsToConfig(const RigSettings& s) {
       {QStringLiteral("RIGDSPEED"), QString::number(s.daemonSpeed)},
       {QStringLiteral("RIGAUTOCON"), s.autoConnect ? QStringLiteral("1") : QStringLiteral("0")},
   };
+  if (s.txOncePerPeriod) map.insert(QStringLiteral("RIGTXHOLD"), QStringLiteral("1"));
+  if (s.trPeriodS != kDefaultTrPeriodS) map.insert(QStringLiteral("RIGTRPERIOD"), QString::number(s.trPeriodS));
+  if (!s.azelPath.isEmpty()) map.insert(QStringLiteral("AZELPATH"), s.azelPath);
+  if (s.azelExtraLine) map.insert(QStringLiteral("AZELEXTRA"), QStringLiteral("1"));
+  return map;
 }

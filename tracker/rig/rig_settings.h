@@ -1,6 +1,8 @@
 // The operator's radio settings: the Doppler mode and schedule, where rigctld
-// listens, the local rigctld the program may start, and the start-up choice.
-// Kept in Config.txt (see shared/config_file.h).
+// listens, the local rigctld the program may start, the start-up choice, and
+// the digital-mode companions: one TX correction a transmission with its T/R
+// period, and the azel.dat file rotator programs read. Kept in Config.txt
+// (see shared/config_file.h).
 #pragma once
 #include <QMap>
 #include <QString>
@@ -19,6 +21,14 @@ struct RigSettings {
   QString daemonDevice;
   int daemonSpeed = 9600;
   bool autoConnect = false;  // connect the radio right after start-up
+  // For radios that cannot change frequency while transmitting: TX is
+  // computed once for the middle of each T/R period and held through it.
+  bool txOncePerPeriod = false;
+  int trPeriodS = kDefaultTrPeriodS;  // one of isTrPeriodSetting's
+  // azel.dat, rewritten each second (empty: none), with or without its last
+  // line of polarisation and sky figures.
+  QString azelPath;
+  bool azelExtraLine = false;
 
   int effectiveStepHz() const { return stepHz >= 0 ? stepHz : defaultDopplerStepHz(skedHz); }
 };
@@ -27,4 +37,11 @@ struct RigSettings {
 // value keeps its default; a value out of its range or unreadable keeps the
 // default too and is named once in *problems (see shared/config_checks.h).
 RigSettings rigSettingsFromConfig(const QMap<QString, QString>& values, QStringList* problems = nullptr);
+// The keys of the digital-mode companions are given only when they differ
+// from their defaults, so a file saved without them keeps its bytes.
 QMap<QString, QString> rigSettingsToConfig(const RigSettings& s);
+
+// Why an azel.dat path cannot be used (empty when it can, or when it is
+// empty: no file): it must be absolute, name a file (not a folder) in a
+// folder that exists, and hold no control character.
+QString azelPathProblem(const QString& path);

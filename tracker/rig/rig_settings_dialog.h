@@ -1,8 +1,11 @@
 // The radio settings dialog (the small "Radio…" button of the Radio frame):
-// connect the radio at start-up, and the rigctld the program starts itself
+// connect the radio at start-up, the rigctld the program starts itself
 // (model, device, speed; it listens on loopback at the port of the frame's
-// rigctld address). The frame keeps the schedule frequency, the Doppler
-// mode, the step and the address.
+// rigctld address), and the digital modes: one TX correction a transmission
+// with its T/R period, and the azel.dat file (path, extra line). OK is
+// refused, with the reason in red, while the azel.dat path cannot be used.
+// The frame keeps the schedule frequency, the Doppler mode, the step and the
+// address.
 #pragma once
 #include <QDialog>
 
@@ -10,6 +13,9 @@
 #include "rig/rig_settings.h"
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
 
 class RigSettingsDialog : public QDialog {
   Q_OBJECT
@@ -23,12 +29,21 @@ class RigSettingsDialog : public QDialog {
   // Program that lists the models, `rigctl` (tests point it elsewhere).
   static QString& listProgram();
 
+  void accept() override;
+
  signals:
   // The model list has been filled (from rigctl, or the fallback).
   void modelsListed();
 
  private:
   RigSettings base_;
+  void chooseAzelPath();
+
   QCheckBox* autoConnect_;
   LocalDaemonFields* daemon_;
+  QCheckBox* txOncePerPeriod_;
+  QComboBox* trPeriod_;
+  QLineEdit* azelPath_;
+  QCheckBox* azelExtra_;
+  QLabel* problem_;
 };

@@ -89,6 +89,11 @@ ConfigValues parseConfigText(const QByteArray& text) {
     if (line.contains(QLatin1String(kKeyBand))) v.band = without(line, kKeyBand);
     if (line.contains(QLatin1String(kKeyTrackWhileOpen))) v.trackWhileOpen = without(line, kKeyTrackWhileOpen);
     if (line.contains(QLatin1String(kKeySaveDir))) v.saveDir = fromPathBytes(without(line, kKeySaveDir));
+    for (const char* key : kLateRigKeys)
+      if (line.contains(QLatin1String(key))) {
+        const QString value = without(line, key);
+        v.rig.insert(QString::fromLatin1(key).chopped(1), QLatin1String(key) == QLatin1String(kKeyAzelPath) ? fromPathBytes(value) : value);
+      }
     if (line.contains(QLatin1String(kKeyLanguage))) v.language = without(line, kKeyLanguage).trimmed();
   }
   return v;
@@ -109,7 +114,9 @@ QByteArray formatConfigText(const SavedConfig& values) {
   const auto writeKeys = [&text](const auto& keys, const QMap<QString, QString>& map) {
     for (const char* key : keys) {
       const QString name = QString::fromLatin1(key).chopped(1);
-      if (map.contains(name)) text += QLatin1String(key) + map.value(name) + QStringLiteral("\r\n");
+      if (map.contains(name))
+        text += QLatin1String(key) + (QLatin1String(key) == QLatin1String(kKeyAzelPath) ? toPathBytes(map.value(name)) : map.value(name)) +
+                QStringLiteral("\r\n");
     }
   };
   writeKeys(kRotatorKeys, values.rotator);
@@ -119,6 +126,7 @@ QByteArray formatConfigText(const SavedConfig& values) {
     text += QLatin1String(kKeyTrackWhileOpen) + (*values.trackWhileOpen ? QStringLiteral("1") : QStringLiteral("0")) +
             QStringLiteral("\r\n");
   if (!values.saveDir.isEmpty()) text += QLatin1String(kKeySaveDir) + toPathBytes(values.saveDir) + QStringLiteral("\r\n");
+  writeKeys(kLateRigKeys, values.rig);
   writeKeys(kPointingOffsetKeys, values.rotator);
   writeKeys(kSunKeys, values.sun);
   if (!values.language.isEmpty() && values.language != QLatin1String("auto"))

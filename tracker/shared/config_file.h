@@ -3,8 +3,8 @@
 // locator and the rotator's connection (the file's first five lines, all a
 // file written when it is missing holds), the EME panel's settings, the
 // rotator's further settings, the radio link's, the band and the tracking
-// behind the listing windows, the save folder, the pointing offsets and the
-// Sun-noise check's figures. Read
+// behind the listing windows, the save folder, the radio link's later
+// settings, the pointing offsets and the Sun-noise check's figures. Read
 // once at start-up, written once at exit.
 #pragma once
 #include <QByteArray>
@@ -50,9 +50,17 @@ inline constexpr const char* kKeyTrackWhileOpen = "TRACKWHILEOPEN=";
 // last and only when the operator chose one; the folder's path in UTF-8.
 inline constexpr const char* kKeySaveDir = "SAVEDIR=";
 
+// The radio link's later settings (see rig/rig_settings.h), written after the
+// save folder, in this order and only those that differ from their defaults:
+// one TX correction a transmission ("1"), the T/R period in seconds, the
+// azel.dat path (UTF-8, as the save folder's) and its extra line ("1").
+// They are read into ConfigValues::rig with the other radio keys.
+inline constexpr const char* kLateRigKeys[] = {"RIGTXHOLD=", "RIGTRPERIOD=", "AZELPATH=", "AZELEXTRA="};
+inline constexpr const char* kKeyAzelPath = "AZELPATH=";
+
 // The antenna's pointing offsets, degrees, added to what is commanded
 // (rotator/pointing_rules.h): read into the rotator's values, written after
-// the save folder and only when not 0.
+// the radio's later settings and only when not 0.
 inline constexpr const char* kPointingOffsetKeys[] = {"AZOFFSET=", "ELOFFSET="};
 
 // The station's figures for the Sun-noise check (sun/sun_station.h), written
@@ -78,7 +86,7 @@ struct ConfigValues {
   std::optional<QString> emeBeam;
   std::optional<QString> emeTrx;
   QMap<QString, QString> rotator;  // kRotatorKeys found, by key without "="
-  QMap<QString, QString> rig;      // kRigKeys found, by key without "="
+  QMap<QString, QString> rig;      // kRigKeys and kLateRigKeys found, by key without "="
   QMap<QString, QString> sun;      // kSunKeys found, by key without "="
   std::optional<QString> band;
   std::optional<QString> trackWhileOpen;
@@ -98,7 +106,7 @@ struct SavedConfig {
   QString emeTrx;
   bool rotorHamlib = false;  // "ROTORES=3" (when rotorSerial is false)
   QMap<QString, QString> rotator;  // values of kRotatorKeys by key without "="; only those present are written
-  QMap<QString, QString> rig;      // the same for kRigKeys, written after them
+  QMap<QString, QString> rig;      // the same for kRigKeys, written after them; kLateRigKeys after saveDir
   QMap<QString, QString> sun;      // the same for kSunKeys, written after the offsets (those in `rotator`)
   std::optional<QString> band;          // written when set (the window always sets both)
   std::optional<bool> trackWhileOpen;

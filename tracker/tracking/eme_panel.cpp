@@ -58,7 +58,10 @@ void EmePanel::showTips() {
       {ui->spreadEdit, QT_TR_NOOP("Ensanchamiento de los ecos propios por la libración, en Hz")},
       {ui->dxSpreadEdit, QT_TR_NOOP("Ensanchamiento de la señal del DX oída aquí, en Hz")},
       {ui->dpolEdit, QT_TR_NOOP("Diferencia de polarización espacial entre esta estación y el DX, en grados")},
-      {ui->dpolLossEdit, QT_TR_NOOP("Pérdida por la diferencia de polarización con el DX, en dB")},
+      {ui->dpolLossEdit, QT_TR_NOOP("Pérdida por la diferencia de polarización con el DX, en dB, para polarización "
+                                    "lineal fija en las dos estaciones")},
+      {ui->mnrEdit, QT_TR_NOOP("No reciprocidad máxima (MNR) con el DX, en dB, para estaciones que pueden girar su "
+                               "polarización")},
       {ui->tskyEdit, QT_TR_NOOP("Temperatura del cielo detrás de la Luna a la frecuencia de la banda, en kelvin")},
       {ui->dgrdEdit, QT_TR_NOOP("Degradación del ruido por el cielo detrás de la Luna frente al cielo más frío, en dB")},
       {ui->sunAzEdit, QT_TR_NOOP("Azimut del Sol en grados")},
@@ -102,6 +105,7 @@ void EmePanel::showFigures(const EmeFigures& f) {
   ui->dxSpreadEdit->setText(f.dx ? number(f.dx->spreadHz, 1) : none);
   ui->dpolEdit->setText(f.dx ? number(f.dx->dpolDeg, 1, true) : none);
   ui->dpolLossEdit->setText(f.dx ? number(f.dx->dpolLossDb, 1) : none);
+  ui->mnrEdit->setText(f.dx && f.dx->mnrDb ? number(*f.dx->mnrDb, 1) : none);
   // The DX station's Moon, and its figures greyed while it is below the DX's horizon.
   const bool dxMoonDown = f.dx && f.dx->elDeg < 0;
   ui->dxMoonLabel->setText(f.dx ? tr("Luna en el DX: Az %1°  El %2°%3")
@@ -111,7 +115,8 @@ void EmePanel::showFigures(const EmeFigures& f) {
   QPalette dxPalette = ui->dxMoonLabel->palette();
   dxPalette.setColor(QPalette::WindowText, dxMoonDown ? QColor(160, 0, 0) : QColor(0, 0, 192));
   ui->dxMoonLabel->setPalette(dxPalette);
-  for (QLineEdit* box : {ui->dxDopplerEdit, ui->dxDopplerRateEdit, ui->dxSpreadEdit, ui->dpolEdit, ui->dpolLossEdit})
+  for (QLineEdit* box :
+       {ui->dxDopplerEdit, ui->dxDopplerRateEdit, ui->dxSpreadEdit, ui->dpolEdit, ui->dpolLossEdit, ui->mnrEdit})
     box->setEnabled(!dxMoonDown);
 
   QLineEdit* sunMoon = ui->sunMoonEdit;

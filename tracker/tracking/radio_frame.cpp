@@ -104,6 +104,10 @@ void RadioFrame::showDopplerProblem(TrackingSession::DopplerProblem problem) {
   showProblem(Problem::Doppler, tr("Radio: sin Doppler de trackd; la corrección no cambia"));
 }
 
+void RadioFrame::showAzelFailure(const QString& reason) {
+  log_(tr("No se pudo escribir azel.dat (%1); se sigue intentando cada segundo").arg(reason));
+}
+
 void RadioFrame::showProblem(Problem kind, const QString& text) {
   shown_ = text.isEmpty() ? Problem::None : kind;
   panel_->showProblem(text);

@@ -41,6 +41,8 @@ class RadioFrame : public QObject {
   // What the session reports of this tick's correction.
   void showDopplerApplied();
   void showDopplerProblem(TrackingSession::DopplerProblem problem);
+  // azel.dat could not be written: one log line (the session tells it once).
+  void showAzelFailure(const QString& reason);
 
  private:
   // What the panel's red line says, so that it is taken back when that

@@ -76,7 +76,7 @@ void RigPanel::showLink(const RigLink& link) {
   shownLink_ = &link;
   const auto set = link.lastSet();
   const auto computed = link.lastComputed();
-  ui->rigRxEdit->setText(set ? QString::number(set->rxHz) : QString());
+  ui->rigRxEdit->setText(set && set->rxLeft ? tr("a mano") : set ? QString::number(set->rxHz) : QString());
   ui->rigTxEdit->setText(set && link.split() ? QString::number(set->txHz) : set ? tr("sin split") : QString());
   ui->rigCorrectionEdit->setText(computed ? QString::number(computed->correctionHz, 'f', 0) : QString());
   QString state;
@@ -85,8 +85,7 @@ void RigPanel::showLink(const RigLink& link) {
     case RigLink::State::Connecting: state = tr("Radio: conectando…"); break;
     case RigLink::State::Retrying: state = tr("Radio: reconectando…"); break;
     case RigLink::State::Linked:
-      state = link.pttOn() ? tr("Radio: conectada, PTT (corrección congelada)")
-                           : tr("Radio: conectada");
+      state = link.transmitting() ? tr("Radio: conectada, PTT (corrección congelada)") : tr("Radio: conectada");
       break;
   }
   ui->rigStateLabel->setText(state);
@@ -100,6 +99,14 @@ QString RigPanel::problem() const { return ui->rigProblemLabel->text(); }
 void RigPanel::showTips() {
   ui->rigSkedEdit->setToolTip(tr("Frecuencia del sked: MHz con decimales (1296.100) o Hz enteros (1296100000); "
                                  "vacío: sin corrección"));
+  ui->rigModeCombo->setToolTip(
+      tr("Eco propio: RX = sked + D_eco, TX = sked\n"
+         "DX: RX = sked + D_dx, TX = sked (el DX no corrige)\n"
+         "Constante en la Luna: RX = sked + D_eco/2, TX = sked − D_eco/2\n"
+         "Completo al DX: RX = sked + D_dx, TX = sked − D_dx (el DX se queda en el sked)\n"
+         "En el eco del DX: RX = sked + D_dx, TX = sked + E − D_dx, E = 2·(D_dx − D_eco/2) fijado al elegirlo "
+         "o al cambiar de DX\n"
+         "Llamar al DX: RX a mano, TX = sked − D_eco"));
 }
 
 void RigPanel::changeEvent(QEvent* event) {

@@ -51,6 +51,8 @@ TrackingSession::TrackingSession(const Seams& seams, QObject* parent) : QObject(
 TrackingSession::~TrackingSession() { positionHttp_->abort(); }
 
 void TrackingSession::setInputs(const Inputs& inputs) {
+  // Another DX station: on DX echo freezes its offset again.
+  if (rig_ && inputs.dxLocator.trimmed() != inputs_.dxLocator.trimmed()) rig_->forgetDxEcho();
   // Another station: its track is asked at the next tick.
   if (inputs.locator != inputs_.locator) {
     skyTrackAskedUtc_ = QDateTime();
@@ -58,6 +60,15 @@ void TrackingSession::setInputs(const Inputs& inputs) {
     if (!isStationLocator(inputs.locator)) rotatorMoon_.reset();
   }
   inputs_ = inputs;
+}
+
+void TrackingSession::setDigitalModeState(bool txEnabled, bool transmitting, int trPeriodS) {
+  digitalTxEnabled_ = txEnabled;
+  digitalTransmitting_ = transmitting;
+  digitalTrPeriodS_ = trPeriodS > 0 ? trPeriodS : 0;
+  if (!rig_) return;
+  rig_->setDigitalTransmitting(transmitting);
+  rig_->setDigitalTrPeriod(digitalTrPeriodS_);
 }
 
 bool TrackingSession::positionRequestPending() const { return positionHttp_->busy(); }
@@ -133,6 +144,7 @@ void TrackingSession::refreshEme() {
   request.beamText = inputs_.beamText;
   request.trxText = inputs_.trxText;
   const quint64 serial = ++emeSerial_;
+  emeInstant_ = instant_;
   emeHttp_->get(seams_.trackdBase + emeRequestPath(request), kMaxReplyBytes, positionTimeoutMs_,
                 [this, serial](const LoopbackHttpClient::Reply& reply) { applyEme(reply, serial); });
 }
@@ -151,6 +163,14 @@ void TrackingSession::applyEme(const LoopbackHttpClient::Reply& reply, quint64 s
     emit emeFailed(EmeFailure{EmeFailure::Kind::NoReply, 0, QString()});
   }
   heldFigures_.reset();
+  offerDoppler(figures);
+  // azel.dat follows the figures, with the correction the radio just got.
+  if (figures) writeAzel(*figures);
+}
+
+// This tick's figures for the radio: sent when its position is fresh; held
+// while that position may still come; else the radio is told why not.
+void TrackingSession::offerDoppler(const std::optional<EmeFigures>& figures) {
   if (!rigWantsDoppler()) return;
   if (positionStale()) {
     // The tick's own position may still be on its way: the radio waits for it.
@@ -192,7 +212,7 @@ bool TrackingSession::rigWantsDoppler() const {
 // own frequency give the sked's exactly.
 void TrackingSession::driveRig(const EmeFigures& figures) {
   const RigSettings& s = rig_->settings();
-  if (s.mode == DopplerMode::Dx && !figures.dx) {
+  if (dopplerModeNeedsDx(s.mode) && !figures.dx) {
     emit dopplerFailed(DopplerProblem::DxNeeded);
     return;
   }
@@ -203,8 +223,49 @@ void TrackingSession::driveRig(const EmeFigures& figures) {
   }
   const double scale = (double(s.skedHz) / 1e6) / replyMhz;
   emit dopplerApplied();
-  rig_->applyDoppler(figures.dopplerHz * scale,
-                     figures.dx ? std::optional<double>(figures.dx->dopplerHz * scale) : std::nullopt);
+  DopplerFigures d{figures.dopplerHz * scale, figures.dopplerRateHzMin * scale, std::nullopt, 0};
+  if (figures.dx) {
+    d.dxHz = figures.dx->dopplerHz * scale;
+    d.dxRateHzMin = figures.dx->dopplerRateHzMin * scale;
+  }
+  // The figures are those of the instant the request carried.
+  rig_->applyDoppler(d, (emeInstant_.isValid() ? emeInstant_ : seams_.utcNow()).toMSecsSinceEpoch());
+}
+
+// azel.dat, at the sked's frequency when the radio has one (else the band's).
+void TrackingSession::writeAzel(const EmeFigures& figures) {
+  if (!rig_) return;
+  const RigSettings& s = rig_->settings();
+  azel_.setPath(s.azelPath);
+  if (s.azelPath.isEmpty()) return;
+  const double replyMhz = figures.mhz > 0 ? figures.mhz : parseDecimal(inputs_.bandText);
+  if (!(replyMhz > 0)) return;
+  const double mhz = s.skedHz > 0 ? double(s.skedHz) / 1e6 : replyMhz;
+  const double scale = mhz / replyMhz;
+  AzelFigures a;
+  a.utc = emeInstant_.isValid() ? emeInstant_ : seams_.utcNow();
+  a.moonAzDeg = figures.moonAzDeg.value_or(moon_ ? moon_->azDeg : 0);
+  a.moonElDeg = figures.moonElDeg.value_or(moon_ ? moon_->elDeg : 0);
+  a.sunAzDeg = figures.sunAzDeg;
+  a.sunElDeg = figures.sunElDeg;
+  a.mhz = mhz;
+  a.selfDopplerHz = figures.dopplerHz * scale;
+  a.selfRateHzMin = figures.dopplerRateHzMin * scale;
+  a.spreadHz = figures.spreadHz * scale;
+  a.polDeg = figures.polAngleDeg;
+  a.dgrdDb = figures.dgrdDb.value_or(0);
+  if (figures.dx) {
+    a.dxDopplerHz = figures.dx->dopplerHz * scale;
+    a.dxRateHzMin = figures.dx->dopplerRateHzMin * scale;
+    a.dxSpreadHz = figures.dx->spreadHz * scale;
+    a.dpolDeg = figures.dx->dpolDeg;
+    a.mnrDb = figures.dx->mnrDb.value_or(0);
+  }
+  const auto correction = rig_->lastComputed();
+  a.correctionHz = rigWantsDoppler() && correction ? correction->correctionHz : 0;
+  a.transmitting = rig_->transmitting() || digitalTransmitting_;
+  QString failure;
+  if (!azel_.write(a, s.azelExtraLine, &failure) && !failure.isEmpty()) emit azelFailed(failure);
 }
 
 void TrackingSession::refreshNextRise() {

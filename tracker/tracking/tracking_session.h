@@ -3,7 +3,8 @@
 // Moon's position and the EME figures of the station, passd for the next
 // moonrise when the rotator pre-points, and trackd for the Moon's track every
 // few minutes; it hands the newest position to the rotator link and the
-// Doppler to the radio link as numbers. It owns no widget: the window gives
+// Doppler to the radio link as numbers, and writes azel.dat (when the radio
+// settings name one) with each EME reply. It owns no widget: the window gives
 // it the station's inputs as a value and draws what it emits.
 #pragma once
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include "client/eme_reply.h"
 #include "client/loopback_http.h"
 #include "client/moon_track_reply.h"
+#include "tracking/azel_file.h"
 
 class QTimer;
 struct Seams;
@@ -69,6 +71,15 @@ class TrackingSession : public QObject {
   void setRotator(RotatorLink* rotator) { rotator_ = rotator; }
   void setRig(RigLink* rig) { rig_ = rig; }
 
+  // What a digital-mode program (WSJT-X) says at each of its status
+  // messages: TX enabled, transmitting (the radio is not retuned while it
+  // is, and azel.dat says T), and its T/R period in seconds, used instead of
+  // the setting while the program is followed (0: the setting again).
+  void setDigitalModeState(bool txEnabled, bool transmitting, int trPeriodS);
+  bool digitalTxEnabled() const { return digitalTxEnabled_; }
+  bool digitalTransmitting() const { return digitalTransmitting_; }
+  int digitalTrPeriodS() const { return digitalTrPeriodS_; }
+
   // The one-second timer; tick() is its step.
   QTimer* timer() const { return timer_; }
   void tick();
@@ -105,12 +116,17 @@ class TrackingSession : public QObject {
   // locator is not one (the operator's sentence, from input_checks.h). The
   // rotator and the radio got nothing.
   void inputsRefused(const QString& why);
+  // azel.dat could not be written (told once until a write succeeds again):
+  // the path and the reason.
+  void azelFailed(const QString& reason);
 
  private:
   void applyPosition(const LoopbackHttpClient::Reply& reply, quint64 serial);
   void refreshEme();
   void applyEme(const LoopbackHttpClient::Reply& reply, quint64 serial);
+  void offerDoppler(const std::optional<EmeFigures>& figures);
   void driveRig(const EmeFigures& figures);
+  void writeAzel(const EmeFigures& figures);
   void driveHeldDoppler();
   bool rigWantsDoppler() const;
   void refreshNextRise();
@@ -133,9 +149,13 @@ class TrackingSession : public QObject {
   LoopbackHttpClient* skyHttp_ = nullptr;
   quint64 positionSerial_ = 0;
   quint64 emeSerial_ = 0;
+  QDateTime emeInstant_;  // the instant the EME request in flight (or last answered) asked for
   int positionTimeoutMs_ = 700;
   QDateTime nextRiseUtc_;       // AOS of the cached next moonrise
   QDateTime nextRiseAskedUtc_;  // when passd was last asked
   QDateTime skyTrackAskedUtc_;  // when trackd was last asked for the track
   bool hasSkyTrack_ = false;    // a track of this station has arrived
+  bool digitalTxEnabled_ = false, digitalTransmitting_ = false;
+  int digitalTrPeriodS_ = 0;
+  AzelFile azel_;
 };

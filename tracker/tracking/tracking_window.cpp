@@ -386,6 +386,7 @@ void TrackingWindow::createRigPanel() {
   session_->setRig(radioFrame_->link());
   connect(session_, &TrackingSession::dopplerFailed, radioFrame_, &RadioFrame::showDopplerProblem);
   connect(session_, &TrackingSession::dopplerApplied, radioFrame_, &RadioFrame::showDopplerApplied);
+  connect(session_, &TrackingSession::azelFailed, radioFrame_, &RadioFrame::showAzelFailure);
   connect(ui->bandCombo, &QComboBox::currentTextChanged, radioFrame_, &RadioFrame::checkSkedBand);
 }
 

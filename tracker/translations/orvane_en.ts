@@ -153,10 +153,6 @@
         <translation>Spatial polarisation offset between this station and the DX, in degrees</translation>
     </message>
     <message>
-        <source>Pérdida por la diferencia de polarización con el DX, en dB</source>
-        <translation>Polarisation mismatch loss with the DX, in dB</translation>
-    </message>
-    <message>
         <source>Temperatura del cielo detrás de la Luna a la frecuencia de la banda, en kelvin</source>
         <translation>Sky temperature behind the Moon at the band frequency, in kelvin</translation>
     </message>
@@ -199,6 +195,14 @@
     <message>
         <source>EME: sin respuesta de trackd</source>
         <translation>EME: no reply from trackd</translation>
+    </message>
+    <message>
+        <source>Pérdida por la diferencia de polarización con el DX, en dB, para polarización lineal fija en las dos estaciones</source>
+        <translation>Loss from the polarisation offset with the DX, in dB, for fixed linear polarisation at both stations</translation>
+    </message>
+    <message>
+        <source>No reciprocidad máxima (MNR) con el DX, en dB, para estaciones que pueden girar su polarización</source>
+        <translation>Maximum non-reciprocity (MNR) with the DX, in dB, for stations that can rotate their polarisation</translation>
     </message>
 </context>
 <context>
@@ -735,6 +739,10 @@
         <source>Radio: la posición de la Luna tiene más de %1 s; no se envía nada</source>
         <translation>Radio: the Moon position is more than %1 s old; nothing is sent</translation>
     </message>
+    <message>
+        <source>No se pudo escribir azel.dat (%1); se sigue intentando cada segundo</source>
+        <translation>Could not write azel.dat (%1); trying again every second</translation>
+    </message>
 </context>
 <context>
     <name>ReportTexts</name>
@@ -841,6 +849,36 @@
         <source>Radio: reconectando…</source>
         <translation>Radio: reconnecting…</translation>
     </message>
+    <message>
+        <source>En el eco del DX</source>
+        <translation>On DX echo</translation>
+    </message>
+    <message>
+        <source>Llamar al DX</source>
+        <translation>Call DX</translation>
+    </message>
+    <message>
+        <source>a mano</source>
+        <translation>by hand</translation>
+    </message>
+    <message>
+        <source>Completo al DX</source>
+        <translation>Full Doppler to DX</translation>
+    </message>
+    <message>
+        <source>Eco propio: RX = sked + D_eco, TX = sked
+DX: RX = sked + D_dx, TX = sked (el DX no corrige)
+Constante en la Luna: RX = sked + D_eco/2, TX = sked − D_eco/2
+Completo al DX: RX = sked + D_dx, TX = sked − D_dx (el DX se queda en el sked)
+En el eco del DX: RX = sked + D_dx, TX = sked + E − D_dx, E = 2·(D_dx − D_eco/2) fijado al elegirlo o al cambiar de DX
+Llamar al DX: RX a mano, TX = sked − D_eco</source>
+        <translation>Own echo: RX = sked + D_echo, TX = sked
+DX: RX = sked + D_dx, TX = sked (the DX does not correct)
+Constant on the Moon: RX = sked + D_echo/2, TX = sked − D_echo/2
+Full Doppler to DX: RX = sked + D_dx, TX = sked − D_dx (the DX stays on the sked)
+On DX echo: RX = sked + D_dx, TX = sked + E − D_dx, E = 2·(D_dx − D_echo/2) fixed when chosen or when the DX changes
+Call DX: RX by hand, TX = sked − D_echo</translation>
+    </message>
 </context>
 <context>
     <name>RigSettingsDialog</name>
@@ -855,6 +893,69 @@
     <message>
         <source>El rigctld local escucha en 127.0.0.1:%1 (puerto de la dirección rigctld)</source>
         <translation>The local rigctld listens on 127.0.0.1:%1 (the port of the rigctld address)</translation>
+    </message>
+    <message>
+        <source>Una sola corrección de TX por transmisión</source>
+        <translation>One TX correction per transmission</translation>
+    </message>
+    <message>
+        <source>Para radios que no cambian de frecuencia mientras transmiten: TX se calcula para la mitad del periodo T/R siguiente y se fija antes de que empiece</source>
+        <translation>For radios that cannot change frequency while transmitting: TX is computed for the middle of the coming T/R period and set before it starts</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>Periodo T/R del modo digital; mientras se sigue a WSJT-X manda el suyo</source>
+        <translation>T/R period of the digital mode; while WSJT-X is followed, its own is used</translation>
+    </message>
+    <message>
+        <source>vacío: no se escribe</source>
+        <translation>empty: not written</translation>
+    </message>
+    <message>
+        <source>Archivo que los programas de rotor leen cada segundo (azel.dat); ruta absoluta</source>
+        <translation>File that rotator programs read every second (azel.dat); absolute path</translation>
+    </message>
+    <message>
+        <source>Elegir…</source>
+        <translation>Choose…</translation>
+    </message>
+    <message>
+        <source>Línea extra: Dpol, MNR, Dgrd, anchos y polarización</source>
+        <translation>Extra line: Dpol, MNR, Dgrd, widths and polarisation</translation>
+    </message>
+    <message>
+        <source>Modos digitales</source>
+        <translation>Digital modes</translation>
+    </message>
+    <message>
+        <source>Periodo T/R</source>
+        <translation>T/R period</translation>
+    </message>
+    <message>
+        <source>azel.dat</source>
+        <translation>azel.dat</translation>
+    </message>
+</context>
+<context>
+    <name>RigSettingsTexts</name>
+    <message>
+        <source>la ruta de azel.dat tiene caracteres de control</source>
+        <translation>the azel.dat path has control characters</translation>
+    </message>
+    <message>
+        <source>la ruta de azel.dat debe ser absoluta</source>
+        <translation>the azel.dat path must be absolute</translation>
+    </message>
+    <message>
+        <source>azel.dat debe ser un archivo, no una carpeta</source>
+        <translation>azel.dat must be a file, not a folder</translation>
+    </message>
+    <message>
+        <source>la carpeta de azel.dat no existe: %1</source>
+        <translation>the azel.dat folder does not exist: %1</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,56 @@
+// azel.dat, the file rotator and companion programs of the digital modes read
+// once a second: the Moon's and the Sun's azimuth and elevation, a fixed
+// Source line, the Doppler figures and the transmit state, and optionally a
+// line of polarisation and sky figures. Rewritten whole each time (a
+// temporary file in the same folder, then a rename), so a reader never sees
+// half of it. Lines end with LF:
+//
+//   hh:mm:ss,AAA.A,EEE.E,Moon        azimuth 0.0-359.9, elevation, degrees,
+//   hh:mm:ss,AAA.A,EEE.E,Sun         both five characters wide
+//   hh:mm:ss,  0.0,  0.0,Source
+//   fMHz,DxDop,dDx/dt,SelfDop,dSelf/dt,Doppler,R|T
+//   Dpol,MNR,Dgrd,Width,DxWidth,Pol  (the extra line)
+//
+// fMHz is whole MHz (the sked's, else the band's); DxDop the DX station's
+// signal Doppler heard here and SelfDop the own-echo Doppler, whole hertz at
+// that frequency, with their rates dDx/dt and dSelf/dt in Hz per minute (two
+// decimals); Doppler the correction the radio's mode applies (RX - sked, or
+// TX - sked in call DX; 0 when the radio applies none); T while transmitting,
+// R otherwise. The extra line, one decimal each: Dpol in degrees, MNR and Dgrd
+// in dB, Width the own echo's spread and DxWidth the DX signal's in Hz, Pol
+// this station's spatial polarisation angle in degrees. Without a DX station
+// the DX figures are 0, and Dgrd is 0 without trackd's sky map: the lines
+// keep their shape for the programs that read them.
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+struct AzelFigures {
+  QDateTime utc;
+  double moonAzDeg = 0, moonElDeg = 0, sunAzDeg = 0, sunElDeg = 0;
+  double mhz = 0;
+  double dxDopplerHz = 0, dxRateHzMin = 0, selfDopplerHz = 0, selfRateHzMin = 0;
+  double correctionHz = 0;
+  bool transmitting = false;
+  double dpolDeg = 0, mnrDb = 0, dgrdDb = 0, spreadHz = 0, dxSpreadHz = 0, polDeg = 0;
+};
+
+// The file's bytes.
+QByteArray azelText(const AzelFigures& figures, bool extraLine);
+
+class AzelFile {
+ public:
+  // Empty: no file is written.
+  void setPath(const QString& path);
+  const QString& path() const { return path_; }
+
+  // Writes the figures whole. False on failure, and *newFailure holds the
+  // reason the first time only: a file that keeps failing is told once, until
+  // a write succeeds again (or the path changes).
+  bool write(const AzelFigures& figures, bool extraLine, QString* newFailure = nullptr);
+
+ private:
+  QString path_;
+  bool failing_ = false;
+};
