@@ -175,23 +175,28 @@ class SunCheckTest : public QObject {
 
  private slots:
   void theFitFindsTheBeamPeak_data() {
+    QTest::addColumn<int>("halfSteps");
     QTest::addColumn<double>("x0");
     QTest::addColumn<double>("y0");
     QTest::addColumn<double>("elDeg");
-    QTest::newRow("centred") << 0.0 << 0.0 << 30.0;
-    QTest::newRow("off both ways") << 0.6 << -0.4 << 30.0;
-    QTest::newRow("near an edge, high Sun") << -1.1 << 0.9 << 60.0;
+    QTest::newRow("centred") << 4 << 0.0 << 0.0 << 30.0;
+    QTest::newRow("off both ways") << 4 << 0.6 << -0.4 << 30.0;
+    QTest::newRow("near an edge, high Sun") << 4 << -1.1 << 0.9 << 60.0;
+    // Half power reaches two rows only: the quarter-power points decide.
+    QTest::newRow("between two rows, 5 x 5") << 2 << 0.75 << -0.5 << 20.0;
   }
   void theFitFindsTheBeamPeak() {
+    QFETCH(int, halfSteps);
     QFETCH(double, x0);
     QFETCH(double, y0);
     QFETCH(double, elDeg);
-    // A 3 deg Gaussian beam, Y 15 dB over a -40 dB floor, on the 9 x 9 grid.
-    QList<SunScanPoint> grid = scanGrid(4, 1.0);
-    QCOMPARE(grid.size(), 81);
-    QCOMPARE(grid[8].xDeg, 4.0);   // the first row left to right...
-    QCOMPARE(grid[9].xDeg, 4.0);   // ...the second back
-    QCOMPARE(grid[17].xDeg, -4.0);
+    // A 3 deg Gaussian beam, Y 15 dB over a -40 dB floor, on a grid 1 deg apart.
+    QList<SunScanPoint> grid = scanGrid(halfSteps, 1.0);
+    const int side = 2 * halfSteps + 1;
+    QCOMPARE(grid.size(), side * side);
+    QCOMPARE(grid[side - 1].xDeg, double(halfSteps));  // the first row left to right...
+    QCOMPARE(grid[side].xDeg, double(halfSteps));      // ...the second back
+    QCOMPARE(grid[2 * side - 1].xDeg, double(-halfSteps));
     for (SunScanPoint& p : grid) {
       const double d2 = (p.xDeg - x0) * (p.xDeg - x0) + (p.yDeg - y0) * (p.yDeg - y0);
       const double power = 1e-4 * (1 + (std::pow(10, 1.5) - 1) * std::exp(-4 * std::log(2) * d2 / 9));
@@ -203,7 +208,7 @@ class SunCheckTest : public QObject {
     QVERIFY(std::abs(fit->yDeg - y0) < 1e-6);
     QVERIFY(std::abs(fit->azOffsetDeg - x0 / std::cos(elDeg * std::numbers::pi / 180)) < 1e-6);
     QCOMPARE(fit->elOffsetDeg, fit->yDeg);
-    QVERIFY(fit->pointsUsed >= 5);
+    QVERIFY(fit->pointsUsed >= 6);
   }
 
   void noPeakNoFit() {
@@ -215,6 +220,10 @@ class SunCheckTest : public QObject {
     QVERIFY(!fitBeamPeak(valley, -40, 30));    // a bowl has no peak
     QList<SunScanPoint> unmeasured = scanGrid(2, 1.0);
     QVERIFY(!fitBeamPeak(unmeasured, -40, 30));
+    // Rising to a grid's edge: the peak lies beyond what was measured.
+    QList<SunScanPoint> slope = scanGrid(2, 1.0);
+    for (SunScanPoint& p : slope) p.levelDb = -40 + 10 * std::log10(1 + 30 * std::exp(-0.3 * std::pow(p.xDeg - 6, 2) - 0.3 * p.yDeg * p.yDeg));
+    QVERIFY(!fitBeamPeak(slope, -40, 30));
   }
 
   void theLevelIsReadFromRigctld() {

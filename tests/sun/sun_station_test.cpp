@@ -70,7 +70,7 @@ class SunStationTest : public QObject {
     QVERIFY(!formatConfigText(saved).contains("OFFSET"));
   }
 
-  void figuresAndOffsetsGoAfterTheSaveFolderAndReadBack() {
+  void figuresAndOffsetsGoAfterTheRadiosLaterKeysAndReadBack() {
     SunStation s;
     s.dishM = 3;
     s.efficiency = 0.6;
@@ -85,9 +85,10 @@ class SunStationTest : public QObject {
     saved.rotator = rotatorSettingsToConfig(r);
     saved.sun = sunStationToConfig(s);
     saved.saveDir = "/tmp/x";
+    saved.rig = {{"RIGTXHOLD", "1"}};
     saved.language = "en";
     const QByteArray text = formatConfigText(saved);
-    const qsizetype saveDir = text.indexOf("SAVEDIR="), az = text.indexOf("AZOFFSET=0.35\r\n"),
+    const qsizetype saveDir = text.indexOf("RIGTXHOLD=1\r\n"), az = text.indexOf("AZOFFSET=0.35\r\n"),
                     el = text.indexOf("ELOFFSET=-0.2\r\n"), dish = text.indexOf("SUNDISH=3\r\n"),
                     flux = text.indexOf("SUNFLUX=1415:78,2800:112\r\n"), language = text.indexOf("LANGUAGE=en");
     QVERIFY(saveDir > 0 && saveDir < az && az < el && el < dish && dish < flux && flux < language);

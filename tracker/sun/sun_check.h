@@ -48,8 +48,10 @@ struct SunScanFit {
 
 // A Gaussian beam fitted by least squares to the points within half power of
 // the strongest, in linear power above floorDb: ln(P - floor) = a + b x + c y
-// + d x^2 + e y^2, the peak at x = -b/2d, y = -c/2e. Nothing when fewer than
-// five points qualify or the fitted surface has no peak.
+// + d x^2 + e y^2, the peak at x = -b/2d, y = -c/2e. When those points do
+// not pin it down (fewer than six, or on fewer than three offsets along an
+// axis), the points within a quarter power. Nothing when neither does, the
+// fitted surface has no peak, or its peak lies beyond the grid.
 std::optional<SunScanFit> fitBeamPeak(const QList<SunScanPoint>& points, double floorDb, double elDeg);
 
 // The grid of a scan: offsets from -halfSteps to +halfSteps steps of stepDeg
