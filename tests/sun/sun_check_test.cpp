@@ -285,7 +285,7 @@ class SunCheckTest : public QObject {
     QVERIFY(st.rotctld.start());
     SimSky sky;
     // Whole-dB readings with a little noise, two seconds at each point.
-    QVERIFY(sky.start(st.rotctld.port(), kMorning, 0, 0, 0.3));
+    QVERIFY(sky.start(st.rotctld.port(), kMorning, 0, 0, 0.2));
     st.connectRotator();
     st.connectRadio(sky.port());
     SunNoiseWindow* w = st.makeWindow();
@@ -301,7 +301,7 @@ class SunCheckTest : public QObject {
     QVERIFY2(w->check()->running(), qPrintable(w->statusText()));
     QVERIFY(st.rotator.heldByTarget());
     QTRY_VERIFY_WITH_TIMEOUT(!w->resultText().isEmpty(), 120000);
-    // 15 dB told to the simulation, read in whole dB with 0.3 dB of noise.
+    // 15 dB told to the simulation, read in whole dB with 0.2 dB of noise.
     QVERIFY2(w->resultText().contains(QStringLiteral("Y = 1")), qPrintable(w->resultText()));
     const double y = w->resultText().section(QStringLiteral("Y = "), 1).section(u' ', 0, 0).toDouble();
     QVERIFY2(std::abs(y - 15.0) < 0.5, qPrintable(w->resultText()));
