@@ -32,12 +32,18 @@ Vec3 moon_spin_rad_s() {
 // Range rate at the whole second t: the astrometric Moon and its relative
 // velocity only (no apparent direction, no Sun).
 double range_rate_at(const MoonEphemeris& eph, const Observer& obs, Instant t, double ut1_minus_utc_s) {
-  const StationFrame f = station_frame(eph.kernel(), obs, t, ut1_minus_utc_s);
-  const Retarded moon = moon_from(eph.kernel(), f.observer.bary_pos_km, f.ts.tdb_seconds);
-  MoonSight s;
-  s.pos_km = moon.pos_km;
-  s.vel_km_s = moon_relative_velocity(eph.kernel(), moon, f.observer);
-  return range_rate_km_s(s);
+  return MoonEpoch(eph, t, ut1_minus_utc_s).range_rate_km_s(obs);
+}
+
+// Half the range of the range rate over the square's nine points, km/s.
+double range_rate_half_range_km_s(const MoonEpoch& epoch, const LocatorSquare& square, double height_m) {
+  double low = INFINITY, high = -INFINITY;
+  for (const LatLon& p : square_points(square)) {
+    const double rr = epoch.range_rate_km_s({p.lat_deg, p.lon_deg, height_m});
+    low = std::min(low, rr);
+    high = std::max(high, rr);
+  }
+  return (high - low) / 2.0;
 }
 
 // d(range rate)/dt per minute by a central difference over t - 30 s .. t + 30 s,
@@ -81,7 +87,13 @@ double polarisation_angle_deg(double lat_deg, double az_deg, double el_deg) {
 
 EmeStation eme_station(const MoonEphemeris& eph, const Observer& obs, Instant t_in, double ut1_minus_utc_s) {
   const Instant t = floor_to_second(t_in);
-  const MoonSight sight = moon_sight(eph, obs, t, ut1_minus_utc_s);
+  EmeStation s = eme_station(MoonEpoch(eph, t, ut1_minus_utc_s), obs);
+  s.range_rate_change_km_s_min = range_rate_change_km_s_min(eph, obs, t, ut1_minus_utc_s);
+  return s;
+}
+
+EmeStation eme_station(const MoonEpoch& epoch, const Observer& obs) {
+  const MoonSight sight = epoch.sight(obs);
   EmeStation s;
   s.lat_deg = obs.lat_deg;
   s.az_deg = sight.az_deg;
@@ -92,7 +104,6 @@ EmeStation eme_station(const MoonEphemeris& eph, const Observer& obs, Instant t_
   s.ra_deg = eraAnp(ra) * ERFA_DR2D;
   s.dec_deg = dec * ERFA_DR2D;
   s.range_rate_km_s = range_rate_km_s(sight);
-  s.range_rate_change_km_s_min = range_rate_change_km_s_min(eph, obs, t, ut1_minus_utc_s);
   s.pol_angle_deg = polarisation_angle_deg(obs.lat_deg, sight.az_deg, sight.el_deg);
   s.rotation_perp_rad_s = apparent_rotation_perp_rad_s(sight.pos_km, sight.vel_km_s);
   s.sun_az_deg = sight.sun_az_deg;
@@ -115,6 +126,16 @@ double dx_doppler_hz(const EmeStation& home, const EmeStation& dx, double freq_m
 
 double dx_doppler_rate_hz_min(const EmeStation& home, const EmeStation& dx, double freq_mhz) {
   return -hz(freq_mhz) * (home.range_rate_change_km_s_min + dx.range_rate_change_km_s_min) / kC_km_s;
+}
+
+double echo_doppler_uncertainty_hz(const MoonEpoch& epoch, const LocatorSquare& square, double height_m,
+                                   double freq_mhz) {
+  return 2.0 * hz(freq_mhz) * range_rate_half_range_km_s(epoch, square, height_m) / kC_km_s;
+}
+
+double dx_doppler_uncertainty_hz(const MoonEpoch& epoch, const LocatorSquare& square, double height_m,
+                                 double freq_mhz) {
+  return hz(freq_mhz) * range_rate_half_range_km_s(epoch, square, height_m) / kC_km_s;
 }
 
 double echo_delay_s(double dist_km) { return 2.0 * dist_km / kC_km_s; }

@@ -5,6 +5,7 @@
 // Frequencies are in MHz, turned into Hz as f = freq_mhz * 1e6; c = 299792.458
 // km/s. Vectors are in the GCRS (ICRF/J2000) axes.
 #pragma once
+#include "locator.h"
 #include "moon.h"
 #include "sky_map.h"
 
@@ -38,6 +39,10 @@ struct EmeStation {
 // moon_position does.
 EmeStation eme_station(const MoonEphemeris& eph, const Observer& obs, Instant t, double ut1_minus_utc_s = 0.0);
 
+// The same figures from an epoch shared with other stations, except the
+// change of the range rate, which is left 0 (it needs two more epochs).
+EmeStation eme_station(const MoonEpoch& epoch, const Observer& obs);
+
 // Range rate r.v/|r| of a sight, km/s.
 double range_rate_km_s(const MoonSight& sight);
 
@@ -57,6 +62,17 @@ double echo_doppler_rate_hz_min(const EmeStation& home, double freq_mhz);
 // The DX station's signal heard at home: -f (rr_home + rr_dx) / c and its rate.
 double dx_doppler_hz(const EmeStation& home, const EmeStation& dx, double freq_mhz);
 double dx_doppler_rate_hz_min(const EmeStation& home, const EmeStation& dx, double freq_mhz);
+
+// How far a Doppler can be off when a station is known only by its locator
+// square: the range rate is evaluated from the square's nine points
+// (square_points, at height_m) and half its range taken, as a Doppler at the
+// band, Hz (never negative). The own echo counts the range rate twice
+// (2 f dr / c); the DX signal heard at home once (f dr / c: home held at its
+// point, the DX station anywhere in its square).
+double echo_doppler_uncertainty_hz(const MoonEpoch& epoch, const LocatorSquare& square, double height_m,
+                                   double freq_mhz);
+double dx_doppler_uncertainty_hz(const MoonEpoch& epoch, const LocatorSquare& square, double height_m,
+                                 double freq_mhz);
 
 // Echo delay 2 dist / c, seconds.
 double echo_delay_s(double dist_km);

@@ -6,14 +6,21 @@
 #include "error.h"
 
 namespace astro {
+namespace {
+
+// The locator without the white space around it.
+std::string_view trimmed(std::string_view locator) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  while (!locator.empty() && blank(locator.front())) locator.remove_prefix(1);
+  while (!locator.empty() && blank(locator.back())) locator.remove_suffix(1);
+  return locator;
+}
+
+}  // namespace
 
 LatLon grid_to_latlon(std::string_view locator) {
   // Trim white space and upper-case.
-  size_t b = 0, e = locator.size();
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  while (b < e && blank(locator[b])) ++b;
-  while (e > b && blank(locator[e - 1])) --e;
-  std::string g(locator.substr(b, e - b));
+  std::string g(trimmed(locator));
   for (char& c : g) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
@@ -43,6 +50,22 @@ LatLon grid_to_latlon(std::string_view locator) {
     lat += 0.5;
   }
   return {lat, lon};
+}
+
+LocatorSquare locator_square(std::string_view locator) {
+  const LatLon centre = grid_to_latlon(locator);
+  const bool subsquare = trimmed(locator).size() >= 6;
+  const double half_lat = subsquare ? 1.0 / 48.0 : 0.5, half_lon = subsquare ? 1.0 / 24.0 : 1.0;
+  return {centre.lat_deg - half_lat, centre.lon_deg - half_lon, centre.lat_deg + half_lat, centre.lon_deg + half_lon};
+}
+
+std::array<LatLon, 9> square_points(const LocatorSquare& sq) {
+  const double lat[3] = {sq.south_deg, (sq.south_deg + sq.north_deg) / 2.0, sq.north_deg};
+  const double lon[3] = {sq.west_deg, (sq.west_deg + sq.east_deg) / 2.0, sq.east_deg};
+  std::array<LatLon, 9> out;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) out[static_cast<std::size_t>(3 * i + j)] = {lat[i], lon[j]};
+  return out;
 }
 
 double path_loss_eme(double dist_km, double freq_mhz) {

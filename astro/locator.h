@@ -1,5 +1,6 @@
 // Maidenhead locator to latitude and longitude, and the Earth-Moon-Earth path loss.
 #pragma once
+#include <array>
 #include <string_view>
 
 namespace astro {
@@ -15,6 +16,19 @@ struct LatLon {
 // fewer than 4 characters, and an astro::Error naming the character when the
 // 3rd or 4th character is not a decimal digit.
 LatLon grid_to_latlon(std::string_view locator);
+
+// The area a locator names, whose centre grid_to_latlon gives: its
+// sub-square (2.5' x 5') for 6 or more characters, its square (1 x 2
+// degrees) for 4 or 5. Degrees, south < north, west < east. Throws as
+// grid_to_latlon does.
+struct LocatorSquare {
+  double south_deg = 0, west_deg = 0, north_deg = 0, east_deg = 0;
+};
+LocatorSquare locator_square(std::string_view locator);
+
+// Nine points of a square: its four corners, the midpoints of its four edges
+// and its centre (the extremes of a quantity that changes smoothly over it).
+std::array<LatLon, 9> square_points(const LocatorSquare& square);
 
 // Twice (92.45 + 20 log10 km + 20 log10 MHz); 0 when either input is <= 0.
 double path_loss_eme(double dist_km, double freq_mhz);

@@ -129,22 +129,60 @@ MoonPosition moon_position(const MoonEphemeris& eph, const Observer& obs, Instan
 }
 
 MoonSight moon_sight(const MoonEphemeris& eph, const Observer& obs, Instant t_in, double ut1_minus_utc_s) {
-  const Sight s = sight_of(eph, obs, t_in, ut1_minus_utc_s);
+  return MoonEpoch(eph, t_in, ut1_minus_utc_s).sight(obs);
+}
+
+MoonEpoch::MoonEpoch(const MoonEphemeris& eph, Instant t_in, double ut1_minus_utc_s)
+    : eph_(&eph), t_(floor_to_second(t_in)) {
+  eph.check_covered(t_);
+  frame_ = std::make_unique<const EpochFrame>(epoch_frame(eph.kernel(), t_, ut1_minus_utc_s));
+}
+
+MoonEpoch::~MoonEpoch() = default;
+MoonEpoch::MoonEpoch(MoonEpoch&&) noexcept = default;
+MoonEpoch& MoonEpoch::operator=(MoonEpoch&&) noexcept = default;
+
+MoonSight MoonEpoch::sight(const Observer& obs) const {
+  const SpkFile& k = eph_->kernel();
+  const EpochFrame& f = *frame_;
+  const ObserverState observer = observer_state(f, obs);
+  const Retarded moon = moon_from(k, observer.bary_pos_km, f.ts.tdb_seconds);
   MoonSight out;
-  out.pos_km = s.moon.pos_km;
-  out.vel_km_s = moon_relative_velocity(eph.kernel(), s.moon, s.frame.observer);
-  out.apparent_unit = apparent_direction(s.moon.pos_km, s.frame.observer, s.frame.sun_bary_km);
-  const HorizonDirection h = horizon_direction(s.frame.rc2t, out.apparent_unit, obs);
+  out.pos_km = moon.pos_km;
+  out.vel_km_s = moon_relative_velocity(k, moon, observer);
+  out.apparent_unit = apparent_direction(moon.pos_km, observer, f.sun_bary_km);
+  const HorizonDirection h = horizon_direction(f.rc2t, out.apparent_unit, obs);
   out.az_deg = h.az_deg;
   out.el_deg = h.el_deg;
   out.dist_km = eraPm(out.pos_km.data());
   check_finite({out.az_deg, out.el_deg, out.dist_km, out.vel_km_s[0], out.vel_km_s[1], out.vel_km_s[2]}, obs);
 
-  const Retarded sun = sun_from(eph.kernel(), s.frame.observer.bary_pos_km, s.frame.ts.tdb_seconds);
-  out.sun_apparent_unit = apparent_sun_direction(sun.pos_km, s.frame.observer);
-  const HorizonDirection sun_h = horizon_direction(s.frame.rc2t, out.sun_apparent_unit, obs);
+  const Retarded sun = sun_from(k, observer.bary_pos_km, f.ts.tdb_seconds);
+  out.sun_apparent_unit = apparent_sun_direction(sun.pos_km, observer);
+  const HorizonDirection sun_h = horizon_direction(f.rc2t, out.sun_apparent_unit, obs);
   out.sun_az_deg = sun_h.az_deg;
   out.sun_el_deg = sun_h.el_deg;
+  return out;
+}
+
+double MoonEpoch::range_rate_km_s(const Observer& obs) const {
+  const SpkFile& k = eph_->kernel();
+  const ObserverState observer = observer_state(*frame_, obs);
+  const Retarded moon = moon_from(k, observer.bary_pos_km, frame_->ts.tdb_seconds);
+  Vec3 r = moon.pos_km, v = moon_relative_velocity(k, moon, observer);
+  return eraPdp(r.data(), v.data()) / eraPm(r.data());
+}
+
+Vec3 MoonEpoch::geocentric_apparent_itrs_km() const {
+  const EpochFrame& f = *frame_;
+  ObserverState centre;
+  centre.bary_pos_km = f.earth_bary_pos_km;
+  centre.bary_vel_km_s = f.earth_bary_vel_km_s;
+  centre.earth_bary_pos_km = f.earth_bary_pos_km;
+  const Retarded moon = moon_from(eph_->kernel(), centre.bary_pos_km, f.ts.tdb_seconds);
+  Vec3 unit = apparent_direction(moon.pos_km, centre, f.sun_bary_km), scaled, out;
+  eraSxp(eraPm(Vec3(moon.pos_km).data()), unit.data(), scaled.data());
+  eraRxp(const_cast<double (*)[3]>(f.rc2t), scaled.data(), out.data());
   return out;
 }
 

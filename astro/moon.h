@@ -70,6 +70,40 @@ struct MoonSight {
 // astro::Error as moon_position does.
 MoonSight moon_sight(const MoonEphemeris& eph, const Observer& obs, Instant t, double ut1_minus_utc_s = 0.0);
 
+namespace reduction {
+struct EpochFrame;
+}
+
+// The work one whole UTC second shares between observers (time scales, the
+// Earth's orientation, the Earth's and the Sun's states), from which the
+// sights of many observers at that second come cheaply. Its sights are
+// exactly those of moon_sight. eph must outlive it.
+class MoonEpoch {
+ public:
+  // The whole second of t (UT1 = UTC unless told). Throws astro::Error as
+  // moon_position does.
+  MoonEpoch(const MoonEphemeris& eph, Instant t, double ut1_minus_utc_s = 0.0);
+  ~MoonEpoch();
+  MoonEpoch(MoonEpoch&&) noexcept;
+  MoonEpoch& operator=(MoonEpoch&&) noexcept;
+
+  Instant instant() const { return t_; }
+  // moon_sight of the observer at this second.
+  MoonSight sight(const Observer& obs) const;
+  // The range rate r.v/|r| of the observer's sight alone, km/s (the
+  // astrometric Moon and its relative velocity, no apparent direction).
+  double range_rate_km_s(const Observer& obs) const;
+  // The apparent Moon seen from the Earth's centre (light time, deflection,
+  // annual aberration) as a position in the terrestrial frame (ITRS axes,
+  // km): its apparent direction times its distance.
+  Vec3 geocentric_apparent_itrs_km() const;
+
+ private:
+  const MoonEphemeris* eph_;
+  Instant t_;
+  std::unique_ptr<const reduction::EpochFrame> frame_;
+};
+
 // Loads the station kernel from a folder: "de440s.bsp" when present, else
 // "de405.bsp". Throws astro::Error saying what is missing, where it looked and
 // how to get a kernel. `chosen` receives the path of the file loaded.

@@ -4,6 +4,7 @@
 #include <erfa.h>
 #include <erfam.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "error.h"
@@ -41,28 +42,6 @@ void celestial_to_terrestrial(const TimeScales& ts, double rc2t[3][3]) {
   eraC2tcio(rc2i, era, rpom, rc2t);
 }
 
-ObserverState observer_state(const SpkFile& k, const Observer& obs, const double rc2t[3][3], double tdb) {
-  double itrs_m[3];
-  if (eraGd2gc(ERFA_WGS84, obs.lon_deg * ERFA_DD2R, obs.lat_deg * ERFA_DD2R, obs.height_m, itrs_m) != 0) {
-    throw Error("invalid observer position");
-  }
-  Vec3 itrs_km{itrs_m[0] / 1000.0, itrs_m[1] / 1000.0, itrs_m[2] / 1000.0};
-  Vec3 itrs_vel_km_s{-kEarthRotation_rad_s * itrs_km[1], kEarthRotation_rad_s * itrs_km[0], 0.0};
-  Vec3 gcrs_km, gcrs_vel_km_s;
-  eraTrxp(erfa_matrix(rc2t), itrs_km.data(), gcrs_km.data());
-  eraTrxp(erfa_matrix(rc2t), itrs_vel_km_s.data(), gcrs_vel_km_s.data());
-
-  StateVector emb = k.state(kEarthMoonBarycenter, kSsb, tdb);
-  StateVector earth_emb = k.state(kEarth, kEarthMoonBarycenter, tdb);
-  ObserverState out;
-  Vec3 earth_vel_km_s;
-  eraPpp(emb.pos_km.data(), earth_emb.pos_km.data(), out.earth_bary_pos_km.data());
-  eraPpp(emb.vel_km_s.data(), earth_emb.vel_km_s.data(), earth_vel_km_s.data());
-  eraPpp(out.earth_bary_pos_km.data(), gcrs_km.data(), out.bary_pos_km.data());
-  eraPpp(earth_vel_km_s.data(), gcrs_vel_km_s.data(), out.bary_vel_km_s.data());
-  return out;
-}
-
 // A body's barycentric position at an epoch, seen from from_km, iterated
 // for light time.
 template <typename BaryPosition>
@@ -82,12 +61,43 @@ Retarded retarded(BaryPosition bary_position, Vec3 from_km, double tdb) {
 
 }  // namespace
 
+EpochFrame epoch_frame(const SpkFile& k, Instant t, double ut1_minus_utc_s) {
+  EpochFrame e;
+  e.ts = time_scales(t, ut1_minus_utc_s);
+  celestial_to_terrestrial(e.ts, e.rc2t);
+  StateVector emb = k.state(kEarthMoonBarycenter, kSsb, e.ts.tdb_seconds);
+  StateVector earth_emb = k.state(kEarth, kEarthMoonBarycenter, e.ts.tdb_seconds);
+  eraPpp(emb.pos_km.data(), earth_emb.pos_km.data(), e.earth_bary_pos_km.data());
+  eraPpp(emb.vel_km_s.data(), earth_emb.vel_km_s.data(), e.earth_bary_vel_km_s.data());
+  e.sun_bary_km = k.position(kSun, kSsb, e.ts.tdb_seconds);
+  return e;
+}
+
+ObserverState observer_state(const EpochFrame& epoch, const Observer& obs) {
+  double itrs_m[3];
+  if (eraGd2gc(ERFA_WGS84, obs.lon_deg * ERFA_DD2R, obs.lat_deg * ERFA_DD2R, obs.height_m, itrs_m) != 0) {
+    throw Error("invalid observer position");
+  }
+  Vec3 itrs_km{itrs_m[0] / 1000.0, itrs_m[1] / 1000.0, itrs_m[2] / 1000.0};
+  Vec3 itrs_vel_km_s{-kEarthRotation_rad_s * itrs_km[1], kEarthRotation_rad_s * itrs_km[0], 0.0};
+  Vec3 gcrs_km, gcrs_vel_km_s;
+  eraTrxp(erfa_matrix(epoch.rc2t), itrs_km.data(), gcrs_km.data());
+  eraTrxp(erfa_matrix(epoch.rc2t), itrs_vel_km_s.data(), gcrs_vel_km_s.data());
+  ObserverState out;
+  Vec3 earth_pos = epoch.earth_bary_pos_km, earth_vel = epoch.earth_bary_vel_km_s;
+  out.earth_bary_pos_km = earth_pos;
+  eraPpp(earth_pos.data(), gcrs_km.data(), out.bary_pos_km.data());
+  eraPpp(earth_vel.data(), gcrs_vel_km_s.data(), out.bary_vel_km_s.data());
+  return out;
+}
+
 StationFrame station_frame(const SpkFile& k, const Observer& obs, Instant t, double ut1_minus_utc_s) {
+  const EpochFrame e = epoch_frame(k, t, ut1_minus_utc_s);
   StationFrame f;
-  f.ts = time_scales(t, ut1_minus_utc_s);
-  celestial_to_terrestrial(f.ts, f.rc2t);
-  f.observer = observer_state(k, obs, f.rc2t, f.ts.tdb_seconds);
-  f.sun_bary_km = k.position(kSun, kSsb, f.ts.tdb_seconds);
+  f.ts = e.ts;
+  std::copy(&e.rc2t[0][0], &e.rc2t[0][0] + 9, &f.rc2t[0][0]);
+  f.observer = observer_state(e, obs);
+  f.sun_bary_km = e.sun_bary_km;
   return f;
 }
 

@@ -21,6 +21,21 @@ struct ObserverState {
   Vec3 earth_bary_pos_km{};
 };
 
+// What every observer shares at one whole UTC second: the time scales, the
+// GCRS to ITRS rotation, the Earth's barycentric state and the Sun's
+// barycentric position.
+struct EpochFrame {
+  TimeScales ts;
+  double rc2t[3][3]{};
+  Vec3 earth_bary_pos_km{}, earth_bary_vel_km_s{};
+  Vec3 sun_bary_km{};
+};
+
+// The epoch at t, which must be a whole second covered by the ephemeris.
+EpochFrame epoch_frame(const SpkFile& k, Instant t, double ut1_minus_utc_s);
+// One observer's state at that epoch.
+ObserverState observer_state(const EpochFrame& epoch, const Observer& obs);
+
 // One observer at one whole UTC second: the time scales, the GCRS to ITRS
 // rotation, the observer's state and the Sun's barycentric position (all at
 // the same epoch).

@@ -6,12 +6,13 @@
 int main(int argc, char** argv) {
   const orvane::ServiceProgram passd{
       "passd",
-      "The Moon pass and planning service of Orvane (/moonpasses, /plan) on 127.0.0.1.",
+      "The Moon pass and planning service of Orvane (/moonpasses, /plan, /windows) on 127.0.0.1.",
       orvane::install_passd_routes,
       "ORVANE_PASSD_PORT",
       orvane::kPassdPort,
-      "/plan answers tsky_k, dgrd_db and grade as null",
+      "/plan answers tsky_k, dgrd_db and grade as null, /windows dgrd_db and grade",
       orvane::passd_long_work,
+      orvane::kPassdBodyRoutes,
   };
   return orvane::run_service_program(passd, argc, argv);
 }

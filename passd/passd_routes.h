@@ -7,18 +7,23 @@
 
 #include "astro/moon.h"
 #include "astro/sky_map.h"
+#include "service/request_head.h"
+#include "windows_route.h"
 
 namespace orvane {
 
-// /moonpasses, and /plan with the sky map (which may be null).
+// /moonpasses, and /plan and /windows with the sky map (which may be null).
 void install_passd_routes(httplib::Server& svr, const astro::MoonEphemeris& eph,
                           std::shared_ptr<const astro::SkyMap> map);
 
 // Windows of more days than this are long work.
 inline constexpr int kShortWindowDays = 7;
 
-// Whether a request target is long work: /plan, and /moonpasses whose dias
-// is over kShortWindowDays.
+// The routes that take a request body: /windows.
+inline constexpr BodyRoute kPassdBodyRoutes[] = {kWindowsBodyRoute};
+
+// Whether a request target is long work: /plan, /windows, and /moonpasses
+// whose dias is over kShortWindowDays.
 bool passd_long_work(std::string_view target);
 
 }  // namespace orvane

@@ -39,6 +39,10 @@ struct Connection {
   // whether its work grows with its input (the long lane).
   bool http10 = false;
   bool long_work = false;
+  // A body route's request whose body is still coming (by `deadline`), and
+  // the bytes of its head and body.
+  bool body_pending = false;
+  std::size_t expected_bytes = 0;
   std::size_t requests_left;
 };
 

@@ -8,24 +8,20 @@
 namespace orvane {
 namespace {
 
-constexpr double kDefaultDxHeight_m = 10.0;
 constexpr double kMaxBeam_deg = 90.0;
 
 }  // namespace
 
 EmeQuery read_eme_query(const astro::MoonEphemeris& eph, const QueryLookup& query) {
   EmeQuery q;
-  const std::string grid = required_key(query, "grid"), utc = required_key(query, "utc"),
-                    alt = required_key(query, "alt"), mhz = required_key(query, "mhz");
-  q.home = station_of("grid", grid, "alt", alt);
+  // Every required key is asked for before any value is judged.
+  for (const char* key : {"grid", "utc", "alt", "mhz"}) required_key(query, key);
+  const std::string utc = required_key(query, "utc"), mhz = required_key(query, "mhz");
+  q.home = read_station(query, "grid", "alt");
   q.t = instant_in_kernel(eph, utc);
   q.mhz = decimal_in("mhz", mhz, 0.0, true);
   q.dx_grid = optional_key(query, "dx");
-  if (q.dx_grid) {
-    const astro::LatLon dx = station_at("dx", *q.dx_grid);
-    const auto dxalt = optional_key(query, "dxalt");
-    q.dx = {dx.lat_deg, dx.lon_deg, dxalt ? height_in("dxalt", *dxalt) : kDefaultDxHeight_m};
-  }
+  if (q.dx_grid) q.dx = read_station(query, "dx", "dxalt", kDefaultDxHeight_m);
   const auto beam = optional_key(query, "beam");
   q.beam_deg = beam ? decimal_in("beam", *beam, 0.0, true, kMaxBeam_deg) : astro::default_beamwidth_deg(q.mhz);
   if (const auto trx = optional_key(query, "trx")) q.trx_k = decimal_in("trx", *trx, 0.0, false);

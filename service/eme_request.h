@@ -9,6 +9,9 @@
 
 namespace orvane {
 
+// The height of a distant station when its request does not give one, m.
+inline constexpr double kDefaultDxHeight_m = 10.0;
+
 // The keys of an EME request: grid, utc, alt (as /moon), mhz (> 0), and the
 // optional dx, dxalt (m, 10), beam (deg, 0 < beam <= 90, the band's default)
 // and trx (K, >= 0, 80). utc is taken at its whole second and must lie in

@@ -1,5 +1,6 @@
 #include "json_reply.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -24,6 +25,54 @@ bool all_finite(const Json& j) {
 }
 
 std::string json_text(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+namespace {
+
+// The deepest nesting of arrays and objects in a JSON text (brackets inside
+// strings do not count).
+int nesting_depth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  bool in_string = false, escaped = false;
+  for (char c : text) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+}  // namespace
+
+Json parse_json_object(std::string_view body) {
+  if (nesting_depth(body) > kMaxJsonDepth)
+    throw BadRequest("the body nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+  Json j;
+  try {
+    j = Json::parse(body);
+  } catch (const Json::exception& e) {
+    throw BadRequest(std::string("the body is not JSON: ") + e.what());
+  }
+  if (!j.is_object()) throw BadRequest("the body must be a JSON object");
+  return j;
+}
+
+QueryLookup json_keys(const Json& object) {
+  return [&object](std::string_view key) -> std::optional<std::string> {
+    const auto it = object.find(std::string(key));
+    if (it == object.end() || it->is_null()) return std::nullopt;
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number()) return it->dump();
+    throw QueryError(std::string(key) + ": must be a string or a number");
+  };
+}
 
 JsonReply json_reply(const std::function<Json()>& build) {
   return answer_or_refuse([&] { return JsonReply{200, json_text(build())}; },

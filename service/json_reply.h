@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,19 @@ Json setting(double v);
 // Whether every number in j is finite (an explicit null is no number).
 bool all_finite(const Json& j);
 std::string json_text(const Json& j);
+
+// A request body that must be one JSON object, nesting at most
+// kMaxJsonDepth arrays and objects deep (the parser recurses: a deeper body
+// is refused before it is parsed). BadRequest "the body is not JSON: ...",
+// "the body nests deeper than ..." or "the body must be a JSON object".
+inline constexpr int kMaxJsonDepth = 16;
+Json parse_json_object(std::string_view body);
+
+// The members of a JSON object as a lookup for the readers of query keys: a
+// string as it is, a number as its JSON text, null as absent; a member of
+// any other kind fails as QueryError "<key>: must be a string or a number".
+// The lookup must not outlive the object.
+QueryLookup json_keys(const Json& object);
 
 // 200 with build()'s object, or 400 {"error": ...} with the refusal text of
 // what it threw (answer_or_refuse).

@@ -56,6 +56,13 @@ LoopbackService::~LoopbackService() {
   close(wake_fds_[1]);
 }
 
+void LoopbackService::set_body_routes(std::span<const BodyRoute> routes) {
+  body_routes_.assign(routes.begin(), routes.end());
+  std::size_t largest = kMaxPayloadBytes;
+  for (const BodyRoute& r : body_routes_) largest = std::max(largest, r.max_bytes);
+  svr_.set_payload_max_length(largest);
+}
+
 int LoopbackService::bind(const std::string& host, int port) {
   errno = 0;
   int err = 0;
@@ -228,7 +235,8 @@ void LoopbackService::receive_from(ConnectionPtr& slot) {
     }
     if (c.stage == Connection::Stage::kDraining) continue;  // dropped
     c.in.append(buf, static_cast<std::size_t>(n));
-    if (c.in.size() >= kMaxHeadBytes + kMaxPayloadBytes) break;  // enough to judge; the rest stays in the socket
+    // Enough to judge (or the whole of a body route's request): the rest stays in the socket.
+    if (c.in.size() >= std::max(kMaxHeadBytes + kMaxPayloadBytes, c.expected_bytes)) break;
   }
   if (c.stage == Connection::Stage::kDraining) {
     if (c.peer_closed) slot.reset();
@@ -252,18 +260,41 @@ void LoopbackService::advance(ConnectionPtr& slot) {
     if (c.peer_closed) slot.reset();  // it will never be whole
     return;
   }
-  HeadVerdict v = judge_head(c.in, state, port_, kMaxPayloadBytes);
+  HeadVerdict v = judge_head(c.in, state, port_, kMaxPayloadBytes, body_routes_);
   if (v.status != 0) {
     refuse(slot, refusal_reply(v.status, v.reason));
     return;
   }
   if (c.in.size() < v.head_bytes + v.body_bytes) {
-    if (c.peer_closed) slot.reset();  // its body will never be whole
+    if (c.peer_closed) {
+      slot.reset();  // its body will never be whole
+    } else if (v.keeps_body && !c.body_pending) {
+      // A body the route takes: room for it is counted, and it gets its
+      // own deadline from here (not renewed by what arrives).
+      if (pending_body_bytes() + v.head_bytes + v.body_bytes > kMaxPendingBodyBytes) {
+        refuse(slot, kBusyReply);
+        return;
+      }
+      c.body_pending = true;
+      c.expected_bytes = v.head_bytes + v.body_bytes;
+      c.deadline = SteadyClock::now() + kBodyDeadline;
+      // A client that writes its head and its body apart (and keeps Nagle's
+      // rule) holds the body until the head is acknowledged: acknowledge at
+      // once rather than after the delayed-ACK timer's 40 ms.
+      int yes = 1;
+      setsockopt(c.fd, IPPROTO_TCP, TCP_QUICKACK, &yes, sizeof yes);
+      if (v.expects_continue) {
+        static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+        [[maybe_unused]] const ssize_t n = send(c.fd, kContinue, sizeof kContinue - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+      }
+    }
     return;
   }
-  // The server gets the served head alone; the body is dropped, and what
-  // follows it (a pipelined request) waits its turn.
-  c.in.replace(0, v.head_bytes + v.body_bytes, v.served_head);
+  c.body_pending = false;
+  c.expected_bytes = 0;
+  // The server gets the served head; a body route's body follows it, any
+  // other body is dropped, and what follows (a pipelined request) waits its turn.
+  c.in.replace(0, v.keeps_body ? v.head_bytes : v.head_bytes + v.body_bytes, v.served_head);
   c.http10 = v.http10;
   c.long_work = cost_rule_ && cost_rule_(v.target);
   dispatch(slot);
@@ -285,6 +316,13 @@ void LoopbackService::start_draining(Connection& c) {
   c.deadline = SteadyClock::now() + kDrainTime;
   c.in.clear();
   c.in.shrink_to_fit();
+}
+
+std::size_t LoopbackService::pending_body_bytes() const {
+  std::size_t sum = 0;
+  for (const ConnectionPtr& c : watched_)
+    if (c && c->body_pending) sum += c->expected_bytes;
+  return sum;
 }
 
 void LoopbackService::expire_queued() {

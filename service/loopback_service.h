@@ -18,8 +18,12 @@
 // - Each head is read as RFC 9112 says (request_head.h) before httplib sees
 //   it: a bad one, one whose Host is not this machine's loopback, one with a
 //   body the routes cannot take, is refused there with one reply and closed.
-//   A body is read and dropped; Range headers are taken out (a reply is
-//   always whole). A client that shuts its sending side after its request is
+//   A body is read and dropped, except on the routes that take one
+//   (set_body_routes): there it must come with its length told first, within
+//   its route's limit and kBodyDeadline of its head, and while the bodies
+//   being received stay under kMaxPendingBodyBytes (else 503); an
+//   "Expect: 100-continue" is answered before it comes. Range headers are
+//   taken out (a reply is always whole). A client that shuts its sending side after its request is
 //   answered all the same.
 // - Complete requests wait for a worker in one of two lanes (admission.h):
 //   cost_rule tells long work (whose cost grows with its window) from cheap
@@ -38,6 +42,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -47,6 +52,7 @@
 
 #include "admission.h"
 #include "connection.h"
+#include "request_head.h"
 
 namespace orvane {
 
@@ -60,8 +66,12 @@ class LoopbackService {
   // and those that take long work.
   static constexpr std::size_t kCheapWorkers = 12;
   static constexpr std::size_t kLongWorkers = 4;
-  // Longest request body accepted (the routes take none).
+  // Longest request body accepted (and dropped) on the routes that take none.
   static constexpr std::size_t kMaxPayloadBytes = 4096;
+  // A body route's body must arrive whole within this time of its head, and
+  // the bodies being received at once stay under this many bytes.
+  static constexpr std::chrono::milliseconds kBodyDeadline{10000};
+  static constexpr std::size_t kMaxPendingBodyBytes = 16u << 20;
   // A request's line and headers must arrive whole within this time.
   static constexpr std::chrono::milliseconds kHeadDeadline{2000};
   // How long a kept-alive connection may wait for its next request (the
@@ -97,6 +107,10 @@ class LoopbackService {
   using CostRule = std::function<bool(std::string_view target)>;
   void set_cost_rule(CostRule rule) { cost_rule_ = std::move(rule); }
 
+  // The routes whose request body is handed to the server (their texts must
+  // outlive the service). Set before run().
+  void set_body_routes(std::span<const BodyRoute> routes);
+
   // Binds host:port (port 0: any free port) and returns the bound port.
   // Throws ServiceError naming the address when it cannot bind (port in use).
   int bind(const std::string& host, int port);
@@ -123,6 +137,7 @@ class LoopbackService {
   void dispatch(ConnectionPtr& slot);
   void refuse(ConnectionPtr& slot, const std::string& reply);
   void start_draining(Connection& c);
+  std::size_t pending_body_bytes() const;
   void expire_queued();
   void take_returned();
   void worker(Admission::Lane lane);
@@ -131,6 +146,7 @@ class LoopbackService {
 
   Server svr_;
   CostRule cost_rule_;
+  std::vector<BodyRoute> body_routes_;
   int listen_fd_ = -1;
   int port_ = 0;
   int wake_fds_[2] = {-1, -1};

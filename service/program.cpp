@@ -74,6 +74,7 @@ int run_service_program(const ServiceProgram& program, int argc, char** argv) {
     LoopbackService service;
     program.install(service.server(), *eph, std::move(map));
     if (program.long_work) service.set_cost_rule(program.long_work);
+    service.set_body_routes(program.body_routes);
     const int port = service.bind("127.0.0.1", cmd.options.port);
     std::fprintf(stderr, "%s listening on 127.0.0.1:%d, kernel %s, covering %s\n", name, port, kernel_path.c_str(),
                  coverage_text(*eph).c_str());

@@ -3,6 +3,7 @@
 // listen on 127.0.0.1, log, serve until SIGTERM or SIGINT.
 #pragma once
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 
 #include "astro/moon.h"
 #include "astro/sky_map.h"
+#include "service/request_head.h"
 
 namespace orvane {
 
@@ -35,6 +37,8 @@ struct ServiceProgram {
   // Whether a request target asks for long work (its own lane of workers);
   // null: every request is cheap.
   bool (*long_work)(std::string_view target) = nullptr;
+  // The routes that take a request body (none by default).
+  std::span<const BodyRoute> body_routes = {};
 };
 
 // Runs the program with its command line. Returns the exit code: 0 after

@@ -74,7 +74,8 @@ HeadState classify_head(std::string_view bytes) {
   return bytes.size() >= kMaxHeadBytes ? HeadState::kMalformed : HeadState::kIncomplete;
 }
 
-HeadVerdict judge_head(std::string_view bytes, HeadState state, int port, std::size_t max_body_bytes) {
+HeadVerdict judge_head(std::string_view bytes, HeadState state, int port, std::size_t max_body_bytes,
+                       std::span<const BodyRoute> body_routes) {
   if (state != HeadState::kComplete) {
     const std::size_t nl = bytes.find('\n');
     const std::size_t line = nl == std::string_view::npos ? bytes.size() : nl + 1;
@@ -98,6 +99,13 @@ HeadVerdict judge_head(std::string_view bytes, HeadState state, int port, std::s
     return refuse(400, "malformed request target");
   v.http10 = request_line.substr(sp2 + 1) == "HTTP/1.0";
   v.target = std::string(target);
+  const std::string_view path = target.substr(0, target.find('?'));
+  for (const BodyRoute& r : body_routes) {
+    if (r.method == method && r.path == path) {
+      v.keeps_body = true;
+      max_body_bytes = r.max_bytes;
+    }
+  }
 
   int hosts = 0, lengths = 0;
   bool own_host = false, transfer_coded = false, chunked = false;
@@ -128,7 +136,7 @@ HeadVerdict judge_head(std::string_view bytes, HeadState state, int port, std::s
       if (value.size() > 9 || std::stoul(std::string(value)) > max_body_bytes)
         return refuse(413, "request body too large");
       v.body_bytes = std::stoul(std::string(value));
-      if (v.body_bytes > 0) {
+      if (v.body_bytes > 0 && !v.keeps_body) {
         served += "Content-Length: 0\r\n";
         continue;
       }
@@ -136,7 +144,10 @@ HeadVerdict judge_head(std::string_view bytes, HeadState state, int port, std::s
       transfer_coded = true;
       chunked = lower(value) == "chunked";
       continue;
-    } else if (name == "range" || name == "if-range" || name == "expect") {
+    } else if (name == "expect") {
+      v.expects_continue = v.keeps_body && lower(value) == "100-continue";
+      continue;
+    } else if (name == "range" || name == "if-range") {
       continue;
     }
     served += line;
@@ -147,6 +158,7 @@ HeadVerdict judge_head(std::string_view bytes, HeadState state, int port, std::s
   if (transfer_coded) return chunked ? refuse(411, "a request body needs Content-Length") : refuse(400, "unknown transfer coding");
   if (hosts > 1 || (hosts == 0 && !v.http10)) return refuse(400, "one Host header needed");
   if (hosts == 1 && !own_host) return refuse(421, "this service answers to 127.0.0.1, localhost or [::1] only");
+  if (v.body_bytes == 0 || v.http10) v.expects_continue = false;
   served += "\r\n";
   v.served_head = std::move(served);
   return v;

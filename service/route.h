@@ -20,4 +20,10 @@ struct JsonReply;
 void install_json_route(httplib::Server& svr, const std::string& path,
                         std::function<JsonReply(const httplib::Request&)> reply);
 
+// A JSON route that takes its request as a body: POST `path` answered the
+// same way, the other methods with 405 (Allow: POST). The service must hand
+// it the body (LoopbackService::set_body_routes).
+void install_json_post_route(httplib::Server& svr, const std::string& path,
+                             std::function<JsonReply(const httplib::Request&)> reply);
+
 }  // namespace orvane

@@ -48,6 +48,15 @@ astro::Observer station_of(const char* grid_key, const std::string& grid, const 
   return {ll.lat_deg, ll.lon_deg, height_in(alt_key, alt)};
 }
 
+astro::Observer read_station(const QueryLookup& keys, const char* grid_key, const char* alt_key,
+                             std::optional<double> default_alt_m) {
+  const std::string grid = required_key(keys, grid_key);
+  if (!default_alt_m) return station_of(grid_key, grid, alt_key, required_key(keys, alt_key));
+  const astro::LatLon ll = station_at(grid_key, grid);
+  const auto alt = optional_key(keys, alt_key);
+  return {ll.lat_deg, ll.lon_deg, alt ? height_in(alt_key, *alt) : *default_alt_m};
+}
+
 astro::Instant instant_in_kernel(const astro::MoonEphemeris& eph, const std::string& utc) {
   try {
     const astro::Instant t = astro::floor_to_second(astro::parse_instant(utc));

@@ -3,12 +3,14 @@
 // failures name the key at fault ("grid: ...", "utc: ...").
 #pragma once
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "astro/instant.h"
 #include "astro/locator.h"
 #include "astro/moon.h"
+#include "service/query.h"
 
 namespace orvane {
 
@@ -33,6 +35,13 @@ astro::LatLon locator_position(std::string_view locator);
 // A station from its locator and height texts, a failure naming grid_key or alt_key.
 astro::Observer station_of(const char* grid_key, const std::string& grid, const char* alt_key,
                            const std::string& alt);
+
+// A station from its keys in a lookup: a request's query, or the members of a
+// JSON object (json_keys). The locator under grid_key is required; the
+// height under alt_key is required when default_alt_m is not given. Failures
+// name the key.
+astro::Observer read_station(const QueryLookup& keys, const char* grid_key, const char* alt_key,
+                             std::optional<double> default_alt_m = std::nullopt);
 
 // The position of a locator alone, a failure naming `key`.
 astro::LatLon station_at(const char* key, const std::string& locator);

@@ -1,6 +1,9 @@
 #include "eme_route.h"
 
+#include <optional>
+
 #include "astro/eme.h"
+#include "astro/locator.h"
 #include "service/reply_text.h"
 #include "service/route.h"
 #include "service/sky_map_loading.h"
@@ -8,7 +11,16 @@
 namespace orvane {
 namespace {
 
-Json home_figures(const EmeQuery& q, const astro::EmeStation& s, const astro::SkyMap* map) {
+// Whether the request asks for the Dopplers' uncertainty over the locator squares.
+bool wants_uncertainty(const QueryLookup& query) {
+  const auto v = optional_key(query, "uncertainty");
+  if (!v || *v == "0") return false;
+  if (*v == "1") return true;
+  throw BadRequest("uncertainty must be 0 or 1: " + quote_value(*v));
+}
+
+Json home_figures(const EmeQuery& q, const astro::EmeStation& s, const astro::SkyMap* map,
+                  std::optional<double> doppler_uncertainty_hz) {
   Json j;
   j["az_deg"] = s.az_deg;
   j["el_deg"] = s.el_deg;
@@ -17,6 +29,7 @@ Json home_figures(const EmeQuery& q, const astro::EmeStation& s, const astro::Sk
   j["dec_deg"] = s.dec_deg;
   j["range_rate_km_s"] = s.range_rate_km_s;
   j["doppler_hz"] = astro::echo_doppler_hz(s, q.mhz);
+  if (doppler_uncertainty_hz) j["doppler_uncertainty_hz"] = *doppler_uncertainty_hz;
   j["doppler_rate_hz_min"] = astro::echo_doppler_rate_hz_min(s, q.mhz);
   j["echo_delay_s"] = astro::echo_delay_s(s.dist_km);
   j["spread_hz"] = astro::echo_spread_hz(s, q.mhz);
@@ -38,7 +51,8 @@ Json home_figures(const EmeQuery& q, const astro::EmeStation& s, const astro::Sk
   return j;
 }
 
-Json dx_figures(const EmeQuery& q, const astro::EmeStation& home, const astro::EmeStation& dx) {
+Json dx_figures(const EmeQuery& q, const astro::EmeStation& home, const astro::EmeStation& dx,
+                std::optional<double> doppler_uncertainty_hz) {
   Json j;
   j["grid"] = mask_control_characters(*q.dx_grid);
   j["az_deg"] = dx.az_deg;
@@ -46,6 +60,7 @@ Json dx_figures(const EmeQuery& q, const astro::EmeStation& home, const astro::E
   j["range_rate_km_s"] = dx.range_rate_km_s;
   j["pol_angle_deg"] = dx.pol_angle_deg;
   j["doppler_hz"] = astro::dx_doppler_hz(home, dx, q.mhz);
+  if (doppler_uncertainty_hz) j["doppler_uncertainty_hz"] = *doppler_uncertainty_hz;
   j["doppler_rate_hz_min"] = astro::dx_doppler_rate_hz_min(home, dx, q.mhz);
   j["spread_hz"] = astro::dx_spread_hz(home, dx, q.mhz);
   const double dpol = astro::dpol_deg(home.pol_angle_deg, dx.pol_angle_deg);
@@ -61,13 +76,21 @@ EmeReply eme_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* map, co
   return json_reply([&] {
     const EmeQuery q = read_eme_query(eph, query);
     const astro::EmeStation home = station_figures(eph, q.home, q.t, "alt");
+    std::optional<double> home_uncertainty, dx_uncertainty;
+    if (wants_uncertainty(query)) {
+      const astro::MoonEpoch epoch(eph, q.t);
+      home_uncertainty = astro::echo_doppler_uncertainty_hz(epoch, astro::locator_square(required_key(query, "grid")),
+                                                            q.home.height_m, q.mhz);
+      if (q.dx_grid)
+        dx_uncertainty = astro::dx_doppler_uncertainty_hz(epoch, astro::locator_square(*q.dx_grid), q.dx.height_m, q.mhz);
+    }
     Json reply;
     reply["utc"] = astro::format_instant(q.t);
     reply["mhz"] = setting(q.mhz);
     reply["beam_deg"] = setting(q.beam_deg);
     reply["trx_k"] = setting(q.trx_k);
-    reply["home"] = home_figures(q, home, map);
-    if (q.dx_grid) reply["dx"] = dx_figures(q, home, station_figures(eph, q.dx, q.t, "dxalt"));
+    reply["home"] = home_figures(q, home, map, home_uncertainty);
+    if (q.dx_grid) reply["dx"] = dx_figures(q, home, station_figures(eph, q.dx, q.t, "dxalt"), dx_uncertainty);
     // Only a frequency far outside radio (Hz overflowing, or the sky
     // temperature's power law) makes a figure infinite.
     if (!all_finite(reply)) throw BadRequest("mhz gives figures beyond floating point: " + quote_value(*query("mhz")));

@@ -21,6 +21,11 @@ using EmeReply = JsonReply;
 // (beamwidth, deg, 0 < beam <= 90; the band's default) and trx (receiver
 // noise temperature, K, >= 0; 80). An optional key given empty counts as not
 // given. Without a sky map (map null) tsky_k, tsky_min_k and dgrd_db are null.
+// With uncertainty=1 (0 or absent: without) the home section gains
+// "doppler_uncertainty_hz" after its doppler_hz (half the range of the own
+// echo's Doppler over the home locator's square) and the dx section the same
+// for the DX Doppler over the DX locator's square, home held at its point
+// (astro::echo_doppler_uncertainty_hz, dx_doppler_uncertainty_hz).
 EmeReply eme_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* map, const QueryLookup& query);
 
 // GET /eme on the server; eph must outlive the server, map may be null. Other

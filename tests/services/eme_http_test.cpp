@@ -340,3 +340,56 @@ TEST_F(Eme, ParallelClientsGetTheSameReplies) {
 }
 
 }  // namespace
+
+namespace {
+
+// uncertainty=1 adds the Dopplers' half range over the locator squares, and
+// nothing else changes; without it (or with 0) the reply is what it was.
+TEST_F(Eme, TheDopplerUncertaintyComesOnlyWhenAskedAndShrinksWithTheLocator) {
+  const std::string base = "/eme?utc=2027-01-20%2003:00:00&alt=10&dxalt=10&mhz=10368";
+  const auto plain_body = get(base + "&grid=JO22&dx=EM13")->body;
+  EXPECT_EQ(get(base + "&grid=JO22&dx=EM13&uncertainty=0")->body, plain_body);
+  EXPECT_EQ(get(base + "&grid=JO22&dx=EM13&uncertainty=")->body, plain_body);
+  EXPECT_EQ(plain_body.find("uncertainty"), std::string::npos);
+
+  const Json four = ok(base + "&grid=JO22&dx=EM13&uncertainty=1");
+  Json stripped = four;
+  stripped["home"].erase("doppler_uncertainty_hz");
+  stripped["dx"].erase("doppler_uncertainty_hz");
+  EXPECT_EQ(stripped, Json::parse(plain_body));
+  // A 1 x 2 degree square at 10 GHz: tens to hundreds of hertz.
+  const double home4 = four["home"]["doppler_uncertainty_hz"], dx4 = four["dx"]["doppler_uncertainty_hz"];
+  EXPECT_GT(home4, 20.0);
+  EXPECT_LT(home4, 1000.0);
+  EXPECT_GT(dx4, 10.0);
+  EXPECT_LT(dx4, 1000.0);
+
+  // A sub-square is 24 times smaller each way; the DX figure does not
+  // depend on the home locator's size, and the own echo's on the DX's.
+  const Json six = ok(base + "&grid=JO22DI&dx=EM13QA&uncertainty=1");
+  EXPECT_LT(six["home"]["doppler_uncertainty_hz"].get<double>(), home4 / 10);
+  EXPECT_LT(six["dx"]["doppler_uncertainty_hz"].get<double>(), dx4 / 10);
+  const Json mixed = ok(base + "&grid=JO22DI&dx=EM13&uncertainty=1");
+  EXPECT_NEAR(mixed["dx"]["doppler_uncertainty_hz"].get<double>(), dx4, dx4 * 0.02);
+  // An 8-character locator is taken at its sub-square, as its position is.
+  EXPECT_EQ(ok(base + "&grid=JO22DI&dx=EM13QA12&uncertainty=1")["dx"]["doppler_uncertainty_hz"],
+            six["dx"]["doppler_uncertainty_hz"]);
+
+  // It is a Doppler: proportional to the frequency (the range rates are the same).
+  const Json low = ok("/eme?utc=2027-01-20%2003:00:00&alt=10&dxalt=10&mhz=1296&grid=JO22&dx=EM13&uncertainty=1");
+  EXPECT_NEAR(low["dx"]["doppler_uncertainty_hz"].get<double>() * 8, dx4, 1e-6 * dx4);
+  // Computed from the square's points: the DX Doppler at the square's
+  // corners stays within the stated half range of the centre's.
+  for (const char* corner : {"EM13AA", "EM13XX", "EM13AX", "EM13XA"}) {  // the sub-squares in its corners
+    const Json c = ok(base + "&grid=JO22&dx=" + corner);
+    EXPECT_LE(std::fabs(c["dx"]["doppler_hz"].get<double>() - four["dx"]["doppler_hz"].get<double>()), dx4 * 1.02)
+        << corner;
+  }
+
+  const auto bad = get(base + "&grid=JO22&uncertainty=yes");
+  ASSERT_TRUE(bad);
+  EXPECT_EQ(bad->status, 400);
+  EXPECT_EQ(Json::parse(bad->body)["error"], "uncertainty must be 0 or 1: \"yes\"");
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,9 +26,11 @@ inline const astro::MoonEphemeris& test_ephemeris() {
 class RunningService {
  public:
   using Install = std::function<void(httplib::Server&, const astro::MoonEphemeris&)>;
-  explicit RunningService(const Install& install, orvane::LoopbackService::CostRule long_work = {}) {
+  explicit RunningService(const Install& install, orvane::LoopbackService::CostRule long_work = {},
+                          std::span<const orvane::BodyRoute> body_routes = {}) {
     install(service_.server(), test_ephemeris());
     if (long_work) service_.set_cost_rule(std::move(long_work));
+    service_.set_body_routes(body_routes);
     port_ = service_.bind("127.0.0.1", 0);
     thread_ = std::thread([this] { service_.run(); });
   }

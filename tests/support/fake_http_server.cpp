@@ -269,11 +269,14 @@ void FakeHttpServer::serve(int fd) {
     while (buffer.size() < end + 4 + bodyLength)
       if (!readMore()) break;
     if (buffer.size() < end + 4 + bodyLength) break;
+    const QByteArray requestBody = buffer.mid(end + 4, static_cast<int>(bodyLength));
     buffer.remove(0, end + 4 + static_cast<int>(bodyLength));
     const bool clientCloses = headerValue(requestHead, "connection") == "close";
 
     Request request = parseTarget(requestHead.left(requestHead.indexOf("\r\n")).split(' ').value(1));
     request.head = requestHead + "\r\n\r\n";
+    request.method = QString::fromLatin1(requestHead.left(requestHead.indexOf(' ')));
+    request.body = requestBody;
     Behaviour behaviour;
     {
       std::lock_guard<std::mutex> lock(mutex_);

@@ -28,6 +28,8 @@ class FakeHttpServer : public QObject {
     QString path;                   // the target up to '?'
     QMap<QString, QString> query;   // the query's keys and values, percent-decoded
     QByteArray head;                // request line and headers as received, blank line included
+    QString method;                 // "GET", "POST" ...
+    QByteArray body;                // the body announced by Content-Length
   };
 
   struct Action {

@@ -55,6 +55,46 @@ class LoopbackHttpTest : public QObject {
     QCOMPARE(server.requests().value(0).head, expectedHead);
   }
 
+  // A JSON body goes with its type and length, on the kept connection, and
+  // the GET after it on the same connection is read as its own request.
+  void postCarriesItsBodyAndKeepsStep() {
+    FakeHttpServer server;
+    server.setBehaviour([](const FakeHttpServer::Request& r) { return Action::reply(200, r.method.toLatin1() + ' ' + r.body); });
+    LoopbackHttpClient client;
+    const QByteArray json = R"({"grid":"JO22DI","stations":[{"call":"K1JT","grid":"FN20QI"}],"note":"a, "b"
+"})";
+    std::optional<Reply> got;
+    QEventLoop loop;
+    QVERIFY(client.postJson(server.base() + QStringLiteral("/windows"), json, 64 * 1024, 5000, [&](const Reply& r) {
+      got = r;
+      loop.quit();
+    }));
+    QVERIFY(!client.postJson(server.base() + QStringLiteral("/windows"), json, 1024, 0, [](const Reply&) {}));  // busy
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QVERIFY(got && got->complete);
+    QCOMPARE(got->body, "POST " + json);
+    const QByteArray head = server.requests().value(0).head;
+    QVERIFY(head.startsWith("POST /windows HTTP/1.1\r\n"));
+    QVERIFY(head.contains("\r\nContent-Type: application/json\r\n"));
+    QVERIFY(head.contains("\r\nContent-Length: " + QByteArray::number(json.size()) + "\r\n"));
+    const auto after = fetch(client, server.base() + QStringLiteral("/moon"));
+    QVERIFY(after && after->complete);
+    QCOMPARE(after->body, QByteArray("GET "));
+    QCOMPARE(server.connectionCount(), 1);
+
+    // A body past the cap is never sent: the caller hears why.
+    std::optional<Reply> refused;
+    QVERIFY(client.postJson(server.base() + QStringLiteral("/windows"),
+                            QByteArray(LoopbackHttpClient::kMaxPostBytes + 1, ' '), 1024, 0, [&](const Reply& r) {
+                              refused = r;
+                              loop.quit();
+                            }));
+    loop.exec();
+    QVERIFY(refused && !refused->complete && !refused->error.isEmpty());
+    QCOMPARE(server.requestCount(), 2);
+  }
+
   void endings_data() {
     QTest::addColumn<Action>("action");
     QTest::addColumn<qint64>("cap");

@@ -90,7 +90,7 @@ class EmePanelTest : public QObject {
     part<QLineEdit>(&w, "trxEdit")->setText(QStringLiteral("45"));
     tickAndWait(w);
     QCOMPARE(service_->targets(QStringLiteral("/eme")).value(0),
-             QStringLiteral("/eme?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10&mhz=1296&dx=PK23CF&beam=2.5&trx=45"));
+             QStringLiteral("/eme?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10&mhz=1296&dx=PK23CF&beam=2.5&trx=45&uncertainty=1"));
     QTRY_COMPARE(box(w, "dopplerEdit"), QStringLiteral("+106"));
     const QList<QPair<const char*, QString>> shown = {
         {"dopplerRateEdit", "-3.4"}, {"dxDopplerEdit", "-250"},   {"dxDopplerRateEdit", "+12.0"},
@@ -106,6 +106,28 @@ class EmePanelTest : public QObject {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     tickAndWait(w);
     QTRY_COMPARE(box(w, "echoDelayEdit"), QStringLiteral("2,564"));
+  }
+
+  // Asked with uncertainty, trackd gives each Doppler's spread over its
+  // locator's square: shown after the Doppler, the DX one for a square or a
+  // subsquare.
+  void dopplerSpreadOverTheSquare() {
+    service_->setBehaviour([](const FakeHttpServer::Request& r) {
+      if (r.path != QLatin1String("/eme")) return Action::reply(200, "180.04,20,384400.5,12.3,-45.6");
+      QByteArray body = kEmeReply;
+      body.replace("\"path_loss_db\": 271.6", "\"path_loss_db\": 271.6, \"doppler_uncertainty_hz\": 3.2");
+      body.replace("\"dpol_loss_db\": 4.87", "\"dpol_loss_db\": 4.87, \"doppler_uncertainty_hz\": 187.4");
+      return Action::reply(200, body);
+    });
+    TrackingWindow w(&seams_);
+    prepare(w);
+    for (const char* grid : {"PK23", "PK23CF"}) {
+      part<QLineEdit>(&w, "dxLocatorEdit")->setText(QString::fromLatin1(grid));
+      tickAndWait(w);
+      QTRY_COMPARE(box(w, "dxDopplerEdit"), QStringLiteral("-250 ±187"));
+      QCOMPARE(box(w, "dopplerEdit"), QStringLiteral("+106 ±3"));
+    }
+    saveScreenshot(&w, QStringLiteral("tracking-window-doppler-spread"));
   }
 
   // The DX station's Moon: its azimuth and elevation above the figures; below

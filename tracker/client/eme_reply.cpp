@@ -31,6 +31,7 @@ QString emeRequestPath(const EmeRequest& r) {
   if (!r.dxLocator.trimmed().isEmpty()) path += QStringLiteral("&dx=") + queryValue(r.dxLocator.trimmed());
   if (!r.beamText.trimmed().isEmpty()) path += QStringLiteral("&beam=") + numberValue(r.beamText);
   if (!r.trxText.trimmed().isEmpty()) path += QStringLiteral("&trx=") + numberValue(r.trxText);
+  if (r.uncertainty) path += QStringLiteral("&uncertainty=1");
   return path;
 }
 
@@ -49,6 +50,7 @@ std::optional<EmeFigures> parseEmeReply(const QByteArray& body) {
   double value = 0;
   if (readNumber(home, "tsky_k", &value)) f.tskyK = value;
   if (readNumber(home, "dgrd_db", &value)) f.dgrdDb = value;
+  if (readNumber(home, "doppler_uncertainty_hz", &value) && value >= 0) f.dopplerUncertaintyHz = value;
   if (readNumber(doc.object(), "mhz", &value)) f.mhz = value;
   if (readNumber(home, "az_deg", &value)) f.moonAzDeg = value;
   if (readNumber(home, "el_deg", &value)) f.moonElDeg = value;
@@ -61,6 +63,7 @@ std::optional<EmeFigures> parseEmeReply(const QByteArray& body) {
         !readNumber(dx, "spread_hz", &d.spreadHz) || !readNumber(dx, "dpol_deg", &d.dpolDeg) ||
         !readNumber(dx, "dpol_loss_db", &d.dpolLossDb))
       return std::nullopt;
+    if (readNumber(dx, "doppler_uncertainty_hz", &value) && value >= 0) d.dopplerUncertaintyHz = value;
     if (readNumber(dx, "mnr_db", &value)) d.mnrDb = value;
     f.dx = d;
   }

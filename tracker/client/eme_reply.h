@@ -12,9 +12,11 @@ struct EmeRequest {
   QString dxLocator;                 // empty: no DX station
   QString beamText;                  // degrees; empty: the band's default
   QString trxText;                   // kelvin; empty: the service's default
+  bool uncertainty = false;          // ask for the Doppler's spread over each locator's square
 };
 
-// "/eme?grid=..&utc=..&alt=..&mhz=.." and, for those given, "&dx=..&beam=..&trx=..".
+// "/eme?grid=..&utc=..&alt=..&mhz=.." and, for those given, "&dx=..&beam=..&trx=..",
+// then "&uncertainty=1" when asked.
 // Numbers typed with a decimal comma go out with a point.
 QString emeRequestPath(const EmeRequest& request);
 
@@ -28,11 +30,15 @@ struct EmeFigures {
   double sunAzDeg = 0, sunElDeg = 0, sunMoonDeg = 0;
   double decDeg = 0;
   std::optional<double> tskyK, dgrdDb;         // absent without the sky map
+  // ± Hz of the own echo's Doppler over the station's locator square (asked
+  // with uncertainty; absent otherwise).
+  std::optional<double> dopplerUncertaintyHz;
   struct Dx {
     double azDeg = 0, elDeg = 0;                 // the Moon as the DX station sees it
     double dopplerHz = 0, dopplerRateHzMin = 0;  // the DX signal heard here
     double spreadHz = 0;
     double dpolDeg = 0, dpolLossDb = 0;
+    std::optional<double> dopplerUncertaintyHz;  // ± Hz over the DX locator's square
     std::optional<double> mnrDb;                 // absent from a trackd that does not give it
   };
   std::optional<Dx> dx;

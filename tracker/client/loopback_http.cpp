@@ -39,6 +39,28 @@ LoopbackHttpClient::~LoopbackHttpClient() {
 
 bool LoopbackHttpClient::get(const QString& url, qint64 maxBodyBytes, int timeoutMs, Done done) {
   if (busy()) return false;
+  post_ = false;
+  postBody_.clear();
+  return start(url, maxBodyBytes, timeoutMs, std::move(done));
+}
+
+bool LoopbackHttpClient::postJson(const QString& url, const QByteArray& json, qint64 maxBodyBytes, int timeoutMs,
+                                  Done done) {
+  if (busy()) return false;
+  post_ = true;
+  postBody_ = json;
+  if (json.size() > kMaxPostBytes) {
+    postBody_.clear();
+    reply_ = Reply();
+    done_ = std::move(done);
+    stage_ = Stage::Head;  // busy until the failure is delivered
+    QTimer::singleShot(0, this, [this] { fail(QStringLiteral("the request is too large to send")); });
+    return true;
+  }
+  return start(url, maxBodyBytes, timeoutMs, std::move(done));
+}
+
+bool LoopbackHttpClient::start(const QString& url, qint64 maxBodyBytes, int timeoutMs, Done done) {
   reply_ = Reply();
   buffer_.clear();
   contentLength_ = -1;
@@ -97,9 +119,12 @@ void LoopbackHttpClient::openConnection() {
 
 void LoopbackHttpClient::sendRequest() {
   stage_ = Stage::Head;
-  const QByteArray head = "GET " + target_ + " HTTP/1.1\r\nHost: " + host_.toLatin1() + ':' +
-                          QByteArray::number(port_) + "\r\n\r\n";
-  socket_->write(head);
+  QByteArray head = (post_ ? "POST " : "GET ") + target_ + " HTTP/1.1\r\nHost: " + host_.toLatin1() + ':' +
+                    QByteArray::number(port_) + "\r\n";
+  if (post_)
+    head += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(postBody_.size()) + "\r\n";
+  head += "\r\n";
+  socket_->write(head + postBody_);
 }
 
 void LoopbackHttpClient::onReadyRead() {

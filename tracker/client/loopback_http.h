@@ -1,5 +1,5 @@
-// A small HTTP/1.1 client for the local services. GET only, one exchange at a
-// time, on the user-interface thread (no worker thread between the window and
+// A small HTTP/1.1 client for the local services. GET, and POST with a JSON
+// body; one exchange at a time, on the user-interface thread (no worker thread between the window and
 // the socket). The connection stays open between requests to the same
 // service, so a search that asks a thousand times connects once. Only the
 // Host header is sent. The body is read as it arrives and capped: a reply
@@ -35,11 +35,17 @@ class LoopbackHttpClient : public QObject {
   // larger than maxBodyBytes is refused; timeoutMs 0 waits for ever. False
   // (and no call) while another exchange is under way.
   bool get(const QString& url, qint64 maxBodyBytes, int timeoutMs, Done done);
+  // The same with POST and `json` as the body (Content-Type:
+  // application/json, Content-Length). A body above kMaxPostBytes is not
+  // sent: `done` says why.
+  bool postJson(const QString& url, const QByteArray& json, qint64 maxBodyBytes, int timeoutMs, Done done);
+  static constexpr qint64 kMaxPostBytes = 4 * 1024 * 1024;
   // Drops the exchange under way and its connection; `done` is not called.
   void abort();
   bool busy() const { return stage_ != Stage::Idle; }
 
  private:
+  bool start(const QString& url, qint64 maxBodyBytes, int timeoutMs, Done done);
   enum class Stage { Idle, Connecting, Head, Body };
 
   void openConnection();
@@ -60,6 +66,8 @@ class LoopbackHttpClient : public QObject {
 
   Stage stage_ = Stage::Idle;
   QByteArray target_;
+  QByteArray postBody_;  // empty with GET
+  bool post_ = false;
   qint64 maxBody_ = 0;
   Done done_;
   Reply reply_;

@@ -20,13 +20,17 @@ QByteArray field(const std::optional<double>& v, int decimals) {
 
 }  // namespace
 
-QString gradeText(const PlanDay& day) {
+QString gradeWord(const QString& grade) {
   static const QHash<QString, QString> kWords = {
       {QStringLiteral("excellent"), PlanDays::tr("excelente")}, {QStringLiteral("very good"), PlanDays::tr("muy buena")},
       {QStringLiteral("good"), PlanDays::tr("buena")},          {QStringLiteral("poor"), PlanDays::tr("mala")},
       {QStringLiteral("very poor"), PlanDays::tr("muy mala")},  {QStringLiteral("Sun"), PlanDays::tr("Sol")}};
+  return kWords.value(grade, grade);
+}
+
+QString gradeText(const PlanDay& day) {
   if (day.grade.isEmpty()) return day.windowStart.isEmpty() ? PlanDays::tr("sin ventana") : QStringLiteral("—");
-  return kWords.value(day.grade, day.grade);
+  return gradeWord(day.grade);
 }
 
 QString dgrdToolTip(const PlanDay& day) {

@@ -11,7 +11,9 @@
 // "good", "poor", "very poor" and "Sun" become "excelente", "muy buena",
 // "buena", "mala", "muy mala" and "Sol"; a grade it does not know is shown as
 // it came; no grade (no window that day, or no sky map) is "sin ventana"
-// without a window and "—" with one.
+// without a window and "—" with one. gradeWord is the first half: a grade
+// the services give, in the operator's words.
+QString gradeWord(const QString& grade);
 QString gradeText(const PlanDay& day);
 
 // What hovering a day of the Dgrd chart shows: the date, the middle of the

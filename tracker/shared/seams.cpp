@@ -8,6 +8,9 @@ Seams::Seams()
       chooseFolder([](QWidget* parent, const QString& caption, const QString& start) {
         return QFileDialog::getExistingDirectory(parent, caption, start);
       }),
+      chooseFile([](QWidget* parent, const QString& caption, const QString& start, const QString& filter) {
+        return QFileDialog::getOpenFileName(parent, caption, start, filter);
+      }),
       messageBox([](QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
                     QMessageBox::StandardButtons buttons) {
         QMessageBox box(icon, title, text, buttons, parent);

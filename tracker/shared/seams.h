@@ -20,6 +20,12 @@ struct Seams {
   // cancelled. Default: a folder dialog.
   using ChooseFolderFn = std::function<QString(QWidget* parent, const QString& caption, const QString& start)>;
 
+  // Asks the operator for a file to read, starting at `start`, offering
+  // `filter` ("Listas (*.csv *.txt)"); empty when cancelled. Default: a file
+  // dialog.
+  using ChooseFileFn =
+      std::function<QString(QWidget* parent, const QString& caption, const QString& start, const QString& filter)>;
+
   Seams();
 
   // Current UTC date-time (default: the system clock).
@@ -35,6 +41,7 @@ struct Seams {
   // of the portable one. main() sets it at start.
   bool installed = false;
   ChooseFolderFn chooseFolder;
+  ChooseFileFn chooseFile;
   MessageBoxFn messageBox;
   // The operator's choice of save folder in the installed layout (SAVEDIR=
   // of Config.txt, "Carpeta de archivos..."); empty: the default one.

@@ -3,7 +3,9 @@
 // seams (clock, services, folders, message box). TrackingWindow implements
 // it; tests give a fake.
 #pragma once
+#include <QDateTime>
 #include <QString>
+#include <optional>
 
 struct Seams;
 
@@ -15,4 +17,22 @@ class TrackingSource {
   virtual QString clockCaption() const = 0;  // the clock caption, "yyyy-mm-dd hh:nn:ss" or empty
   virtual QString bandText() const = 0;      // the band chosen ("144", "432", "1296")
   virtual const Seams& seams() const = 0;
+
+  // The Moon as the station saw it at the newest position: apparent
+  // azimuth and elevation, distance from the station.
+  struct MoonSighting {
+    QDateTime utc;
+    double azDeg = 0, elDeg = 0, distKm = 0;
+  };
+  virtual std::optional<MoonSighting> moonNow() const { return std::nullopt; }
+  // The DX station: the DX locator as typed, and making a station the DX
+  // one (the EME panel and the radio's DX modes follow it; the visibility
+  // window opens with it).
+  virtual QString dxLocator() const { return QString(); }
+  virtual void useDxStation(const QString& call, const QString& grid) {
+    Q_UNUSED(call);
+    Q_UNUSED(grid);
+  }
+  // The locator last made the DX one from the station list; empty: none.
+  virtual QString chosenDxLocator() const { return QString(); }
 };

@@ -28,6 +28,12 @@ QString number(double value, int decimals, bool sign = false) {
   return text;
 }
 
+// A Doppler and its spread over a locator's square: "-1234 ±56".
+QString withSpread(const QString& doppler, const std::optional<double>& spreadHz) {
+  if (!spreadHz) return doppler;
+  return doppler + QStringLiteral(" ±") + number(*spreadHz, 0);
+}
+
 }  // namespace
 
 // The captions, the boxes and their places are the form's; the captions are
@@ -89,7 +95,7 @@ void EmePanel::setSettings(const QString& dxLocator, const QString& beamText, co
 }
 
 void EmePanel::showFigures(const EmeFigures& f) {
-  ui->dopplerEdit->setText(number(f.dopplerHz, 0, true));
+  ui->dopplerEdit->setText(withSpread(number(f.dopplerHz, 0, true), f.dopplerUncertaintyHz));
   ui->dopplerRateEdit->setText(number(f.dopplerRateHzMin, 1, true));
   ui->echoDelayEdit->setText(number(f.echoDelayS, 3));
   ui->moonDecEdit->setText(number(f.decDeg, 1, true));
@@ -100,7 +106,11 @@ void EmePanel::showFigures(const EmeFigures& f) {
   ui->sunElEdit->setText(number(f.sunElDeg, 1, true));
   ui->sunMoonEdit->setText(number(f.sunMoonDeg, 1));
   const QString none = QStringLiteral("—");
-  ui->dxDopplerEdit->setText(f.dx ? number(f.dx->dopplerHz, 0, true) : none);
+  // A DX locator of a square or a subsquare leaves the DX Doppler that open.
+  const qsizetype dxSize = ui->dxLocatorEdit->text().trimmed().size();
+  ui->dxDopplerEdit->setText(f.dx ? withSpread(number(f.dx->dopplerHz, 0, true),
+                                               dxSize == 4 || dxSize == 6 ? f.dx->dopplerUncertaintyHz : std::nullopt)
+                                  : none);
   ui->dxDopplerRateEdit->setText(f.dx ? number(f.dx->dopplerRateHzMin, 1, true) : none);
   ui->dxSpreadEdit->setText(f.dx ? number(f.dx->spreadHz, 1) : none);
   ui->dpolEdit->setText(f.dx ? number(f.dx->dpolDeg, 1, true) : none);

@@ -143,6 +143,7 @@ void TrackingSession::refreshEme() {
   request.dxLocator = inputs_.dxLocator;
   request.beamText = inputs_.beamText;
   request.trxText = inputs_.trxText;
+  request.uncertainty = true;
   const quint64 serial = ++emeSerial_;
   emeInstant_ = instant_;
   emeHttp_->get(seams_.trackdBase + emeRequestPath(request), kMaxReplyBytes, positionTimeoutMs_,

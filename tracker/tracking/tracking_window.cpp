@@ -20,6 +20,7 @@
 #include "shared/services.h"
 #include "shared/station_folders.h"
 #include "shared/window_common.h"
+#include "stations/stations_window.h"
 #include "sun/sun_noise_window.h"
 #include "tracking/eme_panel.h"
 #include "tracking/language_menu.h"
@@ -130,6 +131,7 @@ void TrackingWindow::createShortcuts() {
   connect(ui->passSearchAction, &QAction::triggered, this, &TrackingWindow::openPassListWindow);
   connect(ui->visibilityAction, &QAction::triggered, this, &TrackingWindow::openVisibilityWindow);
   connect(ui->plannerAction, &QAction::triggered, this, &TrackingWindow::openPlannerWindow);
+  connect(ui->stationsAction, &QAction::triggered, this, [this] { StationsWindow::showFor(this, this); });
   connect(ui->saveFolderAction, &QAction::triggered, this, &TrackingWindow::chooseSaveFolder);
   // The save folder is chosen in the installed layout only: the portable
   // program folder holds everything, its menu as it always was.
@@ -196,6 +198,16 @@ QString TrackingWindow::locator() const { return ui->myLocatorEdit->text(); }
 QString TrackingWindow::heightText() const { return ui->heightEdit->text(); }
 QString TrackingWindow::clockCaption() const { return ui->clockLabel->text(); }
 QString TrackingWindow::bandText() const { return ui->bandCombo->currentText(); }
+QString TrackingWindow::dxLocator() const { return eme_->dxLocator(); }
+std::optional<TrackingSource::MoonSighting> TrackingWindow::moonNow() const {
+  const auto m = session_->moon();
+  return m ? std::optional<MoonSighting>({m->utc, m->azDeg, m->elDeg, m->distKm}) : std::nullopt;
+}
+void TrackingWindow::useDxStation(const QString& call, const QString& grid) {
+  eme_->dxLocatorEdit()->setText(grid);  // the figures and the radio's DX modes follow the box
+  chosenDx_ = grid;
+  log(tr("Estación DX: %1 (%2)").arg(call, grid));
+}
 
 void TrackingWindow::showClock(const QDateTime& utc) {
   moonFrame_->showClock(utc);
@@ -328,7 +340,7 @@ bool TrackingWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const QKeySequence pressed(key->keyCombination());
-    for (QAction* action : {ui->passSearchAction, ui->visibilityAction, ui->plannerAction, ui->exitAction}) {
+    for (QAction* action : {ui->passSearchAction, ui->visibilityAction, ui->plannerAction, ui->stationsAction, ui->exitAction}) {
       if (action->isEnabled() && action->shortcut() == pressed) {
         event->ignore();
         return true;  // not taken by the box: the menu shortcut runs

@@ -64,6 +64,10 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   QString clockCaption() const override;
   QString bandText() const override;
   const Seams& seams() const override { return *seams_; }
+  std::optional<MoonSighting> moonNow() const override;
+  QString dxLocator() const override;
+  void useDxStation(const QString& call, const QString& grid) override;
+  QString chosenDxLocator() const override { return chosenDx_; }
 
   TrackingSession* session() const { return session_; }
 
@@ -185,5 +189,6 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   LanguageMenu* languageMenu_ = nullptr;
   MoonFrame* moonFrame_ = nullptr;
   ProgramExit* exit_ = nullptr;
+  QString chosenDx_;  // the DX locator last taken from the station list
   SunNoiseWindow* sunWindow_ = nullptr;  // the Sun-noise check, opened from the menu
 };

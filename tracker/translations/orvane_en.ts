@@ -1239,6 +1239,389 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
     </message>
 </context>
 <context>
+    <name>StationEditDialog</name>
+    <message>
+        <source>Editar estación</source>
+        <translation>Edit station</translation>
+    </message>
+    <message>
+        <source>Añadir estación</source>
+        <translation>Add station</translation>
+    </message>
+    <message>
+        <source>como la mía</source>
+        <translation>as mine</translation>
+    </message>
+    <message>
+        <source>Indicativo:</source>
+        <translation>Call:</translation>
+    </message>
+    <message>
+        <source>Locator:</source>
+        <translation>Locator:</translation>
+    </message>
+    <message>
+        <source>El. mínima (°):</source>
+        <translation>Min. el. (°):</translation>
+    </message>
+    <message>
+        <source>Bandas (MHz):</source>
+        <translation>Bands (MHz):</translation>
+    </message>
+    <message>
+        <source>Notas:</source>
+        <translation>Notes:</translation>
+    </message>
+    <message>
+        <source>Aceptar</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>StationListTexts</name>
+    <message>
+        <source>línea %1</source>
+        <translation>line %1</translation>
+    </message>
+    <message>
+        <source>%1: %2 repetido (vale esta línea)</source>
+        <translation>%1: %2 repeated (this line counts)</translation>
+    </message>
+    <message>
+        <source>%1: la lista ya tiene %2 estaciones; el resto no se lee</source>
+        <translation>%1: the list already has %2 stations; the rest is not read</translation>
+    </message>
+    <message>
+        <source>el archivo tiene más de %1 MB</source>
+        <translation>the file is larger than %1 MB</translation>
+    </message>
+    <message>
+        <source>más de %1 líneas; el resto no se lee</source>
+        <translation>more than %1 lines; the rest is not read</translation>
+    </message>
+    <message>
+        <source>falta el indicativo</source>
+        <translation>the call is missing</translation>
+    </message>
+    <message>
+        <source>el indicativo «%1» debe tener de 3 a %2 caracteres</source>
+        <translation>the call “%1” must have 3 to %2 characters</translation>
+    </message>
+    <message>
+        <source>el indicativo «%1» solo admite letras, cifras y «/»</source>
+        <translation>the call “%1” takes only letters, digits and “/”</translation>
+    </message>
+    <message>
+        <source>el indicativo «%1» tiene una «/» fuera de lugar</source>
+        <translation>the call “%1” has a “/” out of place</translation>
+    </message>
+    <message>
+        <source>el indicativo «%1» necesita letras y cifras</source>
+        <translation>the call “%1” needs letters and digits</translation>
+    </message>
+    <message>
+        <source>falta el locator</source>
+        <translation>the locator is missing</translation>
+    </message>
+    <message>
+        <source>El locator</source>
+        <translation>The locator</translation>
+    </message>
+    <message>
+        <source>la elevación mínima «%1» debe ser un número de %2 a %3 grados</source>
+        <translation>the minimum elevation “%1” must be a number from %2 to %3 degrees</translation>
+    </message>
+    <message>
+        <source>la primera línea debe nombrar las columnas (%1)</source>
+        <translation>the first line must name the columns (%1)</translation>
+    </message>
+    <message>
+        <source>unas comillas quedan abiertas</source>
+        <translation>a quote is left open</translation>
+    </message>
+    <message>
+        <source>el archivo está vacío</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>%1 tiene más de %2 MB</source>
+        <translation>%1 is larger than %2 MB</translation>
+    </message>
+</context>
+<context>
+    <name>StationsWindow</name>
+    <message>
+        <source>Estaciones EME</source>
+        <translation>EME stations</translation>
+    </message>
+    <message>
+        <source>Indicativo:</source>
+        <translation>Call:</translation>
+    </message>
+    <message>
+        <source>Filtro del indicativo: * cualquier texto, ? un carácter</source>
+        <translation>Call filter: * any text, ? one character</translation>
+    </message>
+    <message>
+        <source>Común ahora</source>
+        <translation>Common now</translation>
+    </message>
+    <message>
+        <source>Ventana en las próximas</source>
+        <translation>Window within the next</translation>
+    </message>
+    <message>
+        <source> h</source>
+        <translation> h</translation>
+    </message>
+    <message>
+        <source>todas</source>
+        <translation>all</translation>
+    </message>
+    <message>
+        <source>Banda:</source>
+        <translation>Band:</translation>
+    </message>
+    <message>
+        <source>Periodo:</source>
+        <translation>Period:</translation>
+    </message>
+    <message>
+        <source>Mi el. mín.:</source>
+        <translation>My min. el.:</translation>
+    </message>
+    <message>
+        <source> °</source>
+        <translation> °</translation>
+    </message>
+    <message>
+        <source>Usar como DX</source>
+        <translation>Use as DX</translation>
+    </message>
+    <message>
+        <source>Añadir...</source>
+        <translation>Add...</translation>
+    </message>
+    <message>
+        <source>Editar...</source>
+        <translation>Edit...</translation>
+    </message>
+    <message>
+        <source>Quitar</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Importar...</source>
+        <translation>Import...</translation>
+    </message>
+    <message>
+        <source>también sin EME</source>
+        <translation>also without EME</translation>
+    </message>
+    <message>
+        <source>Al importar un archivo CALL3, tomar también las líneas sin la marca EME</source>
+        <translation>When importing a CALL3 file, also take the lines without the EME mark</translation>
+    </message>
+    <message>
+        <source>Exportar lista...</source>
+        <translation>Export list...</translation>
+    </message>
+    <message>
+        <source>Exportar ventanas...</source>
+        <translation>Export windows...</translation>
+    </message>
+    <message>
+        <source>Indicativo</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>Locator</source>
+        <translation>Locator</translation>
+    </message>
+    <message>
+        <source>Dist. (km)</source>
+        <translation>Dist. (km)</translation>
+    </message>
+    <message>
+        <source>El. Luna DX (°)</source>
+        <translation>DX Moon el. (°)</translation>
+    </message>
+    <message>
+        <source>Inicio (UTC)</source>
+        <translation>Start (UTC)</translation>
+    </message>
+    <message>
+        <source>Fin (UTC)</source>
+        <translation>End (UTC)</translation>
+    </message>
+    <message>
+        <source>Duración</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>El. máx (°)</source>
+        <translation>Peak el. (°)</translation>
+    </message>
+    <message>
+        <source>Calidad</source>
+        <translation>Grade</translation>
+    </message>
+    <message>
+        <source>Doppler DX (Hz)</source>
+        <translation>DX Doppler (Hz)</translation>
+    </message>
+    <message>
+        <source>Dpol (°)</source>
+        <translation>Dpol (°)</translation>
+    </message>
+    <message>
+        <source>Notas</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>No se pudo leer la lista de estaciones (%1)</source>
+        <translation>Could not read the station list (%1)</translation>
+    </message>
+    <message>
+        <source>Lista de estaciones: %1</source>
+        <translation>Station list: %1</translation>
+    </message>
+    <message>
+        <source>La lista de estaciones está vacía: «Importar...» o «Añadir...»</source>
+        <translation>The station list is empty: “Import...” or “Add...”</translation>
+    </message>
+    <message>
+        <source>; sin ventanas</source>
+        <translation>; no windows</translation>
+    </message>
+    <message>
+        <source>el servicio de pasos no respondió a tiempo</source>
+        <translation>the pass service did not answer in time</translation>
+    </message>
+    <message>
+        <source>el servicio de pasos no responde (%1)</source>
+        <translation>the pass service does not answer (%1)</translation>
+    </message>
+    <message>
+        <source>el servicio de pasos rehusó (%1): %2</source>
+        <translation>the pass service refused (%1): %2</translation>
+    </message>
+    <message>
+        <source>respuesta ilegible del servicio de pasos</source>
+        <translation>unreadable reply from the pass service</translation>
+    </message>
+    <message>
+        <source>Ventanas sin actualizar: %1</source>
+        <translation>Windows not updated: %1</translation>
+    </message>
+    <message>
+        <source>%1 estaciones, %2 con la Luna común ahora; calculado a las %3 UTC</source>
+        <translation>%1 stations, %2 sharing the Moon now; worked out at %3 UTC</translation>
+    </message>
+    <message>
+        <source>sí</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>sin ventana</source>
+        <translation>no window</translation>
+    </message>
+    <message>
+        <source>%1 – %2 UTC (%3 min)
+El. máx %4°  %5
+Doppler DX %6 Hz  Dpol %7°
+Dgrd %8 dB  Sol–Luna %9°</source>
+        <translation>%1 – %2 UTC (%3 min)
+Peak el. %4°  %5
+DX Doppler %6 Hz  Dpol %7°
+Dgrd %8 dB  Sun–Moon %9°</translation>
+    </message>
+    <message>
+        <source>%1 (%2) es ahora la estación DX</source>
+        <translation>%1 (%2) is now the DX station</translation>
+    </message>
+    <message>
+        <source>%1 no se pudo leer. ¿Reemplazarlo por la lista de esta ventana?</source>
+        <translation>%1 could not be read. Replace it with this window’s list?</translation>
+    </message>
+    <message>
+        <source>No se pudo guardar la lista de estaciones en %1: %2</source>
+        <translation>Could not save the station list in %1: %2</translation>
+    </message>
+    <message>
+        <source>La lista ya tiene %1 estaciones</source>
+        <translation>The list already has %1 stations</translation>
+    </message>
+    <message>
+        <source>%1 ya está en la lista. ¿Reemplazarlo?</source>
+        <translation>%1 is already in the list. Replace it?</translation>
+    </message>
+    <message>
+        <source>¿Quitar %1 de la lista?</source>
+        <translation>Remove %1 from the list?</translation>
+    </message>
+    <message>
+        <source>Importar estaciones</source>
+        <translation>Import stations</translation>
+    </message>
+    <message>
+        <source>Listas de estaciones (*.csv *.txt *.TXT);;Todos los archivos (*)</source>
+        <translation>Station lists (*.csv *.txt *.TXT);;All files (*)</translation>
+    </message>
+    <message>
+        <source>el archivo tiene más de %1 MB</source>
+        <translation>the file is larger than %1 MB</translation>
+    </message>
+    <message>
+        <source>No se importó %1: %2</source>
+        <translation>%1 was not imported: %2</translation>
+    </message>
+    <message>
+        <source>%1: la lista ya tiene %2 estaciones</source>
+        <translation>%1: the list already has %2 stations</translation>
+    </message>
+    <message>
+        <source>%1 estaciones leídas: %2 nuevas, %3 actualizadas.</source>
+        <translation>%1 stations read: %2 new, %3 updated.</translation>
+    </message>
+    <message>
+        <source>%1 líneas sin EME no se tomaron.</source>
+        <translation>%1 lines without EME were not taken.</translation>
+    </message>
+    <message>
+        <source>... y %1 más</source>
+        <translation>... and %1 more</translation>
+    </message>
+    <message>
+        <source>Carpeta del archivo</source>
+        <translation>Folder for the file</translation>
+    </message>
+    <message>
+        <source>No se pudo escribir %1: %2</source>
+        <translation>Could not write %1: %2</translation>
+    </message>
+    <message>
+        <source>Archivo:</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>Aún no hay ventanas que exportar</source>
+        <translation>No windows to export yet</translation>
+    </message>
+    <message>
+        <source>Mi Grid</source>
+        <translation>My Grid</translation>
+    </message>
+</context>
+<context>
     <name>SunNoiseWindow</name>
     <message>
         <source>Detenido: el rotor queda parado hasta cerrar esta ventana o empezar otra medida.</source>
@@ -1666,6 +2049,14 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
     <message>
         <source>Otra copia de Orvane pidió esta ventana</source>
         <translation>Another copy of Orvane asked for this window</translation>
+    </message>
+    <message>
+        <source>Estaciones</source>
+        <translation>Stations</translation>
+    </message>
+    <message>
+        <source>Estación DX: %1 (%2)</source>
+        <translation>DX station: %1 (%2)</translation>
     </message>
     <message>
         <source>Ruido solar...</source>

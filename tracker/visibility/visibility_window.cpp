@@ -160,6 +160,8 @@ void VisibilityWindow::showEvent(QShowEvent* event) {
 
 void VisibilityWindow::activate() {
   ui->myLocatorEdit->setText(source_ ? source_->locator() : QString());
+  // A station made the DX one from the station list is the one asked about.
+  if (source_ && !source_->chosenDxLocator().isEmpty()) ui->dxLocatorEdit->setText(source_->chosenDxLocator());
   ui->regionCombo->clear();
   for (const auto& preset : regionPresets()) ui->regionCombo->addItem(preset.first);
   ui->regionCombo->setCurrentIndex(-1);

@@ -1,0 +1,210 @@
+#include "common_windows.h"
+
+#include <erfa.h>
+#include <erfam.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "error.h"
+
+namespace astro {
+namespace {
+
+constexpr std::int64_t kSecondUs = kMicrosPerSecond;
+constexpr std::int64_t kNodeUs = kMicrosPerMinute;
+constexpr std::int64_t kPeakSampleUs = 4 * kMicrosPerMinute;
+// How far a refinement walks from its cheap estimate looking for the
+// crossing before it trusts the estimate (the estimate is a second or two off).
+constexpr int kMaxWalkDoublings = 12;
+
+Instant whole_second_between(Instant lo, Instant hi) { return floor_to_second(Instant{lo.us + (hi.us - lo.us) / 2}); }
+
+}  // namespace
+
+TrackStation::TrackStation(const Observer& o, double min_el) : obs(o), min_el_deg(min_el) {
+  double itrs_m[3];
+  if (eraGd2gc(ERFA_WGS84, obs.lon_deg * ERFA_DD2R, obs.lat_deg * ERFA_DD2R, obs.height_m, itrs_m) != 0)
+    throw Error("invalid observer position");
+  itrs_km = {itrs_m[0] / 1000.0, itrs_m[1] / 1000.0, itrs_m[2] / 1000.0};
+  const double lat = obs.lat_deg * ERFA_DD2R, lon = obs.lon_deg * ERFA_DD2R;
+  up = {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+  sin_min_el = std::sin(min_el_deg * ERFA_DD2R);
+}
+
+MoonTrack::MoonTrack(const MoonEphemeris& eph, Instant from, Instant to) : eph_(&eph), from_(from), to_(to) {
+  if (!(from < to)) throw Error("the span of a Moon track must not be empty");
+  first_node_ = Instant{floor_to_multiple(from, kNodeUs).us - kNodeUs};
+  const Instant last{floor_to_multiple(to, kNodeUs).us + 2 * kNodeUs};
+  nodes_.reserve(static_cast<std::size_t>((last.us - first_node_.us) / kNodeUs + 1));
+  for (Instant t = first_node_; t <= last; t.us += kNodeUs) nodes_.push_back(MoonEpoch(eph, t).geocentric_apparent_itrs_km());
+}
+
+Vec3 MoonTrack::position_at(Instant t) const {
+  const std::int64_t offset = t.us - first_node_.us;
+  const std::int64_t i = std::clamp<std::int64_t>(offset / kNodeUs, 0, static_cast<std::int64_t>(nodes_.size()) - 2);
+  const double f = double(offset - i * kNodeUs) / double(kNodeUs);
+  const Vec3& a = nodes_[static_cast<std::size_t>(i)];
+  const Vec3& b = nodes_[static_cast<std::size_t>(i + 1)];
+  return {a[0] + f * (b[0] - a[0]), a[1] + f * (b[1] - a[1]), a[2] + f * (b[2] - a[2])};
+}
+
+double MoonTrack::height_above_minimum(const TrackStation& s, Instant t) const {
+  const Vec3 g = position_at(t);
+  const double d[3] = {g[0] - s.itrs_km[0], g[1] - s.itrs_km[1], g[2] - s.itrs_km[2]};
+  const double along = d[0] * s.up[0] + d[1] * s.up[1] + d[2] * s.up[2];
+  return along - s.sin_min_el * std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}
+
+double MoonTrack::sin_elevation(const TrackStation& s, Instant t) const {
+  const Vec3 g = position_at(t);
+  const double d[3] = {g[0] - s.itrs_km[0], g[1] - s.itrs_km[1], g[2] - s.itrs_km[2]};
+  const double along = d[0] * s.up[0] + d[1] * s.up[1] + d[2] * s.up[2];
+  return std::clamp(along / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), -1.0, 1.0);
+}
+
+double MoonTrack::elevation_deg(const TrackStation& s, Instant t) const {
+  return std::asin(sin_elevation(s, t)) * ERFA_DR2D;
+}
+
+Instant MoonTrack::refined_edge(const TrackStation& s, Instant guess, bool rising) const {
+  // The edge is the first whole second in the new state (up after a rise,
+  // down after a set): lo stays in the old state, hi in the new.
+  const auto is_new = [&](Instant t) { return (moon_position(*eph_, s.obs, t).el_deg >= s.min_el_deg) == rising; };
+  guess = std::clamp(guess, from_, to_);
+  Instant lo, hi;
+  std::int64_t step = kSecondUs;
+  if (is_new(guess)) {
+    hi = guess;
+    for (int k = 0;; ++k) {
+      lo = Instant{std::max(hi.us - step, from_.us)};
+      if (!is_new(lo)) break;
+      if (lo == from_ || k == kMaxWalkDoublings) return lo;
+      hi = lo;
+      step *= 2;
+    }
+  } else {
+    lo = guess;
+    for (int k = 0;; ++k) {
+      hi = Instant{std::min(lo.us + step, to_.us)};
+      if (is_new(hi)) break;
+      if (hi == to_) return to_;
+      if (k == kMaxWalkDoublings) return guess;
+      lo = hi;
+      step *= 2;
+    }
+  }
+  while (hi.us - lo.us > kSecondUs) {
+    const Instant mid = whole_second_between(lo, hi);
+    (is_new(mid) ? hi : lo) = mid;
+  }
+  return hi;
+}
+
+std::vector<Interval> MoonTrack::up_intervals(const TrackStation& s, const std::function<bool(Instant)>& refine) const {
+  const auto up = [&](Instant t) { return height_above_minimum(s, t) >= 0; };
+  std::vector<Interval> out;
+  Instant prev = from_, start = from_;
+  bool prev_up = up(from_);
+  Instant next{floor_to_multiple(from_, kNodeUs).us + kNodeUs};
+  for (;;) {
+    const Instant t = std::min(next, to_);
+    const bool now_up = up(t);
+    if (now_up != prev_up) {
+      // The cheap crossing to a second, then the edge itself.
+      Instant lo = prev, hi = t;
+      while (hi.us - lo.us > kSecondUs) {
+        const Instant mid = whole_second_between(lo, hi);
+        (up(mid) == now_up ? hi : lo) = mid;
+      }
+      const Instant edge = refine && !refine(hi) ? hi : refined_edge(s, hi, now_up);
+      if (now_up) {
+        start = edge;
+      } else {
+        out.push_back({start, edge});
+      }
+      prev_up = now_up;
+    }
+    prev = t;
+    if (t == to_) break;
+    next.us += kNodeUs;
+  }
+  if (prev_up) out.push_back({start, to_});
+  // Two crossings within a second or two of each other can refine past each
+  // other: what is left empty or out of order goes.
+  std::vector<Interval> clean;
+  for (const Interval& i : out) {
+    if (i.second <= i.first) continue;
+    if (!clean.empty() && i.first <= clean.back().second) {
+      clean.back().second = std::max(clean.back().second, i.second);
+    } else {
+      clean.push_back(i);
+    }
+  }
+  return clean;
+}
+
+namespace {
+
+// The whole second of [w.first, w.second) where the lower of the two cheap
+// elevations is highest: samples every few minutes (the elevations change
+// smoothly, with one highest point in a window), then a golden-section search
+// round the best sample to a second.
+Instant best_second(const MoonTrack& track, const TrackStation& a, const TrackStation& b, const Interval& w) {
+  // The sine of the lower elevation: the same order, without the arcsine.
+  const auto low = [&](double us) {
+    const Instant t{std::llround(us)};
+    return std::min(track.sin_elevation(a, t), track.sin_elevation(b, t));
+  };
+  const std::int64_t last = w.second.us - kSecondUs;
+  std::int64_t best = w.first.us;
+  double best_el = low(double(best));
+  for (std::int64_t t = floor_to_multiple(w.first, kNodeUs).us + kNodeUs; t < last; t += kPeakSampleUs) {
+    if (const double v = low(double(t)); v > best_el) best = t, best_el = v;
+  }
+  if (const double v = low(double(last)); v > best_el) best = last, best_el = v;
+  const double g = (std::sqrt(5.0) - 1) / 2;
+  double lo = double(std::max(w.first.us, best - kPeakSampleUs)), hi = double(std::min(last, best + kPeakSampleUs));
+  double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+  double f1 = low(x1), f2 = low(x2);
+  while (hi - lo > double(kSecondUs)) {
+    if (f1 < f2) {
+      lo = x1, x1 = x2, f1 = f2;
+      x2 = lo + g * (hi - lo);
+      f2 = low(x2);
+    } else {
+      hi = x2, x2 = x1, f2 = f1;
+      x1 = hi - g * (hi - lo);
+      f1 = low(x1);
+    }
+  }
+  if (f1 > best_el) best = std::llround(x1), best_el = f1;
+  if (f2 > best_el) best = std::llround(x2), best_el = f2;
+  return floor_to_second(Instant{std::clamp(best, w.first.us, last)});
+}
+
+}  // namespace
+
+StationWindows common_windows(const MoonTrack& track, const TrackStation& home, const std::vector<Interval>& home_up,
+                              const TrackStation& dx, std::int64_t min_length_us) {
+  const std::int64_t margin = 2 * kNodeUs;
+  const auto near_home = [&](Instant t) {
+    const auto it = std::lower_bound(home_up.begin(), home_up.end(), t,
+                                     [&](const Interval& i, Instant v) { return i.second.us + margin < v.us; });
+    return it != home_up.end() && it->first.us - margin <= t.us;
+  };
+  const std::vector<Interval> common = common_intervals(home_up, track.up_intervals(dx, near_home));
+  StationWindows out;
+  out.up_now = !common.empty() && common.front().first == track.from();
+  const MoonEphemeris& eph = track.ephemeris();
+  for (const Interval& w : common) {
+    if (w.second.us - w.first.us < min_length_us) continue;
+    const Instant best = best_second(track, home, dx, w);
+    const MoonEpoch epoch(eph, best);  // moon_position's elevations, their epoch shared
+    const double peak = std::min(epoch.sight(home.obs).el_deg, epoch.sight(dx.obs).el_deg);
+    out.windows.push_back({w.first, w.second, best, peak});
+  }
+  return out;
+}
+
+}  // namespace astro

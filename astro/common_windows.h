@@ -1,0 +1,88 @@
+// The Moon's common windows of one home station with many stations at once:
+// the intervals in which the Moon stands at or above each end's minimum
+// elevation.
+//
+// The geocentric apparent Moon is the same for every station at an instant.
+// MoonTrack works it out once a minute over the span (MoonEpoch), in the
+// terrestrial frame; a station's elevation at any instant is then read
+// cheaply from it: the position interpolated linearly between the minutes,
+// less the station's own position, against the station's vertical. That
+// stays within a few arcseconds of moon_position (the diurnal aberration and
+// the interpolation are all it leaves out), so a minute grid of it finds every
+// crossing of a minimum elevation to within a second or two; each crossing
+// that matters is then refined with moon_position itself, to its whole second.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "moon.h"
+#include "moon_window.h"
+
+namespace astro {
+
+// A station and the lowest elevation it works at, with what the cheap
+// elevation needs of it.
+struct TrackStation {
+  TrackStation(const Observer& obs, double min_el_deg);
+  Observer obs;
+  double min_el_deg = 0;
+  Vec3 itrs_km{};  // its position in the terrestrial frame
+  Vec3 up{};       // its geodetic vertical
+  double sin_min_el = 0;
+};
+
+class MoonTrack {
+ public:
+  // The span [from, to] (whole seconds, from < to). Throws astro::Error as
+  // moon_position does when the span, widened to whole minutes and a minute
+  // each side, is not all in the ephemeris.
+  MoonTrack(const MoonEphemeris& eph, Instant from, Instant to);
+
+  const MoonEphemeris& ephemeris() const { return *eph_; }
+  Instant from() const { return from_; }
+  Instant to() const { return to_; }
+
+  // The station's cheap elevation at t (within the widened span), degrees.
+  double elevation_deg(const TrackStation& s, Instant t) const;
+  // Its sine.
+  double sin_elevation(const TrackStation& s, Instant t) const;
+
+  // The intervals of [from, to] with the Moon at or above the station's
+  // minimum elevation, in order: each starts at its first whole second up (or
+  // at from) and ends at its first whole second down (or at to). An edge for
+  // which `refine` (when given) answers false at its cheap estimate is left at
+  // that estimate, to a second or two; the others are moon_position's.
+  std::vector<Interval> up_intervals(const TrackStation& s, const std::function<bool(Instant)>& refine = {}) const;
+
+ private:
+  // Above (>= 0) or below the station's minimum, from the cheap position.
+  double height_above_minimum(const TrackStation& s, Instant t) const;
+  Vec3 position_at(Instant t) const;
+  Instant refined_edge(const TrackStation& s, Instant guess, bool rising) const;
+
+  const MoonEphemeris* eph_;
+  Instant from_, to_;
+  Instant first_node_;
+  std::vector<Vec3> nodes_;  // the geocentric apparent Moon every minute from first_node_, ITRS km
+};
+
+struct CommonWindow {
+  Instant start, end;  // as up_intervals gives them
+  Instant best;        // the whole second where the lower of the two elevations is highest
+  double peak_el_deg = 0;  // that lower elevation, moon_position's
+};
+
+struct StationWindows {
+  bool up_now = false;  // the Moon at or above both minima at the track's start
+  std::vector<CommonWindow> windows;
+};
+
+// The windows of [from, to] in which the Moon is up at home (its intervals
+// home_up, from up_intervals) and at dx at once, at least min_length_us
+// long. Only the dx edges within two minutes of a home interval are refined
+// (the others bound no window).
+StationWindows common_windows(const MoonTrack& track, const TrackStation& home, const std::vector<Interval>& home_up,
+                              const TrackStation& dx, std::int64_t min_length_us);
+
+}  // namespace astro

@@ -1,0 +1,408 @@
+// POST /windows over real HTTP on the loopback address: the reply's shape,
+// the requests it refuses (each naming the station and the field), the body's
+// limits on the wire (size, length first, slow senders, 100-continue), and the
+// figures at each window's middle against the real trackd's /eme.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "passd/passd_routes.h"
+#include "service_fixture.h"
+#include "service_process.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::shared_ptr<const astro::SkyMap> sky_map() {
+  static const auto map = astro::SkyMap::open(ORVANE_SKY_MAP);
+  return map;
+}
+
+Json request(Json stations, Json extra = Json::object()) {
+  Json j = {{"grid", "JO22DI"}, {"alt", 10}, {"utc", "2027-01-20 03:00:00"}, {"mhz", 10368}};
+  j["stations"] = std::move(stations);
+  for (auto& [k, v] : extra.items()) j[k] = v;
+  return j;
+}
+
+const Json kFew = Json::array({{{"call", "W5LUA"}, {"grid", "EM13QA"}, {"alt", 200}},
+                               {{"call", "VK3UM"}, {"grid", "QF22"}, {"min_el", 3}},
+                               {{"call", "KL7/N0XX"}, {"grid", "BP51"}, {"alt", 30}, {"min_el", 10}},
+                               {{"call", "VK0ANT"}, {"grid", "RB32"}}});
+
+class Windows : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    svc_ = new svctest::RunningService(
+        [](httplib::Server& svr, const astro::MoonEphemeris& eph) {
+          orvane::install_passd_routes(svr, eph, sky_map());
+        },
+        orvane::passd_long_work, orvane::kPassdBodyRoutes);
+  }
+  static void TearDownTestSuite() { delete svc_; }
+
+  static httplib::Result post(const std::string& body) {
+    return svc_->client()->Post("/windows", body, "application/json");
+  }
+  static Json ok(const Json& body) {
+    auto res = post(body.dump());
+    EXPECT_TRUE(res);
+    if (!res) return Json();
+    EXPECT_EQ(res->status, 200) << res->body;
+    EXPECT_EQ(res->get_header_value("Content-Type"), "application/json");
+    return Json::parse(res->body);
+  }
+
+  // Bytes sent on a raw connection; the reply read until the service closes
+  // the connection or `quiet_ms` pass without a byte.
+  static std::string exchange(const std::string& bytes, int quiet_ms = 2000) {
+    const int fd = connect_fd();
+    send_all(fd, bytes);
+    std::string in = read_until_quiet(fd, quiet_ms);
+    close(fd);
+    return in;
+  }
+  static int connect_fd() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(svc_->port()));
+    inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    return fd;
+  }
+  static void send_all(int fd, const std::string& bytes) {
+    for (std::size_t sent = 0; sent < bytes.size();) {
+      const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return;
+      sent += static_cast<std::size_t>(n);
+    }
+  }
+  static std::string read_until_quiet(int fd, int quiet_ms) {
+    std::string in;
+    char buf[65536];
+    for (;;) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, quiet_ms) != 1) break;
+      const ssize_t n = recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      in.append(buf, static_cast<std::size_t>(n));
+    }
+    return in;
+  }
+  static std::string head(const std::string& method, std::size_t length, const std::string& more = "") {
+    return method + " /windows HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
+           std::to_string(length) + "\r\nConnection: close\r\n" + more + "\r\n";
+  }
+
+  static svctest::RunningService* svc_;
+};
+svctest::RunningService* Windows::svc_ = nullptr;
+
+std::string status_line(const std::string& reply) { return reply.substr(0, reply.find("\r\n")); }
+
+std::set<std::string> keys_of(const Json& j) {
+  std::set<std::string> out;
+  for (const auto& [k, v] : j.items()) out.insert(k);
+  return out;
+}
+
+const std::set<std::string> kWindowKeys = {"start_utc", "end_utc",  "minutes",      "mid_utc",
+                                           "peak_el_deg", "dx_doppler_hz", "dx_doppler_uncertainty_hz",
+                                           "dpol_deg",  "dgrd_db",  "sun_moon_deg", "grade"};
+
+TEST_F(Windows, TheReplyHasEveryStationInOrderWithItsWindowsInThePeriod) {
+  const Json j = ok(request(kFew, {{"hours", 48}, {"min_el", 5}}));
+  EXPECT_EQ(j["from_utc"], "2027-01-20 03:00:00");
+  EXPECT_EQ(j["to_utc"], "2027-01-22 03:00:00");
+  ASSERT_EQ(j["stations"].size(), kFew.size());
+  const std::set<std::string> grades = {"excellent", "very good", "good", "poor", "very poor", "Sun"};
+  for (std::size_t i = 0; i < kFew.size(); ++i) {
+    const Json& s = j["stations"][i];
+    SCOPED_TRACE(s.dump());
+    EXPECT_EQ(keys_of(s), (std::set<std::string>{"call", "grid", "up_now", "windows"}));
+    EXPECT_EQ(s["call"], kFew[i]["call"]);
+    EXPECT_EQ(s["grid"], kFew[i]["grid"]);
+    EXPECT_TRUE(s["up_now"].is_boolean());
+    std::string last_end = j["from_utc"];
+    for (const Json& w : s["windows"]) {
+      EXPECT_EQ(keys_of(w), kWindowKeys);
+      const auto start = astro::parse_instant(w["start_utc"].get<std::string>());
+      const auto end = astro::parse_instant(w["end_utc"].get<std::string>());
+      EXPECT_GE(w["start_utc"].get<std::string>(), last_end);
+      EXPECT_LE(w["end_utc"].get<std::string>(), j["to_utc"].get<std::string>());
+      EXPECT_DOUBLE_EQ(w["minutes"].get<double>(), double(end.us - start.us) / astro::kMicrosPerMinute);
+      EXPECT_GE(w["minutes"].get<double>(), 1.0);
+      EXPECT_GE(w["mid_utc"].get<std::string>(), w["start_utc"].get<std::string>());
+      EXPECT_LT(w["mid_utc"].get<std::string>(), w["end_utc"].get<std::string>());
+      EXPECT_GE(w["peak_el_deg"].get<double>(), 5.0);  // the home minimum
+      EXPECT_LE(w["dgrd_db"].get<double>(), 0.0);
+      EXPECT_TRUE(grades.count(w["grade"].get<std::string>())) << w["grade"];
+      EXPECT_GT(w["dx_doppler_uncertainty_hz"].get<double>(), 0.0);
+      last_end = w["end_utc"];
+    }
+  }
+  // With the Moon at +27 deg, the Antarctic station never shares it; the
+  // others do on each of the two days.
+  EXPECT_TRUE(j["stations"][3]["windows"].empty());
+  EXPECT_FALSE(j["stations"][3]["up_now"]);
+  for (int i : {0, 2}) EXPECT_GE(j["stations"][i]["windows"].size(), 2u);
+  // The 4-character grid's Doppler uncertainty dwarfs the 6-character one's.
+  EXPECT_GT(j["stations"][1]["windows"][0]["dx_doppler_uncertainty_hz"].get<double>(),
+            10 * j["stations"][0]["windows"][0]["dx_doppler_uncertainty_hz"].get<double>());
+}
+
+TEST_F(Windows, AHigherMinimumOnlyShortensTheWindows) {
+  const Json station = Json::array({{{"call", "K1JT"}, {"grid", "FN20QI"}}});
+  const Json low = ok(request(station));
+  Json raised = station;
+  raised[0]["min_el"] = 40;
+  const Json high = ok(request(raised));
+  const Json &a = low["stations"][0]["windows"], &b = high["stations"][0]["windows"];
+  ASSERT_FALSE(b.empty());
+  ASSERT_EQ(a.size(), b.size());
+  double low_minutes = 0, high_minutes = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    // Each raised window lies inside its low one (where home's horizon
+    // bounds it, unchanged).
+    EXPECT_GE(b[i]["start_utc"].get<std::string>(), a[i]["start_utc"].get<std::string>());
+    EXPECT_LE(b[i]["end_utc"].get<std::string>(), a[i]["end_utc"].get<std::string>());
+    low_minutes += a[i]["minutes"].get<double>();
+    high_minutes += b[i]["minutes"].get<double>();
+  }
+  EXPECT_LT(high_minutes, low_minutes - 60);
+  // Without a station there is nothing to find, and that is no error.
+  EXPECT_TRUE(ok(request(Json::array()))["stations"].empty());
+}
+
+struct Refusal {
+  std::string why;
+  Json body;
+  std::string error;
+};
+
+Json with_station(std::size_t i, Json station) {
+  Json list = kFew;
+  if (i < list.size()) {
+    list[i] = std::move(station);
+  } else {
+    list.push_back(std::move(station));
+  }
+  return request(list);
+}
+
+TEST_F(Windows, RefusalsNameTheStationAndTheField) {
+  Json too_many = Json::array();
+  for (int i = 0; i < 5001; ++i) too_many.push_back({{"call", "K1JT"}, {"grid", "FN20"}});
+  Json no_grid = request(kFew);
+  no_grid.erase("grid");
+  Json no_stations = request(kFew);
+  no_stations.erase("stations");
+  const std::vector<Refusal> table = {
+      {"no grid", no_grid, "missing key grid"},
+      {"bad home grid", request(kFew, {{"grid", "JZ22"}}), "grid: grid locator outside the Maidenhead ranges: 'Z'"},
+      {"home alt as text", request(kFew, {{"alt", "ten"}}), "alt no es un numero: \"ten\""},
+      {"home alt as bool", request(kFew, {{"alt", true}}), "alt: must be a string or a number"},
+      {"utc badly written", request(kFew, {{"utc", "2027-01-20T03:00"}}), "utc: "},
+      {"mhz zero", request(kFew, {{"mhz", 0}}), "mhz must be greater than 0"},
+      {"hours zero", request(kFew, {{"hours", 0}}), "hours must be at least 1 and at most 168: \"0\""},
+      {"hours a week and one", request(kFew, {{"hours", 169}}), "hours must be at least 1 and at most 168: \"169\""},
+      {"hours not whole", request(kFew, {{"hours", 1.5}}), "hours no es un numero entero: \"1.5\""},
+      {"hours past the ephemeris", request(kFew, {{"utc", "2060-01-29 00:00:00"}}), "hours: outside the ephemeris"},
+      {"utc at the ephemeris' very start", request(kFew, {{"utc", astro::format_instant(svctest::test_ephemeris().first_instant())}}),
+       "utc: outside the ephemeris"},
+      {"home min_el", request(kFew, {{"min_el", 91}}), "min_el must be at least 0 and at most 90: \"91\""},
+      {"no stations", no_stations, "missing key stations"},
+      {"stations an object", request(Json::object()), "stations: must be an array"},
+      {"too many stations", request(too_many), "stations: at most 5000 stations, not 5001"},
+      {"a station not an object", with_station(2, "K1JT"), "stations[2]: must be an object"},
+      {"no call", with_station(1, {{"grid", "QF22"}}), "stations[1]: call: missing key call"},
+      {"call a number", with_station(1, {{"call", 1234}, {"grid", "QF22"}}), "stations[1]: call: must be a string"},
+      {"call with a blank", with_station(0, {{"call", "K1 JT"}, {"grid", "FN20"}}),
+       "stations[0]: call: must be 1 to 20 letters, digits and \"/\": \"K1 JT\""},
+      {"call empty", with_station(0, {{"call", ""}, {"grid", "FN20"}}), "stations[0]: call: must be 1 to 20"},
+      {"no station grid", with_station(3, {{"call", "VK0ANT"}}), "stations[3] \"VK0ANT\": missing key grid"},
+      {"station grid short", with_station(3, {{"call", "VK0ANT"}, {"grid", "RB3"}}),
+       "stations[3] \"VK0ANT\": grid: grid locator has fewer than 4 characters"},
+      {"station grid out of range", with_station(4, {{"call", "ZL1XX"}, {"grid", "RF7Z"}}),
+       "stations[4] \"ZL1XX\": grid: invalid digit in grid locator: 'Z'"},
+      {"station alt too high", with_station(0, {{"call", "W5LUA"}, {"grid", "EM13"}, {"alt", 100001}}),
+       "stations[0] \"W5LUA\": alt must be at least -500 and at most 100000: \"100001\""},
+      {"station alt an array", with_station(0, {{"call", "W5LUA"}, {"grid", "EM13"}, {"alt", {1}}}),
+       "stations[0] \"W5LUA\": alt: must be a string or a number"},
+      {"station min_el negative", with_station(2, {{"call", "KL7/N0XX"}, {"grid", "BP51"}, {"min_el", -1}}),
+       "stations[2] \"KL7/N0XX\": min_el must be at least 0 and at most 90: \"-1\""},
+  };
+  for (const Refusal& r : table) {
+    SCOPED_TRACE(r.why);
+    auto res = post(r.body.dump());
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400);
+    const Json j = Json::parse(res->body);
+    EXPECT_EQ(j["error"].get<std::string>().rfind(r.error, 0), 0u) << j["error"];
+  }
+}
+
+TEST_F(Windows, ABodyThatIsNoJsonObjectIsRefused) {
+  const std::vector<std::pair<std::string, std::string>> table = {
+      {"", "the body is not JSON"},
+      {"grid=JO22DI&alt=10", "the body is not JSON"},
+      {"{\"grid\": \"JO22DI\",", "the body is not JSON"},
+      {"[1, 2]", "the body must be a JSON object"},
+      {"\"JO22DI\"", "the body must be a JSON object"},
+      // The parser recurses: a deep body is refused before it is parsed.
+      {std::string(100000, '[') + std::string(100000, ']'), "the body nests deeper than 16 levels"},
+      {"{\"a\":" + std::string(17, '[') + std::string(17, ']') + "}", "the body nests deeper than 16 levels"},
+  };
+  for (const auto& [body, error] : table) {
+    SCOPED_TRACE(body.substr(0, 40));
+    auto res = post(body);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400);
+    EXPECT_EQ(Json::parse(res->body)["error"].get<std::string>().rfind(error, 0), 0u) << res->body;
+  }
+  // Brackets inside strings are text, not nesting.
+  Json deep_text = request(kFew);
+  deep_text["note"] = std::string(50, '[');
+  EXPECT_EQ(post(deep_text.dump())->status, 200);
+}
+
+TEST_F(Windows, OtherMethodsGet405) {
+  for (const char* method : {"GET", "PUT", "DELETE", "PATCH", "OPTIONS", "HEAD"}) {
+    SCOPED_TRACE(method);
+    const std::string r = exchange(head(method, 0));
+    EXPECT_EQ(status_line(r), "HTTP/1.1 405 Method Not Allowed");
+    EXPECT_NE(r.find("Allow: POST\r\n"), std::string::npos);
+  }
+}
+
+TEST_F(Windows, TheBodyIsBoundedOnTheWire) {
+  // Over a mebibyte: refused on its Content-Length, before any of it is read.
+  EXPECT_EQ(status_line(exchange(head("POST", (1u << 20) + 1))), "HTTP/1.1 413 Payload Too Large");
+  // A whole mebibyte is taken.
+  std::string body = request(kFew).dump();
+  body.append((1u << 20) - body.size(), ' ');
+  const std::string full = exchange(head("POST", body.size()) + body, 20000);
+  EXPECT_EQ(status_line(full), "HTTP/1.1 200 OK");
+  // A chunked body has no length to judge first.
+  EXPECT_EQ(status_line(exchange("POST /windows HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                 "5\r\nhello\r\n0\r\n\r\n")),
+            "HTTP/1.1 411 Length Required");
+  // The other routes still take no body beyond the small one they drop.
+  EXPECT_EQ(status_line(exchange("POST /moonpasses HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 5000\r\n\r\n")),
+            "HTTP/1.1 413 Payload Too Large");
+}
+
+TEST_F(Windows, AClientThatWaitsFor100ContinueGetsIt) {
+  const std::string body = request(kFew).dump();
+  const int fd = connect_fd();
+  send_all(fd, head("POST", body.size(), "Expect: 100-continue\r\n"));
+  const std::string interim = read_until_quiet(fd, 2000);
+  EXPECT_EQ(interim, "HTTP/1.1 100 Continue\r\n\r\n");
+  send_all(fd, body);
+  const std::string reply = read_until_quiet(fd, 20000);
+  close(fd);
+  EXPECT_EQ(status_line(reply), "HTTP/1.1 200 OK");
+}
+
+TEST_F(Windows, ABodyThatNeverArrivesWholeIsDropped) {
+  const std::string body = request(kFew).dump();
+  const int fd = connect_fd();
+  const auto began = std::chrono::steady_clock::now();
+  send_all(fd, head("POST", body.size()) + body.substr(0, body.size() / 2));
+  // The service closes the connection without a reply once the body's time
+  // is up (ten seconds); a generous bound, not a timing.
+  const std::string reply = read_until_quiet(fd, 60000);
+  close(fd);
+  EXPECT_EQ(reply, "");
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(50));
+}
+
+// The head reader keeps a body for the body route alone, with its own limit.
+TEST(WindowsHead, OnlyTheBodyRouteKeepsItsBody) {
+  const auto judge = [](const std::string& line, std::size_t length, const std::string& more = "") {
+    const std::string head = line + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(length) +
+                             "\r\n" + more + "\r\n";
+    return orvane::judge_head(head, orvane::classify_head(head), 5555, 4096, orvane::kPassdBodyRoutes);
+  };
+  struct Case {
+    std::string line;
+    std::size_t length;
+    int status;
+    bool kept;
+  };
+  const std::vector<Case> table = {
+      {"POST /windows", 1u << 20, 0, true},
+      {"POST /windows?x=1", 1000, 0, true},
+      {"POST /windows", (1u << 20) + 1, 413, false},
+      {"POST /windowsx", 5000, 413, false},
+      {"PUT /windows", 5000, 413, false},
+      {"GET /windows", 100, 0, false},
+      {"POST /plan", 100, 0, false},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.line + " " + std::to_string(c.length));
+    const orvane::HeadVerdict v = judge(c.line, c.length);
+    EXPECT_EQ(v.status, c.status);
+    if (v.status != 0) continue;
+    EXPECT_EQ(v.keeps_body, c.kept);
+    // A kept body keeps its length for the server; a dropped one is announced as none.
+    EXPECT_NE(v.served_head.find("Content-Length: " + std::to_string(c.kept ? c.length : 0) + "\r\n"),
+              std::string::npos);
+  }
+  EXPECT_TRUE(judge("POST /windows", 10, "Expect: 100-continue\r\n").expects_continue);
+  EXPECT_FALSE(judge("POST /windows", 0, "Expect: 100-continue\r\n").expects_continue);
+  EXPECT_FALSE(judge("GET /moon", 10, "Expect: 100-continue\r\n").expects_continue);
+}
+
+// The real passd and trackd: each window's figures are /eme's at its middle.
+TEST(WindowsAgainstTrackd, TheFiguresAtTheMiddleAreThoseOfEme) {
+  ServiceProcess passd("passd"), trackd("trackd");
+  ASSERT_GT(passd.start(), 0) << passd.log();
+  ASSERT_GT(trackd.start(), 0) << trackd.log();
+  httplib::Client p("127.0.0.1", passd.port()), t("127.0.0.1", trackd.port());
+  p.set_read_timeout(120, 0);
+  const Json body = request(kFew, {{"hours", 36}, {"mhz", 1296}, {"alt", 25}});
+  auto res = p.Post("/windows", body.dump(), "application/json");
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200) << res->body;
+  const Json j = Json::parse(res->body);
+  int compared = 0;
+  for (std::size_t i = 0; i < kFew.size(); ++i) {
+    const Json& s = j["stations"][i];
+    for (const Json& w : s["windows"]) {
+      SCOPED_TRACE(s["call"].get<std::string>() + " " + w["mid_utc"].get<std::string>());
+      httplib::Params q = {{"grid", "JO22DI"}, {"alt", "25"}, {"utc", w["mid_utc"]}, {"mhz", "1296"},
+                           {"dx", kFew[i]["grid"]}, {"uncertainty", "1"}};
+      if (kFew[i].contains("alt")) q.emplace("dxalt", kFew[i]["alt"].dump());
+      auto e = t.Get("/eme", q, httplib::Headers{});
+      ASSERT_TRUE(e);
+      ASSERT_EQ(e->status, 200) << e->body;
+      const Json eme = Json::parse(e->body);
+      EXPECT_EQ(w["dx_doppler_hz"], eme["dx"]["doppler_hz"]);
+      EXPECT_EQ(w["dx_doppler_uncertainty_hz"], eme["dx"]["doppler_uncertainty_hz"]);
+      EXPECT_EQ(w["dpol_deg"], eme["dx"]["dpol_deg"]);
+      EXPECT_EQ(w["dgrd_db"], eme["home"]["dgrd_db"]);
+      EXPECT_EQ(w["sun_moon_deg"], eme["home"]["sun_moon_deg"]);
+      // At the middle both ends have the Moon up, and the peak is no lower.
+      const double low = std::min(eme["home"]["el_deg"].get<double>(), eme["dx"]["el_deg"].get<double>());
+      EXPECT_GE(low, 0.0);
+      EXPECT_GE(w["peak_el_deg"].get<double>(), low - 1e-9);
+      ++compared;
+    }
+  }
+  EXPECT_GE(compared, 4);
+}
+
+}  // namespace

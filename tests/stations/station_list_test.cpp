@@ -1,0 +1,305 @@
+// The station list's files and checks: a CALL3 file with lines of every kind,
+// the CSV form with its quoting, refused lines with their numbers, repeated
+// calls, the bounds, a save that fails part way; the locator geometry the
+// table shows; the windows route's request body and reply reading, and the
+// Doppler spread fields of the EME reply.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+#include "client/eme_reply.h"
+#include "client/windows_reply.h"
+#include "stations/station_geometry.h"
+#include "stations/station_list.h"
+
+namespace {
+
+QStringList calls(const QList<Station>& stations) {
+  QStringList out;
+  for (const Station& s : stations) out << s.call + u' ' + s.grid;
+  return out;
+}
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+}  // namespace
+
+class StationListTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void call3LinesOfEveryKind() {
+    const QByteArray file =
+        "// CALL3.TXT as shared among EME stations\r\n"   // 1
+        "K1JT,FN20QI,EME,,,,,\r\n"                          // 2
+        "//W5UN,EM13,EME\r\n"                               // 3
+        "OH2AXH,KP20,,,,,\r\n"                              // 4 no EME mark
+        "DL7APV,JO62QM,EME\r\n"                             // 5
+        "BAD CALL,JO62,EME\r\n"                             // 6 a blank in the call
+        "PA3CSG,JO2,EME\r\n"                                // 7 grid too short
+        "k1jt,fn20qj,eme,old 2023\r\n"                      // 8 K1JT again: this one counts
+        ",,EME\r\n"                                         // 9 no call
+        "\r\n"                                              // 10 blank
+        "   \t\r\n"                                         // 11 blanks only
+        "ZL3RC,RE66GQ,EME\r\n"                              // 12
+        "G4SWX,IO92,EME,,,,\r\n"                            // 13
+        "ZZZZ\r\n"                                          // 14 the end of the list
+        "VK7MO,QE37PC,EME\r\n";                             // 15 after the end: not read
+    const StationImport eme = readCall3(file);
+    QVERIFY(eme.failure.isEmpty());
+    QCOMPARE(calls(eme.stations),
+             QStringList({"K1JT FN20QJ", "DL7APV JO62QM", "ZL3RC RE66GQ", "G4SWX IO92"}));
+    QCOMPARE(eme.problems.size(), 3);
+    QVERIFY2(eme.problems[0].startsWith(QStringLiteral("línea 6: ")), qPrintable(eme.problems[0]));
+    QVERIFY2(eme.problems[0].contains(QStringLiteral("BAD CALL")), qPrintable(eme.problems[0]));
+    QVERIFY2(eme.problems[1].startsWith(QStringLiteral("línea 7: ")) && eme.problems[1].contains(QStringLiteral("JO2")),
+             qPrintable(eme.problems[1]));
+    QVERIFY2(eme.problems[2].startsWith(QStringLiteral("línea 9: ")), qPrintable(eme.problems[2]));
+    QCOMPARE(eme.repeated.size(), 1);
+    QVERIFY2(eme.repeated[0].startsWith(QStringLiteral("línea 8: K1JT")), qPrintable(eme.repeated[0]));
+    QCOMPARE(eme.skippedNotEme, 1);
+
+    const StationImport all = readCall3(file, true);
+    QCOMPARE(calls(all.stations),
+             QStringList({"K1JT FN20QJ", "OH2AXH KP20", "DL7APV JO62QM", "ZL3RC RE66GQ", "G4SWX IO92"}));
+    QCOMPARE(all.skippedNotEme, 0);
+    // A CALL3 file is told from the CSV form by its content.
+    QCOMPARE(calls(readStationFile(file).stations), calls(eme.stations));
+  }
+
+  void checkedCalls_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");  // empty: refused
+    QTest::newRow("lower case") << " k1jt " << "K1JT";
+    QTest::newRow("portable prefix") << "VK0/ZS6XYZ" << "VK0/ZS6XYZ";
+    QTest::newRow("suffix") << "DL7APV/P" << "DL7APV/P";
+    QTest::newRow("digit first") << "4X1AA" << "4X1AA";
+    QTest::newRow("slash first") << "/K1JT" << "";
+    QTest::newRow("slash last") << "K1JT/" << "";
+    QTest::newRow("two slashes") << "K1//JT" << "";
+    QTest::newRow("no digit") << "ABCD" << "";
+    QTest::newRow("no letter") << "1234" << "";
+    QTest::newRow("too short") << "K1" << "";
+    QTest::newRow("too long") << "VK0/ZS6XYZ/MM1234" << "";
+    QTest::newRow("dash") << "K1-JT" << "";
+    QTest::newRow("accent") << QString::fromUtf8("K1JTÉ") << "";
+    QTest::newRow("comma") << "K1,JT" << "";
+  }
+  void checkedCalls() {
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QString why;
+    QCOMPARE(checkedCall(typed, &why), kept);
+    QCOMPARE(why.isEmpty(), !kept.isEmpty());
+  }
+
+  void csvQuotingRoundTrip() {
+    StationList list;
+    list.put({"K1JT", "FN20QI", 5.0, "144 1296", "Joe, \"the\" big dish"});
+    list.put({"ZS6EME", "KG44DC", std::nullopt, "", "two\nlines"});
+    list.put({"OH2AXH", "KP20", 2.5, "432", "=HYPERLINK(\"x\")"});
+    list.put({"DL7APV", "JO62QM", 0.0, "", " padded "});
+    const QByteArray bytes = stationsCsvBytes(list.stations());
+    QVERIFY(bytes.startsWith("call,grid,min_el_deg,bands,notes\r\nK1JT,FN20QI,5,144 1296,\"Joe, \"\"the\"\" big dish\"\r\n"));
+    QVERIFY2(bytes.contains("OH2AXH,KP20,2.5,432,\"'=HYPERLINK(\"\"x\"\")\"\r\n"), bytes.constData());  // no formula in a spreadsheet
+    const StationImport back = readStationsCsv(bytes);
+    QVERIFY(back.problems.isEmpty());
+    QCOMPARE(back.stations.size(), 4);
+    QCOMPARE(back.stations[0], list.stations()[0]);
+    QCOMPARE(back.stations[1].notes, QStringLiteral("two lines"));  // a line end in a note becomes a blank
+    QCOMPARE(back.stations[2], list.stations()[2]);
+    QCOMPARE(back.stations[3].notes, QStringLiteral("padded"));
+  }
+
+  void csvRefusedLinesKeepTheirNumbers() {
+    const QByteArray file =
+        "\xEF\xBB\xBF" "Call,Grid,Notes,min_el_deg\r\n"        // 1: columns in another order, a byte-order mark
+        "K1JT,FN20QI,\"a note\nover two lines\",5\r\n"        // 2-3
+        "W5UN,EM13ZZ,,\r\n"                                    // 4: subsquare letters past X
+        "VE1ALQ,FN74,,95\r\n"                                  // 5: min el too high
+        "K1JT,FN20QJ,,\r\n"                                    // 6: repeated, this one counts
+        "\r\n"                                                 // 7
+        "RA3AQ,KO85,,\r\n"                                     // 8
+        "ES6RQ,KO37,\"never closed\r\n";                       // 9: a quote left open
+    const StationImport got = readStationsCsv(file);
+    QVERIFY(got.failure.isEmpty());
+    QCOMPARE(calls(got.stations), QStringList({"K1JT FN20QJ", "RA3AQ KO85"}));
+    QCOMPARE(got.stations[0].notes, QString());  // the later line wins whole
+    QCOMPARE(got.problems.size(), 3);
+    QVERIFY2(got.problems[0].startsWith(QStringLiteral("línea 4: ")), qPrintable(got.problems[0]));
+    QVERIFY2(got.problems[1].startsWith(QStringLiteral("línea 5: ")) && got.problems[1].contains(QStringLiteral("95")),
+             qPrintable(got.problems[1]));
+    QVERIFY2(got.problems[2].startsWith(QStringLiteral("línea 9: ")), qPrintable(got.problems[2]));
+    QVERIFY2(got.repeated.value(0).startsWith(QStringLiteral("línea 6: K1JT")), qPrintable(got.repeated.value(0)));
+
+    QVERIFY(!readStationsCsv("callsign,locator\r\nK1JT,FN20\r\n").failure.isEmpty());
+    QVERIFY(!readStationsCsv("").failure.isEmpty());
+  }
+
+  void boundsOfAFile() {
+    QByteArray big(kMaxStationFileBytes + 1, '\n');
+    QVERIFY(!readCall3(big).failure.isEmpty());
+    QVERIFY(!readStationsCsv("call,grid\n" + big).failure.isEmpty());
+
+    QByteArray many = "call,grid\n";
+    for (int i = 0; i < kMaxStations + 3; ++i) many += "K" + QByteArray::number(i) + "AA,JO22\n";
+    const StationImport got = readStationsCsv(many);
+    QCOMPARE(got.stations.size(), kMaxStations);
+    QCOMPARE(got.problems.size(), 3);
+
+    StationList list;
+    for (const Station& s : got.stations) QVERIFY(list.put(s));
+    QVERIFY(!list.put({"ZZ9ZZ", "JO22", {}, {}, {}}));
+    QVERIFY(list.put({"K1AA", "FN20", {}, {}, {}}));  // a call already there is replaced
+    QCOMPARE(list.gridForCall(QStringLiteral("k1aa")), QStringLiteral("FN20"));
+    QCOMPARE(list.gridForCall(QStringLiteral("NOPE1")), QString());
+  }
+
+  // An import keeps what the operator typed that the file does not carry.
+  void mergeKeepsTheOperatorsFields() {
+    StationList list;
+    list.put({"K1JT", "FN20QI", 10.0, "144", "sked Sat"});
+    QVERIFY(list.merge({"K1JT", "FN20QJ", std::nullopt, "", ""}));
+    QCOMPARE(list.stations()[0], Station({"K1JT", "FN20QJ", 10.0, "144", "sked Sat"}));
+  }
+
+  // The disk fills while the list is written: the old list keeps its bytes
+  // and no temporary file stays behind.
+  void failedSaveLeavesTheOldList() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stations.csv"));
+    StationList before;
+    before.put({"K1JT", "FN20QI", {}, {}, {}});
+    QString error;
+    QVERIFY(saveStationList(path, before, &error));
+    const QByteArray old = readAll(path);
+
+    StationList after = before;
+    for (int i = 0; i < 50; ++i) after.put({QStringLiteral("W%1AA").arg(i), "EM13", {}, {}, QStringLiteral("note %1").arg(i)});
+    rlimit oldLimit{};
+    ::getrlimit(RLIMIT_FSIZE, &oldLimit);
+    rlimit limit = oldLimit;
+    limit.rlim_cur = 64;
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool saved = saveStationList(path, after, &error);
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    ::signal(SIGXFSZ, oldHandler);
+    QVERIFY(!saved);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"stations.csv"}));
+
+    StationList loaded;
+    QStringList problems;
+    QVERIFY(loadStationList(path, &loaded, &problems, &error));
+    QCOMPARE(loaded.stations(), before.stations());
+    QVERIFY(loadStationList(dir.filePath(QStringLiteral("none.csv")), &loaded, &problems, &error));
+    QVERIFY(loaded.isEmpty());
+  }
+
+  void geometry() {
+    const auto jo22 = locatorCentre(QStringLiteral("jo22"));
+    QVERIFY(jo22);
+    QCOMPARE(jo22->latDeg, 52.5);
+    QCOMPARE(jo22->lonDeg, 5.0);
+    const auto sub = locatorCentre(QStringLiteral("JO22DI"));
+    QVERIFY(std::abs(sub->latDeg - (52.0 + 8.5 / 24.0)) < 1e-12 && std::abs(sub->lonDeg - (4.0 + 3.5 / 12.0)) < 1e-12);
+    QVERIFY(!locatorCentre(QStringLiteral("JO2")));
+    QVERIFY(std::abs(distanceKm({0, 0}, {0, 90}) - 6371.0 * M_PI / 2) < 1e-6);
+    QVERIFY(std::abs(distanceKm({-45, 170}, {45, -10}) - 6371.0 * M_PI) < 1e-6);
+
+    // The Moon at the zenith over (0, 0): a DX station a quarter of the way
+    // round sees it just below its horizon, by the parallax.
+    const double a = 6378.137, d = 384400.0;
+    const TrackingSource::MoonSighting zenith{QDateTime(), 0.0, 90.0, d};
+    const double expected = std::asin(-a / std::hypot(a + d, a)) * 180.0 / M_PI;
+    QVERIFY(std::abs(dxMoonElevationDeg({0, 0}, 0, zenith, {0, 90}) - expected) < 1e-6);
+    // The station itself sees what it saw.
+    const TrackingSource::MoonSighting low{QDateTime(), 123.4, 7.5, 402000.0};
+    QVERIFY(std::abs(dxMoonElevationDeg({52.35, 4.29}, 10, low, {52.35, 4.29}) - 7.5) < 0.01);
+  }
+
+  void windowsRequestAndReply() {
+    WindowsRequest request;
+    request.locator = QStringLiteral("JO22DI");
+    request.height = QStringLiteral("10,5");
+    request.utc = QDateTime(QDate(2026, 12, 18), QTime(21, 5, 7), Qt::UTC);
+    request.hours = 36;
+    request.bandText = QStringLiteral("1296");
+    request.minElDeg = 5;
+    request.stations = {{"K1JT", "FN20QI", std::nullopt}, {"ZL3RC", "RE66GQ", 12.5}};
+    const QJsonObject body = QJsonDocument::fromJson(windowsRequestBody(request)).object();
+    QCOMPARE(body.value("grid").toString(), QStringLiteral("JO22DI"));
+    QCOMPARE(body.value("alt").toDouble(), 10.5);
+    QCOMPARE(body.value("utc").toString(), QStringLiteral("2026-12-18 21:05:07"));
+    QCOMPARE(body.value("hours").toInt(), 36);
+    QCOMPARE(body.value("mhz").toDouble(), 1296.0);
+    QCOMPARE(body.value("min_el").toDouble(), 5.0);
+    const QJsonArray stations = body.value("stations").toArray();
+    QCOMPARE(stations.size(), 2);
+    QVERIFY(!stations[0].toObject().contains("min_el"));
+    QCOMPARE(stations[1].toObject().value("min_el").toDouble(), 12.5);
+
+    const QByteArray good = R"({"from_utc":"2026-12-18 21:05:07","to_utc":"2026-12-19T21:05:07Z","stations":[
+      {"call":"K1JT","grid":"FN20QI","up_now":true,"windows":[
+        {"start_utc":"2026-12-18 21:05:07","end_utc":"2026-12-19 02:10:00","minutes":304,"mid_utc":"2026-12-18 23:37:33",
+         "peak_el_deg":31.2,"dx_doppler_hz":-1234.5,"dx_doppler_uncertainty_hz":41.0,"dpol_deg":-12,"dgrd_db":-0.4,
+         "sun_moon_deg":120.5,"grade":"excellent"}]},
+      {"call":"ZL3RC","grid":"RE66GQ","up_now":false,"windows":[
+        {"start_utc":"2026-12-19T08:00:00Z","end_utc":"2026-12-19T09:00:00Z","minutes":60,"mid_utc":"2026-12-19T08:30:00Z",
+         "peak_el_deg":4.5,"dx_doppler_hz":300,"dx_doppler_uncertainty_hz":null,"dpol_deg":40,"dgrd_db":null,
+         "sun_moon_deg":20,"grade":null}]}]})";
+    const auto reply = parseWindowsReply(good);
+    QVERIFY(reply);
+    QCOMPARE(reply->to, QDateTime(QDate(2026, 12, 19), QTime(21, 5, 7), Qt::UTC));
+    QCOMPARE(reply->stations.size(), 2);
+    const CommonWindow& w = reply->stations[0].windows[0];
+    QVERIFY(reply->stations[0].upNow);
+    QCOMPARE(w.minutes, 304);
+    QCOMPARE(w.dxDopplerUncertaintyHz.value_or(-1), 41.0);
+    QCOMPARE(w.grade, QStringLiteral("excellent"));
+    const CommonWindow& z = reply->stations[1].windows[0];
+    QVERIFY(!z.dxDopplerUncertaintyHz && !z.dgrdDb && z.grade.isEmpty());
+    QCOMPARE(z.start, QDateTime(QDate(2026, 12, 19), QTime(8, 0), Qt::UTC));
+
+    for (const QByteArray& bad : {QByteArray("not json"), QByteArray(R"({"stations":[]})"),
+                                  QByteArray(good).replace("\"minutes\":304", "\"minutes\":\"304\""),
+                                  QByteArray(good).replace("2026-12-19 02:10:00", "2026-12-18 20:00:00"),
+                                  QByteArray(good).replace("\"grade\":\"excellent\"", "\"grade\":3"),
+                                  QByteArray(good).replace("2026-12-19T08:00:00Z", "soon")})
+      QVERIFY2(!parseWindowsReply(bad), bad.left(60).constData());
+  }
+
+  void emeDopplerSpread() {
+    EmeRequest request{"JO22DI", "2026-12-18 21:05:07", "10", "10368", "FN20", "", "", true};
+    QVERIFY(emeRequestPath(request).endsWith(QStringLiteral("&dx=FN20&uncertainty=1")));
+    request.uncertainty = false;
+    QVERIFY(!emeRequestPath(request).contains(QStringLiteral("uncertainty")));
+    const QByteArray body = R"({"mhz":10368,"home":{"doppler_hz":100,"doppler_rate_hz_min":1,"echo_delay_s":2.5,
+      "spread_hz":10,"pol_angle_deg":3,"sun_az_deg":1,"sun_el_deg":2,"sun_moon_deg":90,"dec_deg":5,
+      "doppler_uncertainty_hz":2.5},
+      "dx":{"az_deg":1,"el_deg":2,"doppler_hz":-300,"doppler_rate_hz_min":1,"spread_hz":1,"dpol_deg":1,
+      "dpol_loss_db":0.1,"doppler_uncertainty_hz":187.0}})";
+    const auto f = parseEmeReply(body);
+    QVERIFY(f && f->dx);
+    QCOMPARE(f->dopplerUncertaintyHz.value_or(-1), 2.5);
+    QCOMPARE(f->dx->dopplerUncertaintyHz.value_or(-1), 187.0);
+    const auto plain = parseEmeReply(QByteArray(body).replace("\"doppler_uncertainty_hz\"", "\"other\""));
+    QVERIFY(plain && !plain->dopplerUncertaintyHz && !plain->dx->dopplerUncertaintyHz);
+  }
+};
+
+QTEST_GUILESS_MAIN(StationListTest)
+#include "station_list_test.moc"

@@ -1,0 +1,535 @@
+// The stations window on the offscreen platform against a stub passd on
+// 127.0.0.1 that answers /windows from the request it gets: the filters
+// (the call's wildcard, workable now, within hours, band), numeric sorting,
+// the timeline, a station made the DX one in a real tracking window, a
+// failing passd, the background refresh, import and export.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "client/loopback_http.h"
+#include "client/position_reply.h"
+#include "client/windows_reply.h"
+#include "stations/station_edit_dialog.h"
+#include "stations/station_geometry.h"
+#include "shared/seams.h"
+#include "stations/station_timeline.h"
+#include "stations/stations_window.h"
+#include "support/fake_http_server.h"
+#include "support/qt_test_helpers.h"
+#include "tracking/eme_panel.h"
+#include "tracking/tracking_window.h"
+#include "visibility/visibility_window.h"
+
+namespace {
+
+const QByteArray kList =
+    "call,grid,min_el_deg,bands,notes\r\n"
+    "ZS6ZC,KG44DC,,144 1296,\r\n"
+    "K1JT,FN20QI,,144 432,\r\n"
+    "DL7ZC,JO62QM,,1296,\"dish, 3 m\"\r\n"
+    "VK7MO,QE37PC,,10368,\r\n"
+    "OH2AXH,KP20LE,,144,\r\n"
+    "W5UN,EM13QC,,,\r\n";
+
+// Each station's windows, in hours from the request's instant, and grade.
+struct Span {
+  double from, to;
+  const char* grade;
+};
+const QHash<QString, QList<Span>> kSpans = {
+    {"ZS6ZC", {{0, 3, "good"}}},
+    {"K1JT", {{2, 6, "excellent"}}},
+    {"DL7ZC", {{0, 1, "poor"}, {20, 24, "very good"}}},
+    {"VK7MO", {{10, 12, "very good"}}},
+    {"OH2AXH", {}},
+    {"W5UN", {{5, 9, "Sun"}}},
+};
+
+QString utcText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+// The reply passd would give, from the body the window sent.
+QByteArray windowsReplyFor(const QByteArray& body) {
+  const QJsonObject request = QJsonDocument::fromJson(body).object();
+  QDateTime from = QDateTime::fromString(request.value("utc").toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  from.setTimeSpec(Qt::UTC);
+  const int hours = request.value("hours").toInt();
+  QJsonArray stations;
+  for (const QJsonValue& v : request.value("stations").toArray()) {
+    const QString call = v.toObject().value("call").toString();
+    QJsonArray windows;
+    bool upNow = false;
+    for (const Span& s : kSpans.value(call)) {
+      if (s.from >= hours) continue;
+      const QDateTime start = from.addSecs(qint64(s.from * 3600)), end = from.addSecs(qint64(std::min<double>(s.to, hours) * 3600));
+      upNow = upNow || s.from == 0;
+      windows.append(QJsonObject{{"start_utc", utcText(start)},
+                                 {"end_utc", utcText(end)},
+                                 {"minutes", int(start.secsTo(end) / 60)},
+                                 {"mid_utc", utcText(start.addSecs(start.secsTo(end) / 2))},
+                                 {"peak_el_deg", 20.0 + s.to},
+                                 {"dx_doppler_hz", -100.0 * s.to},
+                                 {"dx_doppler_uncertainty_hz", 12.0},
+                                 {"dpol_deg", 15.0},
+                                 {"dgrd_db", -0.5},
+                                 {"sun_moon_deg", 80.0},
+                                 {"grade", QString::fromLatin1(s.grade)}});
+    }
+    stations.append(QJsonObject{{"call", call}, {"grid", v.toObject().value("grid")}, {"up_now", upNow}, {"windows", windows}});
+  }
+  return QJsonDocument(QJsonObject{{"from_utc", utcText(from)},
+                                   {"to_utc", utcText(from.addSecs(hours * 3600))},
+                                   {"stations", stations}})
+      .toJson(QJsonDocument::Compact);
+}
+
+// The tracking window's stand-in with the Moon as trackd gave it.
+class SightingTracking : public FakeTracking {
+ public:
+  std::optional<MoonSighting> sighting;
+  std::optional<MoonSighting> moonNow() const override { return sighting; }
+};
+
+// trackd's /moon for a station at an instant.
+std::optional<PositionReply> askMoon(const QString& base, const QString& grid, const QString& utc) {
+  LoopbackHttpClient http;
+  std::optional<PositionReply> got;
+  QEventLoop loop;
+  http.get(base + positionRequestPath(grid, utc, QStringLiteral("0")), 64 * 1024, 10000,
+           [&](const LoopbackHttpClient::Reply& r) {
+             PositionReply p;
+             if (r.status == 200 && parsePositionReply(r.body, &p)) got = p;
+             loop.quit();
+           });
+  loop.exec();
+  return got;
+}
+
+QStringList shownCalls(const StationsWindow& w) {
+  QStringList out;
+  const QSortFilterProxyModel* m = w.shownModel();
+  for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, StationsWindow::Call).data().toString();
+  return out;
+}
+
+// Every shown cell, a row a line: what "keeps the last table" compares.
+QStringList tableText(const StationsWindow& w) {
+  QStringList out;
+  const QSortFilterProxyModel* m = w.shownModel();
+  for (int r = 0; r < m->rowCount(); ++r) {
+    QStringList row;
+    for (int c = 0; c < m->columnCount(); ++c) row << m->index(r, c).data().toString();
+    out << row.join(u'|');
+  }
+  return out;
+}
+
+}  // namespace
+
+class StationsWindowTest : public QObject {
+  Q_OBJECT
+
+  Seams seams_;
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<FakeHttpServer> passd_;
+  std::unique_ptr<MessageLog> messages_;
+  FakeTracking source_;
+  QDateTime now_;
+
+  std::unique_ptr<StationsWindow> open(TrackingSource* source = nullptr) {
+    auto w = std::make_unique<StationsWindow>(source ? source : &source_);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get())) qWarning("window not exposed");
+    return w;
+  }
+  static bool waitRefreshed(StationsWindow& w) {
+    QSignalSpy spy(&w, &StationsWindow::refreshed);
+    return spy.wait(10000);
+  }
+  void writeList(const QByteArray& bytes) {
+    QFile f(dir_->filePath(QStringLiteral("stations.csv")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+
+ private slots:
+  void init() {
+    seams_ = Seams();
+    dir_ = std::make_unique<QTemporaryDir>();
+    seams_.programFolderOverride = dir_->path();
+    passd_ = std::make_unique<FakeHttpServer>();
+    passd_->setBehaviour([](const FakeHttpServer::Request& r) {
+      if (r.method != QLatin1String("POST") || r.path != QLatin1String("/windows"))
+        return FakeHttpServer::Action::reply(405, R"({"error":"POST only"})");
+      return FakeHttpServer::Action::reply(200, windowsReplyFor(r.body));
+    });
+    seams_.passdBase = passd_->base();
+    now_ = QDateTime(QDate(2026, 12, 18), QTime(21, 0, 0), Qt::UTC);
+    seams_.clock = [this] { return now_; };
+    messages_ = std::make_unique<MessageLog>(seams_);
+    source_ = FakeTracking();
+    source_.env = &seams_;
+    source_.grid = QStringLiteral("JO22DI");
+    source_.band = QStringLiteral("1296");
+    writeList(kList);
+  }
+  void cleanup() {
+    messages_.reset();
+    passd_.reset();
+    dir_.reset();
+  }
+
+  void asksWithTheStationAndShowsTheNextWindow() {
+    auto w = open();
+    QVERIFY(waitRefreshed(*w));
+    const FakeHttpServer::Request sent = passd_->requests().value(0);
+    const QJsonObject body = QJsonDocument::fromJson(sent.body).object();
+    QCOMPARE(body.value("grid").toString(), QStringLiteral("JO22DI"));
+    QCOMPARE(body.value("mhz").toDouble(), 1296.0);
+    QCOMPARE(body.value("utc").toString(), QStringLiteral("2026-12-18 21:00:00"));
+    QCOMPARE(body.value("hours").toInt(), 24);
+    QCOMPARE(body.value("stations").toArray().size(), 6);
+
+    const QSortFilterProxyModel* m = w->shownModel();
+    const auto rowOf = [&](const QString& call) { return shownCalls(*w).indexOf(call); };
+    const int k1jt = rowOf(QStringLiteral("K1JT"));
+    QCOMPARE(m->index(k1jt, StationsWindow::CommonNow).data().toString(), QStringLiteral("no"));
+    QCOMPARE(m->index(k1jt, StationsWindow::Start).data().toString(), QStringLiteral("18/12 23:00"));
+    QCOMPARE(m->index(k1jt, StationsWindow::Length).data().toString(), QStringLiteral("4:00"));
+    QCOMPARE(m->index(k1jt, StationsWindow::Grade).data().toString(), QStringLiteral("excelente"));
+    QCOMPARE(m->index(k1jt, StationsWindow::Doppler).data().toString(), QStringLiteral("-600 ±12"));
+    const int dl = rowOf(QStringLiteral("DL7ZC"));
+    QCOMPARE(m->index(dl, StationsWindow::CommonNow).data().toString(), QStringLiteral("sí"));
+    QCOMPARE(m->index(dl, StationsWindow::Notes).data().toString(), QStringLiteral("dish, 3 m"));
+    QCOMPARE(m->index(rowOf(QStringLiteral("OH2AXH")), StationsWindow::Start).data().toString(), QStringLiteral("sin ventana"));
+    QVERIFY(!w->statusText().contains(u'\n'));
+
+    // The timeline: hovering K1JT's bar gives its window's figures.
+    auto* timeline = part<StationTimeline>(w.get(), "timeline");
+    const int y = StationTimeline::kAxisHeight + k1jt * StationTimeline::kRowHeight + StationTimeline::kRowHeight / 2;
+    QStringList tips;
+    for (int x = 0; x < timeline->width(); x += 4)
+      if (const QString tip = timeline->toolTipAt(QPoint(x, y)); !tip.isEmpty() && !tips.contains(tip)) tips << tip;
+    QCOMPARE(tips.size(), 1);
+    QVERIFY2(tips[0].startsWith(QStringLiteral("K1JT\n18/12 23:00 – 03:00 UTC (240 min)")), qPrintable(tips[0]));
+    QVERIFY2(tips[0].contains(QStringLiteral("excelente")) && tips[0].contains(QStringLiteral("-600 ±12")), qPrintable(tips[0]));
+
+    // An hour on, DL7ZC's first window is over: its next one is shown (from
+    // the reply at hand while passd has not answered again).
+    passd_->setAction(FakeHttpServer::Action::hang());
+    now_ = now_.addSecs(3600 + 60);
+    QTRY_COMPARE_WITH_TIMEOUT(m->index(rowOf(QStringLiteral("DL7ZC")), StationsWindow::Start).data().toString(),
+                              QStringLiteral("19/12 17:00"), 10000);
+  }
+
+  void filters_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("nowOnly");
+    QTest::addColumn<int>("withinHours");
+    QTest::addColumn<QString>("band");
+    QTest::addColumn<QStringList>("shown");  // sorted by call
+    QTest::newRow("all") << "" << false << 0 << "" << QStringList{"DL7ZC", "K1JT", "OH2AXH", "VK7MO", "W5UN", "ZS6ZC"};
+    QTest::newRow("*ZC*") << "*ZC*" << false << 0 << "" << QStringList{"DL7ZC", "ZS6ZC"};
+    QTest::newRow("ZC as text") << "zc" << false << 0 << "" << QStringList{"DL7ZC", "ZS6ZC"};
+    QTest::newRow("K* anchored") << "K*" << false << 0 << "" << QStringList{"K1JT"};
+    QTest::newRow("one character") << "W?UN" << false << 0 << "" << QStringList{"W5UN"};
+    QTest::newRow("? is one only") << "W?N" << false << 0 << "" << QStringList{};
+    QTest::newRow("workable now") << "" << true << 0 << "" << QStringList{"DL7ZC", "ZS6ZC"};
+    QTest::newRow("within 3 h") << "" << false << 3 << "" << QStringList{"DL7ZC", "K1JT", "ZS6ZC"};
+    QTest::newRow("within 6 h") << "" << false << 6 << "" << QStringList{"DL7ZC", "K1JT", "W5UN", "ZS6ZC"};
+    QTest::newRow("band 1296") << "" << false << 0 << "1296" << QStringList{"DL7ZC", "ZS6ZC"};
+    QTest::newRow("band 10368") << "" << false << 0 << "10368" << QStringList{"VK7MO"};
+    QTest::newRow("band 144 within 3 h") << "" << false << 3 << "144" << QStringList{"K1JT", "ZS6ZC"};
+  }
+  void filters() {
+    QFETCH(QString, pattern);
+    QFETCH(bool, nowOnly);
+    QFETCH(int, withinHours);
+    QFETCH(QString, band);
+    QFETCH(QStringList, shown);
+    auto w = open();
+    QVERIFY(waitRefreshed(*w));
+    QTest::keyClicks(part<QLineEdit>(w.get(), "callFilterEdit"), pattern);
+    part<QCheckBox>(w.get(), "workableNowCheck")->setChecked(nowOnly);
+    part<QSpinBox>(w.get(), "withinHoursSpin")->setValue(withinHours);
+    auto* bands = part<QComboBox>(w.get(), "bandFilterCombo");
+    bands->setCurrentIndex(band.isEmpty() ? 0 : bands->findText(band));
+    QCOMPARE(shownCalls(*w), shown);
+    // The timeline has a row for each shown station, in the table's order.
+    QStringList rows;
+    for (const auto& row : part<StationTimeline>(w.get(), "timeline")->rows()) rows << row.call;
+    QCOMPARE(rows, shown);
+  }
+
+  void sortsNumbersAsNumbers() {
+    auto w = open();
+    QVERIFY(waitRefreshed(*w));
+    auto* table = part<QTableView>(w.get(), "stationsTable");
+    table->sortByColumn(StationsWindow::Distance, Qt::AscendingOrder);
+    // By the kilometres: 560 before 1500 before 5500 ... (as text "1500" would come first).
+    QCOMPARE(shownCalls(*w), QStringList({"DL7ZC", "OH2AXH", "K1JT", "W5UN", "ZS6ZC", "VK7MO"}));
+    double last = -1;
+    for (int r = 0; r < w->shownModel()->rowCount(); ++r) {
+      const double km = w->shownModel()->index(r, StationsWindow::Distance).data().toString().toDouble();
+      QVERIFY(km > last);
+      last = km;
+    }
+    table->sortByColumn(StationsWindow::Start, Qt::AscendingOrder);
+    const QStringList byStart = shownCalls(*w);
+    QCOMPARE(byStart.indexOf("K1JT") < byStart.indexOf("W5UN"), true);
+    QCOMPARE(byStart.indexOf("W5UN") < byStart.indexOf("VK7MO"), true);
+    QCOMPARE(byStart.last(), QStringLiteral("OH2AXH"));  // no window: last
+    table->sortByColumn(StationsWindow::PeakEl, Qt::DescendingOrder);
+    QCOMPARE(shownCalls(*w).first(), QStringLiteral("VK7MO"));
+  }
+
+  // A double-click makes the station the DX one: the tracking window's DX
+  // locator (so the EME figures and the radio's DX modes) and the
+  // visibility window's.
+  void doubleClickSetsTheDxStation() {
+    TrackingWindow tracking(&seams_);
+    part<QLineEdit>(&tracking, "myLocatorEdit")->setText(QStringLiteral("JO22DI"));
+    StationsWindow* w = StationsWindow::showFor(&tracking, &tracking);
+    QCOMPARE(StationsWindow::showFor(&tracking, &tracking), w);  // one window, raised again
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(waitRefreshed(*w));
+    auto* table = part<QTableView>(w, "stationsTable");
+    const int row = shownCalls(*w).indexOf(QStringLiteral("VK7MO"));
+    const QRect cell = table->visualRect(w->shownModel()->index(row, StationsWindow::Grid));
+    // An item view takes a double-click on the item its press went to.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(tracking.findChild<EmePanel*>()->dxLocator(), QStringLiteral("QE37PC"));
+    QCOMPARE(tracking.session()->inputs().dxLocator, QStringLiteral("QE37PC"));
+    QCOMPARE(tracking.chosenDxLocator(), QStringLiteral("QE37PC"));
+    QVERIFY2(w->statusText().contains(QStringLiteral("VK7MO")), qPrintable(w->statusText()));
+
+    VisibilityWindow visibility(&tracking, &tracking.stopRequests());
+    visibility.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&visibility));
+    QCOMPARE(part<QLineEdit>(&visibility, "dxLocatorEdit")->text(), QStringLiteral("QE37PC"));
+    visibility.close();
+
+    // The button does the same for the current row.
+    table->setCurrentIndex(w->shownModel()->index(shownCalls(*w).indexOf(QStringLiteral("K1JT")), 0));
+    part<QPushButton>(w, "useDxButton")->click();
+    QCOMPARE(tracking.findChild<EmePanel*>()->dxLocator(), QStringLiteral("FN20QI"));
+  }
+
+  void failingPassdKeepsTheLastTable_data() {
+    QTest::addColumn<int>("failure");  // 0 refused, 1 unreadable, 2 no service
+    QTest::addColumn<QString>("said");
+    QTest::newRow("refused") << 0 << "stations[3]";
+    QTest::newRow("unreadable") << 1 << "ilegible";
+    QTest::newRow("no service") << 2 << "no responde";
+  }
+  void failingPassdKeepsTheLastTable() {
+    QFETCH(int, failure);
+    QFETCH(QString, said);
+    auto w = open();
+    QVERIFY(waitRefreshed(*w));
+    const QStringList before = tableText(*w);
+    if (failure == 0) passd_->reply(400, R"({"error":"stations[3] (VK7MO): bad grid"})");
+    if (failure == 1) passd_->reply(200, "{\"from_utc\": 3}");
+    if (failure == 2) seams_.passdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+    QSignalSpy failed(w.get(), &StationsWindow::refreshFailed);
+    source_.band = QStringLiteral("432");  // a change asks at once
+    QVERIFY(failed.wait(10000));
+    QVERIFY2(w->statusText().contains(said), qPrintable(w->statusText()));
+    QVERIFY(!w->statusText().contains(u'\n'));
+    QCOMPARE(part<QLabel>(w.get(), "statusLabel")->text(), w->statusText());
+    QCOMPARE(tableText(*w), before);
+    QVERIFY(w->lastReply());
+  }
+
+  // A station locator that is not one: nothing is asked, and the windows of
+  // the station before are not left standing as if they were this one's.
+  void refusedOwnLocator() {
+    auto w = open();
+    QVERIFY(waitRefreshed(*w));
+    source_.grid = QStringLiteral("JO2");
+    QTRY_VERIFY_WITH_TIMEOUT(!w->lastReply(), 10000);
+    QVERIFY2(w->statusText().contains(QStringLiteral("JO2")), qPrintable(w->statusText()));
+    QCOMPARE(passd_->requestCount(), 1);
+    const QSortFilterProxyModel* m = w->shownModel();
+    QCOMPARE(m->index(0, StationsWindow::Start).data().toString(), QStringLiteral("—"));
+    source_.grid = QStringLiteral("JO22DI");
+    QVERIFY(waitRefreshed(*w));
+  }
+
+  // The request is out and unanswered: the window goes on answering the
+  // operator, and a change meanwhile is asked for once the answer is in.
+  void refreshRunsInTheBackground() {
+    passd_->setAction(FakeHttpServer::Action::hang());
+    auto w = open();
+    QVERIFY(passd_->waitForRequests(1));
+    QVERIFY(w->requestUnderWay());
+    QTest::keyClicks(part<QLineEdit>(w.get(), "callFilterEdit"), QStringLiteral("K1"));
+    QCOMPARE(shownCalls(*w), QStringList({"K1JT"}));
+    bool ran = false;
+    QTimer::singleShot(20, w.get(), [&] { ran = true; });
+    QTRY_VERIFY(ran);
+    QVERIFY(w->requestUnderWay());
+  }
+
+  void refreshesOnChangesAndOnceAMinute() {
+    auto w = open();
+    QVERIFY(waitRefreshed(*w));
+    QCOMPARE(passd_->requestCount(), 1);
+    now_ = now_.addSecs(30);
+    QTest::qWait(1500);  // a tick or more: nothing new to ask yet
+    QCOMPARE(passd_->requestCount(), 1);
+    now_ = now_.addSecs(31);
+    QVERIFY(passd_->waitForRequests(2));
+    QCOMPARE(QJsonDocument::fromJson(passd_->requests().value(1).body).object().value("utc").toString(),
+             QStringLiteral("2026-12-18 21:01:01"));
+    source_.band = QStringLiteral("432");
+    QVERIFY(passd_->waitForRequests(3));
+    QCOMPARE(QJsonDocument::fromJson(passd_->requests().value(2).body).object().value("mhz").toDouble(), 432.0);
+    part<QSpinBox>(w.get(), "periodHoursSpin")->setValue(48);
+    QVERIFY(passd_->waitForRequests(4));
+    QCOMPARE(QJsonDocument::fromJson(passd_->requests().value(3).body).object().value("hours").toInt(), 48);
+  }
+
+  void importAddsAndSaves() {
+    auto w = open();
+    QVERIFY(waitRefreshed(*w));
+    const QString call3 = dir_->filePath(QStringLiteral("CALL3.TXT"));
+    QFile f(call3);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("// test\nK1JT,FN20QJ,EME\nPA3CSG,JO21,EME\nBAD,JO2,EME\nG3LTF,IO91,,\nZZZZ\n");
+    f.close();
+    QVERIFY(w->importFile(call3));
+    QCOMPARE(messages_->entries.size(), 1);
+    const QString text = messages_->entries[0].text;
+    QVERIFY2(text.contains(QStringLiteral("2 estaciones leídas: 1 nuevas, 1 actualizadas")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("línea 4: ")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("1 líneas sin EME")), qPrintable(text));
+    QCOMPARE(w->stationList().gridForCall(QStringLiteral("K1JT")), QStringLiteral("FN20QJ"));
+    QVERIFY(passd_->waitForRequests(2));  // the changed list is asked for
+    // Kept in the settings folder, whole.
+    const QByteArray saved = fileBytes(dir_->filePath(QStringLiteral("stations.csv")));
+    QVERIFY(saved.contains("\r\nK1JT,FN20QJ,,144 432,\r\n"));
+    QVERIFY(saved.contains("\r\nPA3CSG,JO21,,,\r\n"));
+  }
+
+  // A station typed in: refused with the reason until every field is good;
+  // added, edited and removed, the file in the settings folder follows.
+  void addEditRemove() {
+    StationEditDialog dialog(std::nullopt);
+    part<QLineEdit>(&dialog, "callEdit")->setText(QStringLiteral("pa3csg"));
+    part<QLineEdit>(&dialog, "gridEdit")->setText(QStringLiteral("JO21"));
+    part<QLineEdit>(&dialog, "minElEdit")->setText(QStringLiteral("95"));
+    dialog.tryAccept();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(part<QLabel>(&dialog, "problemLabel")->text().contains(QStringLiteral("95")));
+    part<QLineEdit>(&dialog, "minElEdit")->setText(QStringLiteral("7,5"));
+    dialog.tryAccept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.station(), Station({"PA3CSG", "JO21", 7.5, "", ""}));
+
+    auto w = open();
+    QVERIFY(waitRefreshed(*w));
+    const QString path = dir_->filePath(QStringLiteral("stations.csv"));
+    QVERIFY(w->putStation(dialog.station()));
+    QVERIFY(fileBytes(path).endsWith("\r\nPA3CSG,JO21,7.5,,\r\n"));
+    QVERIFY(passd_->waitForRequests(2));  // the changed list is asked for at once
+    QCOMPARE(QJsonDocument::fromJson(passd_->requests().value(1).body).object().value("stations").toArray().size(), 7);
+    QVERIFY(w->putStation({"K1JT", "FN20QJ", std::nullopt, "144", "edited"}));
+    QVERIFY(fileBytes(path).contains("\r\nK1JT,FN20QJ,,144,edited\r\n"));
+    QVERIFY(w->removeStation(QStringLiteral("DL7ZC")));
+    QVERIFY(!fileBytes(path).contains("DL7ZC"));
+    QVERIFY(!shownCalls(*w).contains(QStringLiteral("DL7ZC")));
+    QCOMPARE(shownCalls(*w).size(), 6);
+  }
+
+  void exportsTheShownWindows() {
+    auto w = open();
+    QVERIFY(waitRefreshed(*w));
+    QTest::keyClicks(part<QLineEdit>(w.get(), "callFilterEdit"), QStringLiteral("*ZC"));
+    QTemporaryDir out;
+    seams_.chooseFolder = [&](QWidget*, const QString&, const QString&) { return out.path(); };
+    const QString path = w->exportWindows();
+    QVERIFY(!path.isEmpty());
+    const QList<QByteArray> lines = fileBytes(path).split('\n');
+    QCOMPARE(lines.value(0), QByteArray("call,grid,start_utc,end_utc,minutes,grade,peak_el_deg,dx_doppler_hz,"
+                                        "dx_doppler_uncertainty_hz,dpol_deg,dgrd_db,sun_moon_deg\r"));
+    QCOMPARE(lines.size(), 5);  // DL7ZC's two windows, ZS6ZC's one, the last line end
+    QVERIFY(lines.contains("DL7ZC,JO62QM,2026-12-19T17:00:00Z,2026-12-19T21:00:00Z,240,very good,44.0,-2400,12,15.0,-0.50,80.0\r"));
+  }
+
+  // The real services: the Moon at a DX station worked out here from the
+  // station's own sighting agrees with trackd's; passd's windows for a list
+  // of stations all round the world fill the table and the timeline.
+  void withTheRealServices() {
+    const QString program = QStringLiteral(ORVANE_PROGRAM_DIR);
+    if (!QFile::exists(program + "/de405.bsp")) QSKIP("no de405.bsp in the program folder");
+    QTemporaryDir work;
+    QVERIFY(QFile::link(program + "/de405.bsp", work.path() + "/de405.bsp"));
+    QFile::link(program + "/haslam408_radec.fits", work.path() + "/haslam408_radec.fits");
+    ServiceProcess trackd("trackd", work.path().toStdString());
+    ServiceProcess passd("passd", work.path().toStdString());
+    QString why = startStaged(trackd, 0);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    why = startStaged(passd, 0);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    seams_.passdBase = baseOf(passd);
+
+    const QString utc = QStringLiteral("2026-12-18 21:00:00");
+    const auto home = askMoon(baseOf(trackd), QStringLiteral("JO22DI"), utc);
+    QVERIFY(home);
+    SightingTracking source;
+    source.env = &seams_;
+    source.grid = QStringLiteral("JO22DI");
+    source.alt = QStringLiteral("0");
+    source.band = QStringLiteral("144");  // where the sky behind the Moon grades the windows most
+    source.sighting = TrackingSource::MoonSighting{now_, home->az, home->el, home->distKm};
+    for (const char* grid : {"FN20QI", "KG44DC", "QE37PC", "JP99LQ", "DC90AA", "BL01XH", "PM95VQ"}) {
+      const auto dx = askMoon(baseOf(trackd), QString::fromLatin1(grid), utc);
+      QVERIFY(dx);
+      const double here = dxMoonElevationDeg(*locatorCentre(QStringLiteral("JO22DI")), 0, *source.sighting,
+                                             *locatorCentre(QString::fromLatin1(grid)));
+      // trackd answers to a tenth (half to even) and light time differs a little.
+      QVERIFY2(std::abs(here - dx->el) < 0.1, qPrintable(QStringLiteral("%1: %2 against %3").arg(grid).arg(here).arg(dx->el)));
+    }
+
+    QFile::remove(dir_->filePath(QStringLiteral("stations.csv")));
+    QVERIFY(QFile::copy(QStringLiteral(ORVANE_STATIONS_FIXTURE), dir_->filePath(QStringLiteral("stations.csv"))));
+    auto w = open(&source);
+    w->resize(1240, 940);
+    QSignalSpy shown(w.get(), &StationsWindow::refreshed);
+    QVERIFY2(shown.wait(30000), qPrintable(w->statusText()));
+    QVERIFY(w->stationList().size() >= 50);
+    QCOMPARE(w->lastReply()->stations.size(), w->stationList().size());
+    int withWindows = 0;
+    for (const StationWindows& s : w->lastReply()->stations) {
+      if (!s.windows.isEmpty()) ++withWindows;
+      for (const CommonWindow& c : s.windows) {
+        QVERIFY(c.start < c.end && c.minutes >= 1);
+        QVERIFY(c.dxDopplerUncertaintyHz);  // every grid of the list is a square or a subsquare
+      }
+    }
+    QVERIFY2(withWindows > w->stationList().size() / 2, qPrintable(QString::number(withWindows)));
+    part<QTableView>(w.get(), "stationsTable")->sortByColumn(StationsWindow::Start, Qt::AscendingOrder);
+    QTest::qWait(200);
+    saveScreenshot(w.get(), QStringLiteral("stations-window"));
+  }
+};
+
+QTEST_MAIN(StationsWindowTest)
+#include "stations_window_test.moc"

@@ -1,0 +1,108 @@
+#include "windows_reply.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "shared/locator_numbers.h"
+
+namespace {
+
+bool readNumber(const QJsonObject& o, const char* key, double* out) {
+  const QJsonValue v = o.value(QLatin1String(key));
+  if (!v.isDouble()) return false;
+  *out = v.toDouble();
+  return true;
+}
+
+// A number that may be null or absent; false only for another type.
+bool readOptional(const QJsonObject& o, const char* key, std::optional<double>* out) {
+  const QJsonValue v = o.value(QLatin1String(key));
+  if (v.isUndefined() || v.isNull()) return true;
+  if (!v.isDouble()) return false;
+  *out = v.toDouble();
+  return true;
+}
+
+bool readInstant(const QJsonObject& o, const char* key, QDateTime* out) {
+  *out = readReplyUtc(o.value(QLatin1String(key)).toString());
+  return out->isValid();
+}
+
+std::optional<CommonWindow> readWindow(const QJsonObject& o) {
+  CommonWindow w;
+  double minutes = 0;
+  if (!readInstant(o, "start_utc", &w.start) || !readInstant(o, "end_utc", &w.end) ||
+      !readInstant(o, "mid_utc", &w.mid) || !readNumber(o, "minutes", &minutes) ||
+      !readNumber(o, "peak_el_deg", &w.peakElDeg) || !readNumber(o, "dx_doppler_hz", &w.dxDopplerHz) ||
+      !readNumber(o, "dpol_deg", &w.dpolDeg) || !readNumber(o, "sun_moon_deg", &w.sunMoonDeg) ||
+      !readOptional(o, "dx_doppler_uncertainty_hz", &w.dxDopplerUncertaintyHz) ||
+      !readOptional(o, "dgrd_db", &w.dgrdDb))
+    return std::nullopt;
+  if (w.end < w.start || minutes < 0 || minutes > kMaxWindowsHours * 60 + 1) return std::nullopt;
+  w.minutes = int(minutes);
+  const QJsonValue grade = o.value(QLatin1String("grade"));
+  if (grade.isString()) w.grade = grade.toString().left(32);
+  else if (!grade.isNull() && !grade.isUndefined()) return std::nullopt;
+  return w;
+}
+
+}  // namespace
+
+QByteArray windowsRequestBody(const WindowsRequest& r) {
+  QJsonArray stations;
+  for (const WindowsRequest::Station& s : r.stations) {
+    QJsonObject o{{QStringLiteral("call"), s.call}, {QStringLiteral("grid"), s.grid}};
+    if (s.minElDeg) o.insert(QStringLiteral("min_el"), *s.minElDeg);
+    stations.append(o);
+  }
+  const QJsonObject body{{QStringLiteral("grid"), r.locator},
+                         {QStringLiteral("alt"), parseDecimal(r.height)},
+                         {QStringLiteral("utc"), r.utc.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                         {QStringLiteral("hours"), r.hours},
+                         {QStringLiteral("mhz"), parseDecimal(r.bandText)},
+                         {QStringLiteral("min_el"), r.minElDeg},
+                         {QStringLiteral("stations"), stations}};
+  return QJsonDocument(body).toJson(QJsonDocument::Compact);
+}
+
+QDateTime readReplyUtc(const QString& text) {
+  QString t = text.trimmed();
+  if (t.endsWith(u'Z')) t.chop(1);
+  t.replace(u'T', u' ');
+  // Read as date and time apart: a local-time reading could fall in a
+  // daylight-saving gap.
+  const QDate date = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+  QTime time = QTime::fromString(t.mid(11), QStringLiteral("HH:mm:ss"));
+  if (!time.isValid()) time = QTime::fromString(t.mid(11), QStringLiteral("HH:mm"));
+  if (t.size() < 16 || t.at(10) != u' ' || !date.isValid() || !time.isValid()) return {};
+  return QDateTime(date, time, Qt::UTC);
+}
+
+std::optional<WindowsReply> parseWindowsReply(const QByteArray& body) {
+  const QJsonDocument doc = QJsonDocument::fromJson(body);
+  if (!doc.isObject()) return std::nullopt;
+  const QJsonObject root = doc.object();
+  WindowsReply reply;
+  if (!readInstant(root, "from_utc", &reply.from) || !readInstant(root, "to_utc", &reply.to)) return std::nullopt;
+  const QJsonValue list = root.value(QLatin1String("stations"));
+  if (!list.isArray()) return std::nullopt;
+  for (const QJsonValue& v : list.toArray()) {
+    if (!v.isObject()) return std::nullopt;
+    const QJsonObject o = v.toObject();
+    StationWindows s;
+    if (!o.value(QLatin1String("call")).isString() || !o.value(QLatin1String("windows")).isArray())
+      return std::nullopt;
+    s.call = o.value(QLatin1String("call")).toString();
+    s.grid = o.value(QLatin1String("grid")).toString();
+    s.upNow = o.value(QLatin1String("up_now")).toBool();
+    for (const QJsonValue& w : o.value(QLatin1String("windows")).toArray()) {
+      if (!w.isObject()) return std::nullopt;
+      const auto window = readWindow(w.toObject());
+      if (!window) return std::nullopt;
+      s.windows << *window;
+    }
+    reply.stations << s;
+  }
+  return reply;
+}

@@ -1,0 +1,110 @@
+// The stations window "Estaciones EME": who on the operator's station list
+// shares the Moon with this station, now and over the coming hours. A table
+// (one row a station: distance, the Moon at the DX now, the next common
+// window with its figures), filters, a timeline of the period, and the list
+// kept in the settings folder. The windows are asked of the pass service in
+// the background, once a minute and whenever the station, the band or the
+// list changes; the window answers the operator all the while, and a failed
+// request is said in one line while the last table stays.
+#pragma once
+#include <QDateTime>
+#include <QDialog>
+#include <QTimer>
+#include <optional>
+
+#include "client/windows_reply.h"
+#include "stations/station_list.h"
+
+class LoopbackHttpClient;
+class QSortFilterProxyModel;
+class QStandardItemModel;
+class StationsFilter;
+class TrackingSource;
+namespace Ui {
+class StationsWindow;
+}
+
+class StationsWindow : public QDialog {
+  Q_OBJECT
+ public:
+  enum Column { Call, Grid, Distance, DxElevation, CommonNow, Start, End, Length, PeakEl, Grade, Doppler, Dpol, Notes,
+                ColumnCount };
+  static constexpr int kRefreshIntervalSecs = 60;
+  // How often the cells that move with the clock (the Moon at the DX now,
+  // "common now", the next window) are worked out again between replies.
+  static constexpr int kTableStepSecs = 10;
+
+  // `source` (the tracking window) must outlive the window. The list is read
+  // from the settings folder at once.
+  explicit StationsWindow(TrackingSource* source, QWidget* parent = nullptr);
+  ~StationsWindow() override;
+
+  // Shows the owner's stations window, making it the first time.
+  static StationsWindow* showFor(TrackingSource* source, QWidget* owner);
+
+  const StationList& stationList() const { return list_; }
+  // Puts the station in the list (a new one, or the one of its call) and
+  // saves the list; false (said to the operator) when it cannot be kept.
+  bool putStation(const Station& station);
+  bool removeStation(const QString& call);
+  // Reads a CALL3 or CSV file into the list and says what was read.
+  bool importFile(const QString& path);
+
+  // Asks for the windows now (after the request under way, when there is one).
+  void refresh();
+  bool requestUnderWay() const;
+  // The newest reply shown, and when it was asked for.
+  const std::optional<WindowsReply>& lastReply() const { return reply_; }
+  QString statusText() const;
+  // Shows a reply as if the pass service had just given it (what a
+  // benchmark of the table uses).
+  void showReply(const WindowsReply& reply);
+
+  // The table as shown (sorted and filtered) and the model beneath it.
+  QSortFilterProxyModel* shownModel() const;
+  // Makes the station of the shown row the DX station.
+  void useShownRow(int row);
+  // Exports the shown stations' windows, or the list, as CSV into a folder
+  // the operator chooses. The path written, or empty.
+  QString exportWindows();
+  QString exportList();
+  // The CSV of the shown stations' windows.
+  QByteArray windowsCsv() const;
+
+ signals:
+  // A reply has been shown in the table, or a request failed (the reason as said).
+  void refreshed();
+  void refreshFailed(const QString& why);
+
+ private:
+  void tick();
+  QString inputsKey() const;
+  void send();
+  void onReply(const QByteArray& sentKey, int status, const QByteArray& body, const QString& error, bool timedOut);
+  void fillTable();
+  void fillTimeline();
+  void setStatus(const QString& text, bool problem);
+  bool saveList();
+  void addStation();
+  void editStation();
+  void removeSelected();
+  void chooseImport();
+  int selectedSourceRow() const;
+  QString writeChosen(const QByteArray& bytes, const QString& fileName);
+
+  TrackingSource* source_;
+  Ui::StationsWindow* ui;
+  QStandardItemModel* model_;
+  StationsFilter* filter_;
+  LoopbackHttpClient* http_;
+  QTimer tick_;
+  StationList list_;
+  bool listUnreadable_ = false;  // stations.csv is there and could not be read
+  quint64 listVersion_ = 0;
+  std::optional<WindowsReply> reply_;
+  QString sentKey_;        // the inputs of the newest request sent
+  QDateTime sentAt_;       // when it was sent
+  QDateTime filledAt_;     // when the table was last worked out
+  bool pending_ = false;   // send again when the request under way ends
+  QString status_;
+};
