@@ -3,7 +3,6 @@
 // work; a daemon gone or silent under an open link is retried by the link
 // itself, and errors (RPRT -n, a peer that is not rotctld) give one clear
 // message and leave the link idle and usable.
-#include <cmath>
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -62,53 +61,36 @@ class HamlibLinkTest : public QObject {
   }
   void cleanup() { seams_ = Seams(); }
 
-  // A target of its own (the Sun-noise check's) goes out at once whatever
-  // the tolerance, holds the rotator against the Moon's steps, and gives it
-  // back on release; a halt stops it where it stands.
-  void targetsOfItsOwnHoldTheRotator() {
+  // A halt (the Sun-noise check's Escape) stops the rotator where it stands
+  // and holds it as pointAt() does: the Moon's steps move nothing until
+  // tracking resumes.
+  void haltStopsAndHoldsTheRotator() {
     RotctldPeer peer;
     QVERIFY(peer.start());
     auto link = makeLink(peer.port());
     connectLink(*link);
-    link->step(10.0, 5.0);
-    QCOMPARE(link->sentFrame(), QStringLiteral("P 10.00 5.00"));
-
-    // A tenth of a degree away, inside the 1 degree tolerance cell: it goes out all the same.
-    QVERIFY(link->pointAt(10.1, 5.1));
-    QCOMPARE(link->sentFrame(), QStringLiteral("P 10.10 5.10"));
-    QVERIFY(link->heldByTarget());
-    link->step(40.0, 20.0);  // the Moon moves nothing now
-    QCOMPARE(link->sentFrame(), QStringLiteral("P 10.10 5.10"));
-    QCOMPARE(link->commanded()->azDeg, 10.1);
-    // An azimuth before north is taken into the limits' turn.
-    QVERIFY(link->pointAt(-1.0, 5.0));
-    QCOMPARE(link->sentFrame(), QStringLiteral("P 359.00 5.00"));
-    // Outside the limits: refused, nothing sent.
-    QVERIFY(!link->pointAt(20.0, -3.0));
-    QVERIFY(!link->pointAt(20.0, 95.0));
-    QVERIFY(!link->pointAt(std::nan(""), 5.0));
-    QCOMPARE(link->sentFrame(), QStringLiteral("P 359.00 5.00"));
-
-    link->release();
-    QVERIFY(!link->heldByTarget());
     link->step(40.0, 20.0);
     QCOMPARE(link->sentFrame(), QStringLiteral("P 40.00 20.00"));
-
-    // A halt: "S" to the rotator, which stands still, and the Moon moves nothing.
-    QTRY_VERIFY_WITH_TIMEOUT(peer.position().first > 5.0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(peer.position().first > 3.0, 10000);  // under way at 6 deg/s
     link->halt();
     QVERIFY(link->heldByTarget());
     QTest::qWait(300);
     const double stoppedAz = peer.position().first;
+    QVERIFY(stoppedAz < 39.0);
     QTest::qWait(500);
     QCOMPARE(peer.position().first, stoppedAz);
     link->step(80.0, 30.0);
     QCOMPARE(link->sentFrame(), QStringLiteral("P 40.00 20.00"));
+    // The read-back is asked for on demand as well as on the tick.
+    QSignalSpy readBack(link.get(), &RotatorLink::readBackChanged);
+    link->refreshReadBack();
+    QTRY_VERIFY_WITH_TIMEOUT(!readBack.isEmpty(), 5000);
+    QCOMPARE(link->readBack()->azDeg, stoppedAz);
 
-    // Not up: nothing to point.
-    link->disconnectLink();
+    link->resumeTracking();
     QVERIFY(!link->heldByTarget());
-    QVERIFY(!link->pointAt(10.0, 5.0));
+    link->step(80.0, 30.0);
+    QCOMPARE(link->sentFrame(), QStringLiteral("P 80.00 30.00"));
   }
 
   // Commands reach the dummy rotator; the read-back follows it there.

@@ -1,13 +1,20 @@
 // The rotator settings dialog: what it shows is what it gives back, and its
 // model list comes from the real `rotctl -l` (or a fallback without it).
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "support/qt_test_helpers.h"
+#include "rotator/pointing_table_editor.h"
 #include "rotator/rotator_settings_dialog.h"
+#include "shared/config_file.h"
 
 namespace {
 
@@ -32,6 +39,14 @@ RotatorSettings unusual() {
   s.daemonModel = 1;
   s.daemonDevice = QStringLiteral("/dev/ttyUSB3");
   s.daemonSpeed = 19200;
+  s.correction.azOffsetDeg = 0.35;
+  s.correction.elOffsetDeg = -0.2;
+  s.correction.table.byAz = {{0, 0.1, 0}, {180, -0.2, 0.15}};
+  s.correction.table.byEl = {{10, 0.3}};
+  s.mask.points = {{0, 3}, {90, 12.5}, {200, 6}};
+  s.maskInVisibility = true;
+  s.flip = true;
+  s.keyholeElDeg = 75;
   return s;
 }
 
@@ -68,6 +83,11 @@ class RotatorSettingsDialogTest : public QObject {
     QCOMPARE(out.daemonModel, in.daemonModel);
     QCOMPARE(out.daemonDevice, in.daemonDevice);
     QCOMPARE(out.daemonSpeed, in.daemonSpeed);
+    QCOMPARE(out.correction, in.correction);
+    QCOMPARE(out.mask, in.mask);
+    QCOMPARE(out.maskInVisibility, in.maskInVisibility);
+    QCOMPARE(out.flip, in.flip);
+    QCOMPARE(out.keyholeElDeg, in.keyholeElDeg);
     QCOMPARE(rotatorSettingsToConfig(rotatorSettingsFromConfig(rotatorSettingsToConfig(out))),
              rotatorSettingsToConfig(in));
   }
@@ -115,6 +135,106 @@ class RotatorSettingsDialogTest : public QObject {
     QSignalSpy listed(&dialog, &RotatorSettingsDialog::modelsListed);
     QVERIFY(listed.count() > 0 || listed.wait(5000));
     QCOMPARE(dialog.settings().daemonModel, 603);
+  }
+
+  // The new keys: written only away from their defaults (a default file
+  // keeps its bytes), read back, and a bad value keeps the default with a line.
+  void pointingKeysInConfig() {
+    const QMap<QString, QString> plain = rotatorSettingsToConfig(RotatorSettings{});
+    for (const char* key : kPointingKeys) QVERIFY(!plain.contains(QString::fromLatin1(key).chopped(1)));
+    SavedConfig saved;
+    saved.rotator = rotatorSettingsToConfig(unusual());
+    saved.language = QStringLiteral("en");
+    const QByteArray text = formatConfigText(saved);
+    QVERIFY2(text.contains("AZOFFSET=0.35\r\nELOFFSET=-0.2\r\nROTFLIP=1\r\nROTKEYHOLE=75\r\nROTMASKVIS=1\r\n"
+                           "LANGUAGE=en\r\n"),
+             text.constData());
+    const RotatorSettings back = rotatorSettingsFromConfig(parseConfigText(text).rotator);
+    QCOMPARE(back.correction.azOffsetDeg, 0.35);
+    QCOMPARE(back.flip, true);
+
+    QStringList problems;
+    const RotatorSettings bad = rotatorSettingsFromConfig(
+        {{QStringLiteral("AZOFFSET"), QStringLiteral("12")}, {QStringLiteral("ELOFFSET"), QStringLiteral("x")}},
+        &problems);
+    QCOMPARE(bad.correction.azOffsetDeg, 0.0);
+    QCOMPARE(bad.correction.elOffsetDeg, 0.0);
+    QCOMPARE(problems.size(), 2);
+  }
+
+  // The tables are edited in their own editor: a bad row is refused with its
+  // number and keeps the editor open; import and export go through files.
+  void tableEditors() {
+    QTemporaryDir dir;
+    RotatorSettingsDialog dialog(RotatorSettings{});
+    QString problem;
+    dialog.editorOpened = [&](PointingTableEditor* editor) {
+      auto* rows = editor->findChild<QTableWidget*>(QStringLiteral("rows"));
+      QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("addRowButton")), Qt::LeftButton);
+      QTest::mouseClick(editor->findChild<QPushButton*>(QStringLiteral("addRowButton")), Qt::LeftButton);
+      rows->setItem(0, 0, new QTableWidgetItem(QStringLiteral("90")));
+      rows->setItem(0, 1, new QTableWidgetItem(QStringLiteral("12,5")));  // a decimal comma
+      rows->setItem(1, 0, new QTableWidgetItem(QStringLiteral("200")));
+      rows->setItem(1, 1, new QTableWidgetItem(QStringLiteral("99")));
+      editor->accept();
+      problem = editor->findChild<QLabel*>(QStringLiteral("problemLabel"))->text();
+      QVERIFY(editor->result() != QDialog::Accepted);
+      editor->show();
+      saveScreenshot(editor, QStringLiteral("horizon-mask-editor"));
+      rows->item(1, 1)->setText(QStringLiteral("6"));
+      QVERIFY(editor->exportFile(dir.filePath(QStringLiteral("mask.csv"))));
+      editor->accept();
+    };
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("editMaskButton")), Qt::LeftButton);
+    QCOMPARE(problem, QStringLiteral("Fila 2 rechazada: un valor está fuera de su margen"));
+    QCOMPARE(dialog.settings().mask.points, (QList<HorizonMask::Point>{{90, 12.5}, {200, 6}}));
+    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("maskSummaryLabel"))->text(), QStringLiteral("2 puntos"));
+
+    // A mask file is no correction table: refused, naming its line; a good one imports.
+    dialog.editorOpened = [&](PointingTableEditor* editor) {
+      QVERIFY(!editor->importFile(dir.filePath(QStringLiteral("mask.csv"))));
+      problem = editor->findChild<QLabel*>(QStringLiteral("problemLabel"))->text();
+      QFile good(dir.filePath(QStringLiteral("table.csv")));
+      QVERIFY(good.open(QIODevice::WriteOnly));
+      good.write("kind,angle,daz,del\naz,45,0.2,-0.1\nel,30,,0.05\n");
+      good.close();
+      QVERIFY(editor->importFile(good.fileName()));
+      editor->accept();
+    };
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("editTableButton")), Qt::LeftButton);
+    QVERIFY2(problem.contains(QStringLiteral("línea 1: número de columnas incorrecto")), qPrintable(problem));
+    CorrectionTable want;
+    want.byAz = {{45, 0.2, -0.1}};
+    want.byEl = {{30, 0.05}};
+    QCOMPARE(dialog.settings().correction.table, want);
+  }
+
+  // The range presets fill both limits; flip opens the elevation to 180°.
+  void rangePresetsAndFlip() {
+    RotatorSettings tables;
+    tables.mask.points = {{0, 3}, {90, 12.5}, {200, 6}};
+    tables.correction.table.byAz = {{0, 0.1, 0}, {180, -0.2, 0.15}};
+    tables.correction.table.byEl = {{10, 0.3}};
+    RotatorSettingsDialog dialog(tables);
+    QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("tableSummaryLabel"))->text(),
+             QStringLiteral("2 filas de azimut, 1 de elevación"));
+    auto* range = dialog.findChild<QComboBox*>(QStringLiteral("rangeCombo"));
+    QCOMPARE(range->currentIndex(), 0);
+    range->setCurrentIndex(2);
+    emit range->activated(2);
+    QCOMPARE(dialog.settings().pointing.azMinDeg, -180.0);
+    QCOMPARE(dialog.settings().pointing.azMaxDeg, 180.0);
+    range->setCurrentIndex(1);
+    emit range->activated(1);
+    QCOMPARE(dialog.settings().pointing.azMinDeg, 0.0);
+    QCOMPARE(dialog.settings().pointing.azMaxDeg, 450.0);
+    dialog.findChild<QCheckBox*>(QStringLiteral("flipCheck"))->setChecked(true);
+    QCOMPARE(dialog.settings().pointing.elMaxDeg, 180.0);
+    QVERIFY(dialog.settings().flip);
+    dialog.findChild<QDoubleSpinBox*>(QStringLiteral("azOffsetSpin"))->setValue(0.4);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    saveScreenshot(&dialog, QStringLiteral("rotator-settings"));
   }
 
   void parseModelList() {

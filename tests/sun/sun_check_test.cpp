@@ -339,7 +339,7 @@ class SunCheckTest : public QObject {
     SunNoiseWindow* w = st.makeWindow();
     QTRY_VERIFY_WITH_TIMEOUT(st.rotator.linkUp() && st.rig.linked() && w->figures().has_value(), 10000);
     RotatorSettings before = st.rotator.settings();
-    before.pointing.azOffsetDeg = 0.1;  // offsets already set are added to
+    before.correction.azOffsetDeg = 0.1;  // an offset already set: the scan measures what is left
     st.rotator.setSettings(before);
 
     w->scan();
@@ -349,11 +349,13 @@ class SunCheckTest : public QObject {
     QVERIFY2(w->applyButton()->isEnabled(), qPrintable(w->fitText()));
     for (const SunScanPoint& p : w->check()->scanPoints()) QVERIFY(p.levelDb.has_value());
 
-    // Within a tenth of the beamwidth, across the sky and in elevation.
+    // The rotator went where the sky points plus the offset already set, so
+    // the scan found what was left of the planted one; added to it, the
+    // offsets are the planted ones within a tenth of the beamwidth.
     w->applyOffsets();
-    const PointingSettings& after = st.rotator.settings().pointing;
+    const PointingCorrection& after = st.rotator.settings().correction;
     const double cosEl = std::cos(w->figures()->sunElDeg * std::numbers::pi / 180);
-    QVERIFY2(std::abs((after.azOffsetDeg - 0.1 - plantedAz) * cosEl) < kBeamDeg / 10, qPrintable(w->fitText()));
+    QVERIFY2(std::abs((after.azOffsetDeg - plantedAz) * cosEl) < kBeamDeg / 10, qPrintable(w->fitText()));
     QVERIFY2(std::abs(after.elOffsetDeg - plantedEl) < kBeamDeg / 10, qPrintable(w->fitText()));
     QVERIFY(!w->applyButton()->isEnabled());  // once
 

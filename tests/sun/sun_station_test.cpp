@@ -78,8 +78,8 @@ class SunStationTest : public QObject {
     s.flux = {{1415, 78}, {2800, 112}};
     s.averageSecs = 5;
     RotatorSettings r;
-    r.pointing.azOffsetDeg = 0.35;
-    r.pointing.elOffsetDeg = -0.2;
+    r.correction.azOffsetDeg = 0.35;
+    r.correction.elOffsetDeg = -0.2;
     SavedConfig saved;
     saved.gridLoc = "JO22DI";
     saved.rotator = rotatorSettingsToConfig(r);
@@ -96,8 +96,8 @@ class SunStationTest : public QObject {
     const ConfigValues read = parseConfigText(text);
     QCOMPARE(sunStationFromConfig(read.sun), s);
     const RotatorSettings back = rotatorSettingsFromConfig(read.rotator);
-    QCOMPARE(back.pointing.azOffsetDeg, 0.35);
-    QCOMPARE(back.pointing.elOffsetDeg, -0.2);
+    QCOMPARE(back.correction.azOffsetDeg, 0.35);
+    QCOMPARE(back.correction.elOffsetDeg, -0.2);
   }
 
   void badValuesKeepTheirDefaultsAndAreNamed() {
@@ -113,8 +113,8 @@ class SunStationTest : public QObject {
     QVERIFY(problems.join('\n').contains("SUNFLUX"));
     QStringList offsetProblems;
     const RotatorSettings r = rotatorSettingsFromConfig({{"AZOFFSET", "45"}, {"ELOFFSET", "x"}}, &offsetProblems);
-    QCOMPARE(r.pointing.azOffsetDeg, 0.0);
-    QCOMPARE(r.pointing.elOffsetDeg, 0.0);
+    QCOMPARE(r.correction.azOffsetDeg, 0.0);
+    QCOMPARE(r.correction.elOffsetDeg, 0.0);
     QCOMPARE(offsetProblems.size(), 2);
   }
 

@@ -53,6 +53,8 @@ class FakeTracking : public TrackingSource {
   QString clockCaption() const override { return clock; }
   QString bandText() const override { return band; }
   const Seams& seams() const override { return *env; }
+  HorizonMask mask;  // what visibilityMask() gives
+  HorizonMask visibilityMask() const override { return mask; }
 };
 
 // The control of that object name under `parent`; ends the test run when

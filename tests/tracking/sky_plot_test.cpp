@@ -2,7 +2,10 @@
 // directions, the pass its track shows, the track's pieces and hour marks,
 // the markers and legend; then the window filling it from a stub trackd and
 // a rotator link with (rotctld -m 1) and without (KTR over TCP) read-back.
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -299,6 +302,72 @@ class SkyPlotTest : public QObject {
     QVERIFY(real);
     QVERIFY(near(m.markers()[3].at, *SkyPlotModel::place(real->azDeg, real->elDeg)));
     w.rotatorLink()->shutdown();
+  }
+
+  // With offsets, rotctld gets the corrected position while the plot marks
+  // the sky's: the commanded mark on the Moon, the actual one where the
+  // rotator looks once the offsets are taken away; the read-back line shows both.
+  void offsetsCommandedNotShown() {
+    RotctldPeer peer;
+    QVERIFY(peer.start());
+    TrackingWindow w(&seams_);
+    RotatorSettings s;
+    s.hamlibPort = peer.portText();
+    s.correction.azOffsetDeg = 2;
+    s.correction.elOffsetDeg = -1;
+    w.setRotatorSettings(s);
+    prepare(w);
+    part<QRadioButton>(&w, "hamlibOption")->setChecked(true);
+    w.toggleRotatorLink();
+    QTRY_COMPARE_WITH_TIMEOUT(w.rotatorLink()->state(), RotatorLink::State::Up, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          w.session()->tick();
+          return kinds(w.skyPlot()->model().markers()).contains(Kind::Actual);
+        }(),
+        20000);
+    QCOMPARE(w.rotatorLink()->sentFrame(), QStringLiteral("P 125.40 44.60"));
+    const SkyPlotModel& m = w.skyPlot()->model();
+    QVERIFY(near(m.markers()[1].at, *SkyPlotModel::place(123.4, 45.6)));  // the Moon, uncorrected
+    QVERIFY(near(m.markers()[2].at, *SkyPlotModel::place(123.4, 45.6)));  // commanded, on the sky
+    const auto real = w.rotatorLink()->readBack();
+    QVERIFY(real);
+    QVERIFY(near(m.markers()[3].at, *SkyPlotModel::place(real->azDeg - 2, real->elDeg + 1)));
+    const QString line = part<QLabel>(&w, "readBackLabel")->text();
+    QVERIFY2(line.startsWith(QStringLiteral("real %1 %2").arg(real->azDeg, 0, 'f', 1).arg(real->elDeg, 0, 'f', 1)),
+             qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("cielo ")), qPrintable(line));
+    w.rotatorLink()->shutdown();
+  }
+
+  // The horizon mask kept in the settings folder is drawn as a shaded
+  // horizon; a file with a bad row is refused with its line and draws nothing.
+  void horizonMaskFromTheSettingsFolder() {
+    auto write = [this](const QByteArray& text) {
+      QFile f(dir_->filePath(QStringLiteral("horizon_mask.csv")));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(text);
+    };
+    write("az,min_el\n0,4\n60,12\n100,18\n150,6\n200,3\n250,9\n300,14\n");
+    TrackingWindow w(&seams_);
+    w.loadSettings();
+    prepare(w);
+    const QList<QPointF> outline = w.skyPlot()->model().maskOutline();
+    QCOMPARE(outline.size(), 361);
+    QVERIFY(near(outline[100], *SkyPlotModel::place(100, 18)));
+    QVERIFY(near(outline[80], *SkyPlotModel::place(80, 15)));
+    w.skyPlot()->update();
+    saveScreenshot(w.skyPlot(), QStringLiteral("sky-plot-horizon-mask"));
+
+    write("az,min_el\n0,4\n60,twelve\n");
+    TrackingWindow again(&seams_);
+    again.loadSettings();
+    QVERIFY(again.skyPlot()->model().maskOutline().isEmpty());
+    auto* log = part<QListWidget>(&again, "logList");
+    QStringList lines;
+    for (int i = 0; i < log->count(); ++i) lines << log->item(i)->text();
+    QVERIFY2(lines.filter(QStringLiteral("horizon_mask.csv rechazado, línea 3")).size() == 1,
+             qPrintable(lines.join(u'\n')));
   }
 
   // KTR over TCP reports nothing back: the commanded position only.

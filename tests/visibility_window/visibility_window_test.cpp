@@ -374,6 +374,32 @@ class VisibilityWindowTest : public QObject {
     QCOMPARE(r.text[3], QStringLiteral("Duración de la ventana: 5 minutos"));
   }
 
+  // With the horizon mask as the station's lowest elevation, the Moon counts
+  // from the mask's elevation at its azimuth: at 10° it is hidden behind a
+  // 15° obstruction in the east and seen over a 5° horizon in the south.
+  void horizonMaskDecidesTheOperatorsSteps() {
+    useModel([](bool mine, int step) {
+      if (!mine) return reply("250.0", "15.0", "377940.0");
+      if (step >= 1 && step <= 3) return reply("120.0", "10.0", "371000.0");
+      if (step >= 4 && step <= 6) return reply("200.0", "10.0", "371000.0");
+      return reply("200.0", "-20.0", "371000.0");
+    });
+    source_.mask.points = {{100, 15}, {140, 15}, {180, 5}, {220, 5}};
+    open();
+    QVERIFY(search("PK23CF"));
+    const ReportLines r = report();
+    QCOMPARE(r.text.size(), 2 + 3 + 2);  // headings, rows of steps 4 to 6, duration, separator
+    QVERIFY2(r.text[2].startsWith(instantAt(4)), qPrintable(r.text[2]));
+    QCOMPARE(r.text[5], QStringLiteral("Duración de la ventana: 15 minutos"));
+
+    // Without it, the same replies give the window from step 1.
+    source_.mask = HorizonMask();
+    delete form_;
+    open();
+    QVERIFY(search("PK23CF"));
+    QVERIFY2(report().text[2].startsWith(instantAt(1)), qPrintable(report().text[2]));
+  }
+
   // Windows given as "first step+rows" separated by ";".
   void windowDurations_data() {
     QTest::addColumn<QString>("windows");

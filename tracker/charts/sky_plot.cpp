@@ -11,6 +11,8 @@ const QColor kSky(250, 251, 255);
 const QColor kBelowRing(228, 228, 232);
 const QColor kGrid(200, 204, 214);
 const QColor kHorizon(90, 90, 100);
+const QColor kMask(120, 100, 70, 110);    // the hidden sky below the horizon mask
+const QColor kMaskLine(110, 80, 40);
 const QColor kTrack(25, 80, 200);
 const QColor kTrackPast(150, 150, 165);
 const QColor kCommanded(200, 0, 0);
@@ -104,6 +106,23 @@ void SkyPlot::paintEvent(QPaintEvent*) {
   }
   p.setPen(QPen(kHorizon, 1.3));
   p.drawEllipse(centre, radius, radius);
+
+  // The horizon mask: what trees and roofs hide, shaded between the horizon
+  // and the mask's line.
+  if (const QList<QPointF> mask = model_.maskOutline(); !mask.isEmpty()) {
+    QPainterPath hidden;
+    hidden.setFillRule(Qt::OddEvenFill);
+    hidden.addEllipse(centre, radius, radius);
+    QPolygonF line;
+    for (const QPointF& q : mask) line << at(q);
+    hidden.addPolygon(line);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kMask);
+    p.drawPath(hidden);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kMaskLine, 1.2));
+    p.drawPolyline(line);
+  }
 
   QFont small = font();
   small.setPointSizeF(7.5);

@@ -49,6 +49,14 @@ std::optional<QPointF> SkyPlotModel::place(double azDeg, double elDeg) {
 
 double SkyPlotModel::outerRadius() { return (90.0 - kLowestElDeg) / 90.0; }
 
+QList<QPointF> SkyPlotModel::maskOutline() const {
+  QList<QPointF> outline;
+  if (mask_.empty()) return outline;
+  for (int az = 0; az <= 360; ++az)
+    outline.append(polar(az, std::max(kLowestElDeg, *mask_.minElevationAt(az))));
+  return outline;
+}
+
 void SkyPlotModel::setTrack(const QList<MoonTrackPoint>& points) { track_ = points; }
 
 std::optional<std::pair<int, int>> SkyPlotModel::shownSpan() const {

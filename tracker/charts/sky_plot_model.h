@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "client/moon_track_reply.h"
+#include "rotator/pointing_tables.h"
 
 class SkyPlotModel {
  public:
@@ -61,6 +62,11 @@ class SkyPlotModel {
   };
   QList<HourMark> hourMarks() const;
 
+  // The station's horizon mask, drawn as a shaded horizon; the outline
+  // (one place a degree of azimuth, closed) is empty without a mask.
+  void setHorizonMask(const HorizonMask& mask) { mask_ = mask; }
+  QList<QPointF> maskOutline() const;
+
   void setMoon(std::optional<AzEl> v) { moon_ = v; }
   void setSun(std::optional<AzEl> v) { sun_ = v; }
   // What the rotator link last sent, and what the rotator reports (only
@@ -89,4 +95,5 @@ class SkyPlotModel {
   QList<MoonTrackPoint> track_;
   QDateTime now_;
   std::optional<AzEl> moon_, sun_, commanded_, actual_;
+  HorizonMask mask_;
 };

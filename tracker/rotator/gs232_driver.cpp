@@ -47,6 +47,11 @@ RotatorCommand Gs232Driver::build(const Aim& aim, std::optional<double> moonAz, 
   return c;
 }
 
+bool Gs232Driver::carries(const RotatorPosition& p) const {
+  // Three digits of azimuth up to 450 (a 450° rotator), elevation up to 180
+  // (over the top); nothing negative.
+  return p.azDeg >= 0 && p.azDeg < 451 && p.elDeg < 181;
+}
 
 bool Gs232Driver::send(const RotatorCommand& command) { return write(command.text); }
 

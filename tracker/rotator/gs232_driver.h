@@ -21,6 +21,7 @@ class Gs232Driver : public RotatorDriver {
   QString peer() const override { return item_; }
   RotatorCommand build(const Aim& aim, std::optional<double> moonAzDeg,
                        std::optional<double> moonElDeg) const override;
+  bool carries(const RotatorPosition& p) const override;
   bool send(const RotatorCommand& command) override;
   std::optional<RotatorCommand> park(double azDeg, double elDeg) override;
   void askPosition() override;

@@ -1,5 +1,6 @@
 #include "pointing_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -8,17 +9,28 @@ bool inside(double v, double lo, double hi) { return v >= lo && v <= hi; }
 
 }  // namespace
 
-Aim chooseAim(std::optional<double> moonAzDeg, std::optional<double> moonElDeg, std::optional<double> riseAzDeg,
-              const PointingSettings& s) {
+Aim skyAim(std::optional<double> moonAzDeg, std::optional<double> moonElDeg, std::optional<double> riseAzDeg,
+           const PointingSettings& s, const ElevationFloor& floor) {
   if (!moonAzDeg || !moonElDeg) return {};
+  auto floorAt = [&](double az) { return floor ? std::max(s.elMinDeg, floor(az)) : s.elMinDeg; };
   Aim aim{Aim::Kind::Moon, *moonAzDeg, *moonElDeg};
-  if (aim.elDeg < s.elMinDeg) {
-    aim.elDeg = s.elMinDeg;
+  if (const double lowest = floorAt(aim.azDeg); aim.elDeg < lowest) {
+    aim.elDeg = lowest;
+    aim.raised = true;
     if (s.prePoint && riseAzDeg) {
       aim.kind = Aim::Kind::PrePoint;
       aim.azDeg = *riseAzDeg;
+      aim.elDeg = floorAt(*riseAzDeg);
+      aim.raised = false;
     }
   }
+  return aim;
+}
+
+Aim chooseAim(std::optional<double> moonAzDeg, std::optional<double> moonElDeg, std::optional<double> riseAzDeg,
+              const PointingSettings& s) {
+  Aim aim = skyAim(moonAzDeg, moonElDeg, riseAzDeg, s);
+  if (aim.kind == Aim::Kind::None) return aim;
   if (!inside(aim.azDeg, s.azMinDeg, s.azMaxDeg) || !inside(aim.elDeg, s.elMinDeg, s.elMaxDeg))
     aim.kind = Aim::Kind::Limit;
   return aim;

@@ -2,6 +2,7 @@
 // functions of the Moon's position, the operator's rotator settings and the
 // clock. The link applies them each tick; tests read them as tables.
 #pragma once
+#include <functional>
 #include <optional>
 
 struct PointingSettings {
@@ -17,10 +18,6 @@ struct PointingSettings {
   bool prePoint = false;
   // Move only in seconds N..59 of each minute; 0 moves at any second.
   int moveFromSecond = 0;
-  // The antenna's pointing offsets (AZOFFSET=, ELOFFSET=), degrees: added to
-  // what is commanded, so a beam found pointing 0.3 deg short in azimuth is
-  // corrected with +0.3. The Sun-noise scan measures them.
-  double azOffsetDeg = 0, elOffsetDeg = 0;
 };
 
 struct Aim {
@@ -32,12 +29,25 @@ struct Aim {
   };
   Kind kind = Kind::None;
   double azDeg = 0, elDeg = 0;
+  // Kind::Moon only: the Moon lies below the floor and the elevation is the
+  // floor's.
+  bool raised = false;
 };
+
+// The lowest elevation the antenna is sent to at an azimuth: the lower limit,
+// or the horizon mask's elevation there when that is higher.
+using ElevationFloor = std::function<double(double azDeg)>;
 
 // What to aim at for this Moon position. `riseAzDeg` is the azimuth of the
 // next moonrise when it is known.
 Aim chooseAim(std::optional<double> moonAzDeg, std::optional<double> moonElDeg, std::optional<double> riseAzDeg,
               const PointingSettings& s);
+
+// The aim on the sky before the rotator's limits: the Moon, held at the
+// floor below it (or pre-pointed at the next moonrise, at the floor there).
+// `floor` defaults to the lower limit everywhere.
+Aim skyAim(std::optional<double> moonAzDeg, std::optional<double> moonElDeg, std::optional<double> riseAzDeg,
+           const PointingSettings& s, const ElevationFloor& floor = {});
 
 // Whether `next` lies in another tolerance cell than `lastSent` (always true
 // when nothing was sent yet).

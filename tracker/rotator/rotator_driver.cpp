@@ -37,10 +37,9 @@ void RotatorDriver::afterDelay(int ms, const std::function<void()>& fn) {
 std::pair<std::optional<double>, std::optional<double>> RotatorDriver::framePosition(
     const Aim& aim, std::optional<double> az, std::optional<double> el) const {
   // The "W" frame writes any elevation below the horizon as 000 and the
-  // network controller gets the Moon's own; a raised lower limit or
-  // pre-pointing replaces them.
-  const bool raised = aim.kind == Aim::Kind::Moon && el && *el < aim.elDeg;
-  if (aim.kind == Aim::Kind::PrePoint || (raised && settings_.pointing.elMinDeg != 0)) return {aim.azDeg, aim.elDeg};
+  // network controller gets the Moon's own; a raised floor (a lower limit or
+  // the horizon mask), pre-pointing or a flipped axis replaces them.
+  if (aim.kind == Aim::Kind::PrePoint || (aim.raised && aim.elDeg != 0)) return {aim.azDeg, aim.elDeg};
   return {az, el};
 }
 

@@ -61,6 +61,7 @@ struct RotatorEvent {
     Sent,           // `text`: what went out, without its line end
     Resumed,        // tracking resumes after a park
     DaemonStarted,  // `text`: the program, `pid` its process id
+    OutOfRange,     // `text`: "az el" the controller cannot take; nothing sent
   };
   Kind kind = Kind::Sent;
   QString text;
@@ -109,6 +110,9 @@ class RotatorDriver : public QObject {
   // tolerance other than 1 degree, also the tolerance cell.
   virtual bool due(const RotatorCommand& next, const QString& lastKey, const std::optional<Aim>& lastAim,
                    const Aim& aim) const;
+  // Whether the controller's wire can carry this position (the GS-232 "W"
+  // frame: azimuth 0–450, elevation up to 180).
+  virtual bool carries(const RotatorPosition&) const { return true; }
   // Sends a position; false when nothing went out.
   virtual bool send(const RotatorCommand& command) = 0;
   // Sends the park position (or the controller's own park): what went out.

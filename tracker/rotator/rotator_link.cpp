@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "rotator/rotator_driver_factory.h"
 
@@ -49,6 +50,7 @@ RotatorDriver* RotatorLink::driverFor(Mode mode) {
 void RotatorLink::setSettings(const RotatorSettings& s) {
   settings_ = s;
   for (auto& [mode, driver] : drivers_) driver->setSettings(s);
+  replan();
 }
 
 void RotatorLink::shutdown() {
@@ -80,7 +82,6 @@ void RotatorLink::forgetSent() {
   commanded_.reset();
   readBack_.reset();
   hold_ = Hold::None;
-  targetHeld_ = false;
   emit framesChanged();
   emit readBackChanged();
 }
@@ -172,23 +173,35 @@ void RotatorLink::disconnectLink() {
 // --- The rotator step ----------------------------------------------------------
 
 void RotatorLink::step(std::optional<double> az, std::optional<double> el) {
-  if (targetHeld_) {
-    // The target holds the rotator; it is only asked where it stands.
-    lastMoonEl_ = el;
-    if (linkUp() && !driver_->failing()) driver_->askPosition();
-    return;
-  }
   const PointingSettings& rules = settings_.pointing;
-  const Aim aim = chooseAim(az, el, riseAz_, rules);
+  const bool masked = !settings_.mask.empty();
+  const Aim sky = masked ? skyAim(az, el, riseAz_, rules, [this](double a) { return floorAt(a); })
+                         : skyAim(az, el, riseAz_, rules);
+  // The Moon's own position in the rotator's terms, for the frame controllers.
+  std::optional<double> moonAz = az, moonEl = el;
+  const Aim aim = toRotator(sky, &moonAz, &moonEl);
   atLimit_ = aim.kind == Aim::Kind::Limit;
 
-  // Parked after moonset until the Moon is back above the lower limit.
-  if (el && hold_ == Hold::UntilRise && *el >= rules.elMinDeg) hold_ = Hold::None;
-  const bool justSet = el && lastMoonEl_ && *lastMoonEl_ >= rules.elMinDeg && *el < rules.elMinDeg;
+  // Parked after moonset until the Moon is back above its floor.
+  const double floor = az ? floorAt(*az) : rules.elMinDeg;
+  if (el && hold_ == Hold::UntilRise && *el >= floor) hold_ = Hold::None;
+  const bool justSet = el && lastMoonEl_ && *lastMoonEl_ >= floor && *el < floor;
   lastMoonEl_ = el;
 
-  const RotatorCommand next = driver_->build(aim, az, el);
+  const RotatorCommand next = driver_->build(aim, moonAz, moonEl);
   nextFrame_ = next.text;
+  // A position the controller's wire cannot carry is never sent.
+  const bool carried = !next.commanded || driver_->carries(*next.commanded);
+  if (!carried) {
+    atLimit_ = true;
+    if (!refusedLogged_ && linkUp()) {
+      log(RotatorEvent::Kind::OutOfRange,
+          QStringLiteral("%1 %2").arg(next.commanded->azDeg, 0, 'f', 1).arg(next.commanded->elDeg, 0, 'f', 1));
+      refusedLogged_ = true;
+    }
+  } else {
+    refusedLogged_ = false;
+  }
 
   // A position too old to follow moves nothing (a park included).
   const bool up = linkUp() && !driver_->failing() && !staleSecs_;
@@ -196,7 +209,7 @@ void RotatorLink::step(std::optional<double> az, std::optional<double> el) {
     sendPark();
     hold_ = Hold::UntilRise;
   }
-  const bool send = up && hold_ == Hold::None && aim.kind != Aim::Kind::Limit &&
+  const bool send = up && hold_ == Hold::None && !atLimit_ &&
                     inMoveWindow(clock_().toUTC().time().second(), rules.moveFromSecond) &&
                     driver_->due(next, lastFrame_, lastAim_, aim);
   if (send) {
@@ -216,12 +229,172 @@ void RotatorLink::step(std::optional<double> az, std::optional<double> el) {
   emit framesChanged();
 }
 
+double RotatorLink::floorAt(double azDeg) const {
+  const double lower = settings_.pointing.elMinDeg;
+  const std::optional<double> mask = settings_.mask.minElevationAt(azDeg);
+  return mask ? std::max(lower, *mask) : lower;
+}
+
+namespace {
+
+bool wideRange(const PointingSettings& p) { return p.azMaxDeg - p.azMinDeg > 360.0; }
+
+}  // namespace
+
+std::optional<PassPlan> RotatorLink::passPlan() const {
+  if (plans_.isEmpty()) return std::nullopt;
+  const QDateTime now = clock_().toUTC();
+  // A pass counts from a track step before its first sample up to a step
+  // after its last one.
+  const qint64 step = track_.size() > 1 ? qAbs(track_[0].utc.secsTo(track_[1].utc)) : 0;
+  for (const PassPlan& p : plans_)
+    if (p.set.addSecs(step) >= now) return p;
+  return std::nullopt;
+}
+
+Aim RotatorLink::toRotator(const Aim& sky, std::optional<double>* moonAz, std::optional<double>* moonEl) const {
+  if (sky.kind == Aim::Kind::None) return sky;
+  const PointingSettings& p = settings_.pointing;
+  const PointingCorrection& c = settings_.correction;
+  const std::optional<PassPlan> plan = (settings_.flip || wideRange(p)) ? passPlan() : std::nullopt;
+  const bool flip = plan && plan->flip;
+  auto convert = [&](double az, double el) {
+    if (!c.none()) std::tie(az, el) = c.apply(az, el);
+    if (flip) std::tie(az, el) = flipped(az, el);
+    return std::pair{az, el};
+  };
+  Aim aim = sky;
+  std::tie(aim.azDeg, aim.elDeg) = convert(sky.azDeg, sky.elDeg);
+  // The side of the range: while the Moon is followed, the one nearest the
+  // last commanded azimuth (no turn through the stop); before the pass, the
+  // side its plan chose (an unwind happens only then).
+  std::optional<double> near;
+  if (wideRange(p)) {
+    const bool following = sky.kind == Aim::Kind::Moon && !sky.raised;
+    if (following && commanded_)
+      near = commanded_->azDeg;
+    else if (plan)
+      near = plan->startAzDeg;
+    else if (commanded_)
+      near = commanded_->azDeg;
+    else
+      near = (p.azMinDeg + p.azMaxDeg) / 2;
+  }
+  const std::optional<double> az = azimuthInRange(aim.azDeg, p.azMinDeg, p.azMaxDeg, near);
+  if (*moonAz && *moonEl) {
+    auto [ma, me] = convert(**moonAz, **moonEl);
+    const double shift = az ? *az - aim.azDeg : 0.0;
+    *moonAz = ma + shift;
+    *moonEl = me;
+    // The frame controllers get the Moon's own numbers unless the aim replaces them.
+    if (flip) aim.raised = aim.raised || sky.kind == Aim::Kind::Moon;
+  }
+  if (!az || aim.elDeg < p.elMinDeg || aim.elDeg > p.elMaxDeg) {
+    aim.kind = Aim::Kind::Limit;
+    return aim;
+  }
+  aim.azDeg = *az;
+  return aim;
+}
+
+std::optional<RotatorLink::Position> RotatorLink::rotatorPosition(double azDeg, double elDeg) const {
+  std::optional<double> moonAz, moonEl;
+  const Aim aim = toRotator(Aim{Aim::Kind::Moon, azDeg, elDeg}, &moonAz, &moonEl);
+  if (aim.kind == Aim::Kind::Limit) return std::nullopt;
+  return Position{aim.azDeg, aim.elDeg};
+}
+
+namespace {
+
+double wrap360(double a) {
+  double r = std::fmod(a, 360.0);
+  return r < 0 ? r + 360.0 : r;
+}
+
+}  // namespace
+
+static std::optional<RotatorPosition> onSky(const std::optional<RotatorPosition>& r, const PointingCorrection& c) {
+  if (!r) return r;
+  double az = r->azDeg, el = r->elDeg;
+  // Past the zenith the elevation axis has turned over the top.
+  if (el > 90.0) std::tie(az, el) = flipped(az, el);
+  az = wrap360(az);
+  if (!c.none()) std::tie(az, el) = c.remove(az, el);
+  return RotatorPosition{wrap360(az), el};
+}
+
+std::optional<RotatorLink::Position> RotatorLink::commandedOnSky() const { return onSky(commanded_, settings_.correction); }
+std::optional<RotatorLink::Position> RotatorLink::readBackOnSky() const { return onSky(readBack_, settings_.correction); }
+
+void RotatorLink::setMoonTrack(const QList<MoonTrackPoint>& points) {
+  track_ = points;
+  replan();
+}
+
+void RotatorLink::replan() {
+  plans_.clear();
+  const PointingSettings& p = settings_.pointing;
+  if (track_.isEmpty() || (!settings_.flip && !wideRange(p))) return;
+  // From the pass in progress on: passes already over do not choose the side.
+  const QDateTime now = clock_().toUTC();
+  qsizetype first = 0;
+  while (first < track_.size() && track_[first].utc < now) ++first;
+  while (first > 0 && track_[first - 1].elDeg >= floorAt(track_[first - 1].azDeg)) --first;
+  QList<WrapSample> samples;
+  samples.reserve(track_.size() - first);
+  for (const MoonTrackPoint& t : track_.mid(first)) {
+    WrapSample w;
+    w.utc = t.utc;
+    w.up = t.elDeg >= floorAt(t.azDeg);
+    std::tie(w.azDeg, w.elDeg) = settings_.correction.apply(t.azDeg, t.elDeg);
+    samples.append(w);
+  }
+  WrapSettings ws{p.azMinDeg, p.azMaxDeg, p.elMaxDeg, settings_.flip, settings_.keyholeElDeg};
+  std::optional<double> from;
+  if (readBack_) from = readBack_->azDeg;
+  else if (commanded_) from = commanded_->azDeg;
+  plans_ = planPasses(samples, ws, from);
+}
+
+RotatorLink::PointResult RotatorLink::pointAt(double azDeg, double elDeg) {
+  if (!linkUp() || driver_->failing()) return PointResult::NotUp;
+  if (elDeg < floorAt(azDeg)) return PointResult::BelowFloor;
+  std::optional<double> moonAz = azDeg, moonEl = elDeg;
+  const Aim aim = toRotator(Aim{Aim::Kind::Moon, azDeg, elDeg}, &moonAz, &moonEl);
+  if (aim.kind == Aim::Kind::Limit) return PointResult::OutOfRange;
+  // The exact aim goes out, not the Moon's numbers.
+  Aim exact = aim;
+  exact.raised = true;
+  const RotatorCommand next = driver_->build(exact, exact.azDeg, exact.elDeg);
+  if (!next.commanded || !driver_->carries(*next.commanded)) return PointResult::OutOfRange;
+  hold_ = Hold::Pointed;
+  if (driver_->send(next)) {
+    sentFrame_ = next.text;
+    log(RotatorEvent::Kind::Sent, next.text);
+  }
+  commanded_ = next.commanded;
+  // Tracking resumes with a fresh position.
+  lastFrame_.clear();
+  lastAim_.reset();
+  emit framesChanged();
+  emit readBackChanged();
+  return PointResult::Sent;
+}
+
+void RotatorLink::resumeTracking() {
+  if (hold_ != Hold::Pointed) return;
+  hold_ = Hold::None;
+  emit framesChanged();
+}
+
 void RotatorLink::sendPark() {
   // The park position, kept inside the limits.
   const PointingSettings& p = settings_.pointing;
   const double az = std::clamp(settings_.parkAzDeg, p.azMinDeg, p.azMaxDeg);
   const double el = std::clamp(settings_.parkElDeg, p.elMinDeg, p.elMaxDeg);
-  if (const std::optional<RotatorCommand> sent = driver_->park(az, el)) {
+  if (!driver_->carries(RotatorPosition{az, el})) {
+    log(RotatorEvent::Kind::OutOfRange, QStringLiteral("%1 %2").arg(az, 0, 'f', 1).arg(el, 0, 'f', 1));
+  } else if (const std::optional<RotatorCommand> sent = driver_->park(az, el)) {
     sentFrame_ = sent->text;
     log(RotatorEvent::Kind::Sent, sent->text);
     commanded_ = sent->commanded;
@@ -247,44 +420,10 @@ void RotatorLink::parkOrResume() {
 
 // --- A target of the operator's own ---------------------------------------------
 
-bool RotatorLink::pointAt(double azDeg, double elDeg) {
-  if (!linkUp() || driver_->failing() || !std::isfinite(azDeg) || !std::isfinite(elDeg)) return false;
-  const PointingSettings& p = settings_.pointing;
-  double az = std::fmod(azDeg, 360.0);
-  if (az < 0) az += 360.0;
-  if (az < p.azMinDeg && az + 360.0 <= p.azMaxDeg) az += 360.0;
-  if (az > p.azMaxDeg && az - 360.0 >= p.azMinDeg) az -= 360.0;
-  if (az < p.azMinDeg || az > p.azMaxDeg || elDeg < p.elMinDeg || elDeg > p.elMaxDeg) return false;
-  targetHeld_ = true;
-  const Aim aim{Aim::Kind::Moon, az, elDeg};
-  const RotatorCommand next = driver_->build(aim, az, elDeg);
-  nextFrame_ = next.text;
-  if (driver_->send(next)) {
-    sentFrame_ = next.text;
-    log(RotatorEvent::Kind::Sent, next.text);
-  }
-  // Whatever the Moon's steps sent before, the next one after release() goes out.
-  lastFrame_.clear();
-  lastAim_.reset();
-  if (next.commanded) commanded_ = next.commanded;
-  driver_->askPosition();
-  emit framesChanged();
-  emit readBackChanged();
-  return true;
-}
-
 void RotatorLink::halt() {
   if (!linkUp()) return;
-  targetHeld_ = true;
+  hold_ = Hold::Pointed;
   driver_->stop();
-  lastFrame_.clear();
-  lastAim_.reset();
-  emit framesChanged();
-}
-
-void RotatorLink::release() {
-  if (!targetHeld_) return;
-  targetHeld_ = false;
   lastFrame_.clear();
   lastAim_.reset();
   emit framesChanged();

@@ -27,6 +27,8 @@
 #include <memory>
 #include <optional>
 
+#include "client/moon_track_reply.h"
+#include "rotator/cable_wrap.h"
 #include "rotator/pointing_rules.h"
 #include "rotator/rotator_driver.h"
 #include "rotator/rotator_settings.h"
@@ -60,6 +62,12 @@ class RotatorLink : public QObject {
   const RotatorSettings& settings() const { return settings_; }
   // The azimuth of the next moonrise, for pre-pointing; nothing when unknown.
   void setNextRiseAzimuth(std::optional<double> azDeg) { riseAz_ = azDeg; }
+  // The Moon's track ahead (trackd's /moontrack): each pass's cable-wrap
+  // side and flip are planned from it before the pass starts.
+  void setMoonTrack(const QList<MoonTrackPoint>& points);
+  // The plan of the pass in progress, else of the next one; nothing
+  // without a track.
+  std::optional<PassPlan> passPlan() const;
 
   // The connect button's action (and F5's): connects in the selected mode when
   // idle, disconnects an up link, and restarts a connection still under way.
@@ -82,9 +90,27 @@ class RotatorLink : public QObject {
   static constexpr int kLastRetryMs = 60000;
   // Whether the latest step's target lay outside the limits (nothing sent).
   bool atLimit() const { return atLimit_; }
-  // The position last commanded, and the rotator's own report.
+  // The position last commanded, and the rotator's own report, in the
+  // rotator's terms (its azimuth range, a flipped elevation, the corrections
+  // applied).
   std::optional<Position> commanded() const { return commanded_; }
   std::optional<Position> readBack() const { return readBack_; }
+  // The same on the sky: unflipped, azimuth in 0..360, the corrections
+  // taken away.
+  std::optional<Position> commandedOnSky() const;
+  std::optional<Position> readBackOnSky() const;
+  // Where the rotator must be sent to look at a sky direction: the
+  // corrections, the side of the pass and the flip applied; nothing when the
+  // rotator's range does not hold it.
+  std::optional<Position> rotatorPosition(double azDeg, double elDeg) const;
+
+  // Points the antenna at a sky direction through the whole pipeline (the
+  // horizon mask, the corrections, the azimuth range and flip, the
+  // controller's own range) and holds it there, tracking paused, until
+  // resumeTracking() or the Park button. What happened:
+  enum class PointResult { Sent, NotUp, BelowFloor, OutOfRange };
+  PointResult pointAt(double azDeg, double elDeg);
+  void resumeTracking();
   // At exit: closes whatever is open, without events.
   void shutdown();
 
@@ -94,23 +120,17 @@ class RotatorLink : public QObject {
   // is due.
   void step(std::optional<double> azDeg, std::optional<double> elDeg);
 
-  // A target of the operator's own instead of the Moon (the Sun, cold sky
-  // beside it): goes out at once through the current mode's form, whatever
-  // the tolerance cell and the T/R seconds, and the Moon's steps move nothing
-  // until release(). The azimuth is taken into the limits' turn where it can
-  // be (-1 is 359); false, with nothing sent, when the link is not up or the
-  // target lies outside the limits.
-  bool pointAt(double azDeg, double elDeg);
-  // Stops the rotator where it stands (rotctld's "S") and holds it there,
-  // the Moon's steps moving nothing, until release().
+  // Stops the rotator where it stands (rotctld's "S") and holds it there as
+  // pointAt() does, until resumeTracking() or the Park button.
   void halt();
-  // Back to the Moon: the next step sends its position afresh.
-  void release();
   // Asks the rotator where it stands now (readBackChanged follows), when the
   // link is up and the controller can tell.
   void refreshReadBack();
-  // Whether a target of pointAt() or a halt holds the rotator.
-  bool heldByTarget() const { return targetHeld_; }
+  // Whether pointAt() or a halt holds the rotator (tracking paused).
+  bool heldByTarget() const { return hold_ == Hold::Pointed; }
+  // The lowest elevation the antenna may point at an azimuth: the lower
+  // limit, or the horizon mask where one is set.
+  double floorAt(double azDeg) const;
 
   State state() const { return state_; }
   // The mode of the latest connect (the form of the frames shown).
@@ -135,7 +155,10 @@ class RotatorLink : public QObject {
   void readBackChanged();
 
  private:
-  enum class Hold { None, Manual, UntilRise };
+  enum class Hold { None, Manual, UntilRise, Pointed };
+  // The sky aim in the rotator's terms; Kind::Limit when outside its range.
+  Aim toRotator(const Aim& sky, std::optional<double>* moonAz, std::optional<double>* moonEl) const;
+  void replan();
 
   RotatorDriver* driverFor(Mode mode);
   void open(const RotatorEndpoint& where);
@@ -163,9 +186,11 @@ class RotatorLink : public QObject {
   std::optional<double> lastMoonEl_;  // the Moon's elevation on the previous step
   std::optional<Position> commanded_, readBack_;
   Hold hold_ = Hold::None;
-  bool targetHeld_ = false;
   bool atLimit_ = false;
   std::optional<qint64> staleSecs_;
+  QList<MoonTrackPoint> track_;
+  QList<PassPlan> plans_;
+  bool refusedLogged_ = false;  // the controller's range refusal, logged once
   RotatorEndpoint where_;  // of the latest connect
   QTimer* retryTimer_ = nullptr;
   int retryDelayMs_ = 0;

@@ -109,8 +109,11 @@ RotatorSettings rotatorSettingsFromConfig(const QMap<QString, QString>& v, QStri
   r.read("ROTDMODEL", &s.daemonModel, kLowestHamlibModel, kHighestHamlibModel);
   r.read("ROTDDEV", &s.daemonDevice, hasNoControlCharacters);
   r.read("ROTDSPEED", &s.daemonSpeed, 0, kHighestSerialSpeed);
-  r.read("AZOFFSET", &p.azOffsetDeg, -30.0, 30.0);
-  r.read("ELOFFSET", &p.elOffsetDeg, -30.0, 30.0);
+  r.read("AZOFFSET", &s.correction.azOffsetDeg, -kMaxCorrectionDeg, kMaxCorrectionDeg);
+  r.read("ELOFFSET", &s.correction.elOffsetDeg, -kMaxCorrectionDeg, kMaxCorrectionDeg);
+  r.read("ROTFLIP", &s.flip);
+  r.read("ROTKEYHOLE", &s.keyholeElDeg, 45.0, 90.0);
+  r.read("ROTMASKVIS", &s.maskInVisibility);
   return s;
 }
 
@@ -136,8 +139,11 @@ QMap<QString, QString> rotatorSettingsToConfig(const RotatorSettings& s) {
       {QStringLiteral("ROTDDEV"), s.daemonDevice},
       {QStringLiteral("ROTDSPEED"), QString::number(s.daemonSpeed)},
   };
-  // The offsets only when set, so a file that never had them stays as it was.
-  if (p.azOffsetDeg != 0) values.insert(QStringLiteral("AZOFFSET"), text(p.azOffsetDeg));
-  if (p.elOffsetDeg != 0) values.insert(QStringLiteral("ELOFFSET"), text(p.elOffsetDeg));
+  const RotatorSettings defaults;
+  if (s.correction.azOffsetDeg != 0) values.insert(QStringLiteral("AZOFFSET"), text(s.correction.azOffsetDeg));
+  if (s.correction.elOffsetDeg != 0) values.insert(QStringLiteral("ELOFFSET"), text(s.correction.elOffsetDeg));
+  if (s.flip) values.insert(QStringLiteral("ROTFLIP"), flag(s.flip));
+  if (s.keyholeElDeg != defaults.keyholeElDeg) values.insert(QStringLiteral("ROTKEYHOLE"), text(s.keyholeElDeg));
+  if (s.maskInVisibility) values.insert(QStringLiteral("ROTMASKVIS"), flag(s.maskInVisibility));
   return values;
 }

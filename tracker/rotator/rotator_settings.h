@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "rotator/pointing_rules.h"
+#include "rotator/pointing_tables.h"
 
 struct RotatorSettings {
   PointingSettings pointing;
@@ -25,6 +26,18 @@ struct RotatorSettings {
   int daemonModel = 1;  // rotctl -l number; 1 is Hamlib's dummy rotator
   QString daemonDevice;  // e.g. /dev/ttyUSB0; empty: the model's default
   int daemonSpeed = 9600;  // serial speed; 0: the model's default
+
+  // Where the antenna really points: fixed offsets (AZOFFSET=, ELOFFSET=)
+  // and the correction table (pointing_correction.csv), applied to what is
+  // commanded, never to the Moon shown.
+  PointingCorrection correction;
+  // The station's horizon (horizon_mask.csv): never commanded below it.
+  HorizonMask mask;
+  // The visibility search takes the mask as the station's lowest elevation.
+  bool maskInVisibility = false;
+  // Follow passes that climb to keyholeElDeg over the top (elevation 0–180°).
+  bool flip = false;
+  double keyholeElDeg = 80;
 };
 
 // Whether the operator set a park position (anything but 0/0).
@@ -36,5 +49,6 @@ inline bool parkPositionSet(const RotatorSettings& s) { return s.parkAzDeg != 0 
 // shared/config_checks.h), as is a pair of limits that does not make a range,
 // which keeps the default pair.
 RotatorSettings rotatorSettingsFromConfig(const QMap<QString, QString>& values, QStringList* problems = nullptr);
-// The values written back, one for each rotator key.
+// The values written back, one for each rotator key; the pointing keys
+// (kPointingKeys) only when they differ from their defaults.
 QMap<QString, QString> rotatorSettingsToConfig(const RotatorSettings& s);

@@ -1,6 +1,8 @@
 #include "rotator_settings_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -11,7 +13,9 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <iterator>
 
+#include "rotator/pointing_table_editor.h"
 #include "shared/port_number.h"
 
 namespace {
@@ -34,15 +38,30 @@ QCheckBox* check(const char* name, const QString& text, bool value) {
   return box;
 }
 
-QWidget* pair(QWidget* a, QWidget* b) {
+QWidget* beside(QWidget* a, QWidget* b) {
+  auto* w = new QWidget;
+  auto* row = new QHBoxLayout(w);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(a, 1);
+  row->addWidget(b);
+  return w;
+}
+
+QWidget* pair(QWidget* a, QWidget* b, const QString& between = QStringLiteral("–")) {
   auto* w = new QWidget;
   auto* row = new QHBoxLayout(w);
   row->setContentsMargins(0, 0, 0, 0);
   row->addWidget(a);
-  row->addWidget(new QLabel(QStringLiteral("–")));
+  row->addWidget(new QLabel(between));
   row->addWidget(b);
   return w;
 }
+
+// The azimuth ranges rotators come with (the last entry: any other).
+struct RangePreset {
+  double lo, hi;
+};
+constexpr RangePreset kRanges[] = {{0, 360}, {0, 450}, {-180, 180}, {180, 540}};
 
 }  // namespace
 
@@ -99,6 +118,54 @@ RotatorSettingsDialog::RotatorSettingsDialog(const RotatorSettings& current, QWi
   pf->addRow(QString(), connectAtStart_);
   pf->addRow(QString(), serialReadBack_);
 
+  table_ = current.correction.table;
+  mask_ = current.mask;
+  range_ = new QComboBox;
+  range_->setObjectName(QStringLiteral("rangeCombo"));
+  range_->addItems({tr("0–360° (tope al norte)"), tr("0–450°"), tr("−180–180° (tope al sur)"),
+                    tr("180–540° (empieza al sur)"), tr("otro (los límites de arriba)")});
+  auto presetOf = [](double lo, double hi) {
+    for (int i = 0; i < int(std::size(kRanges)); ++i)
+      if (kRanges[i].lo == lo && kRanges[i].hi == hi) return i;
+    return int(std::size(kRanges));
+  };
+  range_->setCurrentIndex(presetOf(p.azMinDeg, p.azMaxDeg));
+  connect(range_, &QComboBox::activated, this, &RotatorSettingsDialog::chooseRange);
+  for (QDoubleSpinBox* box : {azMin_, azMax_})
+    connect(box, &QDoubleSpinBox::valueChanged, this, [this, presetOf] {
+      range_->setCurrentIndex(presetOf(azMin_->value(), azMax_->value()));
+    });
+  azOffset_ = degrees("azOffsetSpin", -kMaxCorrectionDeg, kMaxCorrectionDeg, current.correction.azOffsetDeg, 0.05, 2);
+  elOffset_ = degrees("elOffsetSpin", -kMaxCorrectionDeg, kMaxCorrectionDeg, current.correction.elOffsetDeg, 0.05, 2);
+  flip_ = check("flipCheck", tr("Pasar por encima (elevación 0–180°) en pasos altos"), current.flip);
+  keyhole_ = degrees("keyholeSpin", 45, 90, current.keyholeElDeg);
+  keyhole_->setPrefix(tr("desde "));
+  connect(flip_, &QCheckBox::toggled, this, [this](bool on) {
+    if (on && elMax_->value() < 180) elMax_->setValue(180);
+  });
+  maskInVisibility_ = check("maskInVisibilityCheck", tr("La máscara es la elevación mínima en la visibilidad"),
+                            current.maskInVisibility);
+  tableSummary_ = new QLabel;
+  tableSummary_->setObjectName(QStringLiteral("tableSummaryLabel"));
+  maskSummary_ = new QLabel;
+  maskSummary_->setObjectName(QStringLiteral("maskSummaryLabel"));
+  auto* editTableButton = new QPushButton(tr("Editar..."));
+  editTableButton->setObjectName(QStringLiteral("editTableButton"));
+  auto* editMaskButton = new QPushButton(tr("Editar..."));
+  editMaskButton->setObjectName(QStringLiteral("editMaskButton"));
+  connect(editTableButton, &QPushButton::clicked, this, [this] { editTable(false); });
+  connect(editMaskButton, &QPushButton::clicked, this, [this] { editTable(true); });
+  showTableSummaries();
+
+  auto* geometry = new QGroupBox(tr("Corrección, horizonte y giro"));
+  auto* gf = new QFormLayout(geometry);
+  gf->addRow(tr("Margen del rotor"), range_);
+  gf->addRow(tr("Desvío az / el"), pair(azOffset_, elOffset_, QStringLiteral("/")));
+  gf->addRow(tr("Tabla de corrección"), beside(tableSummary_, editTableButton));
+  gf->addRow(tr("Máscara de horizonte"), beside(maskSummary_, editMaskButton));
+  gf->addRow(QString(), maskInVisibility_);
+  gf->addRow(flip_, keyhole_);
+
   auto* hamlib = new QGroupBox(QStringLiteral("Hamlib (rotctld)"));
   auto* hf = new QFormLayout(hamlib);
   hf->addRow(tr("Dirección"), host_);
@@ -112,7 +179,10 @@ RotatorSettingsDialog::RotatorSettingsDialog(const RotatorSettings& current, QWi
 
   auto* columns = new QHBoxLayout;
   columns->addWidget(pointing);
-  columns->addWidget(hamlib);
+  auto* right = new QVBoxLayout;
+  right->addWidget(hamlib);
+  right->addWidget(geometry);
+  columns->addLayout(right);
   auto* top = new QVBoxLayout(this);
   top->addLayout(columns);
   top->addWidget(buttons);
@@ -144,5 +214,45 @@ RotatorSettings RotatorSettingsDialog::settings() const {
   s.daemonModel = d.model;
   s.daemonDevice = d.device;
   s.daemonSpeed = d.speed;
+  s.correction.azOffsetDeg = azOffset_->value();
+  s.correction.elOffsetDeg = elOffset_->value();
+  s.correction.table = table_;
+  s.mask = mask_;
+  s.maskInVisibility = maskInVisibility_->isChecked();
+  s.flip = flip_->isChecked();
+  s.keyholeElDeg = keyhole_->value();
   return s;
+}
+
+void RotatorSettingsDialog::chooseRange(int index) {
+  if (index < 0 || index >= int(std::size(kRanges))) return;
+  // Widened first, so the pair never passes through an empty range.
+  azMin_->setValue(std::min(azMin_->value(), kRanges[index].lo));
+  azMax_->setValue(kRanges[index].hi);
+  azMin_->setValue(kRanges[index].lo);
+  range_->setCurrentIndex(index);
+}
+
+void RotatorSettingsDialog::showTableSummaries() {
+  tableSummary_->setText(table_.empty() ? tr("ninguna")
+                                        : tr("%1 filas de azimut, %2 de elevación")
+                                              .arg(table_.byAz.size())
+                                              .arg(table_.byEl.size()));
+  maskSummary_->setText(mask_.empty() ? tr("ninguna") : tr("%1 puntos").arg(mask_.points.size()));
+}
+
+void RotatorSettingsDialog::editTable(bool mask) {
+  PointingTableEditor editor(mask ? PointingTableEditor::Kind::Mask : PointingTableEditor::Kind::Correction,
+                             mask ? writeHorizonMask(mask_) : writeCorrectionTable(table_), this);
+  if (editorOpened)
+    editorOpened(&editor);
+  else
+    editor.exec();
+  if (editor.result() != QDialog::Accepted) return;
+  if (mask) {
+    if (const auto m = editor.mask()) mask_ = *m;
+  } else {
+    if (const auto t = editor.correction()) table_ = *t;
+  }
+  showTableSummaries();
 }

@@ -5,11 +5,14 @@
 // radio's dialog: see local_daemon_fields.h).
 #pragma once
 #include <QDialog>
+#include <functional>
 
 #include "hamlib/local_daemon_fields.h"
 #include "rotator/rotator_settings.h"
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
 class QDoubleSpinBox;
 class QLineEdit;
 class QSpinBox;
@@ -23,6 +26,10 @@ class RotatorSettingsDialog : public QDialog {
   // What the controls hold now.
   RotatorSettings settings() const;
 
+  // The table editors, as they open (tests fill them in); a null editor is
+  // not shown.
+  std::function<void(class PointingTableEditor*)> editorOpened;
+
   // Program that lists the models, `rotctl` (tests point it elsewhere).
   static QString& listProgram();
 
@@ -35,6 +42,16 @@ class RotatorSettingsDialog : public QDialog {
   QDoubleSpinBox *tolerance_, *azMin_, *azMax_, *elMin_, *elMax_, *parkAz_, *parkEl_;
   QCheckBox *parkAfterSet_, *prePoint_, *connectAtStart_, *serialReadBack_;
   QSpinBox* trSecond_;
+  // Corrections, horizon mask, azimuth range and flip.
+  QDoubleSpinBox *azOffset_, *elOffset_, *keyhole_;
+  QCheckBox *flip_, *maskInVisibility_;
+  QComboBox* range_;
+  QLabel *tableSummary_, *maskSummary_;
+  CorrectionTable table_;
+  HorizonMask mask_;
+  void showTableSummaries();
+  void editTable(bool mask);
+  void chooseRange(int index);
   QLineEdit *host_, *port_;
   LocalDaemonFields* daemon_;
 };

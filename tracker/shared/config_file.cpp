@@ -82,7 +82,7 @@ ConfigValues parseConfigText(const QByteArray& text) {
       if (line.contains(QLatin1String(key))) v.rotator.insert(QString::fromLatin1(key).chopped(1), without(line, key));
     for (const char* key : kRigKeys)
       if (line.contains(QLatin1String(key))) v.rig.insert(QString::fromLatin1(key).chopped(1), without(line, key));
-    for (const char* key : kPointingOffsetKeys)
+    for (const char* key : kPointingKeys)
       if (line.contains(QLatin1String(key))) v.rotator.insert(QString::fromLatin1(key).chopped(1), without(line, key));
     for (const char* key : kSunKeys)
       if (line.contains(QLatin1String(key))) v.sun.insert(QString::fromLatin1(key).chopped(1), without(line, key));
@@ -127,7 +127,7 @@ QByteArray formatConfigText(const SavedConfig& values) {
             QStringLiteral("\r\n");
   if (!values.saveDir.isEmpty()) text += QLatin1String(kKeySaveDir) + toPathBytes(values.saveDir) + QStringLiteral("\r\n");
   writeKeys(kLateRigKeys, values.rig);
-  writeKeys(kPointingOffsetKeys, values.rotator);
+  writeKeys(kPointingKeys, values.rotator);
   writeKeys(kSunKeys, values.sun);
   if (!values.language.isEmpty() && values.language != QLatin1String("auto"))
     text += QLatin1String(kKeyLanguage) + values.language + QStringLiteral("\r\n");

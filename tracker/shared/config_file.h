@@ -4,7 +4,8 @@
 // file written when it is missing holds), the EME panel's settings, the
 // rotator's further settings, the radio link's, the band and the tracking
 // behind the listing windows, the save folder, the radio link's later
-// settings, the pointing offsets and the Sun-noise check's figures. Read
+// settings, the rotator's pointing settings and the Sun-noise check's
+// figures. Read
 // once at start-up, written once at exit.
 #pragma once
 #include <QByteArray>
@@ -33,6 +34,14 @@ inline constexpr const char* kRotatorKeys[] = {
     "ROTHLA=",     "ROTHLP=",    "ROTDSTART=", "ROTDMODEL=", "ROTDDEV=",    "ROTDSPEED=",
 };
 
+// The rotator's pointing settings, kept in the same map as kRotatorKeys but
+// written after the tracking window's own keys and the radio's later ones
+// (before LANGUAGE=), and only when they differ from their defaults: a file
+// of the defaults keeps its bytes.
+inline constexpr const char* kPointingKeys[] = {
+    "AZOFFSET=", "ELOFFSET=", "ROTFLIP=", "ROTKEYHOLE=", "ROTMASKVIS=",
+};
+
 // The radio link's settings, written after the rotator's in this order; a
 // file without them loads with the defaults (see rig/rig_link.h).
 inline constexpr const char* kRigKeys[] = {
@@ -58,13 +67,9 @@ inline constexpr const char* kKeySaveDir = "SAVEDIR=";
 inline constexpr const char* kLateRigKeys[] = {"RIGTXHOLD=", "RIGTRPERIOD=", "AZELPATH=", "AZELEXTRA="};
 inline constexpr const char* kKeyAzelPath = "AZELPATH=";
 
-// The antenna's pointing offsets, degrees, added to what is commanded
-// (rotator/pointing_rules.h): read into the rotator's values, written after
-// the radio's later settings and only when not 0.
-inline constexpr const char* kPointingOffsetKeys[] = {"AZOFFSET=", "ELOFFSET="};
-
 // The station's figures for the Sun-noise check (sun/sun_station.h), written
-// after the offsets in this order, each only when it is not its default.
+// after the pointing settings in this order, each only when it is not its
+// default.
 inline constexpr const char* kSunKeys[] = {
     "SUNDISH=", "SUNEFF=", "SUNGAIN=", "SUNBEAM=", "SUNTSYS=", "SUNNF=", "SUNLOSS=", "SUNFLUX=", "SUNAVG=", "SUNCOLDAZ=",
 };
@@ -107,7 +112,7 @@ struct SavedConfig {
   bool rotorHamlib = false;  // "ROTORES=3" (when rotorSerial is false)
   QMap<QString, QString> rotator;  // values of kRotatorKeys by key without "="; only those present are written
   QMap<QString, QString> rig;      // the same for kRigKeys, written after them; kLateRigKeys after saveDir
-  QMap<QString, QString> sun;      // the same for kSunKeys, written after the offsets (those in `rotator`)
+  QMap<QString, QString> sun;      // the same for kSunKeys, written after kPointingKeys
   std::optional<QString> band;          // written when set (the window always sets both)
   std::optional<bool> trackWhileOpen;
   QString saveDir;                 // written when not empty

@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+#include "rotator/pointing_tables.h"
+
 struct Seams;
 
 class TrackingSource {
@@ -35,4 +37,7 @@ class TrackingSource {
   }
   // The locator last made the DX one from the station list; empty: none.
   virtual QString chosenDxLocator() const { return QString(); }
+  // The station's horizon mask when the operator lets the visibility search
+  // take it as the lowest elevation; empty otherwise.
+  virtual HorizonMask visibilityMask() const { return {}; }
 };

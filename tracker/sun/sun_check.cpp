@@ -128,7 +128,7 @@ SunCheck::SunCheck(RotatorLink* rotator, RigLink* rig, QObject* parent)
 
 SunCheck::~SunCheck() {
   timer_.stop();
-  if (rotator_) rotator_->release();
+  release();
 }
 
 double SunCheck::coldAzOffsetDeg(double elDeg) const {
@@ -144,7 +144,7 @@ std::optional<SunCheck::Refusal> SunCheck::refusal() const {
   if (!rotator_->linkUp()) return Refusal::RotatorNotUp;
   if (!rig_->linked()) return Refusal::RadioNotLinked;
   if (!sun_) return Refusal::SunUnknown;
-  if (!sunClearOfHorizon(sun_->azDeg, sun_->elDeg, settings_.horizonDeg)) return Refusal::SunBelowHorizon;
+  if (!sunClearOfHorizon(sun_->azDeg, sun_->elDeg, rotator_->floorAt(sun_->azDeg))) return Refusal::SunBelowHorizon;
   const double off = coldAzOffsetDeg(sun_->elDeg);
   if (separationDeg(sun_->azDeg, sun_->elDeg, sun_->azDeg + off, sun_->elDeg) < 5.0 * settings_.beamDeg)
     return Refusal::ColdSkyTooClose;
@@ -196,19 +196,29 @@ std::optional<SunPlace> SunCheck::targetPlace() const {
   return std::nullopt;
 }
 
-bool SunCheck::command() {
+int SunCheck::command() {
+  using Result = RotatorLink::PointResult;
   const auto place = targetPlace();
-  if (!place) return false;
-  if (rotator_->pointAt(place->azDeg, place->elDeg)) {
+  if (!place) return static_cast<int>(Result::OutOfRange);
+  const Result r = rotator_->pointAt(place->azDeg, place->elDeg);
+  if (r == Result::Sent) {
     commanded_ = place;
-    return true;
+    return static_cast<int>(r);
   }
-  // Cold sky may lie on the other side of the Sun within the limits.
-  if (plan_[planIndex_].kind == Target::Kind::Cold && coldSign_ > 0) {
+  // Cold sky may lie on the other side of the Sun, within the range and above the mask.
+  if (r != Result::NotUp && plan_[planIndex_].kind == Target::Kind::Cold && coldSign_ > 0) {
     coldSign_ = -1;
     return command();
   }
-  return false;
+  return static_cast<int>(r);
+}
+
+void SunCheck::failToPoint(int result) {
+  using Result = RotatorLink::PointResult;
+  const auto r = static_cast<Result>(result);
+  fail(Failure{r == Result::NotUp        ? Failure::Kind::RotatorLost
+               : r == Result::BelowFloor ? Failure::Kind::BelowHorizon
+                                         : Failure::Kind::OutsideLimits});
 }
 
 void SunCheck::startTarget() {
@@ -217,8 +227,8 @@ void SunCheck::startTarget() {
           : t.kind == Target::Kind::Cold ? Step::ToCold
                                          : Step::ScanMove;
   emit progressed(planIndex_, plan_.size(), step_);
-  if (!command()) {
-    fail(Failure{rotator_->linkUp() ? Failure::Kind::OutsideLimits : Failure::Kind::RotatorLost});
+  if (const int r = command(); r != static_cast<int>(RotatorLink::PointResult::Sent)) {
+    failToPoint(r);
     return;
   }
   sinceCommand_.start();
@@ -248,8 +258,8 @@ void SunCheck::tick() {
   // Follow the Sun: a target that moved by a tenth of the tolerance goes out again.
   if (const auto place = targetPlace(); place && commanded_) {
     const double tolerance = std::clamp(settings_.beamDeg / 10.0, 0.05, 1.0);
-    if (separationDeg(place->azDeg, place->elDeg, commanded_->azDeg, commanded_->elDeg) > tolerance / 4 && !command())
-      return fail(Failure{Failure::Kind::OutsideLimits});
+    if (separationDeg(place->azDeg, place->elDeg, commanded_->azDeg, commanded_->elDeg) > tolerance / 4)
+      if (const int r = command(); r != static_cast<int>(RotatorLink::PointResult::Sent)) return failToPoint(r);
   }
   rotator_->refreshReadBack();
   if (moving) {
@@ -332,5 +342,5 @@ void SunCheck::stop() {
 }
 
 void SunCheck::release() {
-  if (rotator_) rotator_->release();
+  if (rotator_) rotator_->resumeTracking();
 }

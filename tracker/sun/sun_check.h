@@ -25,8 +25,9 @@ struct SunPlace {
 };
 
 // Whether the antenna may be pointed at the Sun: it stands above the
-// station's horizon (elevation above floorDeg).
-bool sunClearOfHorizon(double azDeg, double elDeg, double floorDeg = 0.0);
+// station's horizon there (floorDeg: the rotator's lower limit or its horizon
+// mask at that azimuth, RotatorLink::floorAt).
+bool sunClearOfHorizon(double azDeg, double elDeg, double floorDeg);
 
 // One point of the pointing scan: its offsets from the Sun, cross-elevation
 // (xDeg: the azimuth offset times cos(elevation)) and in elevation, and the
@@ -67,7 +68,6 @@ class SunCheck : public QObject {
     double beamDeg = 2;           // the antenna's half-power beamwidth
     int averageSecs = 10;         // level averaged this long at each point
     double coldAzOffsetDeg = 0;   // cold sky this far in azimuth; 0: ten beamwidths across the sky
-    double horizonDeg = 0;        // the Sun must stand above this
     int scanHalfSteps = 4;        // scan grid: 2 n + 1 points a side ...
     double scanStepBeams = 1.0 / 3;  // ... of this many beamwidths
     int moveTimeoutSecs = 120;    // the rotator must be there within this
@@ -77,7 +77,7 @@ class SunCheck : public QObject {
   enum class Refusal { Busy, RotatorNotUp, RadioNotLinked, SunUnknown, SunBelowHorizon, ColdSkyTooClose };
   // Why a running check ended.
   struct Failure {
-    enum class Kind { RotatorTimeout, OutsideLimits, RotatorLost, RadioLost, LevelUnavailable } kind;
+    enum class Kind { RotatorTimeout, OutsideLimits, BelowHorizon, RotatorLost, RadioLost, LevelUnavailable } kind;
     int seconds = 0;  // RotatorTimeout: the time allowed
     int code = 0;     // LevelUnavailable: the radio's RPRT code
   };
@@ -126,13 +126,15 @@ class SunCheck : public QObject {
   void begin(QList<Target> plan);
   void tick();
   void startTarget();
-  bool command();
+  // Sends the target; what the rotator link made of it.
+  int command();
   std::optional<SunPlace> targetPlace() const;
   bool arrived() const;
   void onLevel(RigLevel level, double value);
   void pointDone();
   void finish();
   void fail(Failure f);
+  void failToPoint(int result);  // a RotatorLink::PointResult other than Sent
   void end();
 
   // The links may go before the check does (both are the tracking window's).

@@ -18,6 +18,7 @@
 #include "client/error_reply.h"
 #include "client/loopback_http.h"
 #include "rig/rig_link.h"
+#include "rotator/pointing_tables.h"
 #include "rotator/rotator_link.h"
 #include "shared/seams.h"
 #include "shared/station_folders.h"
@@ -32,7 +33,7 @@ namespace {
 constexpr qint64 kMaxReplyBytes = 64 * 1024;
 constexpr int kReplyTimeoutMs = 2000;
 // The pointing offsets the settings keep (AZOFFSET=, ELOFFSET=).
-constexpr double kMaxOffsetDeg = 30.0;
+constexpr double kMaxOffsetDeg = kMaxCorrectionDeg;
 
 QString fixed(double v, int decimals) { return QString::number(v, 'f', decimals); }
 QString signedFixed(double v, int decimals) { return (v >= 0 ? QStringLiteral("+") : QString()) + fixed(v, decimals); }
@@ -155,7 +156,6 @@ void SunNoiseWindow::applyCheckSettings() {
   s.averageSecs = station_.averageSecs;
   s.coldAzOffsetDeg = station_.coldAzOffsetDeg;
   if (figures_) s.beamDeg = figures_->beamDeg;
-  s.horizonDeg = std::max(0.0, rotator_->settings().pointing.elMinDeg);
   check_->setSettings(s);
   check_->setSun(figures_ ? std::optional<SunPlace>(SunPlace{figures_->sunAzDeg, figures_->sunElDeg}) : std::nullopt);
 }
@@ -336,6 +336,9 @@ void SunNoiseWindow::showFailure(const SunCheck::Failure& f) {
     case SunCheck::Failure::Kind::OutsideLimits:
       why = tr("la posición queda fuera de los límites del rotor.");
       break;
+    case SunCheck::Failure::Kind::BelowHorizon:
+      why = tr("la posición queda bajo el horizonte o la máscara del rotor.");
+      break;
     case SunCheck::Failure::Kind::RotatorLost:
       why = tr("se perdió la conexión con el rotor.");
       break;
@@ -368,8 +371,8 @@ void SunNoiseWindow::showScan(const std::optional<SunScanFit>& fit, double) {
 void SunNoiseWindow::applyOffsets() {
   if (!fit_) return;
   RotatorSettings s = rotator_->settings();
-  const double az = s.pointing.azOffsetDeg + fit_->azOffsetDeg;
-  const double el = s.pointing.elOffsetDeg + fit_->elOffsetDeg;
+  const double az = s.correction.azOffsetDeg + fit_->azOffsetDeg;
+  const double el = s.correction.elOffsetDeg + fit_->elOffsetDeg;
   if (std::abs(az) > kMaxOffsetDeg || std::abs(el) > kMaxOffsetDeg) {
     setStatus(tr("Los desplazamientos resultantes (%1°, %2°) superan ±%3°; no se aplican.")
                   .arg(signedFixed(az, 2), signedFixed(el, 2))
@@ -377,12 +380,12 @@ void SunNoiseWindow::applyOffsets() {
               true);
     return;
   }
-  s.pointing.azOffsetDeg = std::round(az * 1000.0) / 1000.0;
-  s.pointing.elOffsetDeg = std::round(el * 1000.0) / 1000.0;
+  s.correction.azOffsetDeg = std::round(az * 1000.0) / 1000.0;
+  s.correction.elOffsetDeg = std::round(el * 1000.0) / 1000.0;
   applyRotatorSettings_(s);
   applyButton_->setEnabled(false);
   setStatus(tr("Desplazamientos del rotor ahora: acimut %1°, elevación %2°.")
-                .arg(signedFixed(s.pointing.azOffsetDeg, 3), signedFixed(s.pointing.elOffsetDeg, 3)));
+                .arg(signedFixed(s.correction.azOffsetDeg, 3), signedFixed(s.correction.elOffsetDeg, 3)));
 }
 
 void SunNoiseWindow::editStation() {

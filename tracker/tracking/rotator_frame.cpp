@@ -11,6 +11,8 @@
 #include "rotator/serial_port_list.h"
 #include "shared/config_checks.h"
 #include "shared/config_file.h"
+#include "shared/station_folders.h"
+#include "rotator/pointing_table_editor.h"
 #include "shared/seams.h"
 #include "tracking/rotator_texts.h"
 
@@ -145,6 +147,13 @@ void RotatorFrame::showReadBack() {
     text += QStringLiteral("  Δ %1 %2")
                 .arg(real->azDeg - cmd->azDeg, 0, 'f', 1)
                 .arg(real->elDeg - cmd->elDeg, 0, 'f', 1);
+  // With corrections or another frame than the sky's, where the antenna looks.
+  const RotatorSettings defaults;
+  const bool ownFrame = !settings_.correction.none() || settings_.flip ||
+                        settings_.pointing.azMinDeg != defaults.pointing.azMinDeg ||
+                        settings_.pointing.azMaxDeg != defaults.pointing.azMaxDeg;
+  if (const std::optional<RotatorLink::Position> sky = link_->readBackOnSky(); ownFrame && sky)
+    text += tr("  cielo %1 %2").arg(sky->azDeg, 0, 'f', 1).arg(sky->elDeg, 0, 'f', 1);
   ui_.readBackLabel->setText(text);
 }
 
@@ -168,18 +177,51 @@ void RotatorFrame::setSettings(const RotatorSettings& s) {
     ui_.tcpAddressEdit->setText(s.hamlibHost);
     ui_.tcpPortEdit->setText(s.hamlibPort);
   }
+  emit positionsChanged();  // the sky plot's horizon mask
 }
 
 void RotatorFrame::openSettings() {
   RotatorSettingsDialog dialog(settings_, window_);
-  if (dialog.exec() == QDialog::Accepted) setSettings(dialog.settings());
+  if (dialog.exec() == QDialog::Accepted) applySettings(dialog.settings());
+}
+
+void RotatorFrame::applySettings(const RotatorSettings& s) {
+  // The tables go to their files in the settings folder first, whole; one
+  // that cannot be written keeps the one in use and says why.
+  RotatorSettings kept = s;
+  const QString folder = StationFolders::configFolder(seams_);
+  QString reason;
+  if (s.correction.table != settings_.correction.table &&
+      !saveTableFile(folder + u'/' + QLatin1String(kCorrectionFileName), writeCorrectionTable(s.correction.table),
+                     s.correction.table.empty(), &reason)) {
+    kept.correction.table = settings_.correction.table;
+    seams_.showMessage(window_, QMessageBox::Warning, tr("Rotor"), rotatorTableNotSavedText(kCorrectionFileName, reason));
+  }
+  if (s.mask != settings_.mask &&
+      !saveTableFile(folder + u'/' + QLatin1String(kHorizonMaskFileName), writeHorizonMask(s.mask), s.mask.empty(),
+                     &reason)) {
+    kept.mask = settings_.mask;
+    seams_.showMessage(window_, QMessageBox::Warning, tr("Rotor"), rotatorTableNotSavedText(kHorizonMaskFileName, reason));
+  }
+  setSettings(kept);
+}
+
+void RotatorFrame::loadTables(RotatorSettings* s, QStringList* problems) const {
+  const QString folder = StationFolders::configFolder(seams_);
+  const auto report = [problems](const char* name, const TableFileResult& r) {
+    if (r.problem && problems) problems->append(rotatorTableRefusedText(name, *r.problem, r.readError));
+  };
+  report(kCorrectionFileName, loadCorrectionFile(folder + u'/' + QLatin1String(kCorrectionFileName), &s->correction.table));
+  report(kHorizonMaskFileName, loadHorizonMaskFile(folder + u'/' + QLatin1String(kHorizonMaskFileName), &s->mask));
 }
 
 void RotatorFrame::load(const ConfigValues& values, QStringList* problems) {
   if (values.rotorSerial)
     (*values.rotorSerial ? ui_.serialOption : values.rotorHamlib.value_or(false) ? ui_.hamlibOption : ui_.tcpOption)
         ->setChecked(true);
-  setSettings(rotatorSettingsFromConfig(values.rotator, problems));
+  RotatorSettings s = rotatorSettingsFromConfig(values.rotator, problems);
+  loadTables(&s, problems);
+  setSettings(s);
   if (values.rotCom) {
     // A port the list does not hold leaves the list as it was.
     const int index = ui_.serialPortCombo->findText(*values.rotCom, Qt::MatchExactly);

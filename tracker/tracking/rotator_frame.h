@@ -50,9 +50,13 @@ class RotatorFrame : public QObject {
 
   void setSerialPorts(const SerialPortList& ports);
   const RotatorSettings& settings() const { return settings_; }
+  // The horizon mask when the visibility search is to use it; empty otherwise.
+  HorizonMask visibilityMask() const { return settings_.maskInVisibility ? settings_.mask : HorizonMask{}; }
   void setSettings(const RotatorSettings& s);
   // "Rotor..." in the file menu and the frame's settings button.
   void openSettings();
+  // The dialog's settings: the tables written to the settings folder, then in use.
+  void applySettings(const RotatorSettings& s);
 
   // The frame's share of Config.txt; values that fail their checks are named
   // in *problems.
@@ -68,6 +72,8 @@ class RotatorFrame : public QObject {
   void showFrames();
   void showReadBack();
   void showSerialPorts();
+  // The correction table and the horizon mask from the settings folder.
+  void loadTables(RotatorSettings* s, QStringList* problems) const;
   // The address and port boxes: the network controller's, or rotctld's
   // host and port while the Hamlib option is selected.
   void showAddressFor(bool hamlib);

@@ -1,6 +1,7 @@
 #include "rotator_texts.h"
 
 #include <QCoreApplication>
+#include "rotator/pointing_table_editor.h"
 #include "tracking/hamlib_texts.h"
 
 namespace {
@@ -77,6 +78,8 @@ QString rotatorEventText(const RotatorEvent& e) {
       return RotatorTexts::tr("Seguimiento reanudado");
     case RotatorEvent::Kind::DaemonStarted:
       return RotatorTexts::tr("%1 iniciado (pid %2)").arg(e.text).arg(e.pid);
+    case RotatorEvent::Kind::OutOfRange:
+      return RotatorTexts::tr("Rotor: %1 está fuera de lo que el controlador acepta; no se envía").arg(e.text);
   }
   return {};
 }
@@ -143,4 +146,13 @@ QString rotatorLostLogText(const RotatorFailure& f) {
 
 QString rotatorStaleLine(qint64 ageSecs) {
   return RotatorTexts::tr("Posición de la Luna de hace %1 s: no se envía nada").arg(ageSecs);
+}
+
+QString rotatorTableRefusedText(const char* file, const TableProblem& problem, const QString& readError) {
+  if (!readError.isEmpty()) return RotatorTexts::tr("%1 no se pudo leer (%2); no se usa").arg(QLatin1String(file), readError);
+  return RotatorTexts::tr("%1 rechazado, %2; no se usa").arg(QLatin1String(file), tableProblemText(problem));
+}
+
+QString rotatorTableNotSavedText(const char* file, const QString& reason) {
+  return RotatorTexts::tr("%1 no se pudo guardar: %2. Se sigue usando la tabla anterior.").arg(QLatin1String(file), reason);
 }

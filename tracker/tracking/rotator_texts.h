@@ -1,6 +1,7 @@
 // The operator's words for the rotator link: the connect button's caption,
 // the message box of a failure and the log lines. Pure functions.
 #pragma once
+#include "rotator/pointing_tables.h"
 #include <QString>
 
 #include "rotator/rotator_driver.h"
@@ -27,3 +28,8 @@ QString rotatorLostLine(const RotatorFailure& failure);
 QString rotatorLostLogText(const RotatorFailure& failure);
 // The red line while the Moon position is too old to follow.
 QString rotatorStaleLine(qint64 ageSecs);
+
+// A table file of the settings folder that is not used, and why.
+QString rotatorTableRefusedText(const char* file, const TableProblem& problem, const QString& readError);
+// A table file that could not be written.
+QString rotatorTableNotSavedText(const char* file, const QString& reason);

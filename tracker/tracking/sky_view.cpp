@@ -54,7 +54,8 @@ int SkyView::dockWidth(const QWidget* window) {
 }
 
 void SkyView::showRotator(const RotatorLink& link) {
-  plot_->model().setCommanded(azEl(link.commanded()));
-  plot_->model().setActual(azEl(link.readBack()));
+  plot_->model().setCommanded(azEl(link.commandedOnSky()));
+  plot_->model().setActual(azEl(link.readBackOnSky()));
+  plot_->model().setHorizonMask(link.settings().mask);
   plot_->update();
 }

@@ -310,6 +310,7 @@ void TrackingSession::refreshSkyTrack() {
                     return;
                   }
                   hasSkyTrack_ = true;
+                  if (rotator_) rotator_->setMoonTrack(*points);
                   emit skyTrackChanged(*points);
                 });
 }

@@ -222,6 +222,7 @@ void TrackingWindow::showMoon(const TrackingSession::Moon& moon) {
 
 void TrackingWindow::toggleRotatorLink() { rotatorFrame_->toggle(); }
 RotatorLink* TrackingWindow::rotatorLink() const { return rotatorFrame_->link(); }
+HorizonMask TrackingWindow::visibilityMask() const { return rotatorFrame_->visibilityMask(); }
 void TrackingWindow::setRotatorSettings(const RotatorSettings& s) { rotatorFrame_->setSettings(s); }
 void TrackingWindow::setSerialPorts(const SerialPortList& ports) { rotatorFrame_->setSerialPorts(ports); }
 

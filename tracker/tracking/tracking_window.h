@@ -68,6 +68,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   QString dxLocator() const override;
   void useDxStation(const QString& call, const QString& grid) override;
   QString chosenDxLocator() const override { return chosenDx_; }
+  HorizonMask visibilityMask() const override;
 
   TrackingSession* session() const { return session_; }
 

@@ -722,6 +722,117 @@
     </message>
 </context>
 <context>
+    <name>PointingTableEditor</name>
+    <message>
+        <source>el archivo pasa de %1 KiB</source>
+        <translation>the file is larger than %1 KiB</translation>
+    </message>
+    <message>
+        <source>más de %1 filas</source>
+        <translation>more than %1 rows</translation>
+    </message>
+    <message>
+        <source>número de columnas incorrecto</source>
+        <translation>wrong number of columns</translation>
+    </message>
+    <message>
+        <source>el tipo debe ser az o el</source>
+        <translation>the kind must be az or el</translation>
+    </message>
+    <message>
+        <source>un valor no es un número decimal</source>
+        <translation>a value is not a decimal number</translation>
+    </message>
+    <message>
+        <source>un valor está fuera de su margen</source>
+        <translation>a value is out of its range</translation>
+    </message>
+    <message>
+        <source>ángulo repetido</source>
+        <translation>angle given twice</translation>
+    </message>
+    <message>
+        <source>Fila %1 rechazada: %2</source>
+        <translation>Row %1 refused: %2</translation>
+    </message>
+    <message>
+        <source>línea %1: %2 (%3)</source>
+        <translation>line %1: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Tabla de corrección</source>
+        <translation>Correction table</translation>
+    </message>
+    <message>
+        <source>Máscara de horizonte</source>
+        <translation>Horizon mask</translation>
+    </message>
+    <message>
+        <source>Tipo (az/el)</source>
+        <translation>Kind (az/el)</translation>
+    </message>
+    <message>
+        <source>Ángulo °</source>
+        <translation>Angle °</translation>
+    </message>
+    <message>
+        <source>Δ az °</source>
+        <translation>Δ az °</translation>
+    </message>
+    <message>
+        <source>Δ el °</source>
+        <translation>Δ el °</translation>
+    </message>
+    <message>
+        <source>Azimut °</source>
+        <translation>Azimuth °</translation>
+    </message>
+    <message>
+        <source>Elevación mínima °</source>
+        <translation>Minimum elevation °</translation>
+    </message>
+    <message>
+        <source>Añadir fila</source>
+        <translation>Add row</translation>
+    </message>
+    <message>
+        <source>Quitar filas</source>
+        <translation>Remove rows</translation>
+    </message>
+    <message>
+        <source>Importar CSV...</source>
+        <translation>Import CSV...</translation>
+    </message>
+    <message>
+        <source>Exportar CSV...</source>
+        <translation>Export CSV...</translation>
+    </message>
+    <message>
+        <source>Tablas CSV (*.csv)</source>
+        <translation>CSV tables (*.csv)</translation>
+    </message>
+    <message>
+        <source>Exportar CSV</source>
+        <translation>Export CSV</translation>
+    </message>
+    <message>
+        <source>Importar CSV</source>
+        <translation>Import CSV</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 no se importa: %2</source>
+        <translation>%1 not imported: %2</translation>
+    </message>
+    <message>
+        <source>%1 no se escribió: %2</source>
+        <translation>%1 was not written: %2</translation>
+    </message>
+</context>
+<context>
     <name>RadioFrame</name>
     <message>
         <source>La frecuencia del sked (%1 MHz) no está en la banda elegida (%2 MHz)</source>
@@ -1011,6 +1122,14 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
         <source>real %1 %2</source>
         <translation>actual %1 %2</translation>
     </message>
+    <message>
+        <source>  cielo %1 %2</source>
+        <translation>  sky %1 %2</translation>
+    </message>
+    <message>
+        <source>Rotor</source>
+        <translation>Rotator</translation>
+    </message>
 </context>
 <context>
     <name>RotatorSettingsDialog</name>
@@ -1077,6 +1196,74 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
     <message>
         <source>Puerto</source>
         <translation>Port</translation>
+    </message>
+    <message>
+        <source>0–360° (tope al norte)</source>
+        <translation>0–360° (stop at north)</translation>
+    </message>
+    <message>
+        <source>0–450°</source>
+        <translation>0–450°</translation>
+    </message>
+    <message>
+        <source>−180–180° (tope al sur)</source>
+        <translation>−180–180° (stop at south)</translation>
+    </message>
+    <message>
+        <source>180–540° (empieza al sur)</source>
+        <translation>180–540° (starts at south)</translation>
+    </message>
+    <message>
+        <source>otro (los límites de arriba)</source>
+        <translation>other (the limits above)</translation>
+    </message>
+    <message>
+        <source>Pasar por encima (elevación 0–180°) en pasos altos</source>
+        <translation>Over the top (elevation 0–180°) on high passes</translation>
+    </message>
+    <message>
+        <source>desde </source>
+        <translation>from </translation>
+    </message>
+    <message>
+        <source>La máscara es la elevación mínima en la visibilidad</source>
+        <translation>The mask is the lowest elevation in the visibility search</translation>
+    </message>
+    <message>
+        <source>Editar...</source>
+        <translation>Edit...</translation>
+    </message>
+    <message>
+        <source>Corrección, horizonte y giro</source>
+        <translation>Correction, horizon and rotation</translation>
+    </message>
+    <message>
+        <source>Margen del rotor</source>
+        <translation>Rotator range</translation>
+    </message>
+    <message>
+        <source>Desvío az / el</source>
+        <translation>Offset az / el</translation>
+    </message>
+    <message>
+        <source>Tabla de corrección</source>
+        <translation>Correction table</translation>
+    </message>
+    <message>
+        <source>Máscara de horizonte</source>
+        <translation>Horizon mask</translation>
+    </message>
+    <message>
+        <source>ninguna</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>%1 filas de azimut, %2 de elevación</source>
+        <translation>%1 azimuth rows, %2 elevation rows</translation>
+    </message>
+    <message>
+        <source>%1 puntos</source>
+        <translation>%1 points</translation>
     </message>
 </context>
 <context>
@@ -1175,6 +1362,22 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
     <message>
         <source>Posición de la Luna de hace %1 s: no se envía nada</source>
         <translation>Moon position %1 s old: nothing is sent</translation>
+    </message>
+    <message>
+        <source>Rotor: %1 está fuera de lo que el controlador acepta; no se envía</source>
+        <translation>Rotator: %1 is outside what the controller accepts; not sent</translation>
+    </message>
+    <message>
+        <source>%1 no se pudo leer (%2); no se usa</source>
+        <translation>%1 could not be read (%2); not used</translation>
+    </message>
+    <message>
+        <source>%1 rechazado, %2; no se usa</source>
+        <translation>%1 refused, %2; not used</translation>
+    </message>
+    <message>
+        <source>%1 no se pudo guardar: %2. Se sigue usando la tabla anterior.</source>
+        <translation>%1 could not be saved: %2. The previous table stays in use.</translation>
     </message>
 </context>
 <context>
@@ -1792,6 +1995,10 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
     <message>
         <source>Desplazamientos del rotor ahora: acimut %1°, elevación %2°.</source>
         <translation>Rotator offsets now: azimuth %1°, elevation %2°.</translation>
+    </message>
+    <message>
+        <source>la posición queda bajo el horizonte o la máscara del rotor.</source>
+        <translation>the position lies below the horizon or the rotator&apos;s mask.</translation>
     </message>
 </context>
 <context>

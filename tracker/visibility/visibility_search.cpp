@@ -103,7 +103,11 @@ void VisibilitySearch::endStep() {
   // The step's instant (instant_) as milliseconds: the start plus whole steps.
   const qint64 stepMs = track_.startMs() + qint64(step_ + 1) * VisibilityReport::kStepMinutes * 60 * 1000;
   track_.addStep(stepMs, mine_.elDeg, dx_.elDeg);
-  if (VisibilityReport::isVisible(mine_) && VisibilityReport::isVisible(dx_)) {
+  // With the horizon mask, the station sees the Moon from the mask's
+  // elevation at the Moon's azimuth up.
+  const std::optional<double> floor = stations_.mask.minElevationAt(mine_.azDeg);
+  const bool mineVisible = floor ? mine_.elDeg >= *floor : VisibilityReport::isVisible(mine_);
+  if (mineVisible && VisibilityReport::isVisible(dx_)) {
     ++visibleSteps_;
     if (!windowOpen_) {
       windowStart_ = instant_;

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "client/loopback_http.h"
+#include "rotator/pointing_tables.h"
 #include "visibility/report_text.h"
 #include "visibility/visibility_track.h"
 
@@ -33,6 +34,7 @@ class VisibilitySearch : public QObject {
     QString startInstant;  // "yyyy-mm-dd hh:nn:ss", the frozen clock caption
     double bandMhz = 0;
     QString region;        // the preset chosen, or empty
+    HorizonMask mask;      // the operator's horizon: the lowest elevation by azimuth; empty: none
   };
 
   // Report colours.

@@ -209,6 +209,7 @@ void VisibilityWindow::searchWindows() {
   stations.startInstant = source_ ? source_->clockCaption() : QString();
   stations.bandMhz = parseDecimal(source_ ? source_->bandText() : QString());
   stations.region = ui->regionCombo->currentText();
+  if (source_) stations.mask = source_->visibilityMask();
   search_->start(stations);
   if (chartWindow_ && chartWindow_->isVisible() && search_->state() == VisibilitySearch::State::Searching)
     chartWindow_->showTrack(search_->track());

@@ -1,0 +1,291 @@
+// The rotator link's whole commanding pipeline on real wires: the horizon
+// mask, the pointing corrections, the azimuth range with its cable-wrap plan
+// and flip, and the controller's own range: GS-232 "W" frames on a real
+// pseudo-terminal, and Hamlib's real rotctld -m 1 started with its limits.
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeZone>
+#include <memory>
+
+#include "pty.h"
+#include "rotctld_peer.h"
+#include "rotator/rotator_link.h"
+#include "rotator/serial_port_list.h"
+#include "tracking/rotator_texts.h"
+
+namespace {
+
+const QDateTime kT0(QDate(2026, 5, 1), QTime(0, 0), Qt::UTC);
+
+// trackd's /moontrack for a pass: one point every 10 minutes from kT0, the
+// Moon down before and after.
+QList<MoonTrackPoint> track(const QList<std::pair<double, double>>& azEl) {
+  QList<MoonTrackPoint> out;
+  out.append({kT0, azEl.front().first - 5, -5});
+  for (const auto& [az, el] : azEl) out.append({kT0.addSecs(600 * out.size()), az, el});
+  out.append({kT0.addSecs(600 * out.size()), azEl.back().first + 5, -5});
+  return out;
+}
+
+const QList<std::pair<double, double>> kAcrossNorth{{300, 1}, {320, 10}, {340, 20}, {0, 25}, {20, 20}, {40, 10}, {60, 1}};
+
+}  // namespace
+
+class PointingLinkTest : public QObject {
+  Q_OBJECT
+
+  SerialPortList ports_;
+  QStringList log_;
+  QDateTime now_ = kT0;
+
+  std::unique_ptr<RotatorLink> makeLink(const RotatorSettings& s) {
+    auto link = std::make_unique<RotatorLink>();
+    link->setSerialPorts(ports_);
+    link->setClock([this] { return now_; });
+    link->setSettings(s);
+    connect(link.get(), &RotatorLink::logged, this, [this](const RotatorEvent& e) { log_ << rotatorEventText(e); });
+    return link;
+  }
+
+  // The frames each Moon position gives on a GS-232 controller (a pty).
+  QStringList gs232Frames(const RotatorSettings& s, const QList<std::tuple<int, double, double>>& ticks,
+                          const QList<MoonTrackPoint>& moonTrack = {}) {
+    PtyPair pty;
+    if (!pty.ok()) return {QStringLiteral("no pty")};
+    ports_ = SerialPortList();
+    ports_.addDevice(QStringLiteral("pty0"), pty.slavePath());
+    auto link = makeLink(s);
+    link->setMoonTrack(moonTrack);
+    link->command(RotatorLink::Mode::Com, QStringLiteral("pty0"), QString(), QString());
+    QByteArray all;
+    for (const auto& [minute, az, el] : ticks) {
+      now_ = kT0.addSecs(60 * minute);
+      link->step(az, el);
+      QTest::qWait(30);
+      all += pty.take();
+    }
+    QTest::qWait(200);
+    all += pty.take();
+    return QString::fromLatin1(all).split(u'\r', Qt::SkipEmptyParts);
+  }
+
+ private slots:
+  void init() {
+    log_.clear();
+    now_ = kT0;
+  }
+
+  // Offsets and the table move what is commanded, never the Moon shown.
+  void offsetsAndTableOnTheFrame() {
+    RotatorSettings s;
+    s.correction.azOffsetDeg = 1.5;
+    s.correction.elOffsetDeg = -0.6;
+    s.correction.table.byAz = {{0, 0, 0}, {180, 2, 1}};
+    s.correction.table.byEl = {{0, 0.4}, {40, 0}};
+    const QStringList frames = gs232Frames(s, {{0, 90.0, 10.0}, {1, 180.0, 40.0}, {2, 359.0, 20.0}});
+    // 90/10: +1.5 +1.0 (half the 180° row) → 92.5; −0.6 +0.5 +0.3 → 10.2.
+    // 180/40: +1.5 +2 → 183.5; −0.6 +1 +0 → 40.4. 359/20: 360.5 wraps to 0.5.
+    QCOMPARE(frames, (QStringList{"W092 010", "W183 040", "W000 019"}));
+  }
+
+  // The defaults keep every frame as it always was.
+  void defaultsKeepTheFrames() {
+    const QStringList frames =
+        gs232Frames(RotatorSettings(), {{0, 123.4, 45.6}, {1, 200.5, -3.2}, {2, 359.9, 0.4}}, track(kAcrossNorth));
+    QCOMPARE(frames, (QStringList{"W123 045", "W200 000", "W359 000"}));
+  }
+
+  // Below the mask the antenna holds at the mask's elevation; it never goes lower.
+  void neverBelowTheMask() {
+    RotatorSettings s;
+    s.mask.points = {{0, 6}, {90, 12}, {180, 6}, {270, 6}};
+    const QStringList frames = gs232Frames(s, {{0, 90.0, 3.0}, {1, 90.0, 11.0}, {2, 90.0, 12.5}, {3, 180.0, 2.0},
+                                              {4, 180.0, -10.0}});
+    QCOMPARE(frames, (QStringList{"W090 012", "W180 006"}));
+    for (const QString& f : frames) QVERIFY2(f.mid(5).toInt() >= 6, qPrintable(f));
+  }
+
+  // Pre-pointing waits at the moonrise azimuth, at the mask's elevation there,
+  // until the Moon has cleared the mask (not merely the horizon).
+  void prePointWaitsForTheMask() {
+    RotatorSettings s;
+    s.pointing.prePoint = true;
+    s.mask.points = {{0, 10}, {180, 10}};
+    PtyPair pty;
+    QVERIFY(pty.ok());
+    ports_ = SerialPortList();
+    ports_.addDevice(QStringLiteral("pty0"), pty.slavePath());
+    auto link = makeLink(s);
+    link->setNextRiseAzimuth(75);
+    link->command(RotatorLink::Mode::Com, QStringLiteral("pty0"), QString(), QString());
+    link->step(80, 4);  // above the horizon, behind the trees
+    QTRY_COMPARE_WITH_TIMEOUT(pty.received(), QByteArray("W075 010\r"), 3000);
+    link->step(82, 10.5);
+    QTRY_COMPARE_WITH_TIMEOUT(pty.received(), QByteArray("W075 010\rW082 010\r"), 3000);
+  }
+
+  // A 450° rotator follows a pass across north on one side: 300 on to 420,
+  // never through the stop at 0/360.
+  void pass450AcrossNorth() {
+    RotatorSettings s;
+    s.pointing.azMaxDeg = 450;
+    const QStringList frames = gs232Frames(
+        s, {{0, 295.0, -5.0}, {10, 300.0, 1.0}, {30, 340.0, 20.0}, {40, 0.5, 25.0}, {50, 20.0, 20.0}, {70, 60.0, 1.0}},
+        track(kAcrossNorth));
+    QCOMPARE(frames, (QStringList{"W295 000", "W300 001", "W340 020", "W360 025", "W380 020", "W420 001"}));
+  }
+
+  // Two passes across north on a 450° rotator: the first ends at 420, the
+  // second needs the side 300–420 again; the rotator turns back while the
+  // Moon is down between them, never while it is followed.
+  void unwindsOnlyWhileTheMoonIsDown() {
+    RotatorSettings s;
+    s.pointing.azMaxDeg = 450;
+    QList<MoonTrackPoint> two = track(kAcrossNorth);
+    for (const double az : {120.0, 200.0, 280.0}) two.append({QDateTime(), az, -30});
+    two.append(track(kAcrossNorth));
+    for (int i = 0; i < two.size(); ++i) two[i].utc = kT0.addSecs(600 * i);
+    // Minutes: the first pass is up from 10 to 70, the second from 130 to 190.
+    const QStringList frames = gs232Frames(
+        s, {{40, 0.5, 25.0}, {70, 60.0, 1.0}, {90, 120.0, -30.0}, {110, 280.0, -30.0}, {130, 300.0, 1.0},
+            {160, 0.5, 25.0}, {190, 60.0, 1.0}},
+        two);
+    QCOMPARE(frames, (QStringList{"W360 025", "W420 001", "W120 000", "W280 000", "W300 001", "W360 025", "W420 001"}));
+  }
+
+  // Flip on a 0–360 rotator: the pass across north is followed over the top
+  // through south; below the horizon before it, the antenna waits flipped.
+  void flipAcrossNorth() {
+    RotatorSettings s;
+    s.flip = true;
+    s.pointing.elMaxDeg = 180;
+    const QStringList frames =
+        gs232Frames(s, {{0, 295.0, -5.0}, {10, 300.0, 1.0}, {40, 0.0, 25.0}, {70, 60.0, 1.0}}, track(kAcrossNorth));
+    QCOMPARE(frames, (QStringList{"W115 180", "W120 179", "W180 155", "W240 179"}));
+  }
+
+  // A range the GS-232 frame cannot carry is refused with a reason, never sent.
+  void negativeAzimuthNeverSentToGs232() {
+    RotatorSettings s;
+    s.pointing.azMinDeg = -180;
+    s.pointing.azMaxDeg = 180;
+    const QStringList frames = gs232Frames(s, {{0, 90.0, 10.0}, {1, 300.0, 10.0}, {2, 301.0, 10.0}});
+    QCOMPARE(frames, QStringList{"W090 010"});
+    QCOMPARE(log_.filter(QStringLiteral("fuera")).size(), 1);
+    QCOMPARE(log_.filter(QStringLiteral("fuera")).first(),
+             QStringLiteral("Rotor: -60.0 10.0 está fuera de lo que el controlador acepta; no se envía"));
+  }
+
+  // A park position west of south on a −180–180 range has no GS-232 frame either.
+  void negativeParkNeverSentToGs232() {
+    RotatorSettings s;
+    s.pointing.azMinDeg = -180;
+    s.pointing.azMaxDeg = 180;
+    s.parkAzDeg = -90;
+    s.parkElDeg = 5;
+    PtyPair pty;
+    QVERIFY(pty.ok());
+    ports_ = SerialPortList();
+    ports_.addDevice(QStringLiteral("pty0"), pty.slavePath());
+    auto link = makeLink(s);
+    link->command(RotatorLink::Mode::Com, QStringLiteral("pty0"), QString(), QString());
+    link->step(90, 10);
+    QTRY_COMPARE_WITH_TIMEOUT(pty.received(), QByteArray("W090 010\r"), 3000);
+    link->parkOrResume();
+    QTest::qWait(200);
+    QCOMPARE(pty.received(), QByteArray("W090 010\r"));
+    QCOMPARE(log_.last(), QStringLiteral("Rotor: -90.0 5.0 está fuera de lo que el controlador acepta; no se envía"));
+  }
+
+  // The public way to point anywhere goes through the same pipeline and holds.
+  void pointAtHoldsUntilResumed() {
+    RotatorSettings s;
+    s.correction.azOffsetDeg = 2;
+    s.mask.points = {{0, 5}};
+    PtyPair pty;
+    QVERIFY(pty.ok());
+    ports_ = SerialPortList();
+    ports_.addDevice(QStringLiteral("pty0"), pty.slavePath());
+    auto link = makeLink(s);
+    QCOMPARE(link->pointAt(100, 20), RotatorLink::PointResult::NotUp);
+    link->command(RotatorLink::Mode::Com, QStringLiteral("pty0"), QString(), QString());
+    QCOMPARE(link->pointAt(100, 3), RotatorLink::PointResult::BelowFloor);
+    QCOMPARE(link->pointAt(100, 20), RotatorLink::PointResult::Sent);
+    QTRY_COMPARE_WITH_TIMEOUT(pty.received(), QByteArray("W102 020\r"), 3000);
+    link->step(150, 30);  // held: the Moon moves nothing
+    QTest::qWait(200);
+    QCOMPARE(pty.received(), QByteArray("W102 020\r"));
+    link->resumeTracking();
+    link->step(150, 30);
+    QTRY_COMPARE_WITH_TIMEOUT(pty.received(), QByteArray("W102 020\rW152 030\r"), 3000);
+  }
+
+  // --- rotctld -m 1 with its own limits -----------------------------------------
+
+  void rotctldPast360AndOverTheTop_data() {
+    QTest::addColumn<QString>("limits");  // rotctld's -C
+    QTest::addColumn<double>("azMin");
+    QTest::addColumn<double>("azMax");
+    QTest::addColumn<double>("elMax");
+    QTest::addColumn<bool>("flip");
+    QTest::addColumn<QStringList>("frames");  // at the Moon's 300/1, 0.5/25, 60/1
+    QTest::addColumn<int>("refusedAt");       // the tick rotctld refuses (-1: none)
+    QTest::newRow("450") << "min_az=0,max_az=450" << 0.0 << 450.0 << 90.0 << false
+                         << QStringList{"P 300.00 1.00", "P 360.50 25.00", "P 420.00 1.00"} << -1;
+    QTest::newRow("-180..180") << "min_az=-180,max_az=180" << -180.0 << 180.0 << 90.0 << false
+                               << QStringList{"P -60.00 1.00", "P 0.50 25.00", "P 60.00 1.00"} << -1;
+    QTest::newRow("flip") << "max_el=180" << 0.0 << 360.0 << 180.0 << true
+                          << QStringList{"P 120.00 179.00", "P 180.50 155.00", "P 240.00 179.00"} << -1;
+    // The check itself: settings wider than rotctld's own limits are caught by rotctld.
+    QTest::newRow("rotctld narrower") << "min_az=0,max_az=360" << 0.0 << 450.0 << 90.0 << false
+                                      << QStringList{"P 300.00 1.00", "P 360.50 25.00"} << 1;
+  }
+  void rotctldPast360AndOverTheTop() {
+    QFETCH(QString, limits);
+    QFETCH(double, azMin);
+    QFETCH(double, azMax);
+    QFETCH(double, elMax);
+    QFETCH(bool, flip);
+    QFETCH(QStringList, frames);
+    QFETCH(int, refusedAt);
+    RotctldPeer peer(QStringLiteral("rotctld"), {"-C", limits.toStdString()});
+    QVERIFY(peer.start());
+    RotatorSettings s;
+    s.hamlibPort = peer.portText();
+    s.pointing.azMinDeg = azMin;
+    s.pointing.azMaxDeg = azMax;
+    s.pointing.elMaxDeg = elMax;
+    s.flip = flip;
+    auto link = makeLink(s);
+    QSignalSpy failed(link.get(), &RotatorLink::failed);
+    link->setMoonTrack(track(kAcrossNorth));
+    link->command(RotatorLink::Mode::Hamlib, QString(), QString(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(link->state(), RotatorLink::State::Up, 10000);
+    QStringList sent;
+    const struct {
+      int minute;
+      double az, el;
+    } ticks[] = {{10, 300, 1}, {40, 0.5, 25}, {70, 60, 1}};
+    for (int i = 0; i < int(std::size(ticks)); ++i) {
+      now_ = kT0.addSecs(60 * ticks[i].minute);
+      link->step(ticks[i].az, ticks[i].el);
+      sent << link->sentFrame();
+      // rotctld answers each; a refusal (RPRT -1) fails the link.
+      if (i == refusedAt) {
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
+        break;
+      }
+      QTest::qWait(500);
+      QVERIFY2(failed.isEmpty(), qPrintable(sent.last()));
+      QCOMPARE(link->state(), RotatorLink::State::Up);
+    }
+    QCOMPARE(sent, frames);
+    if (refusedAt < 0) {
+      QTest::qWait(1000);
+      QVERIFY(failed.isEmpty());
+    }
+  }
+};
+
+QTEST_GUILESS_MAIN(PointingLinkTest)
+#include "pointing_link_test.moc"
