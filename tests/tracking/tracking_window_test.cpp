@@ -519,8 +519,9 @@ class TrackingWindowTest : public QObject {
     for (QAction* a : items)
       seen << (a->isSeparator() ? QStringLiteral("-")
                                 : a->text() + "|" + a->shortcut().toString() + "|" + (a->isEnabled() ? "on" : "off"));
-    QCOMPARE(seen, (QStringList{"Buscar|Ctrl+B|on", "Ventanas|Ctrl+V|on", "Planificador|Ctrl+P|on", "Estaciones|Ctrl+E|on", "-", "Rotor...||on",
-                                "Ruido solar...||on", "Seguir la Luna con Buscar o Ventanas abiertas||on", "Ayuda|F1|off", "-",
+    QCOMPARE(seen, (QStringList{"Buscar|Ctrl+B|on", "Ventanas|Ctrl+V|on", "Planificador|Ctrl+P|on", "Estaciones|Ctrl+E|on", "-", "Rotor...||on", "WSJT-X...||on",
+                                "Ruido solar...||on",
+                                "Seguir la Luna con Buscar o Ventanas abiertas||on", "Ayuda|F1|off", "-",
                                 "Salir|Ctrl+S|on"}));
     // F1 does nothing.
     w.show();

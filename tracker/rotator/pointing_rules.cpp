@@ -46,3 +46,11 @@ bool movedEnough(const std::optional<Aim>& lastSent, const Aim& next, double tol
 bool inMoveWindow(int secondOfMinute, int moveFromSecond) {
   return moveFromSecond <= 0 || secondOfMinute >= moveFromSecond;
 }
+
+bool inMoveWindow(int secondOfDay, int moveFromSecond, int trPeriodSecs) {
+  if (trPeriodSecs <= 0) return inMoveWindow(secondOfDay % 60, moveFromSecond);
+  if (moveFromSecond <= 0) return true;
+  const int window = 60 - moveFromSecond;
+  if (window >= trPeriodSecs) return true;
+  return secondOfDay % trPeriodSecs >= trPeriodSecs - window;
+}

@@ -55,3 +55,8 @@ bool movedEnough(const std::optional<Aim>& lastSent, const Aim& next, double tol
 
 // Whether the rotator may move at this second of the minute.
 bool inMoveWindow(int secondOfMinute, int moveFromSecond);
+// The same rule over T/R periods of `trPeriodSecs` (counted from 00:00 UTC)
+// instead of minutes: the move window is the last 60 - moveFromSecond
+// seconds of each period (the whole period when that is as long). A period
+// of 0 is the minute rule.
+bool inMoveWindow(int secondOfDay, int moveFromSecond, int trPeriodSecs);

@@ -210,7 +210,7 @@ void RotatorLink::step(std::optional<double> az, std::optional<double> el) {
     hold_ = Hold::UntilRise;
   }
   const bool send = up && hold_ == Hold::None && !atLimit_ &&
-                    inMoveWindow(clock_().toUTC().time().second(), rules.moveFromSecond) &&
+                    inMoveWindow(clock_().toUTC().time().msecsSinceStartOfDay() / 1000, rules.moveFromSecond, trPeriodSecs_) &&
                     driver_->due(next, lastFrame_, lastAim_, aim);
   if (send) {
     if (driver_->send(next)) {

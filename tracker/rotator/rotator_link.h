@@ -60,6 +60,10 @@ class RotatorLink : public QObject {
   // The operator's rotator settings (defaults: the link as it always was).
   void setSettings(const RotatorSettings& s);
   const RotatorSettings& settings() const { return settings_; }
+  // The T/R period of the digital-mode program followed, in seconds: the
+  // T/R-second rule then counts in periods (pointing_rules.h); 0: in minutes.
+  void setTrPeriodSecs(int secs) { trPeriodSecs_ = secs; }
+  int trPeriodSecs() const { return trPeriodSecs_; }
   // The azimuth of the next moonrise, for pre-pointing; nothing when unknown.
   void setNextRiseAzimuth(std::optional<double> azDeg) { riseAz_ = azDeg; }
   // The Moon's track ahead (trackd's /moontrack): each pass's cable-wrap
@@ -188,6 +192,7 @@ class RotatorLink : public QObject {
   Hold hold_ = Hold::None;
   bool atLimit_ = false;
   std::optional<qint64> staleSecs_;
+  int trPeriodSecs_ = 0;
   QList<MoonTrackPoint> track_;
   QList<PassPlan> plans_;
   bool refusedLogged_ = false;  // the controller's range refusal, logged once

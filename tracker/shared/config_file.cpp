@@ -94,6 +94,8 @@ ConfigValues parseConfigText(const QByteArray& text) {
         const QString value = without(line, key);
         v.rig.insert(QString::fromLatin1(key).chopped(1), QLatin1String(key) == QLatin1String(kKeyAzelPath) ? fromPathBytes(value) : value);
       }
+    for (const char* key : kWsjtxKeys)
+      if (line.contains(QLatin1String(key))) v.wsjtx.insert(QString::fromLatin1(key).chopped(1), without(line, key));
     if (line.contains(QLatin1String(kKeyLanguage))) v.language = without(line, kKeyLanguage).trimmed();
   }
   return v;
@@ -128,6 +130,7 @@ QByteArray formatConfigText(const SavedConfig& values) {
   if (!values.saveDir.isEmpty()) text += QLatin1String(kKeySaveDir) + toPathBytes(values.saveDir) + QStringLiteral("\r\n");
   writeKeys(kLateRigKeys, values.rig);
   writeKeys(kPointingKeys, values.rotator);
+  writeKeys(kWsjtxKeys, values.wsjtx);
   writeKeys(kSunKeys, values.sun);
   if (!values.language.isEmpty() && values.language != QLatin1String("auto"))
     text += QLatin1String(kKeyLanguage) + values.language + QStringLiteral("\r\n");

@@ -66,10 +66,15 @@ inline constexpr const char* kKeySaveDir = "SAVEDIR=";
 // They are read into ConfigValues::rig with the other radio keys.
 inline constexpr const char* kLateRigKeys[] = {"RIGTXHOLD=", "RIGTRPERIOD=", "AZELPATH=", "AZELEXTRA="};
 inline constexpr const char* kKeyAzelPath = "AZELPATH=";
+// Following a digital-mode program over UDP (see wsjtx/wsjtx_settings.h),
+// written after the pointing keys in this order, and only once they differ
+// from their defaults.
+inline constexpr const char* kWsjtxKeys[] = {
+    "WSJTXON=", "WSJTXMCAST=", "WSJTXADDR=", "WSJTXUDP=", "WSJTXIFACE=", "WSJTXID=", "WSJTXDIAL=",
+};
 
 // The station's figures for the Sun-noise check (sun/sun_station.h), written
-// after the pointing settings in this order, each only when it is not its
-// default.
+// after the WSJT-X keys in this order, each only when it is not its default.
 inline constexpr const char* kSunKeys[] = {
     "SUNDISH=", "SUNEFF=", "SUNGAIN=", "SUNBEAM=", "SUNTSYS=", "SUNNF=", "SUNLOSS=", "SUNFLUX=", "SUNAVG=", "SUNCOLDAZ=",
 };
@@ -96,6 +101,7 @@ struct ConfigValues {
   std::optional<QString> band;
   std::optional<QString> trackWhileOpen;
   std::optional<QString> saveDir;
+  QMap<QString, QString> wsjtx;     // kWsjtxKeys found, by key without "="
   std::optional<QString> language;  // as written, unchecked
 };
 
@@ -112,10 +118,11 @@ struct SavedConfig {
   bool rotorHamlib = false;  // "ROTORES=3" (when rotorSerial is false)
   QMap<QString, QString> rotator;  // values of kRotatorKeys by key without "="; only those present are written
   QMap<QString, QString> rig;      // the same for kRigKeys, written after them; kLateRigKeys after saveDir
-  QMap<QString, QString> sun;      // the same for kSunKeys, written after kPointingKeys
+  QMap<QString, QString> sun;      // the same for kSunKeys, written after kWsjtxKeys
   std::optional<QString> band;          // written when set (the window always sets both)
   std::optional<bool> trackWhileOpen;
   QString saveDir;                 // written when not empty
+  QMap<QString, QString> wsjtx;    // the same for kWsjtxKeys (none at their defaults)
   QString language;                // written when neither empty nor "auto"
 };
 

@@ -48,6 +48,14 @@ void RadioFrame::settingsEdited() {
   checkSkedBand();
 }
 
+void RadioFrame::setSkedHz(qint64 hz) {
+  RigSettings s = panel_->settings(link_->settings());
+  if (s.skedHz == hz) return;
+  s.skedHz = hz;
+  panel_->setSettings(s);
+  settingsEdited();
+}
+
 void RadioFrame::openSettings() {
   RigSettingsDialog dialog(panel_->settings(link_->settings()), window_);
   if (dialog.exec() != QDialog::Accepted) return;

@@ -29,6 +29,9 @@ class RadioFrame : public QObject {
   // The panel's settings button ("Radio…"): the local rigctld and connect at
   // start-up; OK gives the link the lot, Cancel leaves everything as it was.
   void openSettings();
+  // A sked frequency from outside (the digital-mode program's dial, already
+  // checked): shown in the panel and given to the link as if typed.
+  void setSkedHz(qint64 hz);
   // The sked frequency against the band chosen: said in the panel's red
   // line, and taken back when either changes so that they agree again.
   void checkSkedBand();

@@ -33,6 +33,7 @@
 #include "tracking/service_keeper.h"
 #include "ui_tracking_window.h"
 #include "visibility/visibility_window.h"
+#include "wsjtx/wsjtx_frame.h"
 
 
 TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
@@ -49,6 +50,7 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
   createRotatorFrame();
   createEmePanel();
   createRigPanel();
+  createWsjtxFrame();
   sunWindow_ = new SunNoiseWindow(
       *this, rotatorLink(), rigLink(), [this](const RotatorSettings& r) { setRotatorSettings(r); }, this);
   connect(ui->sunNoiseAction, &QAction::triggered, sunWindow_, &SunNoiseWindow::open);
@@ -245,6 +247,7 @@ void TrackingWindow::loadSettings() {
   moonFrame_->loadBand(values.band, &problems);
   if (values.trackWhileOpen) setTracksWhileListing(values.trackWhileOpen->trimmed() != QLatin1String("0"));
   radioFrame_->load(values.rig, &problems);
+  wsjtx_->load(values.wsjtx, &problems);
   sunWindow_->load(values.sun, &problems);
   for (const QString& problem : problems) log(problem);
   if (seams_->installed) seams_->chosenSaveFolder = values.saveDir.value_or(QString());
@@ -259,6 +262,7 @@ bool TrackingWindow::saveSettings(QString* error) {
   values.emeBeam = eme_->beamText();
   values.emeTrx = eme_->trxText();
   values.rig = radioFrame_->save();
+  values.wsjtx = wsjtx_->save();
   values.sun = sunWindow_->save();
   values.band = ui->bandCombo->currentText();
   values.trackWhileOpen = tracksWhileListing();
@@ -328,6 +332,7 @@ void TrackingWindow::retranslate() {
   setWindowTitle(title);
   if (moonFrame_) moonFrame_->showTips();
   if (rotatorFrame_) rotatorFrame_->refresh();
+  if (wsjtx_) wsjtx_->refresh();
 }
 
 void TrackingWindow::showEvent(QShowEvent* event) {
@@ -404,6 +409,15 @@ void TrackingWindow::createRigPanel() {
 }
 
 RigLink* TrackingWindow::rigLink() const { return radioFrame_->link(); }
+
+// The status lines under the menu; the DX Grid box, the sked, the session and
+// the rotator follow the digital-mode program.
+void TrackingWindow::createWsjtxFrame() {
+  wsjtx_ = new WsjtxFrame(*seams_, {ui->wsjtxLabel, eme_->dxLocatorEdit(), [this](qint64 hz) { radioFrame_->setSkedHz(hz); },
+                                    session_, rotatorLink()},
+                          [this](const QString& line) { log(line); }, this);
+  connect(ui->wsjtxAction, &QAction::triggered, wsjtx_, &WsjtxFrame::openSettings);
+}
 
 // --- The rotator frame ---------------------------------------------------------
 

@@ -31,6 +31,7 @@ class RadioFrame;
 class SkyPlot;
 class ServiceKeeper;
 class SkyView;
+class WsjtxFrame;
 class SunNoiseWindow;
 
 namespace Ui {
@@ -97,6 +98,8 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   RigLink* rigLink() const;
 
   SkyPlot* skyPlot() const;
+  // Following the digital-mode program (the file menu's "WSJT-X...").
+  WsjtxFrame* wsjtxFrame() const { return wsjtx_; }
 
   // The confirmed exit without the question (on SIGINT, SIGTERM, SIGHUP):
   // settings saved (a failure said on stderr), rotator port closed, services
@@ -157,6 +160,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void createShortcuts();
   void createRigPanel();
   void createRotatorFrame();
+  void createWsjtxFrame();
   void applyFontSizes();
 
   // What the session reports.
@@ -191,5 +195,6 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   MoonFrame* moonFrame_ = nullptr;
   ProgramExit* exit_ = nullptr;
   QString chosenDx_;  // the DX locator last taken from the station list
+  WsjtxFrame* wsjtx_ = nullptr;
   SunNoiseWindow* sunWindow_ = nullptr;  // the Sun-noise check, opened from the menu
 };

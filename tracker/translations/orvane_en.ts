@@ -1963,6 +1963,10 @@ Expected Moon noise: %11 dB (Moon %12 K, fill %13)</translation>
         <translation>the position lies outside the rotator&apos;s limits.</translation>
     </message>
     <message>
+        <source>la posición queda bajo el horizonte o la máscara del rotor.</source>
+        <translation>the position lies below the horizon or the rotator&apos;s mask.</translation>
+    </message>
+    <message>
         <source>se perdió la conexión con el rotor.</source>
         <translation>the connection to the rotator was lost.</translation>
     </message>
@@ -1995,10 +1999,6 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
     <message>
         <source>Desplazamientos del rotor ahora: acimut %1°, elevación %2°.</source>
         <translation>Rotator offsets now: azimuth %1°, elevation %2°.</translation>
-    </message>
-    <message>
-        <source>la posición queda bajo el horizonte o la máscara del rotor.</source>
-        <translation>the position lies below the horizon or the rotator&apos;s mask.</translation>
     </message>
 </context>
 <context>
@@ -2266,6 +2266,10 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
         <translation>DX station: %1 (%2)</translation>
     </message>
     <message>
+        <source>WSJT-X...</source>
+        <translation>WSJT-X...</translation>
+    </message>
+    <message>
         <source>Ruido solar...</source>
         <translation>Sun noise...</translation>
     </message>
@@ -2421,6 +2425,173 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
     <message>
         <source>El gráfico sigue en la ventana.</source>
         <translation>The chart stays in the window.</translation>
+    </message>
+</context>
+<context>
+    <name>WsjtxFrame</name>
+    <message>
+        <source>WSJT-X: no se pudo leer %1 (%2)</source>
+        <translation>WSJT-X: could not read %1 (%2)</translation>
+    </message>
+    <message>
+        <source>WSJT-X: no se puede escuchar (%1)</source>
+        <translation>WSJT-X: cannot listen (%1)</translation>
+    </message>
+    <message>
+        <source>WSJT-X: %1</source>
+        <translation>WSJT-X: %1</translation>
+    </message>
+    <message>
+        <source>El locator de %1</source>
+        <translation>The locator of %1</translation>
+    </message>
+    <message>
+        <source>WSJT-X: no se pudo guardar %1 (%2)</source>
+        <translation>WSJT-X: could not save %1 (%2)</translation>
+    </message>
+    <message>
+        <source>WSJT-X: no se pudo leer la lista de estaciones (%1)</source>
+        <translation>WSJT-X: could not read the station list (%1)</translation>
+    </message>
+    <message>
+        <source>WSJT-X: el dial (%1 Hz) no sirve de sked (de 1 MHz a 300 GHz)</source>
+        <translation>WSJT-X: the dial (%1 Hz) cannot be the sked (1 MHz to 300 GHz)</translation>
+    </message>
+    <message>
+        <source>WSJT-X: apagado</source>
+        <translation>WSJT-X: off</translation>
+    </message>
+    <message>
+        <source>WSJT-X: no se puede escuchar</source>
+        <translation>WSJT-X: cannot listen</translation>
+    </message>
+    <message>
+        <source>WSJT-X: escuchando %1:%2</source>
+        <translation>WSJT-X: listening on %1:%2</translation>
+    </message>
+    <message>
+        <source>WSJT-X: siguiendo %1 %2</source>
+        <translation>WSJT-X: following %1 %2</translation>
+    </message>
+    <message>
+        <source>WSJT-X: sin mensajes desde hace %1 s</source>
+        <translation>WSJT-X: no messages for %1 s</translation>
+    </message>
+    <message>
+        <source>DX «%1»: no es un indicativo; el DX no cambia</source>
+        <translation>DX “%1”: not a call sign; the DX station stays</translation>
+    </message>
+    <message>
+        <source>DX %1 sin locator conocido</source>
+        <translation>DX %1, no known locator</translation>
+    </message>
+    <message>
+        <source>DX %1 %2</source>
+        <translation>DX %1 %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n datagrama(s) malformado(s) descartado(s)</source>
+        <translation>
+            <numerusform>%n malformed datagram dropped</numerusform>
+            <numerusform>%n malformed datagrams dropped</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n datagrama(s) de fuera de la red local descartado(s)</source>
+        <translation>
+            <numerusform>%n datagram from outside the local network dropped</numerusform>
+            <numerusform>%n datagrams from outside the local network dropped</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>WsjtxSettingsDialog</name>
+    <message>
+        <source>WSJT-X</source>
+        <translation>WSJT-X</translation>
+    </message>
+    <message>
+        <source>Seguir a WSJT-X (mensajes UDP)</source>
+        <translation>Follow WSJT-X (UDP messages)</translation>
+    </message>
+    <message>
+        <source>Dónde escuchar</source>
+        <translation>Where to listen</translation>
+    </message>
+    <message>
+        <source>Puerto de este equipo</source>
+        <translation>Port on this computer</translation>
+    </message>
+    <message>
+        <source>Grupo multicast</source>
+        <translation>Multicast group</translation>
+    </message>
+    <message>
+        <source>Dirección</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Puerto UDP</source>
+        <translation>UDP port</translation>
+    </message>
+    <message>
+        <source>Interfaz</source>
+        <translation>Interface</translation>
+    </message>
+    <message>
+        <source>Qué seguir</source>
+        <translation>What to follow</translation>
+    </message>
+    <message>
+        <source>Emisor (Id)</source>
+        <translation>Sender (Id)</translation>
+    </message>
+    <message>
+        <source>El dial de WSJT-X fija la frecuencia del sked</source>
+        <translation>WSJT-X’s dial sets the sked frequency</translation>
+    </message>
+    <message>
+        <source>(la del sistema)</source>
+        <translation>(the system’s)</translation>
+    </message>
+    <message>
+        <source>el más reciente</source>
+        <translation>the most recent</translation>
+    </message>
+    <message>
+        <source>Grupo</source>
+        <translation>Group</translation>
+    </message>
+</context>
+<context>
+    <name>WsjtxSettingsTexts</name>
+    <message>
+        <source>«%1» no es una dirección IP</source>
+        <translation>“%1” is not an IP address</translation>
+    </message>
+    <message>
+        <source>«%1» no es un grupo multicast (224.0.0.0 a 239.255.255.255)</source>
+        <translation>“%1” is not a multicast group (224.0.0.0 to 239.255.255.255)</translation>
+    </message>
+    <message>
+        <source>la interfaz «%1» no existe en este equipo</source>
+        <translation>there is no interface “%1” on this computer</translation>
+    </message>
+    <message>
+        <source>«%1» no es una dirección de este equipo</source>
+        <translation>“%1” is not an address of this computer</translation>
+    </message>
+    <message>
+        <source>el puerto debe ir de 1 a 65535</source>
+        <translation>the port must be 1 to 65535</translation>
+    </message>
+    <message>
+        <source>«%1» no es un Id de emisor</source>
+        <translation>“%1” is not a sender Id</translation>
+    </message>
+    <message>
+        <source>Config.txt: WSJT-X: %1; no se escucha</source>
+        <translation>Config.txt: WSJT-X: %1; not listening</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,417 @@
+// Following a digital-mode program: datagrams built here sent over a real
+// UDP socket on 127.0.0.1 to the tracking window's listener (offscreen), and
+// what they change: the DX Grid box, the call → grid memory, the sender
+// followed, the quiet state on the test's clock, the session's transmitting
+// and T/R period, the rotator's T/R rule, the sked from the dial.
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QNetworkInterface>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+#include <QUdpSocket>
+
+#include "datagram_builder.h"
+#include "rig/rig_link.h"
+#include "rotator/pointing_rules.h"
+#include "rotator/rotator_link.h"
+#include "shared/config_file.h"
+#include "shared/seams.h"
+#include "stations/station_list.h"
+#include "support/qt_test_helpers.h"
+#include "tracking/eme_panel.h"
+#include "tracking/tracking_window.h"
+#include "wsjtx/call_grid_memory.h"
+#include "wsjtx/wsjtx_frame.h"
+#include "wsjtx/wsjtx_settings.h"
+#include "wsjtx/wsjtx_settings_dialog.h"
+
+namespace {
+
+// A UDP port nobody listens on just now.
+quint16 freeUdpPort() {
+  QUdpSocket probe;
+  if (!probe.bind(QHostAddress::LocalHost, 0)) return 0;
+  return probe.localPort();
+}
+
+StatusFields dx(const QString& call, const QString& grid) {
+  StatusFields f;
+  f.dxCall = call;
+  f.dxGrid = grid;
+  return f;
+}
+
+}  // namespace
+
+class WsjtxFollowTest : public QObject {
+  Q_OBJECT
+
+  Seams seams_;
+  QDateTime now_;
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::unique_ptr<TrackingWindow> window_;
+  QUdpSocket sender_;
+  quint16 port_ = 0;
+
+  WsjtxFrame* frame() const { return window_->wsjtxFrame(); }
+  WsjtxListener* listener() const { return frame()->listener(); }
+  QString dxBox() const { return window_->findChild<EmePanel*>()->dxLocatorEdit()->text(); }
+  QString status() const { return part<QLabel>(window_.get(), "wsjtxLabel")->toolTip(); }  // the whole text (the label cuts long lines)
+  QString log() const {
+    QStringList lines;
+    const auto* list = part<QListWidget>(window_.get(), "logList");
+    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+    return lines.join(u'\n');
+  }
+
+  WsjtxSettings listening(const QString& senderId = QString()) const {
+    WsjtxSettings s;
+    s.enabled = true;
+    s.port = port_;
+    s.senderId = senderId;
+    return s;
+  }
+  // Sends one datagram and waits for the listener to take it (a Status of
+  // the sender followed, or any change of its counts or senders).
+  bool send(const QByteArray& bytes) {
+    QSignalSpy changed(listener(), &WsjtxListener::changed);
+    if (sender_.writeDatagram(bytes, QHostAddress::LocalHost, port_) != bytes.size()) return false;
+    return changed.wait(5000);
+  }
+
+ private slots:
+  void init() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    seams_ = Seams();
+    dir_ = std::make_unique<QTemporaryDir>();
+    seams_.programFolderOverride = dir_->path();
+    now_ = QDateTime(QDate(2026, 12, 18), QTime(10, 0, 0), Qt::UTC);
+    seams_.clock = [this] { return now_; };
+    window_ = std::make_unique<TrackingWindow>(&seams_);
+    window_->endProgram = [] {};
+    port_ = freeUdpPort();
+    QVERIFY(port_ != 0);
+  }
+  void cleanup() { window_.reset(); }
+
+  void offByDefault() {
+    QCOMPARE(listener()->state(), WsjtxListener::State::Off);
+    QVERIFY(status().contains(QStringLiteral("apagado")));
+    // Nothing of it in a saved Config.txt at the defaults.
+    QVERIFY(frame()->save().isEmpty());
+  }
+
+  void heartbeatShowsTheSenderAndMalformedAreCounted() {
+    frame()->setSettings(listening());
+    QCOMPARE(listener()->state(), WsjtxListener::State::Listening);
+    QCOMPARE(listener()->localPort(), port_);
+    QVERIFY(send(heartbeatDatagram(QStringLiteral("WSJT-X"), QStringLiteral("2.6.1"), QStringLiteral("r1"), 2)));
+    QCOMPARE(listener()->state(), WsjtxListener::State::Following);
+    QVERIFY2(status().contains(QStringLiteral("siguiendo WSJT-X 2.6.1")), qPrintable(status()));
+    // Garbage, a cut Status and an oversized text are dropped and counted;
+    // a type nobody reads here is passed over without a count.
+    QVERIFY(send("not a datagram"));
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("K1JT"), QStringLiteral("FN20"))).data().chopped(5)));
+    QVERIFY(send(Datagram(1, QStringLiteral("WSJT-X")).u64(1).u32(0x7fffffff).data()));
+    QCOMPARE(listener()->malformedCount(), 3);
+    QCOMPARE(dxBox(), QString());  // the cut Status moved nothing
+    sender_.writeDatagram(Datagram(42, QStringLiteral("WSJT-X")).raw("??"), QHostAddress::LocalHost, port_);
+    QVERIFY(send(heartbeatDatagram(QStringLiteral("WSJT-X"), QStringLiteral("2.7.0"))));
+    QCOMPARE(listener()->malformedCount(), 3);
+    QVERIFY2(status().contains(QStringLiteral("2.7.0")) && status().contains(QStringLiteral("3 datagrama(s) malformado(s)")),
+             qPrintable(status()));
+  }
+
+  void datagramsFromOutsideAreDropped() {
+    frame()->setSettings(listening());
+    listener()->take(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("K1JT"), QStringLiteral("FN20"))).data(),
+                     QHostAddress(QStringLiteral("203.0.113.7")));
+    QCOMPARE(listener()->foreignCount(), 1);
+    QCOMPARE(dxBox(), QString());
+  }
+
+  // The DX call and grid reach the DX Grid box as the Status is taken, with
+  // no further turn of the event loop.
+  void dxStationFollowsTheStatus() {
+    frame()->setSettings(listening());
+    QSignalSpy statuses(listener(), &WsjtxListener::statusReceived);
+    sender_.writeDatagram(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("K1JT"), QStringLiteral("fn20qi"))),
+                          QHostAddress::LocalHost, port_);
+    QVERIFY(statuses.wait(5000));
+    QCOMPARE(dxBox(), QStringLiteral("FN20QI"));
+    QCOMPARE(window_->session()->inputs().dxLocator, QStringLiteral("FN20QI"));
+    QVERIFY2(status().contains(QStringLiteral("DX K1JT FN20QI")), qPrintable(status()));
+    // The operator types another locator: a Status that changes nothing of
+    // the DX station leaves it alone.
+    window_->findChild<EmePanel*>()->dxLocatorEdit()->setText(QStringLiteral("JO65"));
+    StatusFields same = dx(QStringLiteral("K1JT"), QStringLiteral("fn20qi"));
+    same.txEnabled = false;
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), same)));
+    QCOMPARE(dxBox(), QStringLiteral("JO65"));
+  }
+
+  // An empty grid: the grid last seen with the call, kept across runs in the
+  // settings folder; a call never seen with one empties the box; a grid that
+  // is not a locator is refused and logged.
+  void gridFromTheMemory() {
+    frame()->setSettings(listening());
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("K1JT"), QStringLiteral("FN20")))));
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("W5XYZ"), QStringLiteral("EM10")))));
+    QCOMPARE(dxBox(), QStringLiteral("EM10"));
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("K1JT"), QString()))));
+    QCOMPARE(dxBox(), QStringLiteral("FN20"));
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("OH2XX"), QString()))));
+    QCOMPARE(dxBox(), QString());
+    QVERIFY2(status().contains(QStringLiteral("DX OH2XX sin locator conocido")), qPrintable(status()));
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("W5XYZ"), QStringLiteral("ZZ99")))));
+    QCOMPARE(dxBox(), QStringLiteral("EM10"));  // refused: the remembered one
+    QVERIFY2(log().contains(QStringLiteral("«ZZ99» no es un locator válido")), qPrintable(log()));
+    // A hashed or damaged call moves nothing.
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("<...>"), QStringLiteral("JO65")))));
+    QCOMPARE(dxBox(), QStringLiteral("EM10"));
+    QVERIFY2(status().contains(QStringLiteral("«<...>»: no es un indicativo")), qPrintable(status()));
+
+    const QString file = dir_->path() + QStringLiteral("/wsjtx_grids.txt");
+    QCOMPARE(fileBytes(file), QByteArray("K1JT FN20\nW5XYZ EM10\n"));
+    CallGridMemory again(file);
+    QVERIFY(again.load());
+    QCOMPARE(again.gridFor(QStringLiteral("k1jt")), QStringLiteral("FN20"));
+  }
+
+  // The station list comes before the memory, and is read again when it changes.
+  void gridFromTheStationList() {
+    frame()->setSettings(listening());
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("K1JT"), QStringLiteral("FN20")))));
+    const auto writeList = [this](const QString& grid) {
+      QString why;
+      const auto station = checkedStation(QStringLiteral("K1JT"), grid, QStringLiteral("0"), QString(), QString(), &why);
+      QVERIFY2(station, qPrintable(why));
+      StationList list;
+      QVERIFY(list.put(*station));
+      QVERIFY(saveStationList(stationListPath(seams_), list, &why));
+    };
+    writeList(QStringLiteral("FN31PR"));
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("W5XYZ"), QStringLiteral("EM10")))));
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("K1JT"), QString()))));
+    QCOMPARE(dxBox(), QStringLiteral("FN31PR"));
+    writeList(QStringLiteral("FN42"));
+    QFile list(stationListPath(seams_));  // a later time, as an edit a second on would have
+    QVERIFY(list.open(QIODevice::ReadWrite));
+    QVERIFY(list.setFileTime(QDateTime::currentDateTimeUtc().addSecs(5), QFileDevice::FileModificationTime));
+    list.close();
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("W5XYZ"), QStringLiteral("EM10")))));
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("K1JT"), QString()))));
+    QCOMPARE(dxBox(), QStringLiteral("FN42"));
+  }
+
+  void memoryIsBounded() {
+    CallGridMemory memory(dir_->path() + QStringLiteral("/grids.txt"));
+    for (int i = 0; i < CallGridMemory::kMaxCalls + 10; ++i)
+      QVERIFY(memory.remember(QStringLiteral("K%1AA").arg(i), QStringLiteral("FN20")));
+    QCOMPARE(memory.size(), CallGridMemory::kMaxCalls);
+    QCOMPARE(memory.gridFor(QStringLiteral("K0AA")), QString());  // the oldest forgotten
+    QCOMPARE(memory.gridFor(QStringLiteral("K2009AA")), QStringLiteral("FN20"));
+    // A bare square does not replace the subsquare known.
+    QVERIFY(memory.remember(QStringLiteral("K1JT"), QStringLiteral("FN20QI")));
+    QVERIFY(memory.remember(QStringLiteral("K1JT"), QStringLiteral("FN20")));
+    QCOMPARE(memory.gridFor(QStringLiteral("K1JT")), QStringLiteral("FN20QI"));
+  }
+
+  void chosenSenderOrTheMostRecent() {
+    frame()->setSettings(listening(QStringLiteral("WSJT-X - B")));
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X - A"), dx(QStringLiteral("K1JT"), QStringLiteral("FN20")))));
+    QCOMPARE(dxBox(), QString());
+    QCOMPARE(listener()->state(), WsjtxListener::State::Listening);
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X - B"), dx(QStringLiteral("W5XYZ"), QStringLiteral("EM10")))));
+    QCOMPARE(dxBox(), QStringLiteral("EM10"));
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X - A"), dx(QStringLiteral("DL7ABC"), QStringLiteral("JO62")))));
+    QCOMPARE(dxBox(), QStringLiteral("EM10"));
+    QCOMPARE(listener()->followed()->id, QStringLiteral("WSJT-X - B"));
+
+    frame()->setSettings(listening());  // the most recent
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X - A"), dx(QStringLiteral("DL7ABC"), QStringLiteral("JO62")))));
+    QCOMPARE(dxBox(), QStringLiteral("JO62"));
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X - B"), dx(QStringLiteral("W5XYZ"), QStringLiteral("EM10")))));
+    QCOMPARE(dxBox(), QStringLiteral("EM10"));
+    QCOMPARE(listener()->followed()->id, QStringLiteral("WSJT-X - B"));
+    // The other copy's Heartbeat keeps it heard, not followed.
+    QVERIFY(send(heartbeatDatagram(QStringLiteral("WSJT-X - A"), QStringLiteral("2.6.1"))));
+    QCOMPARE(listener()->followed()->id, QStringLiteral("WSJT-X - B"));
+    QCOMPARE(listener()->senders().size(), 2);
+  }
+
+  // The session and the rotator get Tx state and the T/R period; quiet for
+  // 30 s on the test's clock (or a Close) takes them back.
+  void digitalStateAndTheQuietState() {
+    frame()->setSettings(listening());
+    StatusFields f = dx(QStringLiteral("K1JT"), QStringLiteral("FN20"));
+    f.transmitting = true;
+    f.trPeriod = 30;
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), f)));
+    TrackingSession* session = window_->session();
+    QVERIFY(session->digitalTxEnabled());
+    QVERIFY(session->digitalTransmitting());
+    QCOMPARE(session->digitalTrPeriodS(), 30);
+    QVERIFY(window_->rigLink()->transmitting());
+    QCOMPARE(window_->rotatorLink()->trPeriodSecs(), 30);
+
+    now_ = now_.addSecs(29);
+    listener()->refresh();
+    QCOMPARE(listener()->state(), WsjtxListener::State::Following);
+    now_ = now_.addSecs(2);
+    listener()->refresh();
+    QCOMPARE(listener()->state(), WsjtxListener::State::Quiet);
+    QVERIFY2(status().contains(QStringLiteral("sin mensajes desde hace 31 s")), qPrintable(status()));
+    QVERIFY(!session->digitalTransmitting());
+    QVERIFY(!window_->rigLink()->transmitting());
+    QCOMPARE(window_->rotatorLink()->trPeriodSecs(), 0);
+
+    // Heard again, then closed.
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), f)));
+    QCOMPARE(listener()->state(), WsjtxListener::State::Following);
+    QVERIFY(session->digitalTransmitting());
+    QVERIFY(send(Datagram(6, QStringLiteral("WSJT-X"))));
+    QCOMPARE(listener()->state(), WsjtxListener::State::Listening);
+    QVERIFY(!session->digitalTransmitting());
+    // A period the sender marks as none (0xffffffff) is none.
+    f.trPeriod = 0xffffffff;
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), f)));
+    QCOMPARE(session->digitalTrPeriodS(), 0);
+  }
+
+  void dialSetsTheSked() {
+    WsjtxSettings s = listening();
+    s.followDial = true;
+    frame()->setSettings(s);
+    StatusFields f = dx(QStringLiteral("K1JT"), QStringLiteral("FN20"));
+    f.dialHz = 1296065000;
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), f)));
+    QCOMPARE(window_->rigLink()->settings().skedHz, 1296065000);
+    f.dialHz = 500000;  // below the sked's range: refused
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), f)));
+    QCOMPARE(window_->rigLink()->settings().skedHz, 1296065000);
+    QVERIFY(log().contains(QStringLiteral("500000 Hz")));
+    // Without the option the dial moves nothing.
+    s.followDial = false;
+    frame()->setSettings(s);
+    f.dialHz = 432065000;
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), f)));
+    QCOMPARE(window_->rigLink()->settings().skedHz, 1296065000);
+  }
+
+  void portTakenIsSaid() {
+    QUdpSocket holder;
+    QVERIFY(holder.bind(QHostAddress::LocalHost, port_));
+    frame()->setSettings(listening());
+    QCOMPARE(listener()->state(), WsjtxListener::State::Failed);
+    QVERIFY(status().contains(QStringLiteral("no se puede escuchar")));
+    QVERIFY(log().contains(QStringLiteral("no se puede escuchar")));
+  }
+
+  void multicastGroup() {
+    WsjtxSettings s = listening();
+    s.multicast = true;
+    s.address = QLatin1String(kDefaultMulticastGroup);
+    s.interfaceName = QStringLiteral("lo");
+    const QNetworkInterface lo = QNetworkInterface::interfaceFromName(QStringLiteral("lo"));
+    if (!lo.isValid() || !lo.flags().testFlag(QNetworkInterface::CanMulticast))
+      QSKIP("the loopback interface takes no multicast here");
+    frame()->setSettings(s);
+    QCOMPARE(listener()->state(), WsjtxListener::State::Listening);
+    QUdpSocket groupSender;  // bound first: the interface is a socket option
+    QVERIFY(groupSender.bind(QHostAddress(QHostAddress::AnyIPv4), 0));
+    groupSender.setMulticastInterface(lo);
+    QSignalSpy statuses(listener(), &WsjtxListener::statusReceived);
+    groupSender.writeDatagram(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("K1JT"), QStringLiteral("FN20"))),
+                              QHostAddress(s.address), port_);
+    QVERIFY(statuses.wait(5000));
+    QCOMPARE(dxBox(), QStringLiteral("FN20"));
+  }
+
+  // Config.txt: nothing written at the defaults; what was set comes back; a
+  // bad value keeps its default and is named.
+  void settingsInConfig() {
+    QCOMPARE(wsjtxSettingsToConfig(WsjtxSettings()), (QMap<QString, QString>()));
+    WsjtxSettings s;
+    s.enabled = true;
+    s.port = 2238;
+    s.senderId = QStringLiteral("WSJT-X - 2");
+    s.followDial = true;
+    SavedConfig saved;
+    saved.wsjtx = wsjtxSettingsToConfig(s);
+    saved.language = QStringLiteral("en");
+    const QByteArray text = formatConfigText(saved);
+    QVERIFY(text.endsWith("WSJTXID=WSJT-X - 2\r\nWSJTXDIAL=1\r\nLANGUAGE=en\r\n"));
+    QCOMPARE(wsjtxSettingsFromConfig(parseConfigText(text).wsjtx), s);
+
+    QStringList problems;
+    const WsjtxSettings bad = wsjtxSettingsFromConfig(
+        {{QStringLiteral("WSJTXON"), QStringLiteral("1")}, {QStringLiteral("WSJTXUDP"), QStringLiteral("99999")},
+         {QStringLiteral("WSJTXADDR"), QStringLiteral("198.51.100.1")}},
+        &problems);
+    QCOMPARE(bad.port, quint16(2237));
+    QVERIFY(!bad.enabled);  // not an address of this machine: not listened on
+    QCOMPARE(problems.size(), 2);
+  }
+
+  void settingsDialogRefusesWhatCannotBeUsed() {
+    WsjtxSettings s = listening();
+    WsjtxSettingsDialog dialog(s, {WsjtxListener::Sender{QStringLiteral("WSJT-X"), QStringLiteral("2.6.1"), {}, {}}});
+    dialog.show();
+    part<QLineEdit>(dialog, "addressEdit")->setText(QStringLiteral("198.51.100.1"));
+    dialog.accept();
+    QVERIFY(dialog.isVisible());
+    QVERIFY(part<QLabel>(dialog, "problemLabel")->text().contains(QStringLiteral("198.51.100.1")));
+    part<QRadioButton>(dialog, "multicastOption")->setChecked(true);
+    part<QLineEdit>(dialog, "addressEdit")->setText(QStringLiteral("239.255.0.1"));
+    saveScreenshot(&dialog, QStringLiteral("wsjtx_settings"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(dialog.settings().multicast);
+  }
+
+  // The rotator's T/R-second rule in T/R periods: moves in the last
+  // 60 - N seconds of each period.
+  void moveWindowByPeriod_data() {
+    QTest::addColumn<int>("secondOfDay");
+    QTest::addColumn<int>("moveFrom");
+    QTest::addColumn<int>("period");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("minute rule, before") << 36000 + 49 << 50 << 0 << false;
+    QTest::newRow("minute rule, in") << 36000 + 50 << 50 << 0 << true;
+    QTest::newRow("30 s period, first half") << 36000 + 19 << 50 << 30 << false;
+    QTest::newRow("30 s period, last 10 s") << 36000 + 20 << 50 << 30 << true;
+    QTest::newRow("30 s period, second period end") << 36000 + 55 << 50 << 30 << true;
+    QTest::newRow("120 s period, minute 1 end") << 36000 + 55 << 50 << 120 << false;
+    QTest::newRow("120 s period, minute 2 end") << 36000 + 115 << 50 << 120 << true;
+    QTest::newRow("15 s period, window as long") << 36000 + 3 << 45 << 15 << true;
+    QTest::newRow("rule off") << 36000 + 3 << 0 << 30 << true;
+  }
+  void moveWindowByPeriod() {
+    QFETCH(int, secondOfDay);
+    QFETCH(int, moveFrom);
+    QFETCH(int, period);
+    QFETCH(bool, moves);
+    QCOMPARE(inMoveWindow(secondOfDay, moveFrom, period), moves);
+  }
+
+  void statusLineInTheWindow() {
+    frame()->setSettings(listening());
+    QVERIFY(send(heartbeatDatagram(QStringLiteral("WSJT-X"), QStringLiteral("2.6.1"))));
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("K1JT"), QStringLiteral("FN20")))));
+    QVERIFY(send("garbage"));
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    saveScreenshot(window_.get(), QStringLiteral("wsjtx_status_line"));
+    QVERIFY(part<QAction>(window_.get(), "wsjtxAction")->isEnabled());
+  }
+};
+
+QTEST_MAIN(WsjtxFollowTest)
+#include "wsjtx_follow_test.moc"

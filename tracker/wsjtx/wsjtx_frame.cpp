@@ -1,0 +1,224 @@
+#include "wsjtx/wsjtx_frame.h"
+
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "rotator/rotator_link.h"
+#include "shared/input_checks.h"
+#include "shared/station_folders.h"
+#include "stations/station_list.h"
+#include "tracking/tracking_session.h"
+#include "wsjtx/call_grid_memory.h"
+#include "wsjtx/wsjtx_settings_dialog.h"
+
+namespace {
+
+// A T/R period a sender may mean (it sends 0 or 0xffffffff for none).
+int sanePeriod(const std::optional<quint32>& secs) {
+  return secs && *secs >= 1 && *secs <= 3600 ? int(*secs) : 0;
+}
+
+// Outside text as a log line may show it: control characters out, cut short.
+QString shown(const QString& text) {
+  QString s = text.left(40);
+  for (QChar& c : s)
+    if (c.category() == QChar::Other_Control) c = u'?';
+  return s;
+}
+
+}  // namespace
+
+WsjtxFrame::WsjtxFrame(const Seams& seams, const Targets& targets, std::function<void(const QString&)> log,
+                       QWidget* window)
+    : QObject(window), seams_(seams), targets_(targets), log_(std::move(log)), window_(window) {
+  listener_ = new WsjtxListener(seams, this);
+  memory_ = std::make_unique<CallGridMemory>(StationFolders::configFolder(seams) + QStringLiteral("/wsjtx_grids.txt"));
+  stations_ = std::make_unique<StationList>();
+  connect(listener_, &WsjtxListener::statusReceived, this, &WsjtxFrame::follow);
+  connect(listener_, &WsjtxListener::changed, this, &WsjtxFrame::listenerChanged);
+  refresh();
+}
+
+WsjtxFrame::~WsjtxFrame() = default;
+
+void WsjtxFrame::setSettings(const WsjtxSettings& s) {
+  const bool wasOn = listener_->settings().enabled;
+  if (s.enabled && !wasOn) {
+    QString reason;
+    if (!memory_->load(&reason)) log_(tr("WSJT-X: no se pudo leer %1 (%2)").arg(memory_->path(), reason));
+  }
+  lastId_.clear();
+  lastCall_.clear();
+  lastGrid_.clear();
+  lastDialHz_ = 0;
+  shownCall_.clear();
+  shownGrid_.clear();
+  notCall_ = false;
+  listener_->setSettings(s);
+  if (listener_->state() == WsjtxListener::State::Failed)
+    log_(tr("WSJT-X: no se puede escuchar (%1)").arg(listener_->bindError()));
+}
+
+void WsjtxFrame::openSettings() {
+  WsjtxSettingsDialog dialog(listener_->settings(), listener_->senders(), window_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  setSettings(dialog.settings());
+}
+
+void WsjtxFrame::load(const QMap<QString, QString>& values, QStringList* problems) {
+  setSettings(wsjtxSettingsFromConfig(values, problems));
+}
+
+QMap<QString, QString> WsjtxFrame::save() const { return wsjtxSettingsToConfig(listener_->settings()); }
+
+void WsjtxFrame::follow(const QString& id, const WsjtxStatus& status) {
+  if (id != lastId_) {
+    // Another sender: its DX station and dial are new to us.
+    lastId_ = id;
+    lastCall_.clear();
+    lastGrid_.clear();
+    lastDialHz_ = 0;
+  }
+  if (status.dxCall || status.dxGrid) {
+    const QString call = status.dxCall.value_or(QString()).trimmed().toUpper();
+    const QString grid = status.dxGrid.value_or(QString()).trimmed();
+    if (call != lastCall_ || grid != lastGrid_) {
+      lastCall_ = call;
+      lastGrid_ = grid;
+      followDx(call, grid);
+    }
+  }
+  if (listener_->settings().followDial && status.dialHz && *status.dialHz != lastDialHz_) {
+    lastDialHz_ = *status.dialHz;
+    followDial(*status.dialHz);
+  }
+  if (status.txEnabled || status.transmitting || status.trPeriodSecs)
+    setDigitalState(status.txEnabled.value_or(false), status.transmitting.value_or(false),
+                    sanePeriod(status.trPeriodSecs));
+  refresh();
+}
+
+void WsjtxFrame::followDx(const QString& call, const QString& messageGrid) {
+  QString grid = messageGrid.toUpper();
+  if (!grid.isEmpty() && !isStationLocator(grid)) {
+    log_(tr("WSJT-X: %1").arg(locatorRefusedText(tr("El locator de %1").arg(shown(call)), shown(messageGrid))));
+    grid.clear();
+  }
+  if (call.isEmpty() && grid.isEmpty()) return;  // no DX station there: the box keeps its own
+  // Not a call (a hashed one, or the first keystrokes of one): said in the
+  // status lines, not logged, and the DX station stays.
+  if (!call.isEmpty() && !isCallText(call)) {
+    shownCall_ = call;
+    shownGrid_.clear();
+    notCall_ = true;
+    return;
+  }
+  notCall_ = false;
+  if (!call.isEmpty()) {
+    if (!grid.isEmpty()) {
+      QString reason;
+      if (!memory_->remember(call, grid, &reason))
+        log_(tr("WSJT-X: no se pudo guardar %1 (%2)").arg(memory_->path(), reason));
+    } else {
+      grid = listedGrid(call).trimmed().toUpper();
+      if (!isStationLocator(grid)) grid = memory_->gridFor(call);
+    }
+  }
+  // A call with no known grid is said in the status lines, not logged: the
+  // program sends one Status a keystroke while the operator types a call.
+  shownCall_ = call;
+  shownGrid_ = grid;
+  if (targets_.dxLocatorEdit && targets_.dxLocatorEdit->text() != grid) targets_.dxLocatorEdit->setText(grid);
+}
+
+QString WsjtxFrame::listedGrid(const QString& call) {
+  const QString path = stationListPath(seams_);
+  const QFileInfo info(path);
+  const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
+  const qint64 size = info.exists() ? info.size() : -1;
+  if (modified != stationsModified_ || size != stationsSize_) {
+    stationsModified_ = modified;
+    stationsSize_ = size;
+    QStringList problems;  // the stations window says those
+    QString error;
+    *stations_ = StationList();
+    if (!loadStationList(path, stations_.get(), &problems, &error))
+      log_(tr("WSJT-X: no se pudo leer la lista de estaciones (%1)").arg(error));
+  }
+  return stations_->gridForCall(call);
+}
+
+void WsjtxFrame::followDial(quint64 dialHz) {
+  if (dialHz < quint64(kMinSkedHz) || dialHz > quint64(kMaxSkedHz)) {
+    log_(tr("WSJT-X: el dial (%1 Hz) no sirve de sked (de 1 MHz a 300 GHz)").arg(dialHz));
+    return;
+  }
+  if (targets_.setSked) targets_.setSked(qint64(dialHz));
+}
+
+void WsjtxFrame::setDigitalState(bool txEnabled, bool transmitting, int trPeriodSecs) {
+  digitalActive_ = txEnabled || transmitting || trPeriodSecs > 0;
+  if (targets_.session) targets_.session->setDigitalModeState(txEnabled, transmitting, trPeriodSecs);
+  if (targets_.rotator) targets_.rotator->setTrPeriodSecs(trPeriodSecs);
+}
+
+void WsjtxFrame::listenerChanged() {
+  const auto s = listener_->state();
+  // Nobody followed any more: a transmission it said was under way is over
+  // as far as we can know.
+  if (digitalActive_ && s != WsjtxListener::State::Following) setDigitalState(false, false, 0);
+  refresh();
+}
+
+void WsjtxFrame::refresh() {
+  if (!targets_.statusLabel) return;
+  QString first, second;
+  bool bad = false;
+  const auto followed = listener_->followed();
+  const WsjtxSettings& set = listener_->settings();
+  switch (listener_->state()) {
+    case WsjtxListener::State::Off:
+      first = tr("WSJT-X: apagado");
+      break;
+    case WsjtxListener::State::Failed:
+      first = tr("WSJT-X: no se puede escuchar");
+      second = listener_->bindError();
+      bad = true;
+      break;
+    case WsjtxListener::State::Listening:
+      first = tr("WSJT-X: escuchando %1:%2").arg(set.address).arg(listener_->localPort());
+      break;
+    case WsjtxListener::State::Following:
+      first = tr("WSJT-X: siguiendo %1 %2").arg(shown(followed ? followed->id : QString()),
+                                              followed ? shown(followed->version) : QString());
+      break;
+    case WsjtxListener::State::Quiet:
+      first = tr("WSJT-X: sin mensajes desde hace %1 s").arg(listener_->quietSecs());
+      bad = true;
+      break;
+  }
+  if (listener_->state() != WsjtxListener::State::Failed) {
+    QStringList parts;
+    if (notCall_)
+      parts << tr("DX «%1»: no es un indicativo; el DX no cambia").arg(shown(shownCall_));
+    else if (!shownCall_.isEmpty() && shownGrid_.isEmpty())
+      parts << tr("DX %1 sin locator conocido").arg(shownCall_);
+    else if (!shownCall_.isEmpty() || !shownGrid_.isEmpty())
+      parts << tr("DX %1 %2").arg(shownCall_, shownGrid_).trimmed();
+    if (listener_->malformedCount() > 0)
+      parts << tr("%n datagrama(s) malformado(s) descartado(s)", nullptr, int(qMin<qint64>(listener_->malformedCount(), 1 << 30)));
+    if (listener_->foreignCount() > 0)
+      parts << tr("%n datagrama(s) de fuera de la red local descartado(s)", nullptr, int(qMin<qint64>(listener_->foreignCount(), 1 << 30)));
+    second = parts.join(QStringLiteral(" · "));
+  }
+  const QString text = second.isEmpty() ? first : first + u'\n' + second;
+  // Each line cut to the label's width; the tooltip has it whole.
+  const QFontMetrics metrics(targets_.statusLabel->font());
+  QStringList lines = text.split(u'\n');
+  for (QString& line : lines) line = metrics.elidedText(line, Qt::ElideRight, targets_.statusLabel->width());
+  targets_.statusLabel->setText(lines.join(u'\n'));
+  targets_.statusLabel->setToolTip(text);
+  targets_.statusLabel->setStyleSheet(bad ? QStringLiteral("color: #b00000;") : QStringLiteral("color: #404040;"));
+}

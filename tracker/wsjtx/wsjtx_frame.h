@@ -1,0 +1,84 @@
+// The tracking window's share of following a digital-mode program: the
+// listener (wsjtx_listener.h), its settings dialog and Config.txt keys, the
+// small status lines under the menu, and what a followed Status changes:
+//  - the DX call or grid changed: the DX Grid box (the EME panel and the
+//    radio follow it) gets the message's grid, or when it has none the
+//    call's grid in the station list (stations.csv), else the grid last seen
+//    with that call; a grid that is not a locator is refused and logged,
+//    never guessed, and a call with no known grid empties the box;
+//  - "follow the dial": the dial frequency becomes the sked;
+//  - Tx enabled, transmitting and the T/R period go to the tracking session,
+//    the T/R period to the rotator's T/R-second rule too. A sender that goes
+//    quiet, closes or stops being followed leaves neither transmitting.
+#pragma once
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "wsjtx/wsjtx_listener.h"
+
+class CallGridMemory;
+class StationList;
+class QLabel;
+class QLineEdit;
+class QWidget;
+class RotatorLink;
+class TrackingSession;
+struct Seams;
+
+class WsjtxFrame : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Targets {
+    QLabel* statusLabel = nullptr;
+    QLineEdit* dxLocatorEdit = nullptr;
+    std::function<void(qint64 hz)> setSked;  // a frequency already checked
+    TrackingSession* session = nullptr;
+    RotatorLink* rotator = nullptr;
+  };
+  // `log` adds a line to the window's log; `window` is the dialog's parent.
+  // The call → grid memory is kept in the settings folder of `seams`.
+  WsjtxFrame(const Seams& seams, const Targets& targets, std::function<void(const QString&)> log, QWidget* window);
+  ~WsjtxFrame() override;
+
+  WsjtxListener* listener() const { return listener_; }
+  CallGridMemory& memory() const { return *memory_; }
+
+  void setSettings(const WsjtxSettings& s);
+  const WsjtxSettings& settings() const { return listener_->settings(); }
+  // "WSJT-X..." in the file menu: OK applies the settings at once.
+  void openSettings();
+  // Config.txt's keys; bad values are named in *problems.
+  void load(const QMap<QString, QString>& values, QStringList* problems = nullptr);
+  QMap<QString, QString> save() const;
+  // Writes the status lines again (after a change of language too).
+  void refresh();
+
+ private:
+  void follow(const QString& id, const WsjtxStatus& status);
+  void followDx(const QString& call, const QString& grid);
+  void followDial(quint64 dialHz);
+  void setDigitalState(bool txEnabled, bool transmitting, int trPeriodSecs);
+  void listenerChanged();
+  // The call's grid in the station list, read again when its file changed.
+  QString listedGrid(const QString& call);
+
+  const Seams& seams_;
+  Targets targets_;
+  std::function<void(const QString&)> log_;
+  QWidget* window_ = nullptr;
+  WsjtxListener* listener_ = nullptr;
+  std::unique_ptr<CallGridMemory> memory_;
+  std::unique_ptr<StationList> stations_;
+  QDateTime stationsModified_;
+  qint64 stationsSize_ = -1;
+  // What was last followed, so that only a change moves anything.
+  QString lastId_, lastCall_, lastGrid_, lastRefusal_;
+  quint64 lastDialHz_ = 0;
+  QString shownCall_, shownGrid_;
+  bool notCall_ = false;  // shownCall_ was refused as a call
+  bool digitalActive_ = false;  // a state was handed on and not yet taken back
+};
