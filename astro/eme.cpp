@@ -85,6 +85,10 @@ double polarisation_angle_deg(double lat_deg, double az_deg, double el_deg) {
          ERFA_DR2D;
 }
 
+EmeStation eme_station(const MoonEphemeris& eph, const Observer& obs, Instant t_in) {
+  return eme_station(eph, obs, t_in, eph.ut1_minus_utc(floor_to_second(t_in)));
+}
+
 EmeStation eme_station(const MoonEphemeris& eph, const Observer& obs, Instant t_in, double ut1_minus_utc_s) {
   const Instant t = floor_to_second(t_in);
   EmeStation s = eme_station(MoonEpoch(eph, t, ut1_minus_utc_s), obs);

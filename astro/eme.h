@@ -1,6 +1,6 @@
 // EME (moonbounce) operating figures for a station, and for a distant (DX)
 // station working it, at one whole UTC second, on the reduction of
-// moon_position (UT1 = UTC unless told).
+// moon_position (UT1 - UTC given, or the ephemeris's).
 //
 // Frequencies are in MHz, turned into Hz as f = freq_mhz * 1e6; c = 299792.458
 // km/s. Vectors are in the GCRS (ICRF/J2000) axes.
@@ -37,7 +37,9 @@ struct EmeStation {
 // rate is a central difference over one minute, (rr(t + 30 s) - rr(t - 30 s))
 // per minute, its ends kept inside the ephemeris. Throws astro::Error as
 // moon_position does.
-EmeStation eme_station(const MoonEphemeris& eph, const Observer& obs, Instant t, double ut1_minus_utc_s = 0.0);
+EmeStation eme_station(const MoonEphemeris& eph, const Observer& obs, Instant t, double ut1_minus_utc_s);
+// The same with the ephemeris's UT1 - UTC (eph.ut1_minus_utc).
+EmeStation eme_station(const MoonEphemeris& eph, const Observer& obs, Instant t);
 
 // The same figures from an epoch shared with other stations, except the
 // change of the range rate, which is left 0 (it needs two more epochs).

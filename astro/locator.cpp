@@ -40,22 +40,38 @@ LatLon grid_to_latlon(std::string_view locator) {
   const int lat_square = digit(g[3]);
   double lon = -180.0 + 20.0 * lon_field + 2.0 * lon_square;
   double lat = -90.0 + 10.0 * lat_field + lat_square;
-  if (g.size() >= 6) {
-    const int lon_sub = offset(g[4]);
-    const int lat_sub = offset(g[5]);
+  if (g.size() < 6) return {lat + 0.5, lon + 1.0};
+  const int lon_sub = offset(g[4]);
+  const int lat_sub = offset(g[5]);
+  if (g.size() < 8) {
     lon += (lon_sub + 0.5) * (1.0 / 12.0);
     lat += (lat_sub + 0.5) * (1.0 / 24.0);
-  } else {
-    lon += 1.0;
-    lat += 0.5;
+    return {lat, lon};
   }
+  // Eight or ten characters: the sub-square's tenths (digits), then their
+  // 24ths (letters), the centre of the finest cell read.
+  double lon_steps = lon_sub * 10.0 + digit(g[6]);  // in 120ths of a degree
+  double lat_steps = lat_sub * 10.0 + digit(g[7]);  // in 240ths
+  double cells = 10.0;
+  if (g.size() >= 10) {
+    lon_steps = lon_steps * 24.0 + offset(g[8]);
+    lat_steps = lat_steps * 24.0 + offset(g[9]);
+    cells *= 24.0;
+  }
+  lon += (lon_steps + 0.5) * (1.0 / (12.0 * cells));
+  lat += (lat_steps + 0.5) * (1.0 / (24.0 * cells));
   return {lat, lon};
 }
 
 LocatorSquare locator_square(std::string_view locator) {
   const LatLon centre = grid_to_latlon(locator);
-  const bool subsquare = trimmed(locator).size() >= 6;
-  const double half_lat = subsquare ? 1.0 / 48.0 : 0.5, half_lon = subsquare ? 1.0 / 24.0 : 1.0;
+  const std::size_t size = trimmed(locator).size();
+  const bool subsquare = size >= 6;
+  double half_lat = subsquare ? 1.0 / 48.0 : 0.5, half_lon = subsquare ? 1.0 / 24.0 : 1.0;
+  // The sub-square's tenths (8 characters) and their 24ths (10).
+  const double cells = size >= 10 ? 240.0 : size >= 8 ? 10.0 : 1.0;
+  half_lat /= cells;
+  half_lon /= cells;
   return {centre.lat_deg - half_lat, centre.lon_deg - half_lon, centre.lat_deg + half_lat, centre.lon_deg + half_lon};
 }
 

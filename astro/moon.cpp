@@ -4,7 +4,8 @@
 //   - observer on the WGS84 ellipsoid, carried by the Earth's rotation, moved
 //     to the GCRS with the CIO-based celestial-to-terrestrial matrix (IAU 2006
 //     precession, IAU 2000B nutation, which stays within a milliarcsecond of
-//     2000A; Earth rotation angle from UT1 = UTC; no polar motion);
+//     2000A; Earth rotation angle from UT1, UTC plus the IERS UT1 - UTC where
+//     the ephemeris has it, else UT1 = UTC; no polar motion);
 //   - barycentric observer = Earth (SPK) + observer; Moon at the retarded
 //     epoch t - tau, tau found by iteration (light time);
 //   - gravitational deflection of light by the Sun (eraLd), then annual and
@@ -48,7 +49,8 @@ GeodeticPoint sublunar_point(const double rc2t[3][3], Vec3 geocentric_km) {
 
 }  // namespace
 
-MoonEphemeris::MoonEphemeris(std::shared_ptr<const SpkFile> kernel) : kernel_(std::move(kernel)) {
+MoonEphemeris::MoonEphemeris(std::shared_ptr<const SpkFile> kernel, std::shared_ptr<const EarthOrientation> earth)
+    : kernel_(std::move(kernel)), earth_(std::move(earth)) {
   double from = -INFINITY, to = INFINITY;
   for (auto [target, center] : {std::pair{kMoon, kEarth}, std::pair{kEarth, kSsb}, std::pair{kSun, kSsb}}) {
     std::array<double, 2> c;
@@ -76,7 +78,7 @@ void MoonEphemeris::check_covered(Instant t) const {
 }
 
 MoonPosition moon_position(const MoonEphemeris& eph, const Observer& obs, Instant t_in) {
-  return moon_position(eph, obs, t_in, 0.0);
+  return moon_position(eph, obs, t_in, eph.ut1_minus_utc(floor_to_second(t_in)));
 }
 
 namespace {
@@ -131,6 +133,13 @@ MoonPosition moon_position(const MoonEphemeris& eph, const Observer& obs, Instan
 MoonSight moon_sight(const MoonEphemeris& eph, const Observer& obs, Instant t_in, double ut1_minus_utc_s) {
   return MoonEpoch(eph, t_in, ut1_minus_utc_s).sight(obs);
 }
+
+MoonSight moon_sight(const MoonEphemeris& eph, const Observer& obs, Instant t_in) {
+  return MoonEpoch(eph, t_in).sight(obs);
+}
+
+MoonEpoch::MoonEpoch(const MoonEphemeris& eph, Instant t_in)
+    : MoonEpoch(eph, t_in, eph.ut1_minus_utc(floor_to_second(t_in))) {}
 
 MoonEpoch::MoonEpoch(const MoonEphemeris& eph, Instant t_in, double ut1_minus_utc_s)
     : eph_(&eph), t_(floor_to_second(t_in)) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "earth_orientation.h"
 #include "instant.h"
 #include "spk.h"
 
@@ -29,7 +30,9 @@ struct MoonPosition {
 class MoonEphemeris {
  public:
   // Throws astro::Error when the kernel lacks the Sun, Earth or Moon.
-  explicit MoonEphemeris(std::shared_ptr<const SpkFile> kernel);
+  // `earth` gives UT1 - UTC where it has it; without it UT1 = UTC.
+  explicit MoonEphemeris(std::shared_ptr<const SpkFile> kernel,
+                         std::shared_ptr<const EarthOrientation> earth = nullptr);
 
   const SpkFile& kernel() const { return *kernel_; }
   // First and last whole UTC seconds for which moon_position can be evaluated.
@@ -37,14 +40,20 @@ class MoonEphemeris {
   Instant last_instant() const { return last_; }
   // Throws the "outside the ephemeris" astro::Error when t is not covered.
   void check_covered(Instant t) const;
+  // UT1 - UTC at t from the Earth-orientation table, 0 without one or
+  // outside it.
+  double ut1_minus_utc(Instant t) const { return earth_ ? earth_->ut1_minus_utc_or_zero(t) : 0.0; }
+  const EarthOrientation* earth_orientation() const { return earth_.get(); }
 
  private:
   std::shared_ptr<const SpkFile> kernel_;
+  std::shared_ptr<const EarthOrientation> earth_;
   Instant first_, last_;
 };
 
 // Position of the Moon for the observer at the whole UTC second of t (the
-// fraction of a second is dropped). UT1 is taken equal to UTC. Throws
+// fraction of a second is dropped). UT1 - UTC is the ephemeris's
+// (eph.ut1_minus_utc: 0 without an Earth-orientation table). Throws
 // astro::Error when the instant lies outside the ephemeris.
 MoonPosition moon_position(const MoonEphemeris& eph, const Observer& obs, Instant t);
 // The same with a known UT1 - UTC in seconds (|UT1 - UTC| < 0.9 s; used to
@@ -66,9 +75,12 @@ struct MoonSight {
   double sun_az_deg = 0, sun_el_deg = 0;  // in the horizon, no refraction
 };
 
-// The sight at the whole UTC second of t (UT1 = UTC unless told). Throws
+// The sight at the whole UTC second of t (UT1 - UTC given, or the
+// ephemeris's). Throws
 // astro::Error as moon_position does.
-MoonSight moon_sight(const MoonEphemeris& eph, const Observer& obs, Instant t, double ut1_minus_utc_s = 0.0);
+MoonSight moon_sight(const MoonEphemeris& eph, const Observer& obs, Instant t, double ut1_minus_utc_s);
+// The same with the ephemeris's UT1 - UTC.
+MoonSight moon_sight(const MoonEphemeris& eph, const Observer& obs, Instant t);
 
 namespace reduction {
 struct EpochFrame;
@@ -80,9 +92,10 @@ struct EpochFrame;
 // exactly those of moon_sight. eph must outlive it.
 class MoonEpoch {
  public:
-  // The whole second of t (UT1 = UTC unless told). Throws astro::Error as
-  // moon_position does.
-  MoonEpoch(const MoonEphemeris& eph, Instant t, double ut1_minus_utc_s = 0.0);
+  // The whole second of t, UT1 - UTC the ephemeris's (eph.ut1_minus_utc) or
+  // the one given. Throws astro::Error as moon_position does.
+  MoonEpoch(const MoonEphemeris& eph, Instant t);
+  MoonEpoch(const MoonEphemeris& eph, Instant t, double ut1_minus_utc_s);
   ~MoonEpoch();
   MoonEpoch(MoonEpoch&&) noexcept;
   MoonEpoch& operator=(MoonEpoch&&) noexcept;

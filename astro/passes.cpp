@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "locator.h"
+#include "refraction.h"
 
 namespace astro {
 
@@ -110,6 +111,18 @@ std::optional<Instant> find_edge(const PositionFn& pos, Instant from, Instant en
 
 PositionFn moon_at(const MoonEphemeris& eph, const Observer& obs) {
   return [&eph, obs](Instant t) { return moon_position(eph, obs, t); };
+}
+
+PositionFn with_refraction(PositionFn pos, double height_m) {
+  return [pos = std::move(pos), height_m](Instant t) {
+    MoonPosition p = pos(t);
+    p.el_deg = apparent_elevation_deg(p.el_deg, height_m);
+    return p;
+  };
+}
+
+PositionFn apparent_moon_at(const MoonEphemeris& eph, const Observer& obs) {
+  return with_refraction(moon_at(eph, obs), obs.height_m);
 }
 
 std::optional<Instant> find_aos(const PositionFn& pos, Instant from, Instant end, Scan scan) {

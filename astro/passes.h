@@ -20,6 +20,12 @@ using PositionFn = std::function<MoonPosition(Instant)>;
 // The production position function: moon_position on eph for obs. eph must
 // outlive the returned function.
 PositionFn moon_at(const MoonEphemeris& eph, const Observer& obs);
+// The same with the apparent elevation (radio refraction at the observer's
+// height, astro/refraction.h) in place of the geometric one. Refraction only
+// slows the elevation's change, so kMaxElevationRateDegPerMin still bounds it.
+PositionFn apparent_moon_at(const MoonEphemeris& eph, const Observer& obs);
+// Any position function with its elevation made apparent for a station at height_m.
+PositionFn with_refraction(PositionFn pos, double height_m);
 
 // How the minute grid is walked. kSkip leaves out grid points at which the
 // elevation cannot have changed sign (see kMaxElevationRateDegPerMin); it

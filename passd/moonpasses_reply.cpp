@@ -74,6 +74,7 @@ std::string run(const Sky& sky, const QueryLookup& query, astro::Scan scan, cons
   const std::int64_t dias = dias_text ? read_whole_number("dias", *dias_text) : 2;
   const double alt = alt_text ? height_in("alt", *alt_text) : 0.0;
   const double banda = banda_text ? read_decimal_number("banda", *banda_text) : 144.0;
+  const bool refraction = switch_key(query, "refraction");
 
   if (!grid || grid->empty()) throw Refusal{pass_messages::missing_key("grid")};
   if (!utc || utc->empty()) throw Refusal{pass_messages::missing_key("utc")};
@@ -93,8 +94,11 @@ std::string run(const Sky& sky, const QueryLookup& query, astro::Scan scan, cons
   body.reserve(1024 + static_cast<std::size_t>(std::min<std::int64_t>(dias, 3660)) * 6000);
   body += "OK\n";
   body += header_records(*grid, ll, alt, banda, start, end);
+  if (refraction) body += refraction_record();
+  astro::PositionFn pos = sky.position_for(obs);
+  if (refraction) pos = astro::with_refraction(std::move(pos), alt);
   int passes = 0;
-  astro::for_each_pass(stoppable(sky.position_for(obs), stop), start, end, banda, scan, [&](const astro::Pass& p) {
+  astro::for_each_pass(stoppable(std::move(pos), stop), start, end, banda, scan, [&](const astro::Pass& p) {
     ++passes;
     body += pass_records(p);
   });

@@ -33,6 +33,8 @@ std::string header_records(std::string_view grid, const astro::LatLon& ll, doubl
          record("END", astro::format_instant(end));
 }
 
+std::string refraction_record() { return record("REFRACTION", "apparent elevation"); }
+
 std::string data_record(const astro::PassSample& s) {
   std::string line = "DATA|";
   line += astro::format_instant(s.t);

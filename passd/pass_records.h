@@ -15,6 +15,10 @@ namespace orvane {
 std::string header_records(std::string_view grid, const astro::LatLon& ll, double alt_m, double banda_mhz,
                            astro::Instant start, astro::Instant end);
 
+// "REFRACTION|apparent elevation": after the header when the passes are
+// found on the apparent elevation (radio refraction) instead of the geometric.
+std::string refraction_record();
+
 // "DATA|instant|az|el|dist|loss|sublat|sublon": azimuth, elevation and loss
 // with 1 decimal, distance with 3, the sub-lunar point with 6.
 std::string data_record(const astro::PassSample& s);

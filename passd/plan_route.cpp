@@ -24,6 +24,11 @@ std::string plan_grade(double dgrd_db, double sun_moon_deg) {
 
 namespace {
 
+// The Moon for a station, its elevation apparent when asked.
+astro::PositionFn seen_by(const astro::MoonEphemeris& eph, const astro::Observer& obs, bool refraction) {
+  return refraction ? astro::apparent_moon_at(eph, obs) : astro::moon_at(eph, obs);
+}
+
 std::string date_text(astro::Instant day) { return astro::format_instant(day).substr(0, 10); }
 
 Json instant_or_null(const std::optional<astro::Instant>& t) {
@@ -86,14 +91,14 @@ JsonReply plan_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* map, 
     }
     // A height the reduction refuses is named before the scans begin.
     station_figures(eph, q.home, q.t, "alt");
-    if (q.dx_grid) station_figures(eph, q.dx, q.t, "dxalt");
-    const astro::PositionFn home = astro::moon_at(eph, q.home);
-    const astro::PositionFn dx = q.dx_grid ? astro::moon_at(eph, q.dx) : astro::PositionFn();
+    if (q.has_dx()) station_figures(eph, q.dx, q.t, "dxalt");
+    const astro::PositionFn home = seen_by(eph, q.home, q.refraction);
+    const astro::PositionFn dx = q.has_dx() ? seen_by(eph, q.dx, q.refraction) : astro::PositionFn();
     // A window that crosses 00:00 is followed into the next day (and a day
     // more, to see whether the Moon stays up), within the ephemeris.
     const astro::Instant scan_end{std::min(first.us + (days + 1) * astro::kMicrosPerDay,
                                            eph.last_instant().us - astro::kScanStepUs)};
-    astro::DailyMoonWindows windows(home, q.dx_grid ? &dx : nullptr, first, scan_end);
+    astro::DailyMoonWindows windows(home, q.has_dx() ? &dx : nullptr, first, scan_end);
     Json list = Json::array();
     for (int k = 0; k < days; ++k) {
       // A day is some tens of milliseconds of work: the client is looked at before each.

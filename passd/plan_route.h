@@ -26,8 +26,11 @@ std::string plan_grade(double dgrd_db, double sun_moon_deg);
 inline constexpr int kDefaultPlanDays = 30;
 inline constexpr int kMaxPlanDays = 366;
 
-// Answers the keys of /eme (grid, utc, alt, mhz, dx, dxalt, beam, trx; the
-// same defaults and errors) and days (a whole number 1..366, default 30).
+// Answers the keys of /eme (grid or lat and lon, utc, alt, mhz, dx or dxlat
+// and dxlon, dxalt, beam, trx; the same defaults and errors) and days (a whole
+// number 1..366, default 30). With refraction=1 the windows and max_el_deg
+// are those of the apparent elevation (radio refraction at each station's
+// height); otherwise geometric.
 // Day k is the UTC day starting at 00:00 of utc's date plus k days; its
 // window the longest interval with the Moon up at the station (and at dx
 // when given) that starts that day, kept whole past 00:00

@@ -29,7 +29,8 @@ double min_elevation(const QueryLookup& keys) {
 }
 
 struct DxStation {
-  std::string call, grid;
+  std::string call;
+  std::optional<std::string> grid;  // nothing for a station given by lat and lon
   astro::Observer obs;
   double min_el_deg = 0;
 };
@@ -69,8 +70,8 @@ std::vector<DxStation> read_stations(const astro::MoonEphemeris& eph, const Json
       d.call = call_of(s);
       name.append(" ").append(quote_value(d.call));
       const QueryLookup keys = json_keys(s);
-      d.obs = read_station(keys, "grid", "alt", kDefaultDxHeight_m);
-      d.grid = required_key(keys, "grid");
+      d.obs = read_station(keys, kHomeStationKeys, "alt", kDefaultDxHeight_m);
+      d.grid = optional_key(keys, "grid");
       d.min_el_deg = min_elevation(keys);
       station_figures(eph, d.obs, t, "alt");  // a height the reduction refuses
       out.push_back(std::move(d));
@@ -94,8 +95,9 @@ Json window_figures(const astro::MoonEphemeris& eph, const astro::SkyMap* map, c
   j["mid_utc"] = astro::format_instant(mid);
   j["peak_el_deg"] = w.peak_el_deg;
   j["dx_doppler_hz"] = astro::dx_doppler_hz(home, far, q.mhz);
+  // An exact position has no square to be uncertain over.
   j["dx_doppler_uncertainty_hz"] =
-      astro::dx_doppler_uncertainty_hz(epoch, astro::locator_square(dx.grid), dx.obs.height_m, q.mhz);
+      dx.grid ? astro::dx_doppler_uncertainty_hz(epoch, astro::locator_square(*dx.grid), dx.obs.height_m, q.mhz) : 0.0;
   j["dpol_deg"] = astro::dpol_deg(home.pol_angle_deg, far.pol_angle_deg);
   j["dgrd_db"] = nullptr;
   j["sun_moon_deg"] = home.sun_moon_deg;
@@ -149,7 +151,12 @@ JsonReply windows_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* ma
       for (const astro::CommonWindow& w : found.windows) windows.push_back(window_figures(eph, map, q, dx, w));
       Json s;
       s["call"] = dx.call;
-      s["grid"] = mask_control_characters(dx.grid);
+      if (dx.grid) {
+        s["grid"] = mask_control_characters(*dx.grid);
+      } else {
+        s["lat_deg"] = dx.obs.lat_deg;
+        s["lon_deg"] = dx.obs.lon_deg;
+      }
       s["up_now"] = found.up_now;
       s["windows"] = std::move(windows);
       list.push_back(std::move(s));

@@ -25,16 +25,18 @@ inline constexpr std::int64_t kShortestWindowUs = astro::kMicrosPerMinute;
 inline constexpr std::size_t kMaxCallLength = 20;
 inline constexpr BodyRoute kWindowsBodyRoute{"POST", "/windows", kMaxWindowsBodyBytes};
 
-// The request body is one JSON object: "grid", "alt", "utc", "mhz" as /eme
-// takes them (and its optional "beam" and "trx"), "hours" (a whole number
-// 1..168, default 24), "min_el" (degrees 0..90, default 0: the home
-// station's lowest elevation) and "stations", an array of at most 5000
-// objects {"call", "grid", "alt" (m, default 10), "min_el" (default 0)}. A
+// The request body is one JSON object: "grid" (or "lat" and "lon"), "alt",
+// "utc", "mhz" as /eme takes them (and its optional "beam" and "trx"),
+// "hours" (a whole number 1..168, default 24), "min_el" (degrees 0..90,
+// default 0: the home station's lowest elevation) and "stations", an array
+// of at most 5000 objects {"call", "grid" (or "lat" and "lon", decimal
+// degrees), "alt" (m, default 10), "min_el" (default 0)}. A
 // call is 1 to 20 letters, digits and "/". Every value is checked before any
 // work; a station's failure names it: "stations[3] \"W5LUA\": grid: ...".
 //
 // The reply: "from_utc" (utc at its whole second), "to_utc" (hours later),
-// and for each station in order "call", "grid" (as given), "up_now" (the
+// and for each station in order "call", "grid" (as given; "lat_deg" and
+// "lon_deg" as read for a station given by them), "up_now" (the
 // Moon at or above both minima at from_utc) and "windows": each interval of
 // the period with the Moon at or above both minima, clipped to the period,
 // at least a minute long (astro::common_windows): "start_utc", "end_utc"
@@ -42,7 +44,7 @@ inline constexpr BodyRoute kWindowsBodyRoute{"POST", "/windows", kMaxWindowsBody
 // whole second, the instant of the figures), "peak_el_deg" (the lower of the
 // two elevations where it is highest), "dx_doppler_hz" and "dpol_deg" (as
 // /eme's dx), "dx_doppler_uncertainty_hz" (the DX Doppler's half range over
-// the station's locator square), "dgrd_db" (home's, null without a sky map),
+// the station's locator square; 0 for an exact position), "dgrd_db" (home's, null without a sky map),
 // "sun_moon_deg" (home's) and "grade" (plan_grade; null without a sky map
 // unless it is "Sun").
 // When `stop` answers true between two stations, the work ends there.

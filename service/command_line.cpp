@@ -37,7 +37,7 @@ ServiceCommand parse_service_command_line(const std::vector<std::string>& args, 
     }
     const std::size_t eq = arg.find('=');
     const std::string name = arg.substr(0, eq);
-    if (name != "--port" && name != "--kernel" && name != "--data-dir") {
+    if (name != "--port" && name != "--kernel" && name != "--data-dir" && name != "--earth-orientation") {
       if (!arg.empty() && arg[0] == '-') throw UsageError("unknown option " + arg);
       throw UsageError("unexpected argument \"" + arg + "\"");
     }
@@ -53,6 +53,8 @@ ServiceCommand parse_service_command_line(const std::vector<std::string>& args, 
       port = read_port_option(value);
     else if (name == "--kernel")
       cmd.options.kernel_file = value;
+    else if (name == "--earth-orientation")
+      cmd.options.earth_orientation_file = value;
     else
       cmd.options.data_dir = value;
   }
@@ -64,7 +66,7 @@ ServiceCommand parse_service_command_line(const std::vector<std::string>& args, 
 
 std::string service_usage(const char* name, const char* summary, const char* port_env, int fixed_port) {
   const std::string n = name;
-  return "usage: " + n + " [--port N] [--kernel FILE] [--data-dir DIR]\n" + summary +
+  return "usage: " + n + " [--port N] [--kernel FILE] [--data-dir DIR] [--earth-orientation FILE]\n" + summary +
          "\n\n"
          "  --port N        listen on 127.0.0.1 port N (1 to 65535); default: the value of\n"
          "                  " + port_env + " when set, else " + std::to_string(fixed_port) +
@@ -72,6 +74,9 @@ std::string service_usage(const char* name, const char* summary, const char* por
          "  --kernel FILE   load this SPK ephemeris file\n"
          "  --data-dir DIR  folder holding the ephemeris (de440s.bsp, else de405.bsp) and the\n"
          "                  408 MHz sky map haslam408_radec.fits; default: the working folder\n"
+         "  --earth-orientation FILE\n"
+         "                  read UT1-UTC from this IERS series (finals2000A.all form) instead of\n"
+         "                  the data folder's finals2000A.all or finals.all\n"
          "  --help          show this text and exit\n"
          "  --version       show the version and exit\n";
 }

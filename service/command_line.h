@@ -1,5 +1,5 @@
 // The command line of a service program: --help, --version, --port,
-// --kernel and --data-dir.
+// --kernel, --data-dir and --earth-orientation.
 #pragma once
 #include <stdexcept>
 #include <string>
@@ -11,6 +11,7 @@ namespace orvane {
 struct ServiceOptions {
   int port = 0;             // from --port, else the environment variable, else the fixed port
   std::string kernel_file;  // --kernel: this file; empty: de440s.bsp, else de405.bsp, in data_dir
+  std::string earth_orientation_file;  // --earth-orientation: this IERS series; empty: the data folder's
   std::string data_dir;     // --data-dir: the kernel's and the sky map's folder; empty: the working folder
 };
 

@@ -17,15 +17,57 @@
 namespace orvane {
 
 std::shared_ptr<const astro::MoonEphemeris> load_ephemeris(const std::string& folder, std::string* chosen,
-                                                           const std::string& kernel_file) {
+                                                           const std::string& kernel_file,
+                                                           std::shared_ptr<const astro::EarthOrientation> earth) {
   if (kernel_file.empty())
-    return std::make_shared<const astro::MoonEphemeris>(astro::load_station_kernel(folder, chosen));
+    return std::make_shared<const astro::MoonEphemeris>(astro::load_station_kernel(folder, chosen), std::move(earth));
   std::error_code ec;
   if (!std::filesystem::is_regular_file(kernel_file, ec))
     throw astro::Error("no ephemeris file: " + kernel_file + " (given with --kernel) is missing or not a file");
-  auto eph = std::make_shared<const astro::MoonEphemeris>(astro::SpkFile::open(kernel_file));
+  auto eph = std::make_shared<const astro::MoonEphemeris>(astro::SpkFile::open(kernel_file), std::move(earth));
   if (chosen) *chosen = kernel_file;
   return eph;
+}
+
+namespace {
+
+std::string mjd_text(double mjd) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", mjd);
+  return text;
+}
+
+}  // namespace
+
+std::shared_ptr<const astro::EarthOrientation> load_earth_orientation(const std::string& folder,
+                                                                      const char* service_name, std::string* said,
+                                                                      const std::string& file) {
+  namespace fs = std::filesystem;
+  const fs::path dir = folder.empty() ? fs::path(".") : fs::path(folder);
+  std::vector<fs::path> candidates;
+  if (!file.empty()) candidates.push_back(file);
+  else
+    for (const char* name : kEarthOrientationFiles) candidates.push_back(dir / name);
+  for (const fs::path& p : candidates) {
+    std::error_code ec;
+    if (!fs::exists(p, ec) && file.empty()) continue;
+    try {
+      auto table = std::make_shared<astro::EarthOrientation>(astro::EarthOrientation::load(p.string()));
+      const std::string span = "MJD " + mjd_text(table->first_mjd()) + " to " + mjd_text(table->last_mjd());
+      *said = "UT1-UTC from " + p.string() + ", " + span + " (observed to MJD " +
+              mjd_text(table->last_observed_mjd()) + "); UT1 = UTC outside it";
+      table->on_first_outside([service_name, span](astro::Instant t) {
+        std::fprintf(stderr, "%s: %s is outside the Earth-orientation data (%s): UT1 = UTC there\n", service_name,
+                     astro::format_instant(t).c_str(), span.c_str());
+      });
+      return table;
+    } catch (const std::exception& e) {
+      *said = std::string(e.what()) + ": not used, UT1 = UTC";
+      return nullptr;
+    }
+  }
+  *said = "no finals2000A.all or finals.all in " + dir.string() + ": UT1 = UTC (scripts/get-iers downloads it)";
+  return nullptr;
 }
 
 std::string coverage_text(const astro::MoonEphemeris& eph) {
@@ -67,8 +109,9 @@ int run_service_program(const ServiceProgram& program, int argc, char** argv) {
   try {
     const std::string data_dir =
         cmd.options.data_dir.empty() ? std::filesystem::current_path().string() : cmd.options.data_dir;
-    std::string kernel_path;
-    const auto eph = load_ephemeris(data_dir, &kernel_path, cmd.options.kernel_file);
+    std::string kernel_path, earth_said;
+    auto earth = load_earth_orientation(data_dir, name, &earth_said, cmd.options.earth_orientation_file);
+    const auto eph = load_ephemeris(data_dir, &kernel_path, cmd.options.kernel_file, std::move(earth));
     std::string sky_map_path;
     auto map = load_sky_map_or_say_why(data_dir, name, program.without_sky_map, &sky_map_path);
     LoopbackService service;
@@ -79,6 +122,7 @@ int run_service_program(const ServiceProgram& program, int argc, char** argv) {
     std::fprintf(stderr, "%s listening on 127.0.0.1:%d, kernel %s, covering %s\n", name, port, kernel_path.c_str(),
                  coverage_text(*eph).c_str());
     if (!sky_map_path.empty()) std::fprintf(stderr, "%s: sky map %s\n", name, sky_map_path.c_str());
+    std::fprintf(stderr, "%s: %s\n", name, earth_said.c_str());
     const int sig = run_until_stop_signal(service);
     std::fprintf(stderr, "%s stopped (signal %d)\n", name, sig);
     return 0;

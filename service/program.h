@@ -20,7 +20,22 @@ namespace orvane {
 // service logs: "<name> listening on 127.0.0.1:<port>, kernel <file>,
 // covering <first> to <last> UTC".
 std::shared_ptr<const astro::MoonEphemeris> load_ephemeris(const std::string& folder, std::string* chosen,
-                                                           const std::string& kernel_file = {});
+                                                           const std::string& kernel_file = {},
+                                                           std::shared_ptr<const astro::EarthOrientation> earth = nullptr);
+
+// The Earth-orientation files the services read from their data folder, the
+// first present taken.
+inline constexpr const char* kEarthOrientationFiles[] = {"finals2000A.all", "finals.all"};
+
+// The folder's Earth-orientation table, or null (UT1 = UTC) when it has none
+// or the file cannot be read. `said` receives the one line the service logs
+// about it (without the name and a line feed): "UT1-UTC from <file>, ..." or
+// why UT1 = UTC. The table tells `service_name`'s log, once, of the first
+// instant asked for outside it.
+// `file`, when not empty, is read instead of the folder's.
+std::shared_ptr<const astro::EarthOrientation> load_earth_orientation(const std::string& folder,
+                                                                      const char* service_name, std::string* said,
+                                                                      const std::string& file = {});
 std::string coverage_text(const astro::MoonEphemeris& eph);
 
 // Installs a service's routes, answered from eph (which outlives the server)

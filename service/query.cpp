@@ -98,4 +98,11 @@ int whole_from_one(const QueryLookup& query, const char* key, int fallback, int 
   return static_cast<int>(v);
 }
 
+bool switch_key(const QueryLookup& query, const char* key) {
+  const auto text = optional_key(query, key);
+  if (!text || *text == "0") return false;
+  if (*text == "1") return true;
+  throw QueryError(std::string(key) + " must be 0 or 1: " + quote_value(*text));
+}
+
 }  // namespace orvane

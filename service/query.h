@@ -48,4 +48,8 @@ double decimal_in(const char* key, const std::string& text, double low, bool low
 // An optional whole number from 1 to high; `fallback` when not given.
 int whole_from_one(const QueryLookup& query, const char* key, int fallback, int high);
 
+// An optional switch: "1" on, "0" or not given off ("<key> must be 0 or 1:
+// \"text\"" otherwise).
+bool switch_key(const QueryLookup& query, const char* key);
+
 }  // namespace orvane

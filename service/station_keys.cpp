@@ -22,9 +22,12 @@ astro::LatLon locator_position(std::string_view locator) {
     const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return u >= 'A' && u <= last;
   };
-  for (std::size_t i = 0; i < std::min<std::size_t>(locator.size(), 6); ++i) {
+  // The letters read: the field, the subsquare and (ten characters) the
+  // subsquare tenth's 24th; the digits are grid_to_latlon's.
+  const std::size_t read = std::min<std::size_t>(locator.size(), 10) & ~std::size_t{1};
+  for (std::size_t i = 0; i < read; ++i) {
     const char c = locator[i];
-    const bool ok = i < 2 ? in(c, 'R') : i < 4 ? true : in(c, 'X');  // the digits are grid_to_latlon's
+    const bool ok = i < 2 ? in(c, 'R') : (i < 4 || i == 6 || i == 7) ? true : in(c, 'X');
     if (!ok) throw astro::Error("grid locator outside the Maidenhead ranges: '" + astro::visible_text(std::string_view(&c, 1)) + "'");
   }
   return ll;
@@ -48,11 +51,31 @@ astro::Observer station_of(const char* grid_key, const std::string& grid, const 
   return {ll.lat_deg, ll.lon_deg, height_in(alt_key, alt)};
 }
 
-astro::Observer read_station(const QueryLookup& keys, const char* grid_key, const char* alt_key,
+StationText station_text(const QueryLookup& query, const StationKeyNames& keys, bool required) {
+  StationText t{optional_key(query, keys.grid), optional_key(query, keys.lat), optional_key(query, keys.lon)};
+  if (t.grid && (t.lat || t.lon))
+    throw QueryError(std::string(keys.grid) + " and " + keys.lat + "/" + keys.lon +
+                     " both given: a station is one or the other");
+  if (t.lat && !t.lon) throw QueryError(std::string("missing key ") + keys.lon);
+  if (t.lon && !t.lat) throw QueryError(std::string("missing key ") + keys.lat);
+  if (required && !t.given()) throw QueryError(std::string("missing key ") + keys.grid);
+  return t;
+}
+
+astro::LatLon station_place(const StationText& text, const StationKeyNames& keys) {
+  if (text.grid) return station_at(keys.grid, *text.grid);
+  return {decimal_in(keys.lat, *text.lat, -90.0, false, 90.0), decimal_in(keys.lon, *text.lon, -180.0, false, 180.0)};
+}
+
+astro::Observer read_station(const QueryLookup& keys, const StationKeyNames& names, const char* alt_key,
                              std::optional<double> default_alt_m) {
-  const std::string grid = required_key(keys, grid_key);
-  if (!default_alt_m) return station_of(grid_key, grid, alt_key, required_key(keys, alt_key));
-  const astro::LatLon ll = station_at(grid_key, grid);
+  const StationText text = station_text(keys, names, true);
+  if (!default_alt_m) {
+    const std::string alt = required_key(keys, alt_key);
+    const astro::LatLon ll = station_place(text, names);
+    return {ll.lat_deg, ll.lon_deg, height_in(alt_key, alt)};
+  }
+  const astro::LatLon ll = station_place(text, names);
   const auto alt = optional_key(keys, alt_key);
   return {ll.lat_deg, ll.lon_deg, alt ? height_in(alt_key, *alt) : *default_alt_m};
 }

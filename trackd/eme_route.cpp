@@ -4,6 +4,7 @@
 
 #include "astro/eme.h"
 #include "astro/locator.h"
+#include "astro/refraction.h"
 #include "service/reply_text.h"
 #include "service/route.h"
 #include "service/sky_map_loading.h"
@@ -24,6 +25,7 @@ Json home_figures(const EmeQuery& q, const astro::EmeStation& s, const astro::Sk
   Json j;
   j["az_deg"] = s.az_deg;
   j["el_deg"] = s.el_deg;
+  if (q.refraction) j["el_apparent_deg"] = astro::apparent_elevation_deg(s.el_deg, q.home.height_m);
   j["dist_km"] = s.dist_km;
   j["ra_deg"] = s.ra_deg;
   j["dec_deg"] = s.dec_deg;
@@ -54,9 +56,15 @@ Json home_figures(const EmeQuery& q, const astro::EmeStation& s, const astro::Sk
 Json dx_figures(const EmeQuery& q, const astro::EmeStation& home, const astro::EmeStation& dx,
                 std::optional<double> doppler_uncertainty_hz) {
   Json j;
-  j["grid"] = mask_control_characters(*q.dx_grid);
+  if (q.dx_grid) {
+    j["grid"] = mask_control_characters(*q.dx_grid);
+  } else {
+    j["lat_deg"] = q.dx.lat_deg;
+    j["lon_deg"] = q.dx.lon_deg;
+  }
   j["az_deg"] = dx.az_deg;
   j["el_deg"] = dx.el_deg;
+  if (q.refraction) j["el_apparent_deg"] = astro::apparent_elevation_deg(dx.el_deg, q.dx.height_m);
   j["range_rate_km_s"] = dx.range_rate_km_s;
   j["pol_angle_deg"] = dx.pol_angle_deg;
   j["doppler_hz"] = astro::dx_doppler_hz(home, dx, q.mhz);
@@ -77,12 +85,16 @@ EmeReply eme_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* map, co
     const EmeQuery q = read_eme_query(eph, query);
     const astro::EmeStation home = station_figures(eph, q.home, q.t, "alt");
     std::optional<double> home_uncertainty, dx_uncertainty;
+    // An exact position has no square: its uncertainty is 0.
     if (wants_uncertainty(query)) {
       const astro::MoonEpoch epoch(eph, q.t);
-      home_uncertainty = astro::echo_doppler_uncertainty_hz(epoch, astro::locator_square(required_key(query, "grid")),
-                                                            q.home.height_m, q.mhz);
+      home_uncertainty = q.home_grid ? astro::echo_doppler_uncertainty_hz(epoch, astro::locator_square(*q.home_grid),
+                                                                          q.home.height_m, q.mhz)
+                                     : 0.0;
       if (q.dx_grid)
         dx_uncertainty = astro::dx_doppler_uncertainty_hz(epoch, astro::locator_square(*q.dx_grid), q.dx.height_m, q.mhz);
+      else if (q.dx_exact)
+        dx_uncertainty = 0.0;
     }
     Json reply;
     reply["utc"] = astro::format_instant(q.t);
@@ -90,7 +102,7 @@ EmeReply eme_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* map, co
     reply["beam_deg"] = setting(q.beam_deg);
     reply["trx_k"] = setting(q.trx_k);
     reply["home"] = home_figures(q, home, map, home_uncertainty);
-    if (q.dx_grid) reply["dx"] = dx_figures(q, home, station_figures(eph, q.dx, q.t, "dxalt"), dx_uncertainty);
+    if (q.has_dx()) reply["dx"] = dx_figures(q, home, station_figures(eph, q.dx, q.t, "dxalt"), dx_uncertainty);
     // Only a frequency far outside radio (Hz overflowing, or the sky
     // temperature's power law) makes a figure infinite.
     if (!all_finite(reply)) throw BadRequest("mhz gives figures beyond floating point: " + quote_value(*query("mhz")));

@@ -17,9 +17,11 @@ struct MoonReply {
   std::string body;  // the position line, or a one-line reason
 };
 
-// Answers keys grid (locator, 4 to 6 characters as grid_to_latlon reads it),
-// utc ("yyyy-mm-dd hh:nn:ss") and alt (metres): azimuth, elevation, distance,
-// sub-lunar latitude and longitude, comma-separated on one line.
+// Answers keys grid (locator, 4 to 10 characters as locator_position reads
+// it) or lat and lon (decimal degrees, WGS84), utc ("yyyy-mm-dd hh:nn:ss")
+// and alt (metres): azimuth, elevation, distance, sub-lunar latitude and
+// longitude, comma-separated on one line; with refraction=1 the apparent
+// elevation (radio refraction, astro/refraction.h) follows as a sixth field.
 MoonReply moon_reply(const astro::MoonEphemeris& eph, const QueryLookup& query);
 
 // GET /moon on the server; eph must outlive the server. Other methods on that

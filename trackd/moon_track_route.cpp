@@ -4,6 +4,7 @@
 
 #include "astro/error.h"
 #include "astro/instant.h"
+#include "astro/refraction.h"
 #include "service/route.h"
 
 namespace orvane {
@@ -16,9 +17,11 @@ constexpr int kDefaultCount = 145;  // a day and its last point
 
 JsonReply moon_track_reply(const astro::MoonEphemeris& eph, const QueryLookup& query) {
   return json_reply([&] {
-    const std::string grid = required_key(query, "grid"), utc = required_key(query, "utc"),
-                      alt = required_key(query, "alt");
-    const astro::Observer obs = station_of("grid", grid, "alt", alt);
+    const StationText station = station_text(query, kHomeStationKeys, true);
+    const std::string utc = required_key(query, "utc"), alt = required_key(query, "alt");
+    const astro::LatLon ll = station_place(station, kHomeStationKeys);
+    const astro::Observer obs{ll.lat_deg, ll.lon_deg, height_in("alt", alt)};
+    const bool refraction = switch_key(query, "refraction");
     const int step_min = whole_from_one(query, "step", kDefaultStepMinutes, kMaxTrackStepMinutes);
     const int count = whole_from_one(query, "count", kDefaultCount, kMaxTrackPoints);
     const std::int64_t step_us = std::int64_t(step_min) * 60 * 1000000;
@@ -32,7 +35,9 @@ JsonReply moon_track_reply(const astro::MoonEphemeris& eph, const QueryLookup& q
     for (int i = 0; i < count; ++i) {
       const astro::Instant t{first.us + step_us * i};
       const astro::MoonPosition p = astro::moon_position(eph, obs, t);
-      points.push_back(Json{{"utc", astro::format_instant(t)}, {"az_deg", p.az_deg}, {"el_deg", p.el_deg}});
+      Json point{{"utc", astro::format_instant(t)}, {"az_deg", p.az_deg}, {"el_deg", p.el_deg}};
+      if (refraction) point["el_apparent_deg"] = astro::apparent_elevation_deg(p.el_deg, obs.height_m);
+      points.push_back(std::move(point));
     }
     return Json{{"utc", astro::format_instant(first)}, {"step_min", step_min}, {"points", std::move(points)}};
   });

@@ -9,4 +9,10 @@ std::string position_line(const astro::MoonPosition& p) {
          format_fixed(p.sublat_deg, 6) + ',' + format_fixed(p.sublon_deg, 6) + '\n';
 }
 
+std::string position_line(const astro::MoonPosition& p, double el_apparent_deg) {
+  std::string line = position_line(p);
+  line.pop_back();
+  return line + ',' + format_fixed(el_apparent_deg, 6) + '\n';
+}
+
 }  // namespace orvane

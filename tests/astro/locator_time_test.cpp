@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "error.h"
 #include "instant.h"
@@ -17,8 +18,13 @@ TEST(GridToLatLon, CentresOfSquaresAndSubSquares) {
   };
   const Case cases[] = {
       {"JJ00AA", 0.020833, 0.041667},       {" jj00aa ", 0.020833, 0.041667}, {"JJ00", 0.5, 1.0},
-      {"JJ00A", 0.5, 1.0},                  {"JJ00AA77", 0.020833, 0.041667}, {"RR99XX", 89.979167, 179.958333},
+      {"JJ00A", 0.5, 1.0},                  {"JJ00AA7", 0.020833, 0.041667}, {"RR99XX", 89.979167, 179.958333},
       {"AA00AA", -89.979167, -179.958333},  {"ZZ00", 160.5, 321.0},           {"\tKP20LE\n", 60.1875, 24.958333},
+      // Eight characters: tenths of the sub-square; ten: their 24ths; a
+      // ninth or an eleventh character is not read.
+      {"JJ00AA77", 0.03125, 0.0625},        {"KP20LE55", 60.189583, 24.9625}, {"kp20le55mm", 60.1896701, 24.9626736},
+      {"KP20LE55M", 60.189583, 24.9625},    {"KP20LE55MMXX", 60.1896701, 24.9626736},
+      {"RR99XX99XX", 89.9999132, 179.9998264},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.grid);
@@ -26,6 +32,27 @@ TEST(GridToLatLon, CentresOfSquaresAndSubSquares) {
     EXPECT_NEAR(ll.lat_deg, c.lat, 5e-7);
     EXPECT_NEAR(ll.lon_deg, c.lon, 5e-7);
   }
+}
+
+// Each longer locator's centre lies inside the cell of its shorter form, and
+// the cells shrink as they should (10 and 24 to a side).
+TEST(GridToLatLon, LongerLocatorsLieInTheirSquare) {
+  for (const char* grid : {"JN45AA00AA", "KP20LE55MM", "FN31PR09XX", "QF56OD90AX", "AA00AA00AA", "RR99XX99XX"}) {
+    SCOPED_TRACE(grid);
+    const std::string g(grid);
+    const LatLon six = grid_to_latlon(g.substr(0, 6)), eight = grid_to_latlon(g.substr(0, 8)),
+                 ten = grid_to_latlon(g);
+    EXPECT_LT(std::fabs(eight.lon_deg - six.lon_deg), 1.0 / 24.0);
+    EXPECT_LT(std::fabs(eight.lat_deg - six.lat_deg), 1.0 / 48.0);
+    EXPECT_LT(std::fabs(ten.lon_deg - eight.lon_deg), 1.0 / 240.0);
+    EXPECT_LT(std::fabs(ten.lat_deg - eight.lat_deg), 1.0 / 480.0);
+  }
+  // The corners: 00 and 99 sit half a tenth inside the sub-square's edges.
+  const LatLon sw = grid_to_latlon("JN45AA00"), ne = grid_to_latlon("JN45AA99"), sq = grid_to_latlon("JN45AA");
+  EXPECT_NEAR(ne.lon_deg - sw.lon_deg, 9.0 / 120.0, 1e-12);
+  EXPECT_NEAR(ne.lat_deg - sw.lat_deg, 9.0 / 240.0, 1e-12);
+  EXPECT_NEAR((ne.lon_deg + sw.lon_deg) / 2, sq.lon_deg, 1e-12);
+  EXPECT_NEAR((ne.lat_deg + sw.lat_deg) / 2, sq.lat_deg, 1e-12);
 }
 
 TEST(GridToLatLon, Failures) {
@@ -39,7 +66,7 @@ TEST(GridToLatLon, Failures) {
       EXPECT_NE(std::string(e.what()).find("4 characters"), std::string::npos) << e.what();
     }
   }
-  for (const char* bad : {"JJX0", "JJ0X", "JJ/0AA"}) {
+  for (const char* bad : {"JJX0", "JJ0X", "JJ/0AA", "JJ00AAX0", "JJ00AA 0AA"}) {
     try {
       grid_to_latlon(bad);
       ADD_FAILURE() << "'" << bad << "' accepted";

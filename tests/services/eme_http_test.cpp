@@ -371,9 +371,10 @@ TEST_F(Eme, TheDopplerUncertaintyComesOnlyWhenAskedAndShrinksWithTheLocator) {
   EXPECT_LT(six["dx"]["doppler_uncertainty_hz"].get<double>(), dx4 / 10);
   const Json mixed = ok(base + "&grid=JO22DI&dx=EM13&uncertainty=1");
   EXPECT_NEAR(mixed["dx"]["doppler_uncertainty_hz"].get<double>(), dx4, dx4 * 0.02);
-  // An 8-character locator is taken at its sub-square, as its position is.
-  EXPECT_EQ(ok(base + "&grid=JO22DI&dx=EM13QA12&uncertainty=1")["dx"]["doppler_uncertainty_hz"],
-            six["dx"]["doppler_uncertainty_hz"]);
+  // An 8-character locator is taken at its cell, a tenth of the sub-square
+  // each way, as its position is.
+  const double dx8 = ok(base + "&grid=JO22DI&dx=EM13QA12&uncertainty=1")["dx"]["doppler_uncertainty_hz"];
+  EXPECT_NEAR(dx8, six["dx"]["doppler_uncertainty_hz"].get<double>() / 10, six["dx"]["doppler_uncertainty_hz"].get<double>() * 0.01);
 
   // It is a Doppler: proportional to the frequency (the range rates are the same).
   const Json low = ok("/eme?utc=2027-01-20%2003:00:00&alt=10&dxalt=10&mhz=1296&grid=JO22&dx=EM13&uncertainty=1");

@@ -235,10 +235,10 @@ TEST_F(Hostile, PlacesAndHeightsAreChecked) {
       EXPECT_NE(r->body.find(why.substr(0, 30)), std::string::npos) << r->body;
     }
   }
-  // Bytes that are not UTF-8 (beyond the six characters read) echo as "?".
-  auto echo = cli->Get(("/moonpasses?grid=JJ00AA%FF%C3" + utc + "&dias=1").c_str());
+  // Bytes that are not UTF-8 (beyond the characters read) echo as "?".
+  auto echo = cli->Get(("/moonpasses?grid=JJ00AA00AA%FF%C3" + utc + "&dias=1").c_str());
   ASSERT_TRUE(echo);
-  EXPECT_NE(echo->body.find("\nGRID|JJ00AA??\n"), std::string::npos) << echo->body.substr(0, 100);
+  EXPECT_NE(echo->body.find("\nGRID|JJ00AA00AA??\n"), std::string::npos) << echo->body.substr(0, 100);
   auto bad_utc = cli->Get("/moon?grid=JJ00AA&utc=2026-03-01%FF12:00:00&alt=10");
   EXPECT_EQ(bad_utc->body, "time data '2026-03-01?12:00:00' does not match format '%Y-%m-%d %H:%M:%S'\n");
 }

@@ -70,7 +70,7 @@ TEST(ServiceOptions, HelpAndVersionAnswerOnStandardOutput) {
     SCOPED_TRACE(p.name);
     const ProgramRun help = run_program(exe_of(p), {"--help"});
     EXPECT_EQ(help.exit_code(), 0) << help.err;
-    EXPECT_EQ(help.out.rfind(std::string("usage: ") + p.name + " [--port N] [--kernel FILE] [--data-dir DIR]\n", 0), 0u)
+    EXPECT_EQ(help.out.rfind(std::string("usage: ") + p.name + " [--port N] [--kernel FILE] [--data-dir DIR] [--earth-orientation FILE]\n", 0), 0u)
         << help.out;
     for (const char* option : {"--port N", "--kernel FILE", "--data-dir DIR", "--version", p.port_env})
       EXPECT_NE(help.out.find(option), std::string::npos) << option;

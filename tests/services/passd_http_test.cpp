@@ -213,11 +213,12 @@ TEST_F(Passd, HeaderRecords) {
        {"GRID|JJ00", "LAT|0.500000", "LON|1.000000", "ALT|0.0", "BANDA|144.000", "START|2026-03-01 23:59:59",
         "END|2026-03-02 23:59:59"}},
       {"grid=JJ00AA77&utc=2026-03-01%2000:00:00&dias=1&alt=1e1&banda=+432",
-       {"GRID|JJ00AA77", "LAT|0.020833", "LON|0.041667", "ALT|10.0", "BANDA|432.000",
+       {"GRID|JJ00AA77", "LAT|0.031250", "LON|0.062500", "ALT|10.0", "BANDA|432.000",
         "START|2026-03-01 00:00:00", "END|2026-03-02 00:00:00"}},
-      // A line break in the locator cannot start records of its own.
-      {"grid=JJ00AA%0APASS|9&utc=2026-03-01%2000:00:00&dias=1",
-       {"GRID|JJ00AA?PASS|9", "LAT|0.020833", "LON|0.041667", "ALT|0.0", "BANDA|144.000",
+      // A line break in the locator (after the ten characters read) cannot
+      // start records of its own.
+      {"grid=JJ00AA00AA%0APASS|9&utc=2026-03-01%2000:00:00&dias=1",
+       {"GRID|JJ00AA00AA?PASS|9", "LAT|0.000087", "LON|0.000174", "ALT|0.0", "BANDA|144.000",
         "START|2026-03-01 00:00:00", "END|2026-03-02 00:00:00"}},
   };
   for (const auto& c : cases) {

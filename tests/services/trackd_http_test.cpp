@@ -89,9 +89,11 @@ TEST_F(Trackd, LocatorFormsTheTrackerMaySend) {
     return res ? std::to_string(res->status) + " " + res->body : std::string("none");
   };
   // The station stands where grid_to_latlon puts it: the same locator in other
-  // spellings gives the same position, a 4- or 5-character one the square's centre.
+  // spellings gives the same position, a 4- or 5-character one the square's
+  // centre, an odd last character is not read, 8 characters are.
   EXPECT_EQ(body("jj00aa"), body("JJ00AA"));
-  EXPECT_EQ(body("JJ00AA77"), body("JJ00AA"));
+  EXPECT_EQ(body("JJ00AA7"), body("JJ00AA"));
+  EXPECT_NE(body("JJ00AA77"), body("JJ00AA"));
   EXPECT_EQ(body("JJ00A"), body("JJ00"));
   EXPECT_NE(body("JJ00"), body("JJ00AA"));
   // A character outside the Maidenhead ranges fails, "/" where a letter goes as

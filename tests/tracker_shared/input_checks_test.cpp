@@ -24,6 +24,14 @@ class InputChecksTest : public QObject {
     QTest::newRow("blank before") << " KP20A" << false;
     QTest::newRow("slash") << "KP/20" << false;
     QTest::newRow("letter for a digit") << "KPA0" << false;
+    QTest::newRow("eight: tenths of the subsquare") << "KP20LE55" << true;
+    QTest::newRow("ten, lower case") << "kp20le55mm" << true;
+    QTest::newRow("ten, last letters") << "RR99XX99XX" << true;
+    QTest::newRow("seven characters") << "KP20LE5" << false;
+    QTest::newRow("nine characters") << "KP20LE55M" << false;
+    QTest::newRow("eleven characters") << "KP20LE55MMA" << false;
+    QTest::newRow("letter for the seventh digit") << "KP20LEA5" << false;
+    QTest::newRow("tenth letter beyond X") << "KP20LE55MY" << false;
   }
   void locators() {
     QFETCH(QString, text);

@@ -159,6 +159,13 @@ class StationFoldersTest : public QObject {
     launch = StationFolders::serviceLaunch(seams_);
     QCOMPARE(launch.arguments, QStringList({QStringLiteral("--data-dir"), prefix() + QStringLiteral("/share/orvane"),
                                             QStringLiteral("--kernel"), own}));
+    // And the IERS series get-iers --user leaves beside it.
+    const QString series = home() + QStringLiteral("/.local/share/orvane/finals2000A.all");
+    touch(series);
+    launch = StationFolders::serviceLaunch(seams_);
+    QCOMPARE(launch.arguments, QStringList({QStringLiteral("--data-dir"), prefix() + QStringLiteral("/share/orvane"),
+                                            QStringLiteral("--kernel"), own, QStringLiteral("--earth-orientation"),
+                                            series}));
 
     // A read-only copy of a program folder: its own services and data.
     touch(bin() + QStringLiteral("/passd"));

@@ -109,7 +109,7 @@ class TrackingWindowTest : public QObject {
     QSignalSpy shown(&w, &TrackingWindow::positionShown);
     w.session()->tick();
     QVERIFY(shown.wait(3000));
-    QCOMPARE(stub_->targets(kMoonPath), QStringList{"/moon?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10"});
+    QCOMPARE(stub_->targets(kMoonPath), QStringList{"/moon?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10&refraction=1"});
     QCOMPARE(part<QLabel>(w, "clockLabel")->text(), QStringLiteral("2025-01-31 23:05:00"));
     QCOMPARE(text(w, "azimuthEdit"), QStringLiteral("180"));
     QCOMPARE(text(w, "elevationEdit"), QStringLiteral("-0.5"));
@@ -168,7 +168,7 @@ class TrackingWindowTest : public QObject {
     w.session()->tick();
     QVERIFY(shown.wait(3000));
     QCOMPARE(stub_->targets(kMoonPath).value(0),
-             QStringLiteral("/moon?grid=%1&utc=2025-01-31%2023:05:00&alt=10").arg(grid));
+             QStringLiteral("/moon?grid=%1&utc=2025-01-31%2023:05:00&alt=10&refraction=1").arg(grid));
     QTEST(text(w, "azimuthEdit"), "az");
     QTEST(text(w, "elevationEdit"), "el");
     QTEST(text(w, "moonLocatorEdit"), "moonGrid");
@@ -342,7 +342,7 @@ class TrackingWindowTest : public QObject {
     QTest::addColumn<QString>("expected");
     QTest::newRow("lower case is raised, slash passes") << "kp/2b" << "KP/2B";
     QTest::newRow("minus and blank are dropped") << "k- p 2" << "KP2";
-    QTest::newRow("seventh character refused") << "abcdefg" << "ABCDEF";
+    QTest::newRow("ten characters, the eleventh refused") << "kp20le55mmx" << "KP20LE55MM";
     QTest::newRow("accents and punctuation dropped") << QString::fromUtf8("j\xc3\xb1.0,0\xc3\xa9") << "J00";
   }
   void locatorKeyFilter() {
@@ -417,8 +417,8 @@ class TrackingWindowTest : public QObject {
     QTest::addColumn<bool>("tcp");
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("address");
-    QTest::newRow("blank kept, six characters")
-        << QByteArray("GRIDLOC= KP20AB\r\nROTORES=2\r\nROTCOM=COM7\r\n") << " KP20A" << false << true << "COM7"
+    QTest::newRow("blank kept, ten characters at most")
+        << QByteArray("GRIDLOC= KP20AB12CD\r\nROTORES=2\r\nROTCOM=COM7\r\n") << " KP20AB12C" << false << true << "COM7"
         << "127.126.255:125";
     QTest::newRow("no keys: controls as they were")
         << QByteArray("hello\r\n") << "JJ00AA" << false << false << "COM1" << "127.126.255:125";

@@ -25,7 +25,7 @@ bool readNumber(const QJsonObject& object, const char* key, double* out) {
 }  // namespace
 
 QString emeRequestPath(const EmeRequest& r) {
-  QString path = QStringLiteral("/eme?grid=") + queryValue(r.locator) + QStringLiteral("&utc=") +
+  QString path = QStringLiteral("/eme?") + stationQuery({r.locator, r.latText, r.lonText}) + QStringLiteral("&utc=") +
                  queryValue(r.utcText) + QStringLiteral("&alt=") + queryValue(r.height) +
                  QStringLiteral("&mhz=") + numberValue(r.bandText);
   if (!r.dxLocator.trimmed().isEmpty()) path += QStringLiteral("&dx=") + queryValue(r.dxLocator.trimmed());

@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "client/station_query.h"
+
 // What the tracking window asks for each second.
 struct EmeRequest {
   QString locator, utcText, height;  // as for the position request
@@ -13,10 +15,12 @@ struct EmeRequest {
   QString beamText;                  // degrees; empty: the band's default
   QString trxText;                   // kelvin; empty: the service's default
   bool uncertainty = false;          // ask for the Doppler's spread over each locator's square
+  QString latText, lonText;          // the exact position; empty: the locator's centre
 };
 
-// "/eme?grid=..&utc=..&alt=..&mhz=.." and, for those given, "&dx=..&beam=..&trx=..",
-// then "&uncertainty=1" when asked.
+// "/eme?grid=..&utc=..&alt=..&mhz=.." (lat and lon in place of grid for an
+// exact position) and, for those given, "&dx=..&beam=..&trx=..", then
+// "&uncertainty=1" when asked.
 // Numbers typed with a decimal comma go out with a point.
 QString emeRequestPath(const EmeRequest& request);
 

@@ -8,10 +8,10 @@
 #include "shared/clock_log.h"
 #include "client/query_value.h"
 
-QString moonTrackRequestPath(const QString& locator, const QString& fromUtcText, const QString& height,
+QString moonTrackRequestPath(const StationPlace& place, const QString& fromUtcText, const QString& height,
                              int stepMinutes, int count) {
-  return QStringLiteral("/moontrack?grid=%1&utc=%2&alt=%3&step=%4&count=%5")
-      .arg(queryValue(locator), queryValue(fromUtcText), queryValue(height))
+  return QStringLiteral("/moontrack?%1&utc=%2&alt=%3&step=%4&count=%5")
+      .arg(stationQuery(place), queryValue(fromUtcText), queryValue(height))
       .arg(stepMinutes)
       .arg(count);
 }

@@ -8,14 +8,16 @@
 #include <QString>
 #include <optional>
 
+#include "client/station_query.h"
+
 struct MoonTrackPoint {
   QDateTime utc;
   double azDeg = 0, elDeg = 0;
 };
 
-// "/moontrack?grid=..&utc=..&alt=..&step=..&count=..", each value as
-// queryValue writes it.
-QString moonTrackRequestPath(const QString& locator, const QString& fromUtcText, const QString& height,
+// "/moontrack?grid=..&utc=..&alt=..&step=..&count=.." (lat and lon in place
+// of grid for an exact position), each value as queryValue writes it.
+QString moonTrackRequestPath(const StationPlace& place, const QString& fromUtcText, const QString& height,
                              int stepMinutes, int count);
 
 // The points of a 200 reply in time order; nothing when the body is not the

@@ -4,10 +4,11 @@
 #include "query_value.h"
 
 QString passRequestPath(const QString& locator, const QString& startInstant, int days, const QString& height,
-                        const QString& band) {
+                        const QString& band, bool refraction) {
   return QStringLiteral("/moonpasses?grid=") + queryValue(locator) + QStringLiteral("&utc=") +
          queryValue(startInstant) + QStringLiteral("&dias=") + QString::number(days) + QStringLiteral("&alt=") +
-         queryValue(height) + QStringLiteral("&banda=") + queryValue(band);
+         queryValue(height) + QStringLiteral("&banda=") + queryValue(band) +
+         (refraction ? QStringLiteral("&refraction=1") : QString());
 }
 
 QStringList passReplyLines(const QByteArray& body) {

@@ -10,9 +10,10 @@
 inline constexpr qint64 kMaxPassReplyBytes = 16 * 1024 * 1024;
 
 // "/moonpasses?grid=" + locator + "&utc=" + start + "&dias=" + days +
-// "&alt=" + height + "&banda=" + band, each value as queryValue writes it.
+// "&alt=" + height + "&banda=" + band, each value as queryValue writes it;
+// "&refraction=1" when rise and set are to be found on the apparent elevation.
 QString passRequestPath(const QString& locator, const QString& startInstant, int days, const QString& height,
-                        const QString& band);
+                        const QString& band, bool refraction = false);
 
 // The reply's lines: CR LF, a lone CR and a lone LF each end a line.
 QStringList passReplyLines(const QByteArray& body);

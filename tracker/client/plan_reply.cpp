@@ -17,10 +17,14 @@ std::optional<double> numberOrNull(const QJsonValue& v) {
 }  // namespace
 
 QString planRequestPath(const PlanRequest& r) {
-  QString path = QStringLiteral("/plan?grid=%1&utc=%2%2000:00:00&alt=%3&mhz=%4&days=%5")
-                     .arg(encoded(r.locator), r.firstDay.toString(Qt::ISODate), encoded(r.height),
-                          encoded(r.bandText), QString::number(r.days));
+  const QString station = !r.latText.isEmpty() && !r.lonText.isEmpty()
+                              ? QStringLiteral("lat=") + encoded(r.latText) + QStringLiteral("&lon=") + encoded(r.lonText)
+                              : QStringLiteral("grid=") + encoded(r.locator);
+  QString path = QStringLiteral("/plan?%1&utc=%2%2000:00:00&alt=%3&mhz=%4&days=%5")
+                     .arg(station, r.firstDay.toString(Qt::ISODate), encoded(r.height), encoded(r.bandText),
+                          QString::number(r.days));
   if (!r.dxLocator.isEmpty()) path += QStringLiteral("&dx=") + encoded(r.dxLocator);
+  if (r.refraction) path += QStringLiteral("&refraction=1");
   return path;
 }
 

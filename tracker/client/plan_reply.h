@@ -20,11 +20,14 @@ struct PlanRequest {
   QString bandText;   // MHz, as chosen
   int days = 1;
   QString dxLocator;  // empty: no DX station
+  QString latText, lonText;  // the exact position; empty: the locator's centre
+  bool refraction = false;   // windows on the apparent elevation
 };
 
-// "/plan?grid=..&utc=<day>%2000:00:00&alt=..&mhz=..&days=.." and "&dx=.." when
-// a DX locator is given; the typed values percent-encoded (all but letters,
-// digits and "-._~").
+// "/plan?grid=..&utc=<day>%2000:00:00&alt=..&mhz=..&days=.." ("lat=..&lon=.."
+// in place of grid for an exact position), "&dx=.." when a DX locator is
+// given and "&refraction=1" when asked; the typed values percent-encoded (all
+// but letters, digits and "-._~").
 QString planRequestPath(const PlanRequest& request);
 
 struct PlanDay {

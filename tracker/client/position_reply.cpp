@@ -5,9 +5,9 @@
 #include "client/query_value.h"
 #include "shared/locator_numbers.h"
 
-QString positionRequestPath(const QString& locator, const QString& utcText, const QString& height) {
-  return QStringLiteral("/moon?grid=") + queryValue(locator) + QStringLiteral("&utc=") + queryValue(utcText) +
-         QStringLiteral("&alt=") + queryValue(height);
+QString positionRequestPath(const StationPlace& place, const QString& utcText, const QString& height, bool refraction) {
+  return QStringLiteral("/moon?") + stationQuery(place) + QStringLiteral("&utc=") + queryValue(utcText) +
+         QStringLiteral("&alt=") + queryValue(height) + (refraction ? QStringLiteral("&refraction=1") : QString());
 }
 
 bool parsePositionReply(const QByteArray& body, PositionReply* out) {
@@ -18,5 +18,6 @@ bool parsePositionReply(const QByteArray& body, PositionReply* out) {
   out->distKm = parseDecimal(fields[2]);
   out->lat = parseDecimal(fields[3]);
   out->lon = parseDecimal(fields[4]);
+  out->apparentEl = fields.size() > 5 ? std::optional<double>(parseDecimal(fields[5])) : std::nullopt;
   return true;
 }

@@ -56,13 +56,19 @@ QByteArray windowsRequestBody(const WindowsRequest& r) {
     if (s.minElDeg) o.insert(QStringLiteral("min_el"), *s.minElDeg);
     stations.append(o);
   }
-  const QJsonObject body{{QStringLiteral("grid"), r.locator},
-                         {QStringLiteral("alt"), parseDecimal(r.height)},
-                         {QStringLiteral("utc"), r.utc.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
-                         {QStringLiteral("hours"), r.hours},
-                         {QStringLiteral("mhz"), parseDecimal(r.bandText)},
-                         {QStringLiteral("min_el"), r.minElDeg},
-                         {QStringLiteral("stations"), stations}};
+  QJsonObject body{{QStringLiteral("alt"), parseDecimal(r.height)},
+                   {QStringLiteral("utc"), r.utc.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                   {QStringLiteral("hours"), r.hours},
+                   {QStringLiteral("mhz"), parseDecimal(r.bandText)},
+                   {QStringLiteral("min_el"), r.minElDeg},
+                   {QStringLiteral("stations"), stations}};
+  // The station by its exact position when it has one (as every other request).
+  if (!r.latText.isEmpty() && !r.lonText.isEmpty()) {
+    body.insert(QStringLiteral("lat"), parseDecimal(r.latText));
+    body.insert(QStringLiteral("lon"), parseDecimal(r.lonText));
+  } else {
+    body.insert(QStringLiteral("grid"), r.locator);
+  }
   return QJsonDocument(body).toJson(QJsonDocument::Compact);
 }
 

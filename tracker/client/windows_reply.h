@@ -16,6 +16,7 @@ inline constexpr int kMaxWindowsHours = 168;
 
 struct WindowsRequest {
   QString locator;          // the operator's
+  QString latText, lonText; // the operator's exact position; empty: the locator's centre
   QString height;           // metres, as typed
   QDateTime utc;            // the period's start
   int hours = 24;           // 1 to 168

@@ -30,8 +30,10 @@ constexpr int kBarSteps = 10000;
 constexpr int kLinesPerSlice = 40;  // rendered between two looks at the event loop
 
 // The listing's two heading lines, in the columns of the rows below them.
-QString headingLines() {
-  return PassListWindow::tr("Fecha/Hora              Azimut  Elev. Distancia  Path Loss") + kCrLf +
+// With refraction the first line says that rise, set and elevations are the apparent ones.
+QString headingLines(bool refraction) {
+  return PassListWindow::tr("Fecha/Hora              Azimut  Elev. Distancia  Path Loss") +
+         (refraction ? PassListWindow::tr("  (elevación aparente: con refracción)") : QString()) + kCrLf +
          PassListWindow::tr("   UTC                    º      º      km          dB") + kCrLf;
 }
 
@@ -157,7 +159,8 @@ void PassListWindow::searchPasses() {
   ui->bandCombo->setEnabled(false);
   ui->busyLabel->show();
 
-  appendListingText(headingLines(), kHeadingColour);
+  const bool refraction = source_ && source_->stationPosition().riseSetRefraction;
+  appendListingText(headingLines(refraction), kHeadingColour);
   const std::optional<qint64> startMs = utcMsOf(start);
   chartData_.start(ui->locatorEdit->text(), startMs.value_or(-1),
                    startMs ? *startMs + qint64(days) * 24 * 3600 * 1000 : -1);
@@ -166,7 +169,7 @@ void PassListWindow::searchPasses() {
     chartWindow_->setRestingText(tr("Buscando..."));
   }
 
-  requestAddress_ = source_->seams().passdBase + passRequestPath(locator, start, days, height, band);
+  requestAddress_ = source_->seams().passdBase + passRequestPath(locator, start, days, height, band, refraction);
   // No time-out: the wait lasts until the reply comes or the window closes.
   http_.get(requestAddress_, kMaxPassReplyBytes, 0,
             [this](const LoopbackHttpClient::Reply& reply) { onReplyFinished(reply); });

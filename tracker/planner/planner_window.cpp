@@ -150,6 +150,11 @@ void PlannerWindow::computePlan() {
   request.bandText = band_;
   request.days = daysBox_->value();
   request.dxLocator = dx;
+  // The exact position belongs to the tracking window's station: it goes out
+  // while the planner's locator is that station's.
+  const StationPosition place = source_->stationPosition();
+  if (locator == source_->locator().trimmed().toUpper()) request.latText = place.latText, request.lonText = place.lonText;
+  request.refraction = place.riseSetRefraction;
   requestAddress_ = source_->seams().passdBase + planRequestPath(request);
   plannedLocator_ = locator;
   plannedDx_ = dx;

@@ -26,8 +26,7 @@ inline constexpr const char* kDefaultRotTcpP = "3000";
 inline constexpr const char* kDefaultEmeTrx = "80";
 
 // A Maidenhead locator as the services read it: blanks around it allowed,
-// letters in either case, then 4 or 6 characters: a field pair A to R, two
-// digits, and a subsquare pair A to X.
+// letters in either case, then 4, 6, 8 or 10 characters (isStationLocator).
 bool isMaidenheadLocator(const QString& text);
 
 // A host name or address: 1 to 255 characters, none of them a control

@@ -96,6 +96,11 @@ ConfigValues parseConfigText(const QByteArray& text) {
       }
     for (const char* key : kWsjtxKeys)
       if (line.contains(QLatin1String(key))) v.wsjtx.insert(QString::fromLatin1(key).chopped(1), without(line, key));
+    if (line.contains(QLatin1String(kKeyStationLat))) v.stationLat = without(line, kKeyStationLat).trimmed();
+    if (line.contains(QLatin1String(kKeyStationLon))) v.stationLon = without(line, kKeyStationLon).trimmed();
+    if (line.contains(QLatin1String(kKeyRotApparent))) v.rotApparent = without(line, kKeyRotApparent).trimmed();
+    if (line.contains(QLatin1String(kKeyRiseSetRefraction)))
+      v.riseSetRefraction = without(line, kKeyRiseSetRefraction).trimmed();
     if (line.contains(QLatin1String(kKeyLanguage))) v.language = without(line, kKeyLanguage).trimmed();
   }
   return v;
@@ -131,6 +136,10 @@ QByteArray formatConfigText(const SavedConfig& values) {
   writeKeys(kLateRigKeys, values.rig);
   writeKeys(kPointingKeys, values.rotator);
   writeKeys(kWsjtxKeys, values.wsjtx);
+  if (!values.stationLat.isEmpty()) text += QLatin1String(kKeyStationLat) + values.stationLat + QStringLiteral("\r\n");
+  if (!values.stationLon.isEmpty()) text += QLatin1String(kKeyStationLon) + values.stationLon + QStringLiteral("\r\n");
+  if (values.rotApparent) text += QLatin1String(kKeyRotApparent) + QStringLiteral("1\r\n");
+  if (values.riseSetRefraction) text += QLatin1String(kKeyRiseSetRefraction) + QStringLiteral("1\r\n");
   writeKeys(kSunKeys, values.sun);
   if (!values.language.isEmpty() && values.language != QLatin1String("auto"))
     text += QLatin1String(kKeyLanguage) + values.language + QStringLiteral("\r\n");

@@ -66,6 +66,7 @@ inline constexpr const char* kKeySaveDir = "SAVEDIR=";
 // They are read into ConfigValues::rig with the other radio keys.
 inline constexpr const char* kLateRigKeys[] = {"RIGTXHOLD=", "RIGTRPERIOD=", "AZELPATH=", "AZELEXTRA="};
 inline constexpr const char* kKeyAzelPath = "AZELPATH=";
+
 // Following a digital-mode program over UDP (see wsjtx/wsjtx_settings.h),
 // written after the pointing keys in this order, and only once they differ
 // from their defaults.
@@ -73,8 +74,18 @@ inline constexpr const char* kWsjtxKeys[] = {
     "WSJTXON=", "WSJTXMCAST=", "WSJTXADDR=", "WSJTXUDP=", "WSJTXIFACE=", "WSJTXID=", "WSJTXDIAL=",
 };
 
+// The station's exact position and the refraction settings (see
+// station_position.h), written after the digital-mode keys and only when set: the
+// latitude and longitude in decimal degrees (WGS84) as typed, and "1" for the
+// rotator commanding the apparent elevation and for rise and set found with
+// refraction.
+inline constexpr const char* kKeyStationLat = "STATIONLAT=";
+inline constexpr const char* kKeyStationLon = "STATIONLON=";
+inline constexpr const char* kKeyRotApparent = "ROTAPPARENT=";
+inline constexpr const char* kKeyRiseSetRefraction = "RISESETREFR=";
+
 // The station's figures for the Sun-noise check (sun/sun_station.h), written
-// after the WSJT-X keys in this order, each only when it is not its default.
+// after the station's position keys in this order, each only when it is not its default.
 inline constexpr const char* kSunKeys[] = {
     "SUNDISH=", "SUNEFF=", "SUNGAIN=", "SUNBEAM=", "SUNTSYS=", "SUNNF=", "SUNLOSS=", "SUNFLUX=", "SUNAVG=", "SUNCOLDAZ=",
 };
@@ -101,6 +112,7 @@ struct ConfigValues {
   std::optional<QString> band;
   std::optional<QString> trackWhileOpen;
   std::optional<QString> saveDir;
+  std::optional<QString> stationLat, stationLon, rotApparent, riseSetRefraction;  // as written
   QMap<QString, QString> wsjtx;     // kWsjtxKeys found, by key without "="
   std::optional<QString> language;  // as written, unchecked
 };
@@ -118,10 +130,13 @@ struct SavedConfig {
   bool rotorHamlib = false;  // "ROTORES=3" (when rotorSerial is false)
   QMap<QString, QString> rotator;  // values of kRotatorKeys by key without "="; only those present are written
   QMap<QString, QString> rig;      // the same for kRigKeys, written after them; kLateRigKeys after saveDir
-  QMap<QString, QString> sun;      // the same for kSunKeys, written after kWsjtxKeys
+  QMap<QString, QString> sun;      // the same for kSunKeys, written after the station's position keys
   std::optional<QString> band;          // written when set (the window always sets both)
   std::optional<bool> trackWhileOpen;
   QString saveDir;                 // written when not empty
+  QString stationLat, stationLon;  // written when not empty
+  bool rotApparent = false;        // written "1" when true
+  bool riseSetRefraction = false;  // written "1" when true
   QMap<QString, QString> wsjtx;    // the same for kWsjtxKeys (none at their defaults)
   QString language;                // written when neither empty nor "auto"
 };

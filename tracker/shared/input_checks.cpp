@@ -26,7 +26,7 @@ QString keyName(const QString& key) {
 }  // namespace
 
 bool isStationLocator(const QString& text) {
-  static const QRegularExpression pattern(QStringLiteral("^[A-R]{2}[0-9]{2}([A-X]{2})?$"),
+  static const QRegularExpression pattern(QStringLiteral("^[A-R]{2}[0-9]{2}([A-X]{2}([0-9]{2}([A-X]{2})?)?)?$"),
                                           QRegularExpression::CaseInsensitiveOption);
   return pattern.match(text).hasMatch();
 }

@@ -7,9 +7,10 @@
 #include <QString>
 #include <QStringList>
 
-// A Maidenhead locator of 4 or 6 characters: two field letters A to R, two
-// digits, and optionally two subsquare letters A to X (either case). Nothing
-// else, no blanks.
+// A Maidenhead locator of 4, 6, 8 or 10 characters: two field letters A to
+// R, two digits, and optionally two subsquare letters A to X, then two
+// digits, then two letters A to X again (either case). Nothing else, no
+// blanks.
 bool isStationLocator(const QString& text);
 
 // Why a locator typed in the box captioned `box` is refused.

@@ -87,6 +87,9 @@ ServiceLaunch serviceLaunch(const Seams& seams) {
   launch.arguments << QStringLiteral("--data-dir") << data;
   const QString ownKernel = userDataFolder() + QStringLiteral("/de440s.bsp");
   if (QFileInfo(ownKernel).isFile()) launch.arguments << QStringLiteral("--kernel") << ownKernel;
+  // The IERS series get-iers --user leaves there.
+  const QString ownSeries = userDataFolder() + QStringLiteral("/finals2000A.all");
+  if (QFileInfo(ownSeries).isFile()) launch.arguments << QStringLiteral("--earth-orientation") << ownSeries;
   const QString state = stateFolder();
   launch.logFolder = state;
   launch.workingFolder = makeFolder(state, nullptr) ? state : data;

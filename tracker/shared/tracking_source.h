@@ -1,12 +1,14 @@
 // What a child window reads from the tracking window: the operator's locator,
-// the station height, the frozen clock caption, the band, and the program's
-// seams (clock, services, folders, message box). TrackingWindow implements
+// the station height, the frozen clock caption, the band, the station's exact
+// position and refraction settings, and the program's seams (clock, services,
+// folders, message box). TrackingWindow implements
 // it; tests give a fake.
 #pragma once
 #include <QDateTime>
 #include <QString>
 #include <optional>
 
+#include "shared/station_position.h"
 #include "rotator/pointing_tables.h"
 
 struct Seams;
@@ -19,6 +21,8 @@ class TrackingSource {
   virtual QString clockCaption() const = 0;  // the clock caption, "yyyy-mm-dd hh:nn:ss" or empty
   virtual QString bandText() const = 0;      // the band chosen ("144", "432", "1296")
   virtual const Seams& seams() const = 0;
+  // The station's exact position and the refraction settings (none by default).
+  virtual StationPosition stationPosition() const { return {}; }
 
   // The Moon as the station saw it at the newest position: apparent
   // azimuth and elevation, distance from the station.

@@ -213,7 +213,8 @@ void StationsWindow::setStatus(const QString& text, bool problem) {
 QString StationsWindow::inputsKey() const {
   return QStringList{source_->locator().trimmed().toUpper(), source_->heightText().trimmed(), source_->bandText(),
                      QString::number(ui->periodHoursSpin->value()), QString::number(ui->ownMinElSpin->value()),
-                     QString::number(listVersion_)}
+                     QString::number(listVersion_), source_->stationPosition().latText,
+                     source_->stationPosition().lonText}
       .join(u'|');
 }
 
@@ -258,6 +259,8 @@ void StationsWindow::send() {
   }
   WindowsRequest request;
   request.locator = locator;
+  request.latText = source_->stationPosition().latText;
+  request.lonText = source_->stationPosition().lonText;
   request.height = source_->heightText();
   request.utc = now;
   request.hours = ui->periodHoursSpin->value();

@@ -54,10 +54,16 @@ void TrackingSession::setInputs(const Inputs& inputs) {
   // Another DX station: on DX echo freezes its offset again.
   if (rig_ && inputs.dxLocator.trimmed() != inputs_.dxLocator.trimmed()) rig_->forgetDxEcho();
   // Another station: its track is asked at the next tick.
-  if (inputs.locator != inputs_.locator) {
+  const bool moved = inputs.latText != inputs_.latText || inputs.lonText != inputs_.lonText;
+  if (inputs.locator != inputs_.locator || moved) {
     skyTrackAskedUtc_ = QDateTime();
     hasSkyTrack_ = false;
-    if (!isStationLocator(inputs.locator)) rotatorMoon_.reset();
+    if (!isStationLocator(inputs.locator) || moved) rotatorMoon_.reset();
+  }
+  // The next moonrise is asked again for another place or rule.
+  if (moved || inputs.riseSetRefraction != inputs_.riseSetRefraction) {
+    nextRiseUtc_ = QDateTime();
+    nextRiseAskedUtc_ = QDateTime();
   }
   inputs_ = inputs;
 }
@@ -104,9 +110,13 @@ void TrackingSession::tick() {
   if (rotator_) {
     rotator_->setPositionAge(positionStale() ? std::optional<qint64>(positionAgeSecs()) : std::nullopt);
     rotator_->step(rotatorMoon_ ? std::optional<double>(rotatorMoon_->azDeg) : std::nullopt,
-                   rotatorMoon_ ? std::optional<double>(rotatorMoon_->elDeg) : std::nullopt);
+                   rotatorMoon_ ? std::optional<double>(commandedElevation(*rotatorMoon_)) : std::nullopt);
   }
   refreshSkyTrack();
+}
+
+double TrackingSession::commandedElevation(const Moon& moon) const {
+  return inputs_.rotatorApparent && moon.apparentElDeg ? *moon.apparentElDeg : moon.elDeg;
 }
 
 void TrackingSession::refreshPosition() {
@@ -114,7 +124,8 @@ void TrackingSession::refreshPosition() {
   // goes on without a new one.
   if (positionHttp_->busy()) return;
   const QString utcText = instant_.isValid() ? formatUtc(instant_) : QString();
-  const QString path = positionRequestPath(inputs_.locator, utcText, inputs_.heightText);
+  const QString path = positionRequestPath({inputs_.locator, inputs_.latText, inputs_.lonText}, utcText,
+                                           inputs_.heightText, true);
   const quint64 serial = ++positionSerial_;
   const QDateTime asked = instant_;
   const QString locator = inputs_.locator;
@@ -123,7 +134,9 @@ void TrackingSession::refreshPosition() {
                        if (serial != positionSerial_) return;  // only the newest request may write
                        PositionReply r;
                        if (reply.status == 200 && reply.complete && parsePositionReply(reply.body, &r)) {
-                         moon_ = Moon{asked, roundTenthHalfEven(r.az), roundTenthHalfEven(r.el), r.distKm, r.lat, r.lon};
+                         moon_ = Moon{asked, roundTenthHalfEven(r.az), roundTenthHalfEven(r.el), r.distKm, r.lat, r.lon,
+                                      r.apparentEl ? std::optional<double>(roundTenthHalfEven(*r.apparentEl))
+                                                   : std::nullopt};
                          if (isStationLocator(locator) && locator == inputs_.locator) rotatorMoon_ = moon_;
                          emit moonChanged(*moon_);
                        }
@@ -143,6 +156,8 @@ void TrackingSession::refreshEme() {
   request.dxLocator = inputs_.dxLocator;
   request.beamText = inputs_.beamText;
   request.trxText = inputs_.trxText;
+  request.latText = inputs_.latText;
+  request.lonText = inputs_.lonText;
   request.uncertainty = true;
   const quint64 serial = ++emeSerial_;
   emeInstant_ = instant_;
@@ -276,7 +291,8 @@ void TrackingSession::refreshNextRise() {
   const bool askedLately = nextRiseAskedUtc_.isValid() && nextRiseAskedUtc_.secsTo(now) < kNextRiseRetrySecs;
   if (cached || askedLately) return;
   nextRiseAskedUtc_ = now;
-  const QString path = passRequestPath(inputs_.locator, formatUtc(now), 2, inputs_.heightText, inputs_.bandText);
+  const QString path = passRequestPath(inputs_.locator, formatUtc(now), 2, inputs_.heightText, inputs_.bandText,
+                                       inputs_.riseSetRefraction);
   passHttp_->get(seams_.passdBase + path, kMaxPassReplyBytes, kNextRiseTimeoutMs,
                  [this, now](const LoopbackHttpClient::Reply& r) {
                    if (!r.complete || r.status != 200) return;  // asked again in a while
@@ -298,8 +314,8 @@ void TrackingSession::refreshSkyTrack() {
   const qint64 back = now.toSecsSinceEpoch() - kTrackHoursBack * 3600;
   const QDateTime from = QDateTime::fromSecsSinceEpoch(back - ((back % step) + step) % step, QTimeZone::utc());
   const QString locator = inputs_.locator;
-  const QString path =
-      moonTrackRequestPath(locator, formatUtc(from), inputs_.heightText, kTrackStepMinutes, kTrackPoints);
+  const QString path = moonTrackRequestPath({locator, inputs_.latText, inputs_.lonText}, formatUtc(from),
+                                            inputs_.heightText, kTrackStepMinutes, kTrackPoints);
   skyHttp_->get(seams_.trackdBase + path, kMaxTrackReplyBytes, kTrackTimeoutMs,
                 [this, locator](const LoopbackHttpClient::Reply& reply) {
                   if (locator != inputs_.locator) return;  // asked for another station

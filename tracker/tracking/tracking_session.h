@@ -35,14 +35,20 @@ class TrackingSession : public QObject {
     QString dxLocator;   // empty: no DX station
     QString beamText;    // degrees; empty: the band's default
     QString trxText;     // kelvin; empty: the service's default
+    QString latText, lonText;        // the exact position (decimal degrees); empty: the locator's centre
+    bool rotatorApparent = false;    // the rotator is commanded the apparent elevation
+    bool riseSetRefraction = false;  // the next moonrise is found on the apparent elevation
     bool operator==(const Inputs&) const = default;
   };
 
   // The Moon at one instant, as the window shows it: azimuth and elevation
-  // rounded to a tenth (half to even), the sub-lunar point, the distance.
+  // rounded to a tenth (half to even), the sub-lunar point, the distance, and
+  // the apparent elevation (radio refraction at the station's height; the
+  // position request asks for it) rounded the same way.
   struct Moon {
     QDateTime utc;
     double azDeg = 0, elDeg = 0, distKm = 0, latDeg = 0, lonDeg = 0;
+    std::optional<double> apparentElDeg;
   };
 
   // Why the EME figures did not come.
@@ -131,6 +137,9 @@ class TrackingSession : public QObject {
   bool rigWantsDoppler() const;
   void refreshNextRise();
   void refreshSkyTrack();
+  // The elevation the rotator is given: the apparent one when the operator
+  // asked for it and the reply had it, else the geometric.
+  double commandedElevation(const Moon& moon) const;
 
   Inputs inputs_;
   const Seams& seams_;

@@ -25,6 +25,7 @@
 #include "tracking/eme_panel.h"
 #include "tracking/language_menu.h"
 #include "tracking/moon_frame.h"
+#include "tracking/station_position_frame.h"
 #include "tracking/program_exit.h"
 #include "tracking/sky_view.h"
 #include "tracking/radio_frame.h"
@@ -62,6 +63,8 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
                           eme_->findChild<QLineEdit*>("trxEdit")})
     connect(edit, &QLineEdit::textChanged, this, &TrackingWindow::pushInputs);
   connect(ui->bandCombo, &QComboBox::currentTextChanged, this, &TrackingWindow::pushInputs);
+  connect(stationFrame_, &StationPositionFrame::changed, this, &TrackingWindow::pushInputs);
+  connect(session_, &TrackingSession::moonChanged, stationFrame_, &StationPositionFrame::showMoon);
   pushInputs();
 }
 
@@ -98,8 +101,10 @@ void TrackingWindow::createSession() {
 }
 
 void TrackingWindow::pushInputs() {
-  session_->setInputs({ui->myLocatorEdit->text(), ui->heightEdit->text(), ui->bandCombo->currentText(),
-                       eme_->dxLocatorForFigures(), eme_->beamText(), eme_->trxText()});
+  TrackingSession::Inputs inputs{ui->myLocatorEdit->text(), ui->heightEdit->text(), ui->bandCombo->currentText(),
+                                 eme_->dxLocatorForFigures(), eme_->beamText(), eme_->trxText()};
+  stationFrame_->fill(&inputs);
+  session_->setInputs(inputs);
 }
 
 // Start-up, first part: lists, title, colours.
@@ -111,6 +116,8 @@ void TrackingWindow::fillLists() {
                               ui->longitudeEdit, ui->azimuthEdit, ui->elevationEdit, ui->distanceEdit, ui->pathLossEdit,
                               ui->bandCombo},
                              this);
+  stationFrame_ = new StationPositionFrame(ui->centralwidget);
+  stationFrame_->move(224, 0);
 }
 
 // A rotator log line, after the clock caption while the tick runs (the clock
@@ -200,6 +207,7 @@ QString TrackingWindow::locator() const { return ui->myLocatorEdit->text(); }
 QString TrackingWindow::heightText() const { return ui->heightEdit->text(); }
 QString TrackingWindow::clockCaption() const { return ui->clockLabel->text(); }
 QString TrackingWindow::bandText() const { return ui->bandCombo->currentText(); }
+StationPosition TrackingWindow::stationPosition() const { return stationFrame_->position(); }
 QString TrackingWindow::dxLocator() const { return eme_->dxLocator(); }
 std::optional<TrackingSource::MoonSighting> TrackingWindow::moonNow() const {
   const auto m = session_->moon();
@@ -245,6 +253,7 @@ void TrackingWindow::loadSettings() {
   eme_->setSettings(values.dxGrid.value_or(eme_->dxLocator()), values.emeBeam.value_or(eme_->beamText()),
                     values.emeTrx.value_or(eme_->trxText()));
   moonFrame_->loadBand(values.band, &problems);
+  stationFrame_->load(values, &problems);
   if (values.trackWhileOpen) setTracksWhileListing(values.trackWhileOpen->trimmed() != QLatin1String("0"));
   radioFrame_->load(values.rig, &problems);
   wsjtx_->load(values.wsjtx, &problems);
@@ -266,6 +275,7 @@ bool TrackingWindow::saveSettings(QString* error) {
   values.sun = sunWindow_->save();
   values.band = ui->bandCombo->currentText();
   values.trackWhileOpen = tracksWhileListing();
+  stationFrame_->save(&values);
   if (seams_->installed) values.saveDir = seams_->chosenSaveFolder;
   values.language = languageMenu_->storedChoice();
   return writeConfigFile(*seams_, values, error);

@@ -17,6 +17,7 @@
 class QDialog;
 class LanguageMenu;
 class MoonFrame;
+class StationPositionFrame;
 class ProgramExit;
 class QPushButton;
 class QLabel;
@@ -65,6 +66,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   QString clockCaption() const override;
   QString bandText() const override;
   const Seams& seams() const override { return *seams_; }
+  StationPosition stationPosition() const override;
   std::optional<MoonSighting> moonNow() const override;
   QString dxLocator() const override;
   void useDxStation(const QString& call, const QString& grid) override;
@@ -193,6 +195,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   QString lastRefusal_;  // the refused locator last logged
   LanguageMenu* languageMenu_ = nullptr;
   MoonFrame* moonFrame_ = nullptr;
+  StationPositionFrame* stationFrame_ = nullptr;
   ProgramExit* exit_ = nullptr;
   QString chosenDx_;  // the DX locator last taken from the station list
   WsjtxFrame* wsjtx_ = nullptr;

@@ -598,6 +598,10 @@
         <source>La lista sigue en la ventana.</source>
         <translation>The listing stays in the window.</translation>
     </message>
+    <message>
+        <source>  (elevación aparente: con refracción)</source>
+        <translation>  (apparent elevation: with refraction)</translation>
+    </message>
 </context>
 <context>
     <name>PlanDays</name>
@@ -830,6 +834,29 @@
     <message>
         <source>%1 no se escribió: %2</source>
         <translation>%1 was not written: %2</translation>
+    </message>
+</context>
+<context>
+    <name>PositionTexts</name>
+    <message>
+        <source>la posición exacta necesita latitud y longitud (o ninguna de las dos)</source>
+        <translation>the exact position needs both latitude and longitude (or neither)</translation>
+    </message>
+    <message>
+        <source>latitud «%1» no válida: grados decimales de -90 a 90</source>
+        <translation>latitude “%1” not valid: decimal degrees from -90 to 90</translation>
+    </message>
+    <message>
+        <source>longitud «%1» no válida: grados decimales de -180 a 180</source>
+        <translation>longitude “%1” not valid: decimal degrees from -180 to 180</translation>
+    </message>
+    <message>
+        <source>Config.txt: %1; se usa el centro del locator</source>
+        <translation>Config.txt: %1; using the locator&apos;s centre</translation>
+    </message>
+    <message>
+        <source>Config.txt: %1%2 no es válido; se usa 0</source>
+        <translation>Config.txt: %1%2 is not valid; using 0</translation>
     </message>
 </context>
 <context>
@@ -1553,6 +1580,72 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
     <message>
         <source>%1 tiene más de %2 MB</source>
         <translation>%1 is larger than %2 MB</translation>
+    </message>
+</context>
+<context>
+    <name>StationPositionDialog</name>
+    <message>
+        <source>Posición de la estación</source>
+        <translation>Station position</translation>
+    </message>
+    <message>
+        <source>Latitud y longitud exactas (grados decimales, WGS84; norte y este positivos). Vacías: el centro del locator.</source>
+        <translation>Exact latitude and longitude (decimal degrees, WGS84; north and east positive). Empty: the locator&apos;s centre.</translation>
+    </message>
+    <message>
+        <source>Latitud (°)</source>
+        <translation>Latitude (°)</translation>
+    </message>
+    <message>
+        <source>Longitud (°)</source>
+        <translation>Longitude (°)</translation>
+    </message>
+    <message>
+        <source>La altura es la de la ventana principal (m sobre el elipsoide).</source>
+        <translation>The height is the main window&apos;s (m above the ellipsoid).</translation>
+    </message>
+    <message>
+        <source>El rotor apunta a la elevación aparente (refracción de radio)</source>
+        <translation>The rotator points at the apparent elevation (radio refraction)</translation>
+    </message>
+    <message>
+        <source>Salida y puesta con refracción (listado de pases, planificador, pre-apuntado)</source>
+        <translation>Rise and set with refraction (pass listing, planner, pre-pointing)</translation>
+    </message>
+    <message>
+        <source>Aceptar</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>StationPositionFrame</name>
+    <message>
+        <source>Elev. aparente</source>
+        <translation>Apparent el.</translation>
+    </message>
+    <message>
+        <source>Posición…</source>
+        <translation>Position…</translation>
+    </message>
+    <message>
+        <source>%1°, %2°</source>
+        <translation>%1°, %2°</translation>
+    </message>
+    <message>
+        <source>centro del locator</source>
+        <translation>locator centre</translation>
+    </message>
+    <message>
+        <source> · rotor: elev. aparente</source>
+        <translation> · rotator: apparent el.</translation>
+    </message>
+    <message>
+        <source>Elevación aparente de la Luna: la geométrica más la refracción de radio (ITU-R P.834) a la altura de la estación</source>
+        <translation>Apparent elevation of the Moon: the geometric one plus radio refraction (ITU-R P.834) at the station&apos;s height</translation>
     </message>
 </context>
 <context>

@@ -71,8 +71,11 @@ void VisibilitySearch::continueStep() {
 }
 
 void VisibilitySearch::ask(Station station) {
-  const QString& locator = station == Station::Mine ? stations_.myLocator : stations_.dxLocator;
-  const QString url = seams_.trackdBase + positionRequestPath(locator, instant_, stations_.height);
+  const StationPlace place = station == Station::Mine
+                                 ? StationPlace(stations_.myLocator, stations_.myLatText, stations_.myLonText)
+                                 : StationPlace(stations_.dxLocator);
+  const QString url =
+      seams_.trackdBase + positionRequestPath(place, instant_, stations_.height, stations_.refraction);
   const quint64 generation = generation_;
   http_.get(url, kMaxPositionReplyBytes, kRequestTimeoutMs, [this, station, generation](const LoopbackHttpClient::Reply& r) {
     if (generation == generation_ && state_ == State::Searching) onReply(station, r);
@@ -89,7 +92,7 @@ void VisibilitySearch::onReply(Station station, const LoopbackHttpClient::Reply&
   if (reply.status == 200 && reply.complete && parsePositionReply(reply.body, &moon)) {
     StationSample& sample = station == Station::Mine ? mine_ : dx_;
     sample.azDeg = roundTenthHalfEven(moon.az);
-    sample.elDeg = roundTenthHalfEven(moon.el);
+    sample.elDeg = roundTenthHalfEven(stations_.refraction && moon.apparentEl ? *moon.apparentEl : moon.el);
     sample.distKm = moon.distKm;
   }
   // Any other reply leaves that station's sample as it was.

@@ -34,6 +34,8 @@ class VisibilitySearch : public QObject {
     QString startInstant;  // "yyyy-mm-dd hh:nn:ss", the frozen clock caption
     double bandMhz = 0;
     QString region;        // the preset chosen, or empty
+    QString myLatText, myLonText;  // the station's exact position; empty: its locator's centre
+    bool refraction = false;       // visible on the apparent elevations (radio refraction)
     HorizonMask mask;      // the operator's horizon: the lowest elevation by azimuth; empty: none
   };
 

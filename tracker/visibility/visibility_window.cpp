@@ -207,6 +207,12 @@ void VisibilityWindow::searchWindows() {
   stations.dxLocator = ui->dxLocatorEdit->text();
   stations.height = source_ ? source_->heightText() : QString();
   stations.startInstant = source_ ? source_->clockCaption() : QString();
+  if (source_) {
+    const StationPosition place = source_->stationPosition();
+    stations.myLatText = place.latText;
+    stations.myLonText = place.lonText;
+    stations.refraction = place.riseSetRefraction;
+  }
   stations.bandMhz = parseDecimal(source_ ? source_->bandText() : QString());
   stations.region = ui->regionCombo->currentText();
   if (source_) stations.mask = source_->visibilityMask();

@@ -1,0 +1,48 @@
+// The station-position frame of the tracking window, beside the Moon's
+// locator: the Moon's apparent elevation (radio refraction at the station's
+// height), and the station's exact position with its "Posición…" button,
+// which opens StationPositionDialog. It keeps the position settings, reads
+// and writes them in Config.txt, and puts them into the session's inputs.
+#pragma once
+#include <QFrame>
+#include <QStringList>
+
+#include "shared/station_position.h"
+#include "tracking/tracking_session.h"
+
+namespace Ui {
+class StationPositionFrame;
+}
+
+class StationPositionFrame : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit StationPositionFrame(QWidget* parent = nullptr);
+  ~StationPositionFrame() override;
+
+  const StationPosition& position() const { return position_; }
+  void setPosition(const StationPosition& position);
+
+  void load(const ConfigValues& values, QStringList* problems);
+  void save(SavedConfig* values) const;
+  // The position and the refraction settings into the session's inputs.
+  void fill(TrackingSession::Inputs* inputs) const;
+
+  // The apparent elevation of the newest position ("" when it had none).
+  void showMoon(const TrackingSession::Moon& moon);
+  // Opens the dialog; what it accepts replaces the settings.
+  void edit();
+
+ signals:
+  void changed();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void showPlace();
+
+  Ui::StationPositionFrame* ui;
+  StationPosition position_;
+};
