@@ -175,7 +175,7 @@ class TrackingWindowRigTest : public QObject {
     const QStringList asked = service_->targets(QStringLiteral("/eme"));
     QVERIFY(!asked.isEmpty());
     for (const QString& target : asked)
-      QCOMPARE(target, QStringLiteral("/eme?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10&mhz=144&dx=PK23CF&trx=80&uncertainty=1"));
+      QCOMPARE(target, QStringLiteral("/eme?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10&mhz=144&dx=PK23CF&trx=80&uncertainty=1&refraction=1"));
     QCOMPARE(dial(peer, "+f", QStringLiteral("Frequency")), rx < 0 ? rxBefore : rx);
     QCOMPARE(dial(peer, "+i", QStringLiteral("TX Frequency")), tx);
     QCOMPARE(edit(w, "rigRxEdit")->text(), rx < 0 ? QStringLiteral("a mano") : QString::number(rx));

@@ -90,7 +90,7 @@ class EmePanelTest : public QObject {
     part<QLineEdit>(&w, "trxEdit")->setText(QStringLiteral("45"));
     tickAndWait(w);
     QCOMPARE(service_->targets(QStringLiteral("/eme")).value(0),
-             QStringLiteral("/eme?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10&mhz=1296&dx=PK23CF&beam=2.5&trx=45&uncertainty=1"));
+             QStringLiteral("/eme?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10&mhz=1296&dx=PK23CF&beam=2.5&trx=45&uncertainty=1&refraction=1"));
     QTRY_COMPARE(box(w, "dopplerEdit"), QStringLiteral("+106"));
     const QList<QPair<const char*, QString>> shown = {
         {"dopplerRateEdit", "-3.4"}, {"dxDopplerEdit", "-250"},   {"dxDopplerRateEdit", "+12.0"},

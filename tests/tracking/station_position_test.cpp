@@ -195,14 +195,24 @@ class StationPositionTest : public QObject {
     auto* frame = w.findChild<StationPositionFrame*>();
     QVERIFY(frame);
 
-    trackd_->reply(200, "200.5,10.0,384400,1,2,11.25");
+    // The position line has the apparent elevation only when the rotator is
+    // commanded it; the figure shown comes from the EME reply, asked with it.
+    trackd_->setBehaviour([](const FakeHttpServer::Request& request) {
+      if (request.path == QStringLiteral("/eme"))
+        return FakeHttpServer::Action::reply(
+            request.target.contains(QStringLiteral("&refraction=1")) ? 200 : 400,
+            R"({"mhz":1296,"home":{"az_deg":200.5,"el_deg":10.0,"el_apparent_deg":10.06,"doppler_hz":1,)"
+            R"("doppler_rate_hz_min":0,"echo_delay_s":2.5,"spread_hz":1,"pol_angle_deg":0,"sun_az_deg":0,)"
+            R"("sun_el_deg":-20,"sun_moon_deg":90,"dec_deg":0}})");
+      return FakeHttpServer::Action::reply(200, "200.5,10.0,384400,1,2,11.25");
+    });
     frame->setPosition({QStringLiteral("45.06712"), QStringLiteral("-7.68611"), true, false});
     w.session()->tick();  // the session's instant
     QTRY_VERIFY_WITH_TIMEOUT(!w.session()->positionRequestPending(), 3000);
     trackd_->clearRequests();
     w.session()->refreshPosition();
     QTRY_COMPARE_WITH_TIMEOUT(part<QLineEdit>(&w, "elevationEdit")->text(), QStringLiteral("10"), 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(part<QLineEdit>(frame, "apparentEdit")->text(), QStringLiteral("11.2"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(part<QLineEdit>(frame, "apparentEdit")->text(), QStringLiteral("10.1"), 3000);
     QTRY_COMPARE_WITH_TIMEOUT(
         trackd_->targets(QStringLiteral("/moon")).value(0),
         QStringLiteral("/moon?lat=45.06712&lon=-7.68611&utc=2026-05-06%2007:08:09&alt=10&refraction=1"), 3000);

@@ -72,9 +72,9 @@ class TrackingSessionTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(moved.count(), 1, 3000);
     QTRY_COMPARE_WITH_TIMEOUT(trackd.requestCount(QStringLiteral("/eme")), 1, 3000);
     QCOMPARE(trackd.targets(QStringLiteral("/moon")),
-             QStringList{QStringLiteral("/moon?grid=JO22DI&utc=2025-01-31%2023:05:00&alt=10&refraction=1")});
+             QStringList{QStringLiteral("/moon?grid=JO22DI&utc=2025-01-31%2023:05:00&alt=10")});
     QCOMPARE(trackd.targets(QStringLiteral("/eme")),
-             QStringList{QStringLiteral("/eme?grid=JO22DI&utc=2025-01-31%2023:05:00&alt=10&mhz=432&dx=PK23CF&trx=80&uncertainty=1")});
+             QStringList{QStringLiteral("/eme?grid=JO22DI&utc=2025-01-31%2023:05:00&alt=10&mhz=432&dx=PK23CF&trx=80&uncertainty=1&refraction=1")});
     const auto moon = moved.at(0).at(0).value<TrackingSession::Moon>();
     QCOMPARE(moon.utc, kInstant);
     QCOMPARE(moon.azDeg, 123.4);  // half to even, as the box shows it

@@ -109,7 +109,7 @@ class TrackingWindowTest : public QObject {
     QSignalSpy shown(&w, &TrackingWindow::positionShown);
     w.session()->tick();
     QVERIFY(shown.wait(3000));
-    QCOMPARE(stub_->targets(kMoonPath), QStringList{"/moon?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10&refraction=1"});
+    QCOMPARE(stub_->targets(kMoonPath), QStringList{"/moon?grid=JJ00AA&utc=2025-01-31%2023:05:00&alt=10"});
     QCOMPARE(part<QLabel>(w, "clockLabel")->text(), QStringLiteral("2025-01-31 23:05:00"));
     QCOMPARE(text(w, "azimuthEdit"), QStringLiteral("180"));
     QCOMPARE(text(w, "elevationEdit"), QStringLiteral("-0.5"));
@@ -168,7 +168,7 @@ class TrackingWindowTest : public QObject {
     w.session()->tick();
     QVERIFY(shown.wait(3000));
     QCOMPARE(stub_->targets(kMoonPath).value(0),
-             QStringLiteral("/moon?grid=%1&utc=2025-01-31%2023:05:00&alt=10&refraction=1").arg(grid));
+             QStringLiteral("/moon?grid=%1&utc=2025-01-31%2023:05:00&alt=10").arg(grid));
     QTEST(text(w, "azimuthEdit"), "az");
     QTEST(text(w, "elevationEdit"), "el");
     QTEST(text(w, "moonLocatorEdit"), "moonGrid");

@@ -32,6 +32,7 @@ QString emeRequestPath(const EmeRequest& r) {
   if (!r.beamText.trimmed().isEmpty()) path += QStringLiteral("&beam=") + numberValue(r.beamText);
   if (!r.trxText.trimmed().isEmpty()) path += QStringLiteral("&trx=") + numberValue(r.trxText);
   if (r.uncertainty) path += QStringLiteral("&uncertainty=1");
+  if (r.refraction) path += QStringLiteral("&refraction=1");
   return path;
 }
 
@@ -54,6 +55,7 @@ std::optional<EmeFigures> parseEmeReply(const QByteArray& body) {
   if (readNumber(doc.object(), "mhz", &value)) f.mhz = value;
   if (readNumber(home, "az_deg", &value)) f.moonAzDeg = value;
   if (readNumber(home, "el_deg", &value)) f.moonElDeg = value;
+  if (readNumber(home, "el_apparent_deg", &value)) f.apparentElDeg = value;
   const QJsonValue dxValue = doc.object().value(QLatin1String("dx"));
   if (dxValue.isObject()) {
     const QJsonObject dx = dxValue.toObject();

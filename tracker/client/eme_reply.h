@@ -15,12 +15,13 @@ struct EmeRequest {
   QString beamText;                  // degrees; empty: the band's default
   QString trxText;                   // kelvin; empty: the service's default
   bool uncertainty = false;          // ask for the Doppler's spread over each locator's square
+  bool refraction = false;           // ask for the Moon's apparent elevation too
   QString latText, lonText;          // the exact position; empty: the locator's centre
 };
 
 // "/eme?grid=..&utc=..&alt=..&mhz=.." (lat and lon in place of grid for an
 // exact position) and, for those given, "&dx=..&beam=..&trx=..", then
-// "&uncertainty=1" when asked.
+// "&uncertainty=1" and "&refraction=1" when asked.
 // Numbers typed with a decimal comma go out with a point.
 QString emeRequestPath(const EmeRequest& request);
 
@@ -37,6 +38,8 @@ struct EmeFigures {
   // ± Hz of the own echo's Doppler over the station's locator square (asked
   // with uncertainty; absent otherwise).
   std::optional<double> dopplerUncertaintyHz;
+  // The Moon's apparent elevation here (asked with refraction; absent otherwise).
+  std::optional<double> apparentElDeg;
   struct Dx {
     double azDeg = 0, elDeg = 0;                 // the Moon as the DX station sees it
     double dopplerHz = 0, dopplerRateHzMin = 0;  // the DX signal heard here

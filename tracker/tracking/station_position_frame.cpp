@@ -35,9 +35,12 @@ void StationPositionFrame::fill(TrackingSession::Inputs* inputs) const {
   inputs->riseSetRefraction = position_.riseSetRefraction;
 }
 
-void StationPositionFrame::showMoon(const TrackingSession::Moon& moon) {
-  ui->apparentEdit->setText(moon.apparentElDeg ? generalNumberText(*moon.apparentElDeg) : QString());
+void StationPositionFrame::showEme(const EmeFigures& figures) {
+  ui->apparentEdit->setText(figures.apparentElDeg ? generalNumberText(roundTenthHalfEven(*figures.apparentElDeg))
+                                                  : QString());
 }
+
+void StationPositionFrame::clearApparent() { ui->apparentEdit->clear(); }
 
 void StationPositionFrame::edit() {
   StationPositionDialog dialog(position_, window());

@@ -29,8 +29,10 @@ class StationPositionFrame : public QFrame {
   // The position and the refraction settings into the session's inputs.
   void fill(TrackingSession::Inputs* inputs) const;
 
-  // The apparent elevation of the newest position ("" when it had none).
-  void showMoon(const TrackingSession::Moon& moon);
+  // The apparent elevation of the newest EME figures ("" when they had none,
+  // or when they could not be had).
+  void showEme(const EmeFigures& figures);
+  void clearApparent();
   // Opens the dialog; what it accepts replaces the settings.
   void edit();
 

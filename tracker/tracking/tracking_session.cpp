@@ -125,7 +125,7 @@ void TrackingSession::refreshPosition() {
   if (positionHttp_->busy()) return;
   const QString utcText = instant_.isValid() ? formatUtc(instant_) : QString();
   const QString path = positionRequestPath({inputs_.locator, inputs_.latText, inputs_.lonText}, utcText,
-                                           inputs_.heightText, true);
+                                           inputs_.heightText, inputs_.rotatorApparent);
   const quint64 serial = ++positionSerial_;
   const QDateTime asked = instant_;
   const QString locator = inputs_.locator;
@@ -159,6 +159,7 @@ void TrackingSession::refreshEme() {
   request.latText = inputs_.latText;
   request.lonText = inputs_.lonText;
   request.uncertainty = true;
+  request.refraction = true;
   const quint64 serial = ++emeSerial_;
   emeInstant_ = instant_;
   emeHttp_->get(seams_.trackdBase + emeRequestPath(request), kMaxReplyBytes, positionTimeoutMs_,

@@ -64,7 +64,8 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
     connect(edit, &QLineEdit::textChanged, this, &TrackingWindow::pushInputs);
   connect(ui->bandCombo, &QComboBox::currentTextChanged, this, &TrackingWindow::pushInputs);
   connect(stationFrame_, &StationPositionFrame::changed, this, &TrackingWindow::pushInputs);
-  connect(session_, &TrackingSession::moonChanged, stationFrame_, &StationPositionFrame::showMoon);
+  connect(session_, &TrackingSession::emeChanged, stationFrame_, &StationPositionFrame::showEme);
+  connect(session_, &TrackingSession::emeFailed, stationFrame_, &StationPositionFrame::clearApparent);
   pushInputs();
 }
 
