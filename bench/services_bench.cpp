@@ -135,6 +135,30 @@ void BM_Trackd_Eme(benchmark::State& state) {
 BENCHMARK(BM_Trackd_Eme)->ArgName("dx")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime()
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
+// One client asking /sun (the window's request each second), a new instant
+// and one of three bands each time; "median_us" the median time of one request.
+void BM_Trackd_Sun(benchmark::State& state) {
+  auto cli = client(g_trackd->port());
+  const char* bands[] = {"144", "1296", "10368"};
+  std::vector<double> request_us;
+  std::int64_t i = 0;
+  for (auto _ : state) {
+    const std::string target = "/sun?grid=JO22DI&utc=" + utc_of(i) + "&alt=10&mhz=" + bands[i % 3] +
+                               "&flux=245:30,410:45,610:60,1415:80,2695:100,2800:105,4995:140,8800:220,15400:500"
+                               "&dish=3&eff=0.55&nf=0.5&loss=0.2";
+    ++i;
+    const auto start = std::chrono::steady_clock::now();
+    get_or_fail(state, *cli, target);
+    request_us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  if (!request_us.empty()) {
+    std::nth_element(request_us.begin(), request_us.begin() + request_us.size() / 2, request_us.end());
+    state.counters["median_us"] = request_us[request_us.size() / 2];
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Trackd_Sun)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
 // One client asking /plan for 30 days for a station and a DX station (the
 // first day moved on each time); "median_ms" the median time of one request.
 void BM_Passd_Plan(benchmark::State& state) {

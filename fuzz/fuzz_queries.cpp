@@ -1,6 +1,7 @@
 // The query handling of both services on arbitrary query strings, decoded as
 // the HTTP server decodes them: /moonpasses (orvane::moonpasses), /moon
-// (orvane::moon_reply) and /eme (orvane::eme_reply, without a sky map).
+// (orvane::moon_reply), /eme (orvane::eme_reply, without a sky map) and /sun
+// (orvane::sun_reply).
 // Checks the shape of every reply: a pass reply is the whole listing from
 // "OK" to the bare "END" or a single "ERROR|" line; a position reply is five
 // finite numbers on one line (200) or one line of reason (400); an EME reply
@@ -37,6 +38,7 @@
 #include "service/query.h"
 #include "service/request_head.h"
 #include "trackd/eme_route.h"
+#include "trackd/sun_route.h"
 #include "trackd/moon_route.h"
 
 namespace {
@@ -123,6 +125,20 @@ void check_eme_reply(const orvane::EmeReply& r) {
   if (j.contains("dx")) check_figures(j["dx"]);
 }
 
+void check_sun_reply(const orvane::JsonReply& r) {
+  FUZZ_CHECK(r.status == 200 || r.status == 400, "status");
+  const nlohmann::json j = nlohmann::json::parse(r.body, nullptr, false);
+  FUZZ_CHECK(j.is_object(), "a Sun reply is one JSON object");
+  if (r.status == 400) {
+    FUZZ_CHECK(j.size() == 1 && j.contains("error") && j["error"].is_string(), "an error is {\"error\": text}");
+    return;
+  }
+  FUZZ_CHECK(j.contains("sun") && j.contains("moon"), "a Sun reply has the Sun and the Moon");
+  check_figures(j["sun"]);
+  check_figures(j["moon"]);
+  FUZZ_CHECK(j["sun"]["y"].get<double>() >= 1.0 && j["moon"]["y"].get<double>() >= 1.0, "a Y-factor is at least 1");
+}
+
 bool starts_like_a_request(std::string_view in) {
   const std::size_t sp = in.find(" /");
   if (sp == std::string_view::npos || sp == 0 || sp > 8) return false;
@@ -181,5 +197,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_pass_reply(orvane::moonpasses(short_sky(), query));
   check_position_reply(orvane::moon_reply(ephemeris(), query));
   check_eme_reply(orvane::eme_reply(ephemeris(), nullptr, query));
+  check_sun_reply(orvane::sun_reply(ephemeris(), query));
   return 0;
 }

@@ -3,6 +3,7 @@
 // work; a daemon gone or silent under an open link is retried by the link
 // itself, and errors (RPRT -n, a peer that is not rotctld) give one clear
 // message and leave the link idle and usable.
+
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -59,6 +60,38 @@ class HamlibLinkTest : public QObject {
     seams_ = Seams();
   }
   void cleanup() { seams_ = Seams(); }
+
+  // A halt (the Sun-noise check's Escape) stops the rotator where it stands
+  // and holds it as pointAt() does: the Moon's steps move nothing until
+  // tracking resumes.
+  void haltStopsAndHoldsTheRotator() {
+    RotctldPeer peer;
+    QVERIFY(peer.start());
+    auto link = makeLink(peer.port());
+    connectLink(*link);
+    link->step(40.0, 20.0);
+    QCOMPARE(link->sentFrame(), QStringLiteral("P 40.00 20.00"));
+    QTRY_VERIFY_WITH_TIMEOUT(peer.position().first > 3.0, 10000);  // under way at 6 deg/s
+    link->halt();
+    QVERIFY(link->heldByTarget());
+    QTest::qWait(300);
+    const double stoppedAz = peer.position().first;
+    QVERIFY(stoppedAz < 39.0);
+    QTest::qWait(500);
+    QCOMPARE(peer.position().first, stoppedAz);
+    link->step(80.0, 30.0);
+    QCOMPARE(link->sentFrame(), QStringLiteral("P 40.00 20.00"));
+    // The read-back is asked for on demand as well as on the tick.
+    QSignalSpy readBack(link.get(), &RotatorLink::readBackChanged);
+    link->refreshReadBack();
+    QTRY_VERIFY_WITH_TIMEOUT(!readBack.isEmpty(), 5000);
+    QCOMPARE(link->readBack()->azDeg, stoppedAz);
+
+    link->resumeTracking();
+    QVERIFY(!link->heldByTarget());
+    link->step(80.0, 30.0);
+    QCOMPARE(link->sentFrame(), QStringLiteral("P 80.00 30.00"));
+  }
 
   // Commands reach the dummy rotator; the read-back follows it there.
   void pointsAndReadsBack() {

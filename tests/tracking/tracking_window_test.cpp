@@ -26,6 +26,7 @@
 #include "shared/seams.h"
 #include "shared/services.h"
 #include "support/fake_http_server.h"
+#include "sun/sun_noise_window.h"
 #include "support/qt_test_helpers.h"
 #include "tracking/tracking_window.h"
 #include "tracking/splash_window.h"
@@ -519,6 +520,7 @@ class TrackingWindowTest : public QObject {
       seen << (a->isSeparator() ? QStringLiteral("-")
                                 : a->text() + "|" + a->shortcut().toString() + "|" + (a->isEnabled() ? "on" : "off"));
     QCOMPARE(seen, (QStringList{"Buscar|Ctrl+B|on", "Ventanas|Ctrl+V|on", "Planificador|Ctrl+P|on", "Estaciones|Ctrl+E|on", "-", "Rotor...||on", "WSJT-X...||on",
+                                "Ruido solar...||on",
                                 "Seguir la Luna con Buscar o Ventanas abiertas||on", "Ayuda|F1|off", "-",
                                 "Salir|Ctrl+S|on"}));
     // F1 does nothing.
@@ -531,6 +533,26 @@ class TrackingWindowTest : public QObject {
   // the tick while their window is open; closing it brings the tick back and
   // clears the stop requests' escapePressed. Ctrl+V works from the locator
   // box too. (Tracking that goes on behind them: operator_input_test.)
+  // The Sun-noise window opens from the menu; its station figures go to
+  // Config.txt at the save and come back at the next load.
+  void sunNoiseWindowFromTheMenu() {
+    TrackingWindow w(&seams_);
+    w.loadSettings();
+    w.findChild<QAction*>("sunNoiseAction")->trigger();
+    auto* sun = w.findChild<SunNoiseWindow*>();
+    QVERIFY(sun && sun->isVisible());
+    SunStation s;
+    s.dishM = 3;
+    s.flux = {{2800, 110}};
+    sun->setStation(s);
+    QString error;
+    QVERIFY2(w.saveSettings(&error), qPrintable(error));
+    QVERIFY(fileBytes(folder() + "/Config.txt").contains("\r\nSUNDISH=3\r\nSUNFLUX=2800:110\r\n"));
+    TrackingWindow again(&seams_);
+    again.loadSettings();
+    QCOMPARE(again.findChild<SunNoiseWindow*>()->station(), s);
+  }
+
   void childWindowsStopTheTick_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("windowClass");

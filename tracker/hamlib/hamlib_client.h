@@ -43,6 +43,10 @@ class HamlibClient : public QObject {
     QStringList keys;  // the value lines the reply must carry
     Done done;         // called with the reply (may be empty)
     bool acceptErrors = false;  // an RPRT -n goes to `done` instead of failing
+    // A reply that gives its value on a line of its own, without a key
+    // (rigctld's "get_level: STRENGTH" then "-35"): that line's value, under
+    // this key. Empty: every value line has its key.
+    QString bareValueKey = QString();
   };
   // Sends a command; false (nothing sent) when not connected.
   bool send(Command command);

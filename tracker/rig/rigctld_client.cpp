@@ -1,5 +1,7 @@
 #include "rigctld_client.h"
 
+#include <cmath>
+
 RigctldClient::RigctldClient(QObject* parent) : QObject(parent) {
   connect(&link_, &HamlibClient::connected, this, &RigctldClient::connected);
   connect(&link_, &HamlibClient::failed, this, &RigctldClient::failed);
@@ -55,5 +57,29 @@ QString RigctldClient::enableSplit() {
   HamlibClient::Command c{text, QStringLiteral("set_split_vfo"), {}, {}};
   c.acceptErrors = true;  // a radio without split says so with an RPRT -n
   c.done = [this](int code, const HamlibClient::Values&) { emit splitChecked(code == 0, code); };
+  return link_.send(std::move(c)) ? text : QString();
+}
+
+QString RigctldClient::readLevel(RigLevel level) {
+  const QString name = level == RigLevel::Strength ? QStringLiteral("STRENGTH") : QStringLiteral("RAWSTR");
+  const QString text = QStringLiteral("l ") + name;
+  const QString echo = QStringLiteral("get_level");
+  if (link_.isPending(echo)) return {};
+  HamlibClient::Command c{text, echo, {name}, {}};
+  c.bareValueKey = name;
+  c.acceptErrors = true;  // a radio without the level says so with an RPRT -n
+  c.done = [this, text, name, level](int code, const HamlibClient::Values& values) {
+    if (code != 0) {
+      emit levelUnavailable(level, code);
+      return;
+    }
+    bool ok = false;
+    const double value = values.value(name).toDouble(&ok);
+    if (!ok || !std::isfinite(value)) {
+      link_.failBadValues(text, {name}, {values.value(name)});
+      return;
+    }
+    emit levelRead(level, value);
+  };
   return link_.send(std::move(c)) ? text : QString();
 }

@@ -9,6 +9,9 @@
 
 #include "hamlib/hamlib_client.h"
 
+// The signal levels a radio may report.
+enum class RigLevel { Strength, RawStrength };
+
 class RigctldClient : public QObject {
   Q_OBJECT
 
@@ -27,6 +30,9 @@ class RigctldClient : public QObject {
   QString enableSplit();                   // "S 1 VFOB" -> splitChecked
   QString setTxFrequency(qint64 hz);       // "I hz" (split TX)
   QString readPtt();                       // "t" -> pttRead
+  // "l STRENGTH" (dB against S9) or "l RAWSTR" (the radio's raw reading) ->
+  // levelRead, or levelUnavailable when the radio cannot tell (RPRT -n).
+  QString readLevel(RigLevel level);
 
  signals:
   void connected();
@@ -34,6 +40,8 @@ class RigctldClient : public QObject {
   // Whether the radio took split; when not, the RPRT code it gave.
   void splitChecked(bool available, int code);
   void pttRead(bool on);
+  void levelRead(RigLevel level, double value);
+  void levelUnavailable(RigLevel level, int code);
   void failed(const HamlibFailure& failure);
 
  private:

@@ -417,3 +417,18 @@ void RotatorLink::parkOrResume() {
   sendPark();
   hold_ = Hold::Manual;
 }
+
+// --- A target of the operator's own ---------------------------------------------
+
+void RotatorLink::halt() {
+  if (!linkUp()) return;
+  hold_ = Hold::Pointed;
+  driver_->stop();
+  lastFrame_.clear();
+  lastAim_.reset();
+  emit framesChanged();
+}
+
+void RotatorLink::refreshReadBack() {
+  if (linkUp() && !driver_->failing()) driver_->askPosition();
+}

@@ -124,6 +124,18 @@ class RotatorLink : public QObject {
   // is due.
   void step(std::optional<double> azDeg, std::optional<double> elDeg);
 
+  // Stops the rotator where it stands (rotctld's "S") and holds it there as
+  // pointAt() does, until resumeTracking() or the Park button.
+  void halt();
+  // Asks the rotator where it stands now (readBackChanged follows), when the
+  // link is up and the controller can tell.
+  void refreshReadBack();
+  // Whether pointAt() or a halt holds the rotator (tracking paused).
+  bool heldByTarget() const { return hold_ == Hold::Pointed; }
+  // The lowest elevation the antenna may point at an azimuth: the lower
+  // limit, or the horizon mask where one is set.
+  double floorAt(double azDeg) const;
+
   State state() const { return state_; }
   // The mode of the latest connect (the form of the frames shown).
   Mode mode() const { return mode_; }
@@ -148,8 +160,6 @@ class RotatorLink : public QObject {
 
  private:
   enum class Hold { None, Manual, UntilRise, Pointed };
-  // The Moon's floor at an azimuth: the lower limit or the mask.
-  double floorAt(double azDeg) const;
   // The sky aim in the rotator's terms; Kind::Limit when outside its range.
   Aim toRotator(const Aim& sky, std::optional<double>* moonAz, std::optional<double>* moonEl) const;
   void replan();

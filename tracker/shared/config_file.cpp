@@ -84,6 +84,8 @@ ConfigValues parseConfigText(const QByteArray& text) {
       if (line.contains(QLatin1String(key))) v.rig.insert(QString::fromLatin1(key).chopped(1), without(line, key));
     for (const char* key : kPointingKeys)
       if (line.contains(QLatin1String(key))) v.rotator.insert(QString::fromLatin1(key).chopped(1), without(line, key));
+    for (const char* key : kSunKeys)
+      if (line.contains(QLatin1String(key))) v.sun.insert(QString::fromLatin1(key).chopped(1), without(line, key));
     if (line.contains(QLatin1String(kKeyBand))) v.band = without(line, kKeyBand);
     if (line.contains(QLatin1String(kKeyTrackWhileOpen))) v.trackWhileOpen = without(line, kKeyTrackWhileOpen);
     if (line.contains(QLatin1String(kKeySaveDir))) v.saveDir = fromPathBytes(without(line, kKeySaveDir));
@@ -138,6 +140,7 @@ QByteArray formatConfigText(const SavedConfig& values) {
   if (!values.stationLon.isEmpty()) text += QLatin1String(kKeyStationLon) + values.stationLon + QStringLiteral("\r\n");
   if (values.rotApparent) text += QLatin1String(kKeyRotApparent) + QStringLiteral("1\r\n");
   if (values.riseSetRefraction) text += QLatin1String(kKeyRiseSetRefraction) + QStringLiteral("1\r\n");
+  writeKeys(kSunKeys, values.sun);
   if (!values.language.isEmpty() && values.language != QLatin1String("auto"))
     text += QLatin1String(kKeyLanguage) + values.language + QStringLiteral("\r\n");
   return toFileBytes(text);

@@ -3,7 +3,9 @@
 // locator and the rotator's connection (the file's first five lines, all a
 // file written when it is missing holds), the EME panel's settings, the
 // rotator's further settings, the radio link's, the band and the tracking
-// behind the listing windows, and the save folder. Read
+// behind the listing windows, the save folder, the radio link's later
+// settings, the rotator's pointing settings and the Sun-noise check's
+// figures. Read
 // once at start-up, written once at exit.
 #pragma once
 #include <QByteArray>
@@ -82,6 +84,12 @@ inline constexpr const char* kKeyStationLon = "STATIONLON=";
 inline constexpr const char* kKeyRotApparent = "ROTAPPARENT=";
 inline constexpr const char* kKeyRiseSetRefraction = "RISESETREFR=";
 
+// The station's figures for the Sun-noise check (sun/sun_station.h), written
+// after the station's position keys in this order, each only when it is not its default.
+inline constexpr const char* kSunKeys[] = {
+    "SUNDISH=", "SUNEFF=", "SUNGAIN=", "SUNBEAM=", "SUNTSYS=", "SUNNF=", "SUNLOSS=", "SUNFLUX=", "SUNAVG=", "SUNCOLDAZ=",
+};
+
 // The language of the program's texts: "auto", "es" or "en" (see
 // program_language.h); written after every other key, and only when not "auto".
 inline constexpr const char* kKeyLanguage = "LANGUAGE=";
@@ -100,6 +108,7 @@ struct ConfigValues {
   std::optional<QString> emeTrx;
   QMap<QString, QString> rotator;  // kRotatorKeys found, by key without "="
   QMap<QString, QString> rig;      // kRigKeys and kLateRigKeys found, by key without "="
+  QMap<QString, QString> sun;      // kSunKeys found, by key without "="
   std::optional<QString> band;
   std::optional<QString> trackWhileOpen;
   std::optional<QString> saveDir;
@@ -121,6 +130,7 @@ struct SavedConfig {
   bool rotorHamlib = false;  // "ROTORES=3" (when rotorSerial is false)
   QMap<QString, QString> rotator;  // values of kRotatorKeys by key without "="; only those present are written
   QMap<QString, QString> rig;      // the same for kRigKeys, written after them; kLateRigKeys after saveDir
+  QMap<QString, QString> sun;      // the same for kSunKeys, written after the station's position keys
   std::optional<QString> band;          // written when set (the window always sets both)
   std::optional<bool> trackWhileOpen;
   QString saveDir;                 // written when not empty

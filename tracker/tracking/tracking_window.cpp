@@ -21,6 +21,7 @@
 #include "shared/station_folders.h"
 #include "shared/window_common.h"
 #include "stations/stations_window.h"
+#include "sun/sun_noise_window.h"
 #include "tracking/eme_panel.h"
 #include "tracking/language_menu.h"
 #include "tracking/moon_frame.h"
@@ -51,6 +52,9 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
   createEmePanel();
   createRigPanel();
   createWsjtxFrame();
+  sunWindow_ = new SunNoiseWindow(
+      *this, rotatorLink(), rigLink(), [this](const RotatorSettings& r) { setRotatorSettings(r); }, this);
+  connect(ui->sunNoiseAction, &QAction::triggered, sunWindow_, &SunNoiseWindow::open);
   createShortcuts();
   createLanguageMenu();
   connect(ui->refreshButton, &QPushButton::clicked, session_, &TrackingSession::refreshPosition);
@@ -254,6 +258,7 @@ void TrackingWindow::loadSettings() {
   if (values.trackWhileOpen) setTracksWhileListing(values.trackWhileOpen->trimmed() != QLatin1String("0"));
   radioFrame_->load(values.rig, &problems);
   wsjtx_->load(values.wsjtx, &problems);
+  sunWindow_->load(values.sun, &problems);
   for (const QString& problem : problems) log(problem);
   if (seams_->installed) seams_->chosenSaveFolder = values.saveDir.value_or(QString());
   languageMenu_->setStoredChoice(values.language.value_or(QString()));  // unknown: Automatic
@@ -268,6 +273,7 @@ bool TrackingWindow::saveSettings(QString* error) {
   values.emeTrx = eme_->trxText();
   values.rig = radioFrame_->save();
   values.wsjtx = wsjtx_->save();
+  values.sun = sunWindow_->save();
   values.band = ui->bandCombo->currentText();
   values.trackWhileOpen = tracksWhileListing();
   stationFrame_->save(&values);

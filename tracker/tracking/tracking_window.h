@@ -33,6 +33,7 @@ class SkyPlot;
 class ServiceKeeper;
 class SkyView;
 class WsjtxFrame;
+class SunNoiseWindow;
 
 namespace Ui {
 class TrackingWindow;
@@ -198,4 +199,5 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   ProgramExit* exit_ = nullptr;
   QString chosenDx_;  // the DX locator last taken from the station list
   WsjtxFrame* wsjtx_ = nullptr;
+  SunNoiseWindow* sunWindow_ = nullptr;  // the Sun-noise check, opened from the menu
 };

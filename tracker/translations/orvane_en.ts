@@ -1918,6 +1918,277 @@ Dgrd %8 dB  Sun–Moon %9°</translation>
     </message>
 </context>
 <context>
+    <name>SunNoiseWindow</name>
+    <message>
+        <source>Detenido: el rotor queda parado hasta cerrar esta ventana o empezar otra medida.</source>
+        <translation>Stopped: the rotator stays halted until this window is closed or another measurement starts.</translation>
+    </message>
+    <message>
+        <source>Ruido solar</source>
+        <translation>Sun noise</translation>
+    </message>
+    <message>
+        <source>Datos de la estación...</source>
+        <translation>Station figures...</translation>
+    </message>
+    <message>
+        <source>Medir</source>
+        <translation>Measure</translation>
+    </message>
+    <message>
+        <source>Barrido de apuntamiento</source>
+        <translation>Pointing scan</translation>
+    </message>
+    <message>
+        <source>Parar</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Aplicar desplazamientos al rotor</source>
+        <translation>Apply the offsets to the rotator</translation>
+    </message>
+    <message>
+        <source>Faltan datos de la estación: la antena (diámetro o ganancia) y al menos un flujo solar.</source>
+        <translation>Station figures missing: the antenna (diameter or gain) and at least one solar flux value.</translation>
+    </message>
+    <message>
+        <source>El servicio de posición no da las cifras del Sol.</source>
+        <translation>The position service gives no Sun figures.</translation>
+    </message>
+    <message>
+        <source>El servicio de posición no da las cifras del Sol: %1</source>
+        <translation>The position service gives no Sun figures: %1</translation>
+    </message>
+    <message>
+        <source>Esperando las cifras del Sol...</source>
+        <translation>Waiting for the Sun figures...</translation>
+    </message>
+    <message>
+        <source>Sol: Az %1° El %2°, tamaño %3° a %4 MHz
+Flujo a la banda: %5 SFU
+Antena: %6 dBi, haz %7°, Tsys %8 K
+Ruido solar esperado: %9 dB (corrección de haz %10)
+Ruido lunar esperado: %11 dB (Luna %12 K, relleno %13)</source>
+        <translation>Sun: Az %1° El %2°, size %3° at %4 MHz
+Flux at the band: %5 SFU
+Antenna: %6 dBi, beam %7°, Tsys %8 K
+Expected Sun noise: %9 dB (beamwidth correction %10)
+Expected Moon noise: %11 dB (Moon %12 K, fill %13)</translation>
+    </message>
+    <message>
+        <source>ya hay una medida en curso.</source>
+        <translation>a measurement is already running.</translation>
+    </message>
+    <message>
+        <source>el rotor no está conectado.</source>
+        <translation>the rotator is not connected.</translation>
+    </message>
+    <message>
+        <source>la radio no está conectada.</source>
+        <translation>the radio is not connected.</translation>
+    </message>
+    <message>
+        <source>aún no se conoce la posición del Sol (%1)</source>
+        <translation>the Sun&apos;s position is not known yet (%1)</translation>
+    </message>
+    <message>
+        <source>esperando al servicio</source>
+        <translation>waiting for the service</translation>
+    </message>
+    <message>
+        <source>el Sol está bajo el horizonte (elevación %1°).</source>
+        <translation>the Sun is below the horizon (elevation %1°).</translation>
+    </message>
+    <message>
+        <source>el cielo frío quedaría a menos de cinco anchos de haz del Sol; aumente su desplazamiento.</source>
+        <translation>cold sky would lie less than five beamwidths from the Sun; increase its offset.</translation>
+    </message>
+    <message>
+        <source>No se puede empezar: %1</source>
+        <translation>Cannot start: %1</translation>
+    </message>
+    <message>
+        <source>Terminado.</source>
+        <translation>Finished.</translation>
+    </message>
+    <message>
+        <source>Llevando el rotor al Sol...</source>
+        <translation>Taking the rotator to the Sun...</translation>
+    </message>
+    <message>
+        <source>Promediando el nivel en el Sol (%1 s)...</source>
+        <translation>Averaging the level on the Sun (%1 s)...</translation>
+    </message>
+    <message>
+        <source>Llevando el rotor al cielo frío (%1° en acimut)...</source>
+        <translation>Taking the rotator to cold sky (%1° in azimuth)...</translation>
+    </message>
+    <message>
+        <source>Promediando el nivel en el cielo frío (%1 s)...</source>
+        <translation>Averaging the level on cold sky (%1 s)...</translation>
+    </message>
+    <message>
+        <source>Barrido: midiendo el cielo frío...</source>
+        <translation>Scan: measuring cold sky...</translation>
+    </message>
+    <message>
+        <source>Barrido: punto %1 de %2</source>
+        <translation>Scan: point %1 of %2</translation>
+    </message>
+    <message>
+        <source>Medido: Sol %1 dB, cielo frío %2 dB: Y = %3 dB</source>
+        <translation>Measured: Sun %1 dB, cold sky %2 dB: Y = %3 dB</translation>
+    </message>
+    <message>
+        <source>Esperado %1 dB; diferencia %2 dB</source>
+        <translation>Expected %1 dB; difference %2 dB</translation>
+    </message>
+    <message>
+        <source>No se pudo anotar la medida en %1: %2</source>
+        <translation>Could not log the measurement in %1: %2</translation>
+    </message>
+    <message>
+        <source>el rotor no llegó a la posición en %1 s; rotor detenido.</source>
+        <translation>the rotator did not reach the position within %1 s; rotator stopped.</translation>
+    </message>
+    <message>
+        <source>la posición queda fuera de los límites del rotor.</source>
+        <translation>the position lies outside the rotator&apos;s limits.</translation>
+    </message>
+    <message>
+        <source>la posición queda bajo el horizonte o la máscara del rotor.</source>
+        <translation>the position lies below the horizon or the rotator&apos;s mask.</translation>
+    </message>
+    <message>
+        <source>se perdió la conexión con el rotor.</source>
+        <translation>the connection to the rotator was lost.</translation>
+    </message>
+    <message>
+        <source>se perdió la conexión con la radio.</source>
+        <translation>the connection to the radio was lost.</translation>
+    </message>
+    <message>
+        <source>la radio no da el nivel de señal (l STRENGTH, RPRT %1).</source>
+        <translation>the radio gives no signal level (l STRENGTH, RPRT %1).</translation>
+    </message>
+    <message>
+        <source>Medida interrumpida: %1</source>
+        <translation>Measurement interrupted: %1</translation>
+    </message>
+    <message>
+        <source>El barrido no muestra un máximo claro; no hay desplazamientos que aplicar.</source>
+        <translation>The scan shows no clear peak; there are no offsets to apply.</translation>
+    </message>
+    <message>
+        <source>Máximo del haz: %1° cruzado, %2° en elevación (%3 puntos).
+Desplazamientos: acimut %4°, elevación %5° (se suman a lo ordenado).</source>
+        <translation>Beam peak: %1° cross-elevation, %2° in elevation (%3 points).
+Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation>
+    </message>
+    <message>
+        <source>Los desplazamientos resultantes (%1°, %2°) superan ±%3°; no se aplican.</source>
+        <translation>The resulting offsets (%1°, %2°) exceed ±%3°; not applied.</translation>
+    </message>
+    <message>
+        <source>Desplazamientos del rotor ahora: acimut %1°, elevación %2°.</source>
+        <translation>Rotator offsets now: azimuth %1°, elevation %2°.</translation>
+    </message>
+</context>
+<context>
+    <name>SunScanMap</name>
+    <message>
+        <source>Sin barrido</source>
+        <translation>No scan</translation>
+    </message>
+    <message>
+        <source>Desplazamiento cruzado (°)</source>
+        <translation>Cross-elevation offset (°)</translation>
+    </message>
+    <message>
+        <source>Elevación (°)</source>
+        <translation>Elevation (°)</translation>
+    </message>
+    <message>
+        <source>%1 … %2 dB</source>
+        <translation>%1 … %2 dB</translation>
+    </message>
+</context>
+<context>
+    <name>SunStationDialog</name>
+    <message>
+        <source>Datos de la estación para el ruido solar</source>
+        <translation>Station figures for the Sun noise</translation>
+    </message>
+    <message>
+        <source>Diámetro de la antena (m), 0: por ganancia</source>
+        <translation>Dish diameter (m), 0: by gain</translation>
+    </message>
+    <message>
+        <source>Eficiencia de apertura</source>
+        <translation>Aperture efficiency</translation>
+    </message>
+    <message>
+        <source>Ganancia (dBi) sin diámetro</source>
+        <translation>Gain (dBi) without a diameter</translation>
+    </message>
+    <message>
+        <source>Ancho de haz (°)</source>
+        <translation>Beamwidth (°)</translation>
+    </message>
+    <message>
+        <source>automático</source>
+        <translation>automatic</translation>
+    </message>
+    <message>
+        <source>Tsys (K)</source>
+        <translation>Tsys (K)</translation>
+    </message>
+    <message>
+        <source>por la figura de ruido</source>
+        <translation>from the noise figure</translation>
+    </message>
+    <message>
+        <source>Figura de ruido del preamplificador (dB)</source>
+        <translation>Preamplifier noise figure (dB)</translation>
+    </message>
+    <message>
+        <source>Pérdidas antes del preamplificador (dB)</source>
+        <translation>Losses before the preamplifier (dB)</translation>
+    </message>
+    <message>
+        <source>Promedio en cada punto (s)</source>
+        <translation>Average at each point (s)</translation>
+    </message>
+    <message>
+        <source>Cielo frío: desplazamiento en acimut (°)</source>
+        <translation>Cold sky: azimuth offset (°)</translation>
+    </message>
+    <message>
+        <source>diez anchos de haz</source>
+        <translation>ten beamwidths</translation>
+    </message>
+    <message>
+        <source>Flujo solar del día (MHz, SFU); se puede pegar una lista «MHz SFU» por línea:</source>
+        <translation>Today&apos;s solar flux (MHz, SFU); a list of “MHz SFU” lines can be pasted:</translation>
+    </message>
+    <message>
+        <source>Pegar lista</source>
+        <translation>Paste list</translation>
+    </message>
+    <message>
+        <source>Vaciar flujos</source>
+        <translation>Clear flux values</translation>
+    </message>
+    <message>
+        <source>La línea %1 de la lista no es un par «MHz SFU» válido (1 a 100000 MHz, flujo mayor que 0, cada frecuencia una vez, hasta %2 valores).</source>
+        <translation>Line %1 of the list is not a valid “MHz SFU” pair (1 to 100000 MHz, flux above 0, each frequency once, up to %2 values).</translation>
+    </message>
+    <message>
+        <source>La fila %1 del flujo no es válida (1 a 100000 MHz, flujo mayor que 0, cada frecuencia una vez, hasta %2 valores).</source>
+        <translation>Flux row %1 is not valid (1 to 100000 MHz, flux above 0, each frequency once, up to %2 values).</translation>
+    </message>
+</context>
+<context>
     <name>TrackingWindow</name>
     <message>
         <source>Mi Grid</source>
@@ -2090,6 +2361,10 @@ Dgrd %8 dB  Sun–Moon %9°</translation>
     <message>
         <source>WSJT-X...</source>
         <translation>WSJT-X...</translation>
+    </message>
+    <message>
+        <source>Ruido solar...</source>
+        <translation>Sun noise...</translation>
     </message>
 </context>
 <context>

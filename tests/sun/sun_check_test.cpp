@@ -1,0 +1,370 @@
+// The Sun-noise check end to end: the window asks the real trackd for the
+// Sun, the real rotctld -m 1 (6 deg/s) points the antenna, and orvane-simsky
+// stands in for the radio, hearing the real Sun through a Gaussian beam with
+// a planted pointing offset. The measurement gives the Y-factor the
+// simulation was told, the scan finds the planted offset; the window refuses
+// to start without its links or with the Sun below the horizon. Also the fit
+// on its own and the level read from the real rigctld -m 1.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QTest>
+#include <cmath>
+#include <numbers>
+
+#include "../rotator/rotctld_peer.h"
+#include "rig/rig_link.h"
+#include "rotator/rotator_link.h"
+#include "service_process.h"
+#include "shared/seams.h"
+#include "shared/tracking_source.h"
+#include "support/qt_test_helpers.h"
+#include "sun/sun_check.h"
+#include "sun/sun_log.h"
+#include "sun/sun_noise_window.h"
+
+namespace {
+
+// The station and its clock: JO22DI, 2027-06-21 06:00 UTC onwards, when the
+// Sun stands in the east-north-east about 25 deg high.
+const QDateTime kMorning(QDate(2027, 6, 21), QTime(6, 0), QTimeZone::utc());
+const QDateTime kNight(QDate(2027, 6, 21), QTime(0, 0), QTimeZone::utc());
+constexpr double kBeamDeg = 3.0;
+
+class Source : public TrackingSource {
+ public:
+  explicit Source(const QDateTime& start) {
+    QElapsedTimer* run = &running_;
+    run->start();
+    seams_.clock = [start, run] { return start.addMSecs(run->elapsed()); };
+  }
+  QString locator() const override { return QStringLiteral("JO22DI"); }
+  QString heightText() const override { return QStringLiteral("10"); }
+  QString clockCaption() const override { return {}; }
+  QString bandText() const override { return QStringLiteral("1296"); }
+  const Seams& seams() const override { return seams_; }
+  Seams seams_;
+
+ private:
+  QElapsedTimer running_;
+};
+
+// orvane-simsky on a free port, ended by its process id.
+class SimSky {
+ public:
+  bool start(quint16 rotctldPort, const QDateTime& clockStart, double offsetAz, double offsetEl, double noiseDb) {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost)) return false;
+    port_ = probe.serverPort();
+    probe.close();
+    const std::string exe = ORVANE_PROGRAM_DIR "/orvane-simsky";
+    std::vector<std::string> args{exe,
+                                  "--port", std::to_string(port_),
+                                  "--rotctld-port", std::to_string(rotctldPort),
+                                  "--kernel-dir", ORVANE_PROGRAM_DIR,
+                                  "--grid", "JO22DI", "--alt", "10",
+                                  "--beam", std::to_string(kBeamDeg),
+                                  "--offset-az", std::to_string(offsetAz),
+                                  "--offset-el", std::to_string(offsetEl),
+                                  "--sun-y-db", "15", "--floor-db", "-40", "--noise-db", std::to_string(noiseDb), "--seed", "7",
+                                  "--clock-start", clockStart.toString("yyyy-MM-dd HH:mm:ss").toStdString()};
+    pid_ = fork();
+    if (pid_ < 0) return false;
+    if (pid_ == 0) {
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000) {
+      QTcpSocket s;
+      s.connectToHost(QHostAddress::LocalHost, port_);
+      if (s.waitForConnected(500)) return true;
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return false;
+      }
+      QTest::qWait(50);
+    }
+    return false;
+  }
+  ~SimSky() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  quint16 port() const { return port_; }
+
+ private:
+  quint16 port_ = 0;
+  pid_t pid_ = -1;
+};
+
+// The station's figures as the test's window keeps them.
+SunStation station() {
+  SunStation s;
+  s.dishM = 3;
+  s.beamDeg = kBeamDeg;
+  s.tsysK = 100;
+  s.flux = {{1415, 100}, {2800, 120}};
+  s.averageSecs = 1;
+  return s;
+}
+
+// Everything a check needs, up and linked.
+struct Station {
+  explicit Station(const QDateTime& start) : source(start) {}
+
+  bool startTrackd() {
+    const int port = trackd.start();
+    if (port <= 0) return false;
+    source.seams_.trackdBase = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    source.seams_.programFolderOverride = folder.path();
+    return true;
+  }
+  void connectRotator() {
+    RotatorSettings s;
+    s.hamlibHost = QStringLiteral("127.0.0.1");
+    s.hamlibPort = rotctld.portText();
+    rotator.setSettings(s);
+    rotator.command(RotatorLink::Mode::Hamlib, QString(), QString(), QString());
+  }
+  void connectRadio(quint16 port) {
+    RigSettings s;
+    s.port = port;
+    rig.setSettings(s);
+    rig.connectRig();
+  }
+  SunNoiseWindow* makeWindow() {
+    window = std::make_unique<SunNoiseWindow>(source, &rotator, &rig,
+                                              [this](const RotatorSettings& s) { rotator.setSettings(s); });
+    window->setStation(station());
+    SunCheck::Settings c = window->check()->settings();
+    c.settleMs = 100;
+    c.scanHalfSteps = 2;  // 5 x 5 points a beam's third apart
+    window->check()->setSettings(c);
+    window->resize(760, 380);
+    window->open();
+    return window.get();
+  }
+
+  QTemporaryDir folder;
+  Source source;
+  ServiceProcess trackd{"trackd"};
+  RotctldPeer rotctld;
+  RotatorLink rotator;
+  RigLink rig;
+  std::unique_ptr<SunNoiseWindow> window;
+};
+
+}  // namespace
+
+class SunCheckTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void theFitFindsTheBeamPeak_data() {
+    QTest::addColumn<int>("halfSteps");
+    QTest::addColumn<double>("x0");
+    QTest::addColumn<double>("y0");
+    QTest::addColumn<double>("elDeg");
+    QTest::newRow("centred") << 4 << 0.0 << 0.0 << 30.0;
+    QTest::newRow("off both ways") << 4 << 0.6 << -0.4 << 30.0;
+    QTest::newRow("near an edge, high Sun") << 4 << -1.1 << 0.9 << 60.0;
+    // Half power reaches two rows only: the quarter-power points decide.
+    QTest::newRow("between two rows, 5 x 5") << 2 << 0.75 << -0.5 << 20.0;
+  }
+  void theFitFindsTheBeamPeak() {
+    QFETCH(int, halfSteps);
+    QFETCH(double, x0);
+    QFETCH(double, y0);
+    QFETCH(double, elDeg);
+    // A 3 deg Gaussian beam, Y 15 dB over a -40 dB floor, on a grid 1 deg apart.
+    QList<SunScanPoint> grid = scanGrid(halfSteps, 1.0);
+    const int side = 2 * halfSteps + 1;
+    QCOMPARE(grid.size(), side * side);
+    QCOMPARE(grid[side - 1].xDeg, double(halfSteps));  // the first row left to right...
+    QCOMPARE(grid[side].xDeg, double(halfSteps));      // ...the second back
+    QCOMPARE(grid[2 * side - 1].xDeg, double(-halfSteps));
+    for (SunScanPoint& p : grid) {
+      const double d2 = (p.xDeg - x0) * (p.xDeg - x0) + (p.yDeg - y0) * (p.yDeg - y0);
+      const double power = 1e-4 * (1 + (std::pow(10, 1.5) - 1) * std::exp(-4 * std::log(2) * d2 / 9));
+      p.levelDb = 10 * std::log10(power);
+    }
+    const auto fit = fitBeamPeak(grid, -40, elDeg);
+    QVERIFY(fit);
+    QVERIFY(std::abs(fit->xDeg - x0) < 1e-6);
+    QVERIFY(std::abs(fit->yDeg - y0) < 1e-6);
+    QVERIFY(std::abs(fit->azOffsetDeg - x0 / std::cos(elDeg * std::numbers::pi / 180)) < 1e-6);
+    QCOMPARE(fit->elOffsetDeg, fit->yDeg);
+    QVERIFY(fit->pointsUsed >= 6);
+  }
+
+  void noPeakNoFit() {
+    QList<SunScanPoint> flat = scanGrid(2, 1.0);
+    for (SunScanPoint& p : flat) p.levelDb = -40;
+    QVERIFY(!fitBeamPeak(flat, -40, 30));      // nothing above the floor
+    QList<SunScanPoint> valley = scanGrid(2, 1.0);
+    for (SunScanPoint& p : valley) p.levelDb = -30 + 0.5 * (p.xDeg * p.xDeg + p.yDeg * p.yDeg);
+    QVERIFY(!fitBeamPeak(valley, -40, 30));    // a bowl has no peak
+    QList<SunScanPoint> unmeasured = scanGrid(2, 1.0);
+    QVERIFY(!fitBeamPeak(unmeasured, -40, 30));
+    // Rising to a grid's edge: the peak lies beyond what was measured.
+    QList<SunScanPoint> slope = scanGrid(2, 1.0);
+    for (SunScanPoint& p : slope) p.levelDb = -40 + 10 * std::log10(1 + 30 * std::exp(-0.3 * std::pow(p.xDeg - 6, 2) - 0.3 * p.yDeg * p.yDeg));
+    QVERIFY(!fitBeamPeak(slope, -40, 30));
+  }
+
+  void theLevelIsReadFromRigctld() {
+    RotctldPeer peer(QStringLiteral("rigctld"), {"-P", "RIG"});
+    QVERIFY(peer.start());
+    RigLink rig;
+    RigSettings s;
+    s.port = peer.port();
+    rig.setSettings(s);
+    rig.connectRig();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.linked(), 10000);
+    QList<double> levels;
+    connect(&rig.client(), &RigctldClient::levelRead, this, [&](RigLevel level, double v) {
+      if (level == RigLevel::Strength) levels << v;
+    });
+    QCOMPARE(rig.client().readLevel(RigLevel::Strength), QStringLiteral("l STRENGTH"));
+    QTRY_COMPARE_WITH_TIMEOUT(levels.size(), 1, 5000);
+    QVERIFY(levels[0] > -100 && levels[0] < 100);
+    QVERIFY(rig.linked());  // the bare value line did not upset the link
+  }
+
+  void theWindowRefusesWithoutItsLinksOrTheSun() {
+    Station st(kMorning);
+    QVERIFY(st.startTrackd());
+    QVERIFY(st.rotctld.start());
+    RotctldPeer rigctld(QStringLiteral("rigctld"), {"-P", "RIG"});
+    QVERIFY(rigctld.start());
+    SunNoiseWindow* w = st.makeWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(w->figures().has_value(), 10000);
+
+    w->measure();
+    QVERIFY2(w->statusText().contains(QStringLiteral("el rotor no está conectado")), qPrintable(w->statusText()));
+    st.connectRotator();
+    QTRY_VERIFY_WITH_TIMEOUT(st.rotator.linkUp(), 10000);
+    w->scan();
+    QVERIFY2(w->statusText().contains(QStringLiteral("la radio no está conectada")), qPrintable(w->statusText()));
+    QVERIFY(!w->check()->running());
+    QVERIFY(!st.rotator.heldByTarget());
+
+    // At midnight the Sun is below the horizon.
+    Station night(kNight);
+    QVERIFY(night.startTrackd());
+    night.rotctld = RotctldPeer();
+    QVERIFY(night.rotctld.start());
+    night.connectRotator();
+    night.connectRadio(rigctld.port());
+    SunNoiseWindow* n = night.makeWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(night.rotator.linkUp() && night.rig.linked() && n->figures().has_value(), 10000);
+    QVERIFY(n->figures()->sunElDeg < 0);
+    n->measure();
+    QVERIFY2(n->statusText().contains(QStringLiteral("el Sol está bajo el horizonte")), qPrintable(n->statusText()));
+    QVERIFY(!n->check()->running());
+    QVERIFY(!night.rotator.heldByTarget());
+  }
+
+  void theMeasurementGivesTheSimulatedSunNoise() {
+    Station st(kMorning);
+    QVERIFY(st.startTrackd());
+    QVERIFY(st.rotctld.start());
+    SimSky sky;
+    // Whole-dB readings with a little noise, two seconds at each point.
+    QVERIFY(sky.start(st.rotctld.port(), kMorning, 0, 0, 0.2));
+    st.connectRotator();
+    st.connectRadio(sky.port());
+    SunNoiseWindow* w = st.makeWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(st.rotator.linkUp() && st.rig.linked() && w->figures().has_value(), 10000);
+    QVERIFY(w->figures()->sunElDeg > 15);
+    SunStation twoSeconds = w->station();
+    twoSeconds.averageSecs = 2;
+    w->setStation(twoSeconds);
+    QString logged;
+    connect(w, &SunNoiseWindow::measurementLogged, this, [&](const QString& path) { logged = path; });
+
+    w->measure();
+    QVERIFY2(w->check()->running(), qPrintable(w->statusText()));
+    QVERIFY(st.rotator.heldByTarget());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->resultText().isEmpty(), 120000);
+    // 15 dB told to the simulation, read in whole dB with 0.2 dB of noise.
+    QVERIFY2(w->resultText().contains(QStringLiteral("Y = 1")), qPrintable(w->resultText()));
+    const double y = w->resultText().section(QStringLiteral("Y = "), 1).section(u' ', 0, 0).toDouble();
+    QVERIFY2(std::abs(y - 15.0) < 0.5, qPrintable(w->resultText()));
+    QVERIFY(w->resultText().contains(QStringLiteral("Esperado")));
+    QVERIFY(!st.rotator.heldByTarget());  // back to the Moon
+    QCOMPARE(logged, QDir(st.folder.path()).filePath(kSunLogFileName));
+    QFile log(logged);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    QCOMPARE(lines[0].trimmed(), sunLogHeader().toLatin1());
+    QVERIFY(lines[1].startsWith("2027-06-21 06:"));
+    QVERIFY(lines[1].contains(",1296,"));
+
+    // Escape stops the rotator and the measurement; it stays halted.
+    w->measure();
+    QTRY_VERIFY_WITH_TIMEOUT(st.rotctld.position().first > 1.0 || w->check()->step() != SunCheck::Step::ToSun, 10000);
+    QTest::keyClick(w, Qt::Key_Escape);
+    QVERIFY(!w->check()->running());
+    QVERIFY(st.rotator.heldByTarget());
+    QVERIFY(w->statusText().contains(QStringLiteral("Detenido")));
+    w->close();
+    QVERIFY(!st.rotator.heldByTarget());
+  }
+
+  void theScanFindsThePlantedOffset() {
+    Station st(kMorning);
+    QVERIFY(st.startTrackd());
+    QVERIFY(st.rotctld.start());
+    SimSky sky;
+    const double plantedAz = 0.8, plantedEl = -0.5;
+    // Enough noise to dither the whole-dB readings between neighbouring points.
+    QVERIFY(sky.start(st.rotctld.port(), kMorning, plantedAz, plantedEl, 0.5));
+    st.connectRotator();
+    st.connectRadio(sky.port());
+    SunNoiseWindow* w = st.makeWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(st.rotator.linkUp() && st.rig.linked() && w->figures().has_value(), 10000);
+    RotatorSettings before = st.rotator.settings();
+    before.correction.azOffsetDeg = 0.1;  // an offset already set: the scan measures what is left
+    st.rotator.setSettings(before);
+
+    w->scan();
+    QVERIFY2(w->check()->running(), qPrintable(w->statusText()));
+    QCOMPARE(w->check()->scanPoints().size(), 25);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->fitText().isEmpty(), 170000);
+    QVERIFY2(w->applyButton()->isEnabled(), qPrintable(w->fitText()));
+    for (const SunScanPoint& p : w->check()->scanPoints()) QVERIFY(p.levelDb.has_value());
+
+    // The rotator went where the sky points plus the offset already set, so
+    // the scan found what was left of the planted one; added to it, the
+    // offsets are the planted ones within a tenth of the beamwidth.
+    w->applyOffsets();
+    const PointingCorrection& after = st.rotator.settings().correction;
+    const double cosEl = std::cos(w->figures()->sunElDeg * std::numbers::pi / 180);
+    QVERIFY2(std::abs((after.azOffsetDeg - plantedAz) * cosEl) < kBeamDeg / 10, qPrintable(w->fitText()));
+    QVERIFY2(std::abs(after.elOffsetDeg - plantedEl) < kBeamDeg / 10, qPrintable(w->fitText()));
+    QVERIFY(!w->applyButton()->isEnabled());  // once
+
+    // The measurement beside the scan, for the picture.
+    w->measure();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->resultText().isEmpty(), 120000);
+    saveScreenshot(w, QStringLiteral("sun-noise-scan"));
+  }
+};
+
+QTEST_MAIN(SunCheckTest)
+#include "sun_check_test.moc"

@@ -1,0 +1,147 @@
+#include "sun_route.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "astro/eme.h"
+#include "astro/sun_noise.h"
+#include "service/eme_request.h"
+#include "service/reply_text.h"
+#include "service/route.h"
+
+namespace orvane {
+namespace {
+
+constexpr std::size_t kMaxFluxPoints = 16;
+constexpr double kDefaultEfficiency = 0.55;
+
+// "1415:95,2800:110": MHz:SFU pairs.
+std::vector<astro::FluxPoint> read_flux(const std::string& text) {
+  if (text.size() > 400) throw BadRequest("flux is too long: " + quote_value(text));
+  std::vector<astro::FluxPoint> points;
+  std::set<double> seen;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', from), text.size());
+    const std::string pair = text.substr(from, comma - from);
+    const std::size_t colon = pair.find(':');
+    if (colon == std::string::npos)
+      throw BadRequest("flux must be MHz:SFU pairs separated by commas: " + quote_value(pair));
+    if (points.size() == kMaxFluxPoints) throw BadRequest("flux has more than 16 values");
+    astro::FluxPoint p;
+    p.mhz = decimal_in("flux MHz", pair.substr(0, colon), 1.0, false, 100000.0);
+    p.sfu = decimal_in("flux SFU", pair.substr(colon + 1), 0.0, true, 100000.0);
+    if (!seen.insert(p.mhz).second) throw BadRequest("flux gives " + quote_value(pair.substr(0, colon)) + " MHz twice");
+    points.push_back(p);
+    from = comma + 1;
+  }
+  return points;
+}
+
+struct SunQuery {
+  EmeQuery where;  // grid, utc, alt, mhz
+  std::vector<astro::FluxPoint> flux;
+  std::optional<double> gain_dbi, dish_m, efficiency, beam_deg, tsys_k, nf_db, loss_db;
+};
+
+std::optional<double> optional_decimal(const QueryLookup& query, const char* key, double low, bool low_open,
+                                       double high) {
+  const auto text = optional_key(query, key);
+  if (!text) return std::nullopt;
+  return decimal_in(key, *text, low, low_open, high);
+}
+
+SunQuery read_sun_query(const astro::MoonEphemeris& eph, const QueryLookup& query) {
+  SunQuery q;
+  const std::string grid = required_key(query, "grid"), utc = required_key(query, "utc"),
+                    alt = required_key(query, "alt"), mhz = required_key(query, "mhz");
+  q.where.home = station_of("grid", grid, "alt", alt);
+  q.where.t = instant_in_kernel(eph, utc);
+  q.where.mhz = decimal_in("mhz", mhz, 0.0, true, 1e6);
+  q.flux = read_flux(required_key(query, "flux"));
+  q.gain_dbi = optional_decimal(query, "gain", 0.0, true, 90.0);
+  q.dish_m = optional_decimal(query, "dish", 0.0, true, 1000.0);
+  q.efficiency = optional_decimal(query, "eff", 0.0, true, 1.0);
+  if (q.gain_dbi && q.dish_m) throw BadRequest("gain and dish: give one of them");
+  if (!q.gain_dbi && !q.dish_m) throw BadRequest("missing key dish (or gain)");
+  if (q.gain_dbi && q.efficiency) throw BadRequest("eff goes with dish, not with gain");
+  q.beam_deg = optional_decimal(query, "beam", 0.0, true, 90.0);
+  q.tsys_k = optional_decimal(query, "tsys", 0.0, true, 100000.0);
+  q.nf_db = optional_decimal(query, "nf", 0.0, false, 30.0);
+  q.loss_db = optional_decimal(query, "loss", 0.0, false, 30.0);
+  if (q.tsys_k && q.nf_db) throw BadRequest("tsys and nf: give one of them");
+  if (!q.tsys_k && !q.nf_db) throw BadRequest("missing key tsys (or nf)");
+  if (q.tsys_k && q.loss_db) throw BadRequest("loss goes with nf, not with tsys");
+  return q;
+}
+
+Json optional_setting(const std::optional<double>& v) { return v ? setting(*v) : Json(nullptr); }
+
+}  // namespace
+
+JsonReply sun_reply(const astro::MoonEphemeris& eph, const QueryLookup& query) {
+  return json_reply([&] {
+    const SunQuery q = read_sun_query(eph, query);
+    const double mhz = q.where.mhz;
+    const astro::EmeStation s = station_figures(eph, q.where.home, q.where.t, "alt");
+
+    const double efficiency = q.efficiency.value_or(kDefaultEfficiency);
+    const double gain_dbi = q.gain_dbi ? *q.gain_dbi : astro::dish_gain_dbi(*q.dish_m, efficiency, mhz);
+    const double beam_deg = q.beam_deg     ? *q.beam_deg
+                            : q.dish_m     ? astro::dish_beamwidth_deg(*q.dish_m, mhz)
+                                           : astro::beamwidth_from_gain_deg(gain_dbi);
+    const double tsys_k = q.tsys_k ? *q.tsys_k : astro::system_temperature_k(*q.nf_db, q.loss_db.value_or(0.0), mhz);
+
+    Json reply;
+    reply["utc"] = astro::format_instant(q.where.t);
+    reply["mhz"] = setting(mhz);
+    Json flux = Json::array();
+    for (const astro::FluxPoint& p : q.flux) flux.push_back(Json::array({setting(p.mhz), setting(p.sfu)}));
+    reply["flux"] = flux;
+    reply["dish_m"] = optional_setting(q.dish_m);
+    reply["eff"] = q.dish_m ? setting(efficiency) : Json(nullptr);
+    reply["gain_dbi"] = gain_dbi;
+    reply["beam_deg"] = beam_deg;
+    reply["nf_db"] = optional_setting(q.nf_db);
+    reply["loss_db"] = q.nf_db ? setting(q.loss_db.value_or(0.0)) : Json(nullptr);
+    reply["tsys_k"] = tsys_k;
+
+    const double size = astro::radio_sun_size_deg(mhz);
+    const double flux_sfu = astro::solar_flux_sfu(q.flux, mhz);
+    const double bwcf = astro::beamwidth_correction(size, beam_deg);
+    const double sun_y = astro::sun_noise_y(flux_sfu, mhz, gain_dbi, tsys_k, bwcf);
+    Json sun;
+    sun["az_deg"] = s.sun_az_deg;
+    sun["el_deg"] = s.sun_el_deg;
+    sun["size_deg"] = size;
+    sun["flux_sfu"] = flux_sfu;
+    sun["bwcf"] = bwcf;
+    sun["y"] = sun_y;
+    sun["y_db"] = astro::y_db(sun_y);
+    reply["sun"] = sun;
+
+    // Phase angle: 0 at full Moon (Sun and Moon opposite), 180 at new Moon.
+    const double phase_angle = 180.0 - s.sun_moon_deg;
+    const double t_moon = astro::moon_brightness_k(phase_angle, mhz);
+    const double fill = astro::moon_beam_fill(beam_deg);
+    const double moon_y = astro::moon_noise_y(t_moon, fill, tsys_k);
+    Json moon;
+    moon["az_deg"] = s.az_deg;
+    moon["el_deg"] = s.el_deg;
+    moon["phase_angle_deg"] = phase_angle;
+    moon["brightness_k"] = t_moon;
+    moon["fill"] = fill;
+    moon["y"] = moon_y;
+    moon["y_db"] = astro::y_db(moon_y);
+    reply["moon"] = moon;
+    if (!all_finite(reply)) throw BadRequest("the figures go beyond floating point for mhz " + quote_value(*query("mhz")));
+    return reply;
+  });
+}
+
+void install_sun_route(httplib::Server& svr, const astro::MoonEphemeris& eph) {
+  install_json_route(svr, "/sun", [&eph](const httplib::Request& req) { return sun_reply(eph, query_of(req)); });
+}
+
+}  // namespace orvane

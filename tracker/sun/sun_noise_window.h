@@ -1,0 +1,110 @@
+// The Sun-noise window: the Sun and Moon noise the station should hear
+// (trackd's /sun, asked each second while the window is shown), the
+// measurement of the Sun's Y-factor against cold sky, the pointing scan drawn
+// as a heat map, and the offsets it finds offered to the pointing settings.
+// It keeps the station's figures (Config.txt's Sun keys) for the tracking
+// window, which only wires it. Escape (and "Parar") stops the rotator and the
+// check; the rotator stays halted until the window closes, which gives it
+// back to the Moon.
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "client/sun_reply.h"
+#include "rotator/rotator_settings.h"
+#include "sun/sun_check.h"
+#include "sun/sun_station.h"
+
+class LoopbackHttpClient;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class RigLink;
+class RotatorLink;
+class SunScanMap;
+class TrackingSource;
+
+class SunNoiseWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `source` (the station's locator, height, band and the seams) and the
+  // links must outlive the window. `applyRotatorSettings` keeps new pointing
+  // offsets where the rotator frame keeps its settings.
+  SunNoiseWindow(const TrackingSource& source, RotatorLink* rotator, RigLink* rig,
+                 std::function<void(const RotatorSettings&)> applyRotatorSettings, QWidget* parent = nullptr);
+  ~SunNoiseWindow() override;
+
+  void load(const QMap<QString, QString>& values, QStringList* problems);
+  QMap<QString, QString> save() const { return sunStationToConfig(station_); }
+  const SunStation& station() const { return station_; }
+  void setStation(const SunStation& s);
+
+  // Shows the window (and asks for the figures at once).
+  void open();
+  // Asks /sun for this second's figures.
+  void refreshFigures();
+  std::optional<SunFigures> figures() const { return figures_; }
+  SunCheck* check() const { return check_; }
+
+  // The buttons' actions.
+  void measure();
+  void scan();
+  void stop();
+  void editStation();
+  // Adds the scan's offsets to the pointing settings.
+  void applyOffsets();
+
+  // What the window says (tests read them).
+  QString statusText() const;
+  QString resultText() const;
+  QString fitText() const;
+  QPushButton* applyButton() const { return applyButton_; }
+
+ signals:
+  void figuresChanged();
+  void measurementLogged(const QString& path);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void retranslate();
+  void showFigures();
+  void showRefusal(SunCheck::Refusal why);
+  void showProgress(int done, int total, SunCheck::Step step);
+  void showMeasurement(const SunCheck::Measurement& m);
+  void showFailure(const SunCheck::Failure& f);
+  void showScan(const std::optional<SunScanFit>& fit, double floorDb);
+  void setStatus(const QString& text, bool problem = false);
+  void setRunning(bool running);
+  void applyCheckSettings();
+
+  const TrackingSource& source_;
+  RotatorLink* rotator_;
+  RigLink* rig_;
+  std::function<void(const RotatorSettings&)> applyRotatorSettings_;
+  SunStation station_;
+  SunCheck* check_ = nullptr;
+  LoopbackHttpClient* http_ = nullptr;
+  QTimer* ticker_ = nullptr;
+  std::optional<SunFigures> figures_;
+  QString figuresProblem_;
+  std::optional<SunScanFit> fit_;
+
+  QLabel* expectedLabel_ = nullptr;
+  QLabel* statusLabel_ = nullptr;
+  QLabel* resultLabel_ = nullptr;
+  QLabel* fitLabel_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QPushButton* stationButton_ = nullptr;
+  QPushButton* measureButton_ = nullptr;
+  QPushButton* scanButton_ = nullptr;
+  QPushButton* stopButton_ = nullptr;
+  QPushButton* applyButton_ = nullptr;
+  SunScanMap* map_ = nullptr;
+};

@@ -1,0 +1,113 @@
+#include "sun_station.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "shared/config_checks.h"
+
+namespace {
+
+QString text(double d) { return QString::number(d, 'g', 10); }
+
+bool fluxInRange(const SolarFlux& f) { return f.mhz >= 1 && f.mhz <= 100000 && f.sfu > 0 && f.sfu <= 100000; }
+
+// A decimal number as typed: "," or "." for the point.
+std::optional<double> typedNumber(QString t) {
+  t.replace(u',', u'.');
+  return decimalNumber(t, -1e9, 1e9);
+}
+
+}  // namespace
+
+bool sunStationComplete(const SunStation& s) { return (s.dishM > 0 || s.gainDbi > 0) && !s.flux.isEmpty(); }
+
+std::optional<QList<SolarFlux>> parseFluxText(const QString& text, int* badLine) {
+  QList<SolarFlux> out;
+  const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+  static const QRegularExpression blanks(QStringLiteral("[ \t]+"));
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString line = lines[i].trimmed();
+    if (line.isEmpty() || line.startsWith(u'#')) continue;
+    const QStringList parts = line.split(blanks);
+    std::optional<double> mhz, sfu;
+    if (parts.size() == 2) {
+      mhz = typedNumber(parts[0]);
+      sfu = typedNumber(parts[1]);
+    }
+    const SolarFlux f{mhz.value_or(0), sfu.value_or(0)};
+    const bool twice = std::any_of(out.begin(), out.end(), [&](const SolarFlux& o) { return o.mhz == f.mhz; });
+    if (!mhz || !sfu || !fluxInRange(f) || twice || out.size() == kMaxFluxValues) {
+      if (badLine) *badLine = i + 1;
+      return std::nullopt;
+    }
+    out.append(f);
+  }
+  std::sort(out.begin(), out.end(), [](const SolarFlux& a, const SolarFlux& b) { return a.mhz < b.mhz; });
+  return out;
+}
+
+QString fluxListText(const QList<SolarFlux>& flux) {
+  QStringList parts;
+  for (const SolarFlux& f : flux) parts << text(f.mhz) + u':' + text(f.sfu);
+  return parts.join(u',');
+}
+
+std::optional<QList<SolarFlux>> parseFluxList(const QString& text) {
+  QString lines = text.trimmed();
+  if (lines.isEmpty()) return QList<SolarFlux>{};
+  if (lines.contains(QRegularExpression(QStringLiteral("[\\s]")))) return std::nullopt;
+  lines.replace(u':', u' ').replace(u',', u'\n');
+  return parseFluxText(lines);
+}
+
+SunStation sunStationFromConfig(const QMap<QString, QString>& v, QStringList* problems) {
+  SunStation s;
+  const auto number = [&](const char* key, double* out, double lo, double hi) {
+    const QString k = QLatin1String(key);
+    if (!v.contains(k)) return;
+    if (const auto d = decimalNumber(v.value(k), lo, hi))
+      *out = *d;
+    else if (problems)
+      problems->append(badSettingLine(k, v.value(k), text(*out)));
+  };
+  number("SUNDISH", &s.dishM, 0, 1000);
+  number("SUNEFF", &s.efficiency, 0.01, 1);
+  number("SUNGAIN", &s.gainDbi, 0, 90);
+  number("SUNBEAM", &s.beamDeg, 0, 90);
+  number("SUNTSYS", &s.tsysK, 0, 100000);
+  number("SUNNF", &s.nfDb, 0, 30);
+  number("SUNLOSS", &s.lossDb, 0, 30);
+  if (v.contains(QStringLiteral("SUNAVG"))) {
+    if (const auto n = wholeNumber(v.value(QStringLiteral("SUNAVG")), 1, 120))
+      s.averageSecs = static_cast<int>(*n);
+    else if (problems)
+      problems->append(badSettingLine(QStringLiteral("SUNAVG"), v.value(QStringLiteral("SUNAVG")), QString::number(s.averageSecs)));
+  }
+  number("SUNCOLDAZ", &s.coldAzOffsetDeg, 0, 180);
+  if (v.contains(QStringLiteral("SUNFLUX"))) {
+    if (const auto flux = parseFluxList(v.value(QStringLiteral("SUNFLUX"))))
+      s.flux = *flux;
+    else if (problems)
+      problems->append(badSettingLine(QStringLiteral("SUNFLUX"), v.value(QStringLiteral("SUNFLUX")), QString()));
+  }
+  return s;
+}
+
+QMap<QString, QString> sunStationToConfig(const SunStation& s) {
+  const SunStation d;
+  QMap<QString, QString> out;
+  const auto put = [&](const char* key, double value, double fallback) {
+    if (value != fallback) out.insert(QLatin1String(key), text(value));
+  };
+  put("SUNDISH", s.dishM, d.dishM);
+  put("SUNEFF", s.efficiency, d.efficiency);
+  put("SUNGAIN", s.gainDbi, d.gainDbi);
+  put("SUNBEAM", s.beamDeg, d.beamDeg);
+  put("SUNTSYS", s.tsysK, d.tsysK);
+  put("SUNNF", s.nfDb, d.nfDb);
+  put("SUNLOSS", s.lossDb, d.lossDb);
+  if (!s.flux.isEmpty()) out.insert(QStringLiteral("SUNFLUX"), fluxListText(s.flux));
+  put("SUNAVG", s.averageSecs, d.averageSecs);
+  put("SUNCOLDAZ", s.coldAzOffsetDeg, d.coldAzOffsetDeg);
+  return out;
+}
