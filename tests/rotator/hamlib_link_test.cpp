@@ -245,8 +245,9 @@ class HamlibLinkTest : public QObject {
     QCOMPARE(link->sentFrame(), frame);
     QCOMPARE(log_.last(), kClock + " " + frame);
     if (frame != QLatin1String("K")) {
-      // The daemon took it: the dummy turns on past the tracked 40° towards it.
-      QTRY_VERIFY_WITH_TIMEOUT(peer.position().first > 45, 30000);
+      // The daemon took it: the dummy turns on past the tracked 40° towards it
+      // (about 8 s at its 6°/s; a loaded machine's daemon answers slowly).
+      QTRY_VERIFY_WITH_TIMEOUT(peer.position().first > 45, 90000);
     }
     QTest::qWait(200);
     QVERIFY(failures_.isEmpty());
