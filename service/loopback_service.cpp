@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "client_watch.h"
 #include "request_head.h"
@@ -29,6 +30,20 @@ constexpr milliseconds kDrainTime{1000};
 // The size of the reply the server wrote last on this thread (set by the
 // server's logger, which runs once the reply is written).
 thread_local std::size_t last_reply_bytes = 0;
+
+// Gives the memory glibc keeps in its arenas back to the system, one worker
+// at a time. Under the address and thread sanitizers the program's memory
+// comes from their own allocator and glibc's arenas are never set up: walking
+// them from several threads at once crashed, so there trimming is left out.
+void give_back_freed_memory() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return;
+#else
+  static std::mutex trimming;
+  std::lock_guard lk(trimming);
+  malloc_trim(0);
+#endif
+}
 
 const std::string kBusyReply =
     "HTTP/1.1 503 Service Unavailable\r\n"
@@ -386,7 +401,7 @@ LoopbackService::After LoopbackService::serve(Connection& c) {
   // glibc keeps what a large reply (or the half-built reply of an abandoned
   // request) freed in its arenas; give it back so that the resident memory
   // returns to its idle figure.
-  if (abandoned || last_reply_bytes >= kTrimAfterReplyBytes) malloc_trim(0);
+  if (abandoned || last_reply_bytes >= kTrimAfterReplyBytes) give_back_freed_memory();
   if (!answered || closed || last || strm.failed() || abandoned) return After::kClose;
   c.stage = c.in.empty() ? Connection::Stage::kIdle : Connection::Stage::kHead;
   return After::kKeep;

@@ -514,7 +514,8 @@ TEST_F(RunningServices, AbandonedPlansStopComputing) {
   std::this_thread::sleep_for(std::chrono::milliseconds(3000));
   const double abandoned = cpu_seconds(passd) - t0;
   EXPECT_LT(abandoned, 16 * one_plan / 3) << "one plan " << one_plan << " s; 16 abandoned " << abandoned << " s";
-  EXPECT_EQ(get(ports_[0], kPassd.probe).status, 200);
+  EXPECT_EQ(get(ports_[0], kPassd.probe).status, 200) << children_[0]->log();
+  EXPECT_FALSE(children_[0]->exited()) << children_[0]->log();
 }
 
 // A connect flood beyond the 512 connections held: the idle kept-alive ones
