@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "error.h"
 
@@ -22,14 +23,35 @@ Instant whole_second_between(Instant lo, Instant hi) { return floor_to_second(In
 
 }  // namespace
 
-TrackStation::TrackStation(const Observer& o, double min_el) : obs(o), min_el_deg(min_el) {
+double horizon_elevation_deg(const Horizon& h, double az_deg) {
+  if (h.size() == 1) return h.front().min_el_deg;
+  double a = std::fmod(az_deg, 360.0);
+  if (a < 0) a += 360.0;
+  const auto after =
+      std::upper_bound(h.begin(), h.end(), a, [](double x, const HorizonPoint& p) { return x < p.az_deg; });
+  const HorizonPoint& hi = after == h.end() ? h.front() : *after;
+  const HorizonPoint& lo = after == h.begin() ? h.back() : *(after - 1);
+  double span = hi.az_deg - lo.az_deg, along = a - lo.az_deg;
+  if (span <= 0) span += 360.0;
+  if (along < 0) along += 360.0;
+  return lo.min_el_deg + (hi.min_el_deg - lo.min_el_deg) * along / span;
+}
+
+TrackStation::TrackStation(const Observer& o, double min_el, Horizon h)
+    : obs(o), min_el_deg(min_el), horizon(std::move(h)) {
   double itrs_m[3];
   if (eraGd2gc(ERFA_WGS84, obs.lon_deg * ERFA_DD2R, obs.lat_deg * ERFA_DD2R, obs.height_m, itrs_m) != 0)
     throw Error("invalid observer position");
   itrs_km = {itrs_m[0] / 1000.0, itrs_m[1] / 1000.0, itrs_m[2] / 1000.0};
   const double lat = obs.lat_deg * ERFA_DD2R, lon = obs.lon_deg * ERFA_DD2R;
   up = {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+  east = {-std::sin(lon), std::cos(lon), 0.0};
+  north = {-std::sin(lat) * std::cos(lon), -std::sin(lat) * std::sin(lon), std::cos(lat)};
   sin_min_el = std::sin(min_el_deg * ERFA_DD2R);
+}
+
+double TrackStation::minimum_deg(double az_deg) const {
+  return horizon.empty() ? min_el_deg : std::max(min_el_deg, horizon_elevation_deg(horizon, az_deg));
 }
 
 MoonTrack::MoonTrack(const MoonEphemeris& eph, Instant from, Instant to) : eph_(&eph), from_(from), to_(to) {
@@ -53,7 +75,11 @@ double MoonTrack::height_above_minimum(const TrackStation& s, Instant t) const {
   const Vec3 g = position_at(t);
   const double d[3] = {g[0] - s.itrs_km[0], g[1] - s.itrs_km[1], g[2] - s.itrs_km[2]};
   const double along = d[0] * s.up[0] + d[1] * s.up[1] + d[2] * s.up[2];
-  return along - s.sin_min_el * std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  const double range = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  if (s.horizon.empty()) return along - s.sin_min_el * range;
+  const double e = d[0] * s.east[0] + d[1] * s.east[1] + d[2] * s.east[2];
+  const double n = d[0] * s.north[0] + d[1] * s.north[1] + d[2] * s.north[2];
+  return along - std::sin(s.minimum_deg(std::atan2(e, n) * ERFA_DR2D) * ERFA_DD2R) * range;
 }
 
 double MoonTrack::sin_elevation(const TrackStation& s, Instant t) const {
@@ -70,7 +96,10 @@ double MoonTrack::elevation_deg(const TrackStation& s, Instant t) const {
 Instant MoonTrack::refined_edge(const TrackStation& s, Instant guess, bool rising) const {
   // The edge is the first whole second in the new state (up after a rise,
   // down after a set): lo stays in the old state, hi in the new.
-  const auto is_new = [&](Instant t) { return (moon_position(*eph_, s.obs, t).el_deg >= s.min_el_deg) == rising; };
+  const auto is_new = [&](Instant t) {
+    const MoonPosition p = moon_position(*eph_, s.obs, t);
+    return (p.el_deg >= s.minimum_deg(p.az_deg)) == rising;
+  };
   guess = std::clamp(guess, from_, to_);
   Instant lo, hi;
   std::int64_t step = kSecondUs;

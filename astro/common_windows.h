@@ -21,15 +21,32 @@
 
 namespace astro {
 
-// A station and the lowest elevation it works at, with what the cheap
-// elevation needs of it.
+// A station's horizon: the lowest elevation it sees by azimuth (trees,
+// buildings), points sorted by azimuth with azimuths distinct in [0, 360).
+struct HorizonPoint {
+  double az_deg = 0, min_el_deg = 0;
+};
+using Horizon = std::vector<HorizonPoint>;
+
+// The horizon's elevation at az_deg, linear between its points and round the
+// circle through north (one point: that elevation everywhere). Not empty.
+double horizon_elevation_deg(const Horizon& horizon, double az_deg);
+
+// A station and the lowest elevation it works at (and, when it has one, its
+// horizon: the higher of the two counts), with what the cheap elevation needs
+// of it.
 struct TrackStation {
-  TrackStation(const Observer& obs, double min_el_deg);
+  TrackStation(const Observer& obs, double min_el_deg, Horizon horizon = {});
   Observer obs;
   double min_el_deg = 0;
+  Horizon horizon;
   Vec3 itrs_km{};  // its position in the terrestrial frame
   Vec3 up{};       // its geodetic vertical
+  Vec3 east{}, north{};
   double sin_min_el = 0;
+
+  // The lowest elevation it works at towards az_deg.
+  double minimum_deg(double az_deg) const;
 };
 
 class MoonTrack {

@@ -22,10 +22,43 @@ namespace orvane {
 namespace {
 
 constexpr double kHighestMinimum_deg = 90.0;
+constexpr double kLowestHorizon_deg = -5.0;
 
 double min_elevation(const QueryLookup& keys) {
   const auto text = optional_key(keys, "min_el");
   return text ? decimal_in("min_el", *text, 0.0, false, kHighestMinimum_deg) : 0.0;
+}
+
+// The home station's horizon, when given: "mask", an array of [az, min_el]
+// pairs (degrees, az 0..360, min_el -5..90), each azimuth once.
+astro::Horizon read_horizon(const Json& request) {
+  const auto it = request.find("mask");
+  if (it == request.end() || it->is_null()) return {};
+  if (!it->is_array()) throw BadRequest("mask: must be an array of [az, min_el] pairs");
+  if (it->size() > kMaxHorizonPoints)
+    throw BadRequest("mask: at most " + std::to_string(kMaxHorizonPoints) + " points, not " +
+                     std::to_string(it->size()));
+  astro::Horizon out;
+  out.reserve(it->size());
+  for (std::size_t i = 0; i < it->size(); ++i) {
+    const Json& p = (*it)[i];
+    const std::string name = "mask[" + std::to_string(i) + "]: ";
+    if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+      throw BadRequest(name + "must be a pair of numbers [az, min_el]");
+    try {
+      double az = decimal_in("az", p[0].dump(), 0.0, false, 360.0);
+      if (az == 360.0) az = 0.0;
+      out.push_back({az, decimal_in("min_el", p[1].dump(), kLowestHorizon_deg, false, kHighestMinimum_deg)});
+    } catch (const std::exception& e) {
+      throw BadRequest(name + refusal_text(e));
+    }
+  }
+  std::sort(out.begin(), out.end(),
+            [](const astro::HorizonPoint& a, const astro::HorizonPoint& b) { return a.az_deg < b.az_deg; });
+  for (std::size_t i = 1; i < out.size(); ++i)
+    if (out[i].az_deg == out[i - 1].az_deg)
+      throw BadRequest("mask: azimuth " + Json(out[i].az_deg).dump() + " given twice");
+  return out;
 }
 
 struct DxStation {
@@ -122,6 +155,7 @@ JsonReply windows_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* ma
     const EmeQuery q = read_eme_query(eph, top);
     const int hours = whole_from_one(top, "hours", kDefaultWindowsHours, kMaxWindowsHours);
     const double home_min_el = min_elevation(top);
+    astro::Horizon horizon = read_horizon(request);
     const astro::Instant from = q.t, to{q.t.us + hours * astro::kMicrosPerHour};
     // The Moon's track reaches a few minutes either side of the period.
     constexpr std::int64_t kTrackMarginUs = 3 * astro::kMicrosPerMinute;
@@ -139,7 +173,7 @@ JsonReply windows_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* ma
     const std::vector<DxStation> stations = read_stations(eph, request, q.t);
 
     const astro::MoonTrack track(eph, from, to);
-    const astro::TrackStation home(q.home, home_min_el);
+    const astro::TrackStation home(q.home, home_min_el, std::move(horizon));
     const std::vector<astro::Interval> home_up = track.up_intervals(home);
     Json list = Json::array();
     for (const DxStation& dx : stations) {

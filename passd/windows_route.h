@@ -23,12 +23,16 @@ inline constexpr int kDefaultWindowsHours = 24;
 inline constexpr int kMaxWindowsHours = 168;
 inline constexpr std::int64_t kShortestWindowUs = astro::kMicrosPerMinute;
 inline constexpr std::size_t kMaxCallLength = 20;
+inline constexpr std::size_t kMaxHorizonPoints = 720;
 inline constexpr BodyRoute kWindowsBodyRoute{"POST", "/windows", kMaxWindowsBodyBytes};
 
 // The request body is one JSON object: "grid" (or "lat" and "lon"), "alt",
 // "utc", "mhz" as /eme takes them (and its optional "beam" and "trx"),
 // "hours" (a whole number 1..168, default 24), "min_el" (degrees 0..90,
-// default 0: the home station's lowest elevation) and "stations", an array
+// default 0: the home station's lowest elevation), optionally "mask" (the
+// home station's horizon: at most 720 [az, min_el] pairs, az 0..360, min_el
+// -5..90, each azimuth once; the Moon counts as up at home only at or above
+// both min_el and the horizon at its azimuth) and "stations", an array
 // of at most 5000 objects {"call", "grid" (or "lat" and "lon", decimal
 // degrees), "alt" (m, default 10), "min_el" (default 0)}. A
 // call is 1 to 20 letters, digits and "/". Every value is checked before any

@@ -20,11 +20,14 @@ const MoonEphemeris& ephemeris() {
   return eph;
 }
 
-// Whether the Moon is at or above the minimum, every second of [from, to].
-std::vector<bool> up_each_second(const Observer& obs, double min_el, Instant from, Instant to) {
+// Whether the Moon is at or above the station's minimum where it stands,
+// every second of [from, to].
+std::vector<bool> up_each_second(const TrackStation& s, Instant from, Instant to) {
   std::vector<bool> up;
-  for (Instant t = from; t <= to; t.us += kMicrosPerSecond)
-    up.push_back(moon_position(ephemeris(), obs, t).el_deg >= min_el);
+  for (Instant t = from; t <= to; t.us += kMicrosPerSecond) {
+    const MoonPosition p = moon_position(ephemeris(), s.obs, t);
+    up.push_back(p.el_deg >= s.minimum_deg(p.az_deg));
+  }
   return up;
 }
 
@@ -67,6 +70,7 @@ struct HomeCase {
   double min_el;
   const char* utc;
   std::vector<DxCase> dx;
+  Horizon horizon = {};
 };
 
 class CommonWindows : public ::testing::TestWithParam<HomeCase> {};
@@ -76,13 +80,14 @@ TEST_P(CommonWindows, EdgesWithinHalfAMinuteOfASecondScan) {
   SCOPED_TRACE(c.name);
   const Instant from = parse_instant(c.utc), to{from.us + kMicrosPerDay};
   const MoonTrack track(ephemeris(), from, to);
-  const TrackStation home(c.obs, c.min_el);
+  const TrackStation home(c.obs, c.min_el, c.horizon);
   const std::vector<Interval> home_up = track.up_intervals(home);
-  const std::vector<bool> home_scan = up_each_second(c.obs, c.min_el, from, to);
+  const std::vector<bool> home_scan = up_each_second(home, from, to);
   for (const DxCase& d : c.dx) {
     SCOPED_TRACE(d.name);
-    const StationWindows got = common_windows(track, home, home_up, TrackStation(d.obs, d.min_el), kMicrosPerMinute);
-    const std::vector<bool> dx_scan = up_each_second(d.obs, d.min_el, from, to);
+    const TrackStation dx(d.obs, d.min_el);
+    const StationWindows got = common_windows(track, home, home_up, dx, kMicrosPerMinute);
+    const std::vector<bool> dx_scan = up_each_second(dx, from, to);
     std::vector<Interval> want;
     for (const Interval& i : scanned_common(home_scan, dx_scan, from))
       if (i.second.us - i.first.us >= kMicrosPerMinute) want.push_back(i);
@@ -145,6 +150,17 @@ const HomeCase kCases[] = {
          {"60 N with a 15 deg horizon", {60.2, 24.9, 0}, 15, DxCase::kSome},
          {"10 S", {-10.0, 120.0, 0}, 0, DxCase::kSome},
      }},
+    {"JO22 behind trees and a roof (a horizon by azimuth)",
+     {52.35, 4.6, 10},
+     2.0,
+     "2027-01-20 00:00:00",
+     {
+         {"EM13 Texas", {33.1, -97.0, 200}, 0, DxCase::kSome},
+         {"QF22 Australia", {-37.5, 145.0, 100}, 3, DxCase::kSome},
+         {"78 N Svalbard", {78.2, 15.6, 10}, 0, DxCase::kSome},
+         {"78 S, never sees it", {-78.0, 166.7, 0}, 0, DxCase::kNone},
+     },
+     {{20, 0}, {45, 8}, {70, 25}, {95, 6}, {200, 0}, {250, 14}, {280, 14}, {330, 1}}},
     {"77 S with the Moon far south",
      {-77.8, 166.7, 0},
      0.0,
@@ -169,6 +185,24 @@ TEST(MoonTrack, CheapElevationStaysWithinArcsecondsOfMoonPosition) {
       worst = std::max(worst, std::fabs(track.elevation_deg(s, t) - moon_position(ephemeris(), obs, t).el_deg));
   }
   EXPECT_LT(worst * 3600, 5.0) << "arcseconds";
+}
+
+TEST(Horizon, LinearBetweenItsPointsAndRoundNorth) {
+  const Horizon one = {{123, 7}};
+  const Horizon h = {{10, 4}, {90, 12}, {270, 0}, {350, 2}};
+  const struct {
+    const Horizon* horizon;
+    double az, el;
+  } cases[] = {
+      {&one, 0, 7},    {&one, 300, 7},  {&h, 10, 4},  {&h, 50, 8},   {&h, 90, 12},
+      {&h, 180, 6},    {&h, 310, 1},    {&h, 350, 2}, {&h, 0, 3},    {&h, 360, 3},
+      {&h, -10, 2},    {&h, 725, 3.5},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(horizon_elevation_deg(*c.horizon, c.az), c.el, 1e-12) << c.az;
+  // The station's own minimum stands where the horizon is lower.
+  const TrackStation s(Observer{52.35, 4.6, 10}, 3.0, h);
+  EXPECT_DOUBLE_EQ(s.minimum_deg(270), 3.0);
+  EXPECT_DOUBLE_EQ(s.minimum_deg(90), 12.0);
 }
 
 TEST(MoonTrack, RefusesASpanOutsideTheEphemeris) {

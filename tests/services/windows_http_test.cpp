@@ -186,6 +186,29 @@ TEST_F(Windows, AHigherMinimumOnlyShortensTheWindows) {
   EXPECT_TRUE(ok(request(Json::array()))["stations"].empty());
 }
 
+TEST_F(Windows, HomesHorizonCountsWhereTheMoonStands) {
+  const Json stations = Json::array({{{"call", "K1JT"}, {"grid", "FN20QI"}}, {{"call", "VK3UM"}, {"grid", "QF22"}}});
+  const Json plain = ok(request(stations));
+  // A horizon at the minimum everywhere changes nothing.
+  EXPECT_EQ(ok(request(stations, {{"mask", Json::array({{0, 0}, {180, 0}})}})), plain);
+  // Trees in the east hold back each moonrise; the Moon sets in the west as before.
+  const Json trees = ok(request(
+      stations, {{"mask", Json::array({{300, 0}, {0, 0}, {60, 12}, {90, 15}, {120, 12}, {180, 0}})}}));
+  // Where home's moonrise opens a window, it opens later.
+  int later = 0;
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    const Json &a = plain["stations"][i]["windows"], &b = trees["stations"][i]["windows"];
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      EXPECT_GE(b[k]["start_utc"].get<std::string>(), a[k]["start_utc"].get<std::string>());
+      EXPECT_EQ(b[k]["end_utc"], a[k]["end_utc"]);
+      later += b[k]["start_utc"] != a[k]["start_utc"];
+    }
+  }
+  EXPECT_GT(later, 0) << trees.dump();
+}
+
 struct Refusal {
   std::string why;
   Json body;
@@ -223,6 +246,19 @@ TEST_F(Windows, RefusalsNameTheStationAndTheField) {
       {"utc at the ephemeris' very start", request(kFew, {{"utc", astro::format_instant(svctest::test_ephemeris().first_instant())}}),
        "utc: outside the ephemeris"},
       {"home min_el", request(kFew, {{"min_el", 91}}), "min_el must be at least 0 and at most 90: \"91\""},
+      {"mask an object", request(kFew, {{"mask", Json::object()}}), "mask: must be an array of [az, min_el] pairs"},
+      {"mask point of one number", request(kFew, {{"mask", Json::array({{10, 2}, {20}})}}),
+       "mask[1]: must be a pair of numbers [az, min_el]"},
+      {"mask point as text", request(kFew, {{"mask", Json::array({{"10", 2}})}}),
+       "mask[0]: must be a pair of numbers [az, min_el]"},
+      {"mask azimuth past 360", request(kFew, {{"mask", Json::array({{0, 2}, {361, 2}})}}),
+       "mask[1]: az must be at least 0 and at most 360: \"361\""},
+      {"mask elevation too high", request(kFew, {{"mask", Json::array({{90, 91}})}}),
+       "mask[0]: min_el must be at least -5 and at most 90: \"91\""},
+      {"mask azimuth twice", request(kFew, {{"mask", Json::array({{0, 2}, {90, 3}, {360, 4}})}}),
+       "mask: azimuth 0.0 given twice"},
+      {"mask too long", request(kFew, {{"mask", Json(std::vector<std::vector<double>>(721, {1.0, 2.0}))}}),
+       "mask: at most 720 points, not 721"},
       {"no stations", no_stations, "missing key stations"},
       {"stations an object", request(Json::object()), "stations: must be an array"},
       {"too many stations", request(too_many), "stations: at most 5000 stations, not 5001"},

@@ -204,6 +204,7 @@ class StationsWindowTest : public QObject {
     QCOMPARE(body.value("utc").toString(), QStringLiteral("2026-12-18 21:00:00"));
     QCOMPARE(body.value("hours").toInt(), 24);
     QCOMPARE(body.value("stations").toArray().size(), 6);
+    QVERIFY(!body.contains("mask"));  // no horizon counted unless the operator says so
 
     const QSortFilterProxyModel* m = w->shownModel();
     const auto rowOf = [&](const QString& call) { return shownCalls(*w).indexOf(call); };
@@ -404,6 +405,11 @@ class StationsWindowTest : public QObject {
     part<QSpinBox>(w.get(), "periodHoursSpin")->setValue(48);
     QVERIFY(passd_->waitForRequests(4));
     QCOMPARE(QJsonDocument::fromJson(passd_->requests().value(3).body).object().value("hours").toInt(), 48);
+    // The horizon mask, once it counts, goes with the request and asks again.
+    source_.mask.points = {{0, 0}, {90, 12.5}};
+    QVERIFY(passd_->waitForRequests(5));
+    QCOMPARE(QJsonDocument::fromJson(passd_->requests().value(4).body).object().value("mask"),
+             QJsonValue(QJsonArray{QJsonArray{0, 0}, QJsonArray{90, 12.5}}));
   }
 
   void importAddsAndSaves() {

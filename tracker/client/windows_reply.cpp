@@ -62,6 +62,11 @@ QByteArray windowsRequestBody(const WindowsRequest& r) {
                    {QStringLiteral("mhz"), parseDecimal(r.bandText)},
                    {QStringLiteral("min_el"), r.minElDeg},
                    {QStringLiteral("stations"), stations}};
+  if (!r.mask.isEmpty()) {
+    QJsonArray mask;
+    for (const WindowsRequest::HorizonPoint& p : r.mask) mask.append(QJsonArray{p.azDeg, p.minElDeg});
+    body.insert(QStringLiteral("mask"), mask);
+  }
   // The station by its exact position when it has one (as every other request).
   if (!r.latText.isEmpty() && !r.lonText.isEmpty()) {
     body.insert(QStringLiteral("lat"), parseDecimal(r.latText));

@@ -22,6 +22,10 @@ struct WindowsRequest {
   int hours = 24;           // 1 to 168
   QString bandText;         // MHz, as chosen
   double minElDeg = 0;      // the operator's horizon
+  struct HorizonPoint {
+    double azDeg = 0, minElDeg = 0;
+  };
+  QList<HorizonPoint> mask;  // the operator's horizon by azimuth; empty: none
   struct Station {
     QString call, grid;
     std::optional<double> minElDeg;  // empty: the service's default

@@ -143,7 +143,7 @@ RotatorSettingsDialog::RotatorSettingsDialog(const RotatorSettings& current, QWi
   connect(flip_, &QCheckBox::toggled, this, [this](bool on) {
     if (on && elMax_->value() < 180) elMax_->setValue(180);
   });
-  maskInVisibility_ = check("maskInVisibilityCheck", tr("La máscara es la elevación mínima en la visibilidad"),
+  maskInVisibility_ = check("maskInVisibilityCheck", tr("La máscara es la elevación mínima en la visibilidad y en las estaciones"),
                             current.maskInVisibility);
   tableSummary_ = new QLabel;
   tableSummary_->setObjectName(QStringLiteral("tableSummaryLabel"));

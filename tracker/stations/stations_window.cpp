@@ -64,6 +64,13 @@ const CommonWindow* nextWindow(const StationWindows& s, const QDateTime& now) {
   return nullptr;
 }
 
+// The horizon the windows were asked with, so that a changed one asks again.
+QString maskKey(const HorizonMask& mask) {
+  QStringList points;
+  for (const HorizonMask::Point& p : mask.points) points << QString::number(p.azDeg) + u':' + QString::number(p.minElDeg);
+  return points.join(u',');
+}
+
 }  // namespace
 
 // The filters of the table: the call's wildcard, workable now, a window within
@@ -214,7 +221,7 @@ QString StationsWindow::inputsKey() const {
   return QStringList{source_->locator().trimmed().toUpper(), source_->heightText().trimmed(), source_->bandText(),
                      QString::number(ui->periodHoursSpin->value()), QString::number(ui->ownMinElSpin->value()),
                      QString::number(listVersion_), source_->stationPosition().latText,
-                     source_->stationPosition().lonText}
+                     source_->stationPosition().lonText, maskKey(source_->visibilityMask())}
       .join(u'|');
 }
 
@@ -266,6 +273,7 @@ void StationsWindow::send() {
   request.hours = ui->periodHoursSpin->value();
   request.bandText = source_->bandText();
   request.minElDeg = ui->ownMinElSpin->value();
+  for (const HorizonMask::Point& p : source_->visibilityMask().points) request.mask.append({p.azDeg, p.minElDeg});
   for (const Station& s : list_.stations()) request.stations.append({s.call, s.grid, s.minElDeg});
   const QByteArray key = sentKey_.toUtf8();
   http_->postJson(source_->seams().passdBase + QLatin1String(kWindowsPath), windowsRequestBody(request),

@@ -1253,8 +1253,8 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
         <translation>from </translation>
     </message>
     <message>
-        <source>La máscara es la elevación mínima en la visibilidad</source>
-        <translation>The mask is the lowest elevation in the visibility search</translation>
+        <source>La máscara es la elevación mínima en la visibilidad y en las estaciones</source>
+        <translation>The mask is the lowest elevation in the visibility search and the stations</translation>
     </message>
     <message>
         <source>Editar...</source>
