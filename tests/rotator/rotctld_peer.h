@@ -97,8 +97,15 @@ class RotctldPeer {
     QByteArray got;
     QElapsedTimer t;
     t.start();
-    while (!got.contains("RPRT") && t.elapsed() < 5000)
-      if (s.waitForReadyRead(200)) got += s.readAll();
+    // The daemon now and then drops a new connection at its first command:
+    // that is an answer too (ask() tries again), not five seconds of waiting
+    // with the caller's event loop held.
+    while (!got.contains("RPRT") && t.elapsed() < 5000) {
+      if (s.waitForReadyRead(200))
+        got += s.readAll();
+      else if (s.state() != QAbstractSocket::ConnectedState)
+        break;
+    }
     while (!got.endsWith('\n') && s.waitForReadyRead(200)) got += s.readAll();
     return QString::fromLatin1(got).split(u'\n', Qt::SkipEmptyParts);
   }
