@@ -98,8 +98,6 @@ class LanguageTest : public QObject {
     QVERIFY(applyLanguage(QStringLiteral("es")));
   }
   void cleanup() {
-    RotatorSettingsDialog::listProgram() = QStringLiteral("rotctl");
-    RigSettingsDialog::listProgram() = QStringLiteral("rigctl");
     applyLanguage(QStringLiteral("es"));
     delete dir_;
     seams_ = Seams();
@@ -243,13 +241,11 @@ class LanguageTest : public QObject {
     saveScreenshot(&planner, QStringLiteral("planner_en"));
     QVERIFY(visibleTexts(&planner).contains(QStringLiteral("Compute")));
     // No model list read (a dialog here lives shorter than rotctl -l).
-    RotatorSettingsDialog::listProgram() = QStringLiteral("/nonexistent/rotctl");
-    RigSettingsDialog::listProgram() = QStringLiteral("/nonexistent/rigctl");
-    RotatorSettingsDialog rotator(RotatorSettings{}, &w);
+    RotatorSettingsDialog rotator(RotatorSettings{}, QStringLiteral("/nonexistent/rotctl"), &w);
     // The failed model list says so (and is over before the dialog goes).
     QTRY_VERIFY(visibleTexts(&rotator).join(u' ').contains(QStringLiteral("not available")));
     QVERIFY2(untranslated(visibleTexts(&rotator)).isEmpty(), qPrintable(untranslated(visibleTexts(&rotator)).join(" | ")));
-    RigSettingsDialog rig(RigSettings{}, &w);
+    RigSettingsDialog rig(RigSettings{}, QStringLiteral("/nonexistent/rigctl"), &w);
     QTRY_VERIFY(visibleTexts(&rig).join(u' ').contains(QStringLiteral("not available")));
     QVERIFY2(untranslated(visibleTexts(&rig)).isEmpty(), qPrintable(untranslated(visibleTexts(&rig)).join(" | ")));
 

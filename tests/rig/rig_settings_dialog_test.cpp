@@ -14,6 +14,9 @@
 
 namespace {
 
+// Hamlib's own model list.
+const QString kListProgram = QStringLiteral("rigctl");
+
 // Until the model list is filled (the note no longer says it is read).
 bool waitListed(RigSettingsDialog& dialog) {
   auto* note = part<QLabel>(&dialog, "daemonModelNote");
@@ -37,7 +40,6 @@ class RigSettingsDialogTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() { RigSettingsDialog::listProgram() = QStringLiteral("rigctl"); }
 
   // Opened on a set of values: each field shows its own, and the dialog
   // gives the same back, the frame's keys as they were.
@@ -64,7 +66,7 @@ class RigSettingsDialogTest : public QObject {
     in.daemonDevice = device;
     in.daemonSpeed = speed;
     in.autoConnect = autoConnect;
-    RigSettingsDialog dialog(in);
+    RigSettingsDialog dialog(in, kListProgram);
     QVERIFY(waitListed(dialog));
     QCOMPARE(part<QCheckBox>(&dialog, "startDaemonCheck")->isChecked(), start);
     QCOMPARE(part<QComboBox>(&dialog, "daemonModelCombo")->currentData().toInt(), model);
@@ -89,7 +91,7 @@ class RigSettingsDialogTest : public QObject {
     QFETCH(QString, device);
     RigSettings in = frameKeys();
     in.daemonDevice = QStringLiteral("/dev/ttyUSB0");
-    RigSettingsDialog dialog(in);
+    RigSettingsDialog dialog(in, kListProgram);
     QVERIFY(waitListed(dialog));
     part<QCheckBox>(&dialog, "startDaemonCheck")->setChecked(true);
     part<QCheckBox>(&dialog, "rigAutoConnectCheck")->setChecked(true);
@@ -110,7 +112,7 @@ class RigSettingsDialogTest : public QObject {
 
   // The models as `rigctl -l` lists them, the dummy radio among them.
   void modelsFromRigctl() {
-    RigSettingsDialog dialog(RigSettings{});
+    RigSettingsDialog dialog(RigSettings{}, kListProgram);
     QVERIFY(waitListed(dialog));
     auto* models = part<QComboBox>(&dialog, "daemonModelCombo");
     QVERIFY2(models->count() > 10, qPrintable(QString::number(models->count())));
@@ -132,10 +134,9 @@ class RigSettingsDialogTest : public QObject {
   void typedModelWithoutRigctl() {
     QFETCH(QString, typed);
     QFETCH(int, model);
-    RigSettingsDialog::listProgram() = QStringLiteral("/nonexistent/rigctl");
     RigSettings current;
     current.daemonModel = 2041;
-    RigSettingsDialog dialog(current);
+    RigSettingsDialog dialog(current, QStringLiteral("/nonexistent/rigctl"));
     QVERIFY(waitListed(dialog));
     auto* models = part<QComboBox>(&dialog, "daemonModelCombo");
     QVERIFY(models->isEditable());
@@ -149,7 +150,7 @@ class RigSettingsDialogTest : public QObject {
     RigSettings s = frameKeys();
     s.startDaemon = true;
     s.daemonDevice = QStringLiteral("/dev/ttyUSB0");
-    RigSettingsDialog dialog(s);
+    RigSettingsDialog dialog(s, kListProgram);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QVERIFY(waitListed(dialog));
@@ -177,7 +178,7 @@ class RigSettingsDialogTest : public QObject {
     RigSettings in = frameKeys();
     in.txOncePerPeriod = true;
     in.trPeriodS = 120;
-    RigSettingsDialog dialog(in);
+    RigSettingsDialog dialog(in, kListProgram);
     QVERIFY(part<QCheckBox>(&dialog, "rigTxOncePerPeriodCheck")->isChecked());
     QCOMPARE(part<QComboBox>(&dialog, "rigTrPeriodCombo")->currentData().toInt(), 120);
     QVERIFY(part<QLineEdit>(&dialog, "azelPathEdit")->text().isEmpty());

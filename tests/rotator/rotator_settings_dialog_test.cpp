@@ -50,18 +50,20 @@ RotatorSettings unusual() {
   return s;
 }
 
+// Hamlib's own model list.
+const QString kListProgram = QStringLiteral("rotctl");
+
 }  // namespace
 
 class RotatorSettingsDialogTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() { RotatorSettingsDialog::listProgram() = QStringLiteral("rotctl"); }
 
   // Every field goes through the dialog unchanged, and so through Config.txt.
   void roundTrip() {
     const RotatorSettings in = unusual();
-    RotatorSettingsDialog dialog(in);
+    RotatorSettingsDialog dialog(in, kListProgram);
     QSignalSpy listed(&dialog, &RotatorSettingsDialog::modelsListed);
     QVERIFY(listed.count() > 0 || listed.wait(10000));
     const RotatorSettings out = dialog.settings();
@@ -94,7 +96,7 @@ class RotatorSettingsDialogTest : public QObject {
 
   // The models as `rotctl -l` lists them; the dummy rotator among them.
   void modelsFromRotctl() {
-    RotatorSettingsDialog dialog(RotatorSettings{});
+    RotatorSettingsDialog dialog(RotatorSettings{}, kListProgram);
     QSignalSpy listed(&dialog, &RotatorSettingsDialog::modelsListed);
     QVERIFY(listed.count() > 0 || listed.wait(10000));
     auto* models = dialog.findChild<QComboBox*>();
@@ -117,9 +119,8 @@ class RotatorSettingsDialogTest : public QObject {
     script.write("#!/bin/sh\nsleep 5\necho ' 1  Hamlib  Dummy  0.5  Stable  ROT_MODEL_DUMMY'\n");
     script.close();
     QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
-    RotatorSettingsDialog::listProgram() = slow;
     for (int i = 0; i < 3; ++i) {
-      auto* dialog = new RotatorSettingsDialog(RotatorSettings{});
+      auto* dialog = new RotatorSettingsDialog(RotatorSettings{}, slow);
       dialog->show();
       QTest::qWait(100);
       delete dialog;
@@ -128,10 +129,9 @@ class RotatorSettingsDialogTest : public QObject {
 
   // Without rotctl the current model stays and a number can be typed.
   void fallbackWithoutRotctl() {
-    RotatorSettingsDialog::listProgram() = QStringLiteral("/nonexistent/rotctl");
     RotatorSettings current;
     current.daemonModel = 603;
-    RotatorSettingsDialog dialog(current);
+    RotatorSettingsDialog dialog(current, QStringLiteral("/nonexistent/rotctl"));
     QSignalSpy listed(&dialog, &RotatorSettingsDialog::modelsListed);
     QVERIFY(listed.count() > 0 || listed.wait(5000));
     QCOMPARE(dialog.settings().daemonModel, 603);
@@ -166,7 +166,7 @@ class RotatorSettingsDialogTest : public QObject {
   // number and keeps the editor open; import and export go through files.
   void tableEditors() {
     QTemporaryDir dir;
-    RotatorSettingsDialog dialog(RotatorSettings{});
+    RotatorSettingsDialog dialog(RotatorSettings{}, kListProgram);
     QString problem;
     dialog.editorOpened = [&](PointingTableEditor* editor) {
       auto* rows = editor->findChild<QTableWidget*>(QStringLiteral("rows"));
@@ -215,7 +215,7 @@ class RotatorSettingsDialogTest : public QObject {
     tables.mask.points = {{0, 3}, {90, 12.5}, {200, 6}};
     tables.correction.table.byAz = {{0, 0.1, 0}, {180, -0.2, 0.15}};
     tables.correction.table.byEl = {{10, 0.3}};
-    RotatorSettingsDialog dialog(tables);
+    RotatorSettingsDialog dialog(tables, kListProgram);
     QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("tableSummaryLabel"))->text(),
              QStringLiteral("2 filas de azimut, 1 de elevación"));
     auto* range = dialog.findChild<QComboBox*>(QStringLiteral("rangeCombo"));

@@ -13,12 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QString& RigSettingsDialog::listProgram() {
-  static QString program = QStringLiteral("rigctl");
-  return program;
-}
-
-RigSettingsDialog::RigSettingsDialog(const RigSettings& current, QWidget* parent)
+RigSettingsDialog::RigSettingsDialog(const RigSettings& current, const QString& listProgram, QWidget* parent)
     : QDialog(parent), base_(current) {
   setObjectName(QStringLiteral("rigSettingsDialog"));
   setWindowTitle(tr("Radio"));
@@ -27,7 +22,7 @@ RigSettingsDialog::RigSettingsDialog(const RigSettings& current, QWidget* parent
   autoConnect_->setObjectName(QStringLiteral("rigAutoConnectCheck"));
   autoConnect_->setChecked(current.autoConnect);
   daemon_ = new LocalDaemonFields(
-      QStringLiteral("rigctld"), listProgram(),
+      QStringLiteral("rigctld"), listProgram,
       {current.startDaemon, current.daemonModel, current.daemonDevice, current.daemonSpeed}, this);
   connect(daemon_, &LocalDaemonFields::modelsListed, this, &RigSettingsDialog::modelsListed);
   auto* where = new QLabel(tr("El rigctld local escucha en 127.0.0.1:%1 (puerto de la dirección rigctld)")

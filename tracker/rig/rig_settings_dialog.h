@@ -21,13 +21,11 @@ class RigSettingsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit RigSettingsDialog(const RigSettings& current, QWidget* parent = nullptr);
+  // `listProgram` lists Hamlib's radio models (`rigctl`, from the seams).
+  RigSettingsDialog(const RigSettings& current, const QString& listProgram, QWidget* parent = nullptr);
 
   // What the controls hold now, over the settings the dialog was opened with.
   RigSettings settings() const;
-
-  // Program that lists the models, `rigctl` (tests point it elsewhere).
-  static QString& listProgram();
 
   void accept() override;
 

@@ -65,12 +65,8 @@ constexpr RangePreset kRanges[] = {{0, 360}, {0, 450}, {-180, 180}, {180, 540}};
 
 }  // namespace
 
-QString& RotatorSettingsDialog::listProgram() {
-  static QString program = QStringLiteral("rotctl");
-  return program;
-}
-
-RotatorSettingsDialog::RotatorSettingsDialog(const RotatorSettings& current, QWidget* parent)
+RotatorSettingsDialog::RotatorSettingsDialog(const RotatorSettings& current, const QString& listProgram,
+                                             QWidget* parent)
     : QDialog(parent), base_(current) {
   setObjectName(QStringLiteral("rotatorSettingsDialog"));
   setWindowTitle(tr("Rotor"));
@@ -102,7 +98,7 @@ RotatorSettingsDialog::RotatorSettingsDialog(const RotatorSettings& current, QWi
   port_->setObjectName(QStringLiteral("hamlibPortEdit"));
   port_->setValidator(new QIntValidator(kLowestPort, kHighestPort, port_));
   daemon_ = new LocalDaemonFields(
-      QStringLiteral("rotctld"), listProgram(),
+      QStringLiteral("rotctld"), listProgram,
       {current.startDaemon, current.daemonModel, current.daemonDevice, current.daemonSpeed}, this);
   connect(daemon_, &LocalDaemonFields::modelsListed, this, &RotatorSettingsDialog::modelsListed);
 

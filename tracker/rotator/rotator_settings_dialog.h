@@ -21,7 +21,8 @@ class RotatorSettingsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit RotatorSettingsDialog(const RotatorSettings& current, QWidget* parent = nullptr);
+  // `listProgram` lists Hamlib's rotator models (`rotctl`, from the seams).
+  RotatorSettingsDialog(const RotatorSettings& current, const QString& listProgram, QWidget* parent = nullptr);
 
   // What the controls hold now.
   RotatorSettings settings() const;
@@ -29,9 +30,6 @@ class RotatorSettingsDialog : public QDialog {
   // The table editors, as they open (tests fill them in); a null editor is
   // not shown.
   std::function<void(class PointingTableEditor*)> editorOpened;
-
-  // Program that lists the models, `rotctl` (tests point it elsewhere).
-  static QString& listProgram();
 
  signals:
   // The model list has been filled (from rotctl, or the fallback).

@@ -43,6 +43,10 @@ struct Seams {
   ChooseFolderFn chooseFolder;
   ChooseFileFn chooseFile;
   MessageBoxFn messageBox;
+  // Hamlib's programs that list the rotator and radio models (`rotctl -l`,
+  // `rigctl -l`) for the settings dialogs.
+  QString rotatorListProgram = QStringLiteral("rotctl");
+  QString rigListProgram = QStringLiteral("rigctl");
   // The operator's choice of save folder in the installed layout (SAVEDIR=
   // of Config.txt, "Carpeta de archivos..."); empty: the default one.
   QString chosenSaveFolder;

@@ -9,8 +9,13 @@
 #include "tracking/rig_texts.h"
 
 RadioFrame::RadioFrame(RigPanel* panel, std::function<QString()> band, std::function<void(const QString&)> log,
-                       QWidget* window)
-    : QObject(window), panel_(panel), band_(std::move(band)), log_(std::move(log)), window_(window) {
+                       QString listProgram, QWidget* window)
+    : QObject(window),
+      panel_(panel),
+      band_(std::move(band)),
+      log_(std::move(log)),
+      listProgram_(std::move(listProgram)),
+      window_(window) {
   link_ = new RigLink(this);
   panel_->setSettings(link_->settings());
   panel_->showLink(*link_);
@@ -57,7 +62,7 @@ void RadioFrame::setSkedHz(qint64 hz) {
 }
 
 void RadioFrame::openSettings() {
-  RigSettingsDialog dialog(panel_->settings(link_->settings()), window_);
+  RigSettingsDialog dialog(panel_->settings(link_->settings()), listProgram_, window_);
   if (dialog.exec() != QDialog::Accepted) return;
   link_->setSettings(dialog.settings());
   checkSkedBand();

@@ -19,9 +19,10 @@ class RadioFrame : public QObject {
 
  public:
   // `band` gives the band chosen in the window (MHz, as shown); `log` adds a
-  // line to the window's log; `window` is the parent of the settings dialog.
+  // line to the window's log; `listProgram` lists Hamlib's radio models for
+  // the settings dialog; `window` is the parent of that dialog.
   RadioFrame(RigPanel* panel, std::function<QString()> band, std::function<void(const QString&)> log,
-             QWidget* window);
+             QString listProgram, QWidget* window);
 
   RigLink* link() const { return link_; }
   // The connect button's action: connect when idle, else drop the link.
@@ -59,6 +60,7 @@ class RadioFrame : public QObject {
   RigLink* link_ = nullptr;
   std::function<QString()> band_;
   std::function<void(const QString&)> log_;
+  QString listProgram_;
   QWidget* window_ = nullptr;
   Problem shown_ = Problem::None;
 };

@@ -181,7 +181,7 @@ void RotatorFrame::setSettings(const RotatorSettings& s) {
 }
 
 void RotatorFrame::openSettings() {
-  RotatorSettingsDialog dialog(settings_, window_);
+  RotatorSettingsDialog dialog(settings_, seams_.rotatorListProgram, window_);
   if (dialog.exec() == QDialog::Accepted) applySettings(dialog.settings());
 }
 

@@ -411,7 +411,7 @@ void TrackingWindow::openPlannerWindow() {
 void TrackingWindow::createRigPanel() {
   radioFrame_ = new RadioFrame(
       ui->rigPanel, [this] { return ui->bandCombo->currentText(); },
-      [this](const QString& line) { log(line); }, this);
+      [this](const QString& line) { log(line); }, seams_->rigListProgram, this);
   session_->setRig(radioFrame_->link());
   connect(session_, &TrackingSession::dopplerFailed, radioFrame_, &RadioFrame::showDopplerProblem);
   connect(session_, &TrackingSession::dopplerApplied, radioFrame_, &RadioFrame::showDopplerApplied);
