@@ -19,6 +19,12 @@ namespace {
 
 const QString kClock = QStringLiteral("2026-03-04 05:06:07");
 
+// rotctld's reply to "+\dump_state" (Hamlib 4.5's dummy rotator).
+const QByteArray kDumpState =
+    "dump_state:\nrotctld Protocol Ver: 1\nRotor Model: 1\nMinimum Azimuth: -180.000000\n"
+    "Maximum Azimuth: 450.000000\nMinimum Elevation: 0.000000\nMaximum Elevation: 90.000000\nSouth Zero: 0\n"
+    "rot_type=AzEl\ndone\nRPRT 0\n";
+
 struct Failure {
   QString title, text;
 };
@@ -270,22 +276,32 @@ class HamlibLinkTest : public QObject {
   }
 
   // An RPRT error reply: its number and Hamlib's words, then idle.
-  void errorReply() {
+  // Settings wider than the daemon's own range (the dummy's ends at 450°):
+  // said once at connecting; a position beyond it is not sent (rotctld would
+  // answer RPRT -1), the link stays up and goes on once the Moon is back.
+  void beyondTheDaemonsRangeNothingIsSent() {
     RotctldPeer peer;
     QVERIFY(peer.start());
     auto link = makeLink(peer.port());
     RotatorSettings s = link->settings();
-    s.pointing.azMaxDeg = 720;  // let 500 through to the dummy, whose range ends at 450
+    s.pointing.azMaxDeg = 720;
     link->setSettings(s);
     connectLink(*link);
+    QCOMPARE(log_.filter(QStringLiteral("el controlador acepta azimut -180.0…450.0° y elevación 0.0…90.0°")).size(), 1);
+    link->step(400, 10);
+    QCOMPARE(link->sentFrame(), QStringLiteral("P 400.00 10.00"));
     link->step(500, 10);
-    QTRY_COMPARE_WITH_TIMEOUT(failures_.size(), 1, 10000);
-    QCOMPARE(failures_[0].text, "rotctld 127.0.0.1:" + peer.portText() +
-                                    "\r\n\r\nrotctld respondió RPRT -1 a \"P 500.00 10.00\": Invalid parameter");
-    QCOMPARE(link->state(), RotatorLink::State::Idle);
-    QVERIFY(link->modeControlsEnabled());
-    connectLink(*link);  // the daemon is fine: connecting again works
-    QCOMPARE(failures_.size(), 1);
+    QVERIFY(link->atLimit());
+    QCOMPARE(link->sentFrame(), QStringLiteral("P 400.00 10.00"));
+    QCOMPARE(log_.last(), kClock + " Rotor: 500.0 10.0 está fuera de lo que el controlador acepta; no se envía");
+    QTest::qWait(500);
+    QVERIFY(failures_.isEmpty());
+    QCOMPARE(link->state(), RotatorLink::State::Up);
+    link->step(449.996, 10);  // 450.00 on the wire: inside
+    QCOMPARE(link->sentFrame(), QStringLiteral("P 450.00 10.00"));
+    QTest::qWait(500);  // rotctld took it: a refusal would have failed the link by now
+    QVERIFY(failures_.isEmpty());
+    QCOMPARE(link->state(), RotatorLink::State::Up);
   }
 
   // Peers that are not rotctld: nothing listening, garbage, silence.
@@ -298,6 +314,8 @@ class HamlibLinkTest : public QObject {
     QTest::newRow("bad RPRT") << QByteArray("RPRT x\n") << QStringLiteral("respuesta no válida de rotctld: \"RPRT x\"");
     QTest::newRow("endless line") << QByteArray(5000, 'x') << QStringLiteral("respuesta no válida de rotctld (línea");
     QTest::newRow("silent") << QByteArray() << QStringLiteral("rotctld no respondió a \"P 1.00 2.00\" en 3 s");
+    QTest::newRow("error reply") << QByteArray("set_pos: 1 2\nRPRT -1\n")
+                                 << QStringLiteral("rotctld respondió RPRT -1 a \"P 1.00 2.00\": Invalid parameter");
   }
   // A daemon that stops answering an open link counts as lost: the link
   // retries by itself and says so once, with the reason, instead of a box.
@@ -313,8 +331,11 @@ class HamlibLinkTest : public QObject {
     connect(&server, &QTcpServer::newConnection, this, [&] {
       peer.reset(server.nextPendingConnection());
       connect(peer.get(), &QTcpSocket::readyRead, this, [&] {
-        peer->readAll();
-        if (!answer.isEmpty()) peer->write(answer);
+        // The range asked at connecting is answered as rotctld does; then the peer shows what it is.
+        if (peer->readAll().contains("dump_state"))
+          peer->write(kDumpState);
+        else if (!answer.isEmpty())
+          peer->write(answer);
       });
     });
     auto link = makeLink(port);
@@ -341,6 +362,42 @@ class HamlibLinkTest : public QObject {
     QVERIFY(link->modeControlsEnabled());
     QTest::qWait(300);
     QCOMPARE(failures_.size(), 1);
+  }
+
+  // A daemon that does not tell its range (an older Hamlib refusing
+  // dump_state) is driven as before: the settings' limits alone.
+  void daemonWithoutItsRange() {
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QByteArrayList asked;
+    std::unique_ptr<QTcpSocket> peer;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+      peer.reset(server.nextPendingConnection());
+      connect(peer.get(), &QTcpSocket::readyRead, this, [&] {
+        for (const QByteArray& line : peer->readAll().split('\n')) {
+          if (line.isEmpty()) continue;
+          asked << line;
+          if (line.contains("dump_state"))
+            peer->write("RPRT -4\n");
+          else if (line == "+p")
+            peer->write("get_pos:\nAzimuth: 1.000000\nElevation: 2.000000\nRPRT 0\n");
+          else
+            peer->write("set_pos: 1 2\nRPRT 0\n");
+        }
+      });
+    });
+    auto link = makeLink(server.serverPort());
+    RotatorSettings s = link->settings();
+    s.pointing.azMaxDeg = 720;
+    link->setSettings(s);
+    connectLink(*link);
+    link->step(500, 10);
+    QCOMPARE(link->sentFrame(), QStringLiteral("P 500.00 10.00"));
+    QTRY_VERIFY_WITH_TIMEOUT(asked.contains("+P 500.00 10.00"), 5000);
+    QCOMPARE(asked.value(0), QByteArray("+\\dump_state"));
+    QTest::qWait(300);
+    QVERIFY(failures_.isEmpty());
+    QCOMPARE(link->state(), RotatorLink::State::Up);
   }
 };
 

@@ -229,16 +229,18 @@ class PointingLinkTest : public QObject {
     QTest::addColumn<double>("elMax");
     QTest::addColumn<bool>("flip");
     QTest::addColumn<QStringList>("frames");  // at the Moon's 300/1, 0.5/25, 60/1
-    QTest::addColumn<int>("refusedAt");       // the tick rotctld refuses (-1: none)
+    QTest::addColumn<int>("beyondAt");        // the first tick outside rotctld's own range (-1: none)
     QTest::newRow("450") << "min_az=0,max_az=450" << 0.0 << 450.0 << 90.0 << false
                          << QStringList{"P 300.00 1.00", "P 360.50 25.00", "P 420.00 1.00"} << -1;
     QTest::newRow("-180..180") << "min_az=-180,max_az=180" << -180.0 << 180.0 << 90.0 << false
                                << QStringList{"P -60.00 1.00", "P 0.50 25.00", "P 60.00 1.00"} << -1;
     QTest::newRow("flip") << "max_el=180" << 0.0 << 360.0 << 180.0 << true
                           << QStringList{"P 120.00 179.00", "P 180.50 155.00", "P 240.00 179.00"} << -1;
-    // The check itself: settings wider than rotctld's own limits are caught by rotctld.
+    // Settings wider than rotctld's own range: read from the daemon, said
+    // once at connecting, and what lies beyond it is never sent (rotctld
+    // would refuse it and drop the link).
     QTest::newRow("rotctld narrower") << "min_az=0,max_az=360" << 0.0 << 450.0 << 90.0 << false
-                                      << QStringList{"P 300.00 1.00", "P 360.50 25.00"} << 1;
+                                      << QStringList{"P 300.00 1.00", "P 300.00 1.00", "P 300.00 1.00"} << 1;
   }
   void rotctldPast360AndOverTheTop() {
     QFETCH(QString, limits);
@@ -247,7 +249,7 @@ class PointingLinkTest : public QObject {
     QFETCH(double, elMax);
     QFETCH(bool, flip);
     QFETCH(QStringList, frames);
-    QFETCH(int, refusedAt);
+    QFETCH(int, beyondAt);
     RotctldPeer peer(QStringLiteral("rotctld"), {"-C", limits.toStdString()});
     QVERIFY(peer.start());
     RotatorSettings s;
@@ -270,20 +272,19 @@ class PointingLinkTest : public QObject {
       now_ = kT0.addSecs(60 * ticks[i].minute);
       link->step(ticks[i].az, ticks[i].el);
       sent << link->sentFrame();
-      // rotctld answers each; a refusal (RPRT -1) fails the link.
-      if (i == refusedAt) {
-        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10000);
-        break;
-      }
+      QCOMPARE(link->atLimit(), beyondAt >= 0 && i >= beyondAt);
       QTest::qWait(500);
       QVERIFY2(failed.isEmpty(), qPrintable(sent.last()));
       QCOMPARE(link->state(), RotatorLink::State::Up);
     }
     QCOMPARE(sent, frames);
-    if (refusedAt < 0) {
-      QTest::qWait(1000);
-      QVERIFY(failed.isEmpty());
-    }
+    const QStringList warned = log_.filter(QStringLiteral("el controlador acepta azimut 0.0…360.0° y elevación"));
+    const QStringList refused = log_.filter(QStringLiteral("360.5 25.0 está fuera de lo que el controlador acepta"));
+    QCOMPARE(warned.size(), beyondAt < 0 ? 0 : 1);
+    QCOMPARE(refused.size(), beyondAt < 0 ? 0 : 1);
+    QTest::qWait(1000);
+    QVERIFY(failed.isEmpty());
+    QCOMPARE(link->state(), RotatorLink::State::Up);
   }
 };
 

@@ -121,6 +121,10 @@ void HamlibClient::onLine(const QString& line) {
     p.values.insert(line.left(colon), line.mid(colon + 1).trimmed());
     return;
   }
+  if (p.command.otherLines) {
+    if (colon > 0) p.values.insert(line.left(colon), line.mid(colon + 1).trimmed());
+    return;
+  }
   if (!p.command.bareValueKey.isEmpty() && colon < 0 && !p.values.contains(p.command.bareValueKey)) {
     p.values.insert(p.command.bareValueKey, line.trimmed());
     return;

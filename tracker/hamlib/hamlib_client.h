@@ -47,6 +47,9 @@ class HamlibClient : public QObject {
     // (rigctld's "get_level: STRENGTH" then "-35"): that line's value, under
     // this key. Empty: every value line has its key.
     QString bareValueKey = QString();
+    // A reply of many lines (rotctld's dump_state): every "Key: value" line
+    // is kept, those without a key are passed over.
+    bool otherLines = false;
   };
   // Sends a command; false (nothing sent) when not connected.
   bool send(Command command);

@@ -62,10 +62,14 @@ struct RotatorEvent {
     Resumed,        // tracking resumes after a park
     DaemonStarted,  // `text`: the program, `pid` its process id
     OutOfRange,     // `text`: "az el" the controller cannot take; nothing sent
+    ControllerRange,  // `range`: the controller's own, narrower than the settings' limits
   };
   Kind kind = Kind::Sent;
   QString text;
   qint64 pid = 0;
+  struct {
+    double minAzDeg = 0, maxAzDeg = 0, minElDeg = 0, maxElDeg = 0;
+  } range;
 };
 Q_DECLARE_METATYPE(RotatorEvent)
 

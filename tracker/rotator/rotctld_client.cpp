@@ -1,5 +1,7 @@
 #include "rotctld_client.h"
 
+#include <cmath>
+
 RotctldClient::RotctldClient(QObject* parent) : QObject(parent) {
   connect(&link_, &HamlibClient::connected, this, &RotctldClient::connected);
   connect(&link_, &HamlibClient::failed, this, &RotctldClient::failed);
@@ -28,6 +30,39 @@ QString RotctldClient::readPosition() {
       return;
     }
     emit positionRead(az, el);
+  };
+  return link_.send(std::move(c)) ? text : QString();
+}
+
+bool RotctldRange::holds(double azDeg, double elDeg) const {
+  // The daemon compares the two-decimal figures it is sent.
+  const auto sent = [](double v) { return std::round(v * 100.0) / 100.0; };
+  const double az = sent(azDeg), el = sent(elDeg);
+  return az >= minAzDeg && az <= maxAzDeg && el >= minElDeg && el <= maxElDeg;
+}
+
+QString RotctldClient::readRange() {
+  const QString text = QStringLiteral("\\dump_state");
+  HamlibClient::Command c{text, QStringLiteral("dump_state"), {}, {}};
+  c.acceptErrors = true;
+  c.otherLines = true;
+  c.done = [this](int code, const HamlibClient::Values& values) {
+    const QString keys[] = {QStringLiteral("Minimum Azimuth"), QStringLiteral("Maximum Azimuth"),
+                            QStringLiteral("Minimum Elevation"), QStringLiteral("Maximum Elevation")};
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+      bool ok = false;
+      v[i] = values.value(keys[i]).toDouble(&ok);
+      if (code != 0 || !ok || !std::isfinite(v[i])) {
+        emit rangeUnknown();
+        return;
+      }
+    }
+    if (v[0] > v[1] || v[2] > v[3]) {
+      emit rangeUnknown();
+      return;
+    }
+    emit rangeRead(RotctldRange{v[0], v[1], v[2], v[3]});
   };
   return link_.send(std::move(c)) ? text : QString();
 }

@@ -9,6 +9,14 @@
 
 #include "hamlib/hamlib_client.h"
 
+// The rotator's range as the daemon holds it (its model's, or what -C
+// min_az=,max_az=,min_el=,max_el= set), degrees.
+struct RotctldRange {
+  double minAzDeg = 0, maxAzDeg = 0, minElDeg = 0, maxElDeg = 0;
+  // Whether "P az el" (two decimals) is inside it.
+  bool holds(double azDeg, double elDeg) const;
+};
+
 class RotctldClient : public QObject {
   Q_OBJECT
 
@@ -28,6 +36,9 @@ class RotctldClient : public QObject {
   QString readPosition();
   QString stop();  // "S"
   QString park();  // "K"
+  // "\dump_state": rangeRead() with the daemon's range, or rangeUnknown()
+  // when it does not tell it (an older daemon refusing the command).
+  QString readRange();
 
   int pendingCount() const { return link_.pendingCount(); }
 
@@ -37,6 +48,8 @@ class RotctldClient : public QObject {
  signals:
   void connected();
   void positionRead(double azDeg, double elDeg);
+  void rangeRead(const RotctldRange& range);
+  void rangeUnknown();
   void failed(const HamlibFailure& failure);
 
  private:

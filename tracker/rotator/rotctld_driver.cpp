@@ -6,10 +6,10 @@
 
 RotctldDriver::RotctldDriver(QObject* parent) : RotatorDriver(parent) {
   connect(&client_, &RotctldClient::connected, this, [this] {
-    if (!active()) return;
-    up_ = true;
-    emit up();
+    if (active()) client_.readRange();
   });
+  connect(&client_, &RotctldClient::rangeRead, this, [this](const RotctldRange& r) { onRange(r); });
+  connect(&client_, &RotctldClient::rangeUnknown, this, [this] { onRange(std::nullopt); });
   connect(&client_, &RotctldClient::failed, this, &RotctldDriver::onFailed);
   connect(&client_, &RotctldClient::positionRead, this,
           [this](double az, double el) { emit positionRead(RotatorPosition{az, el}); });
@@ -50,6 +50,23 @@ std::optional<RotatorCommand> RotctldDriver::park(double azDeg, double elDeg) {
 }
 
 void RotctldDriver::askPosition() { client_.readPosition(); }
+
+bool RotctldDriver::carries(const RotatorPosition& p) const { return !range_ || range_->holds(p.azDeg, p.elDeg); }
+
+void RotctldDriver::onRange(std::optional<RotctldRange> range) {
+  if (!active() || up_) return;
+  range_ = range;
+  const PointingSettings& s = settings_.pointing;
+  if (range && (s.azMinDeg < range->minAzDeg || s.azMaxDeg > range->maxAzDeg || s.elMinDeg < range->minElDeg ||
+                s.elMaxDeg > range->maxElDeg)) {
+    RotatorEvent e;
+    e.kind = RotatorEvent::Kind::ControllerRange;
+    e.range = {range->minAzDeg, range->maxAzDeg, range->minElDeg, range->maxElDeg};
+    emit logged(e);
+  }
+  up_ = true;
+  emit up();
+}
 
 void RotctldDriver::stop() {
   // Leave the rotator standing where it is.
@@ -96,6 +113,7 @@ void RotctldDriver::openConnection(const RotatorEndpoint&) {
 
 void RotctldDriver::closeConnection() {
   up_ = false;
+  range_.reset();
   client_.close();
 }
 

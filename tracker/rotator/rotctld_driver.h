@@ -3,7 +3,12 @@
 // "p" each tick for the rotator's own position, "S" before an orderly close,
 // the park position as "P az el" when one is set, else "K" (its own park). With the settings' local daemon on, our own rotctld
 // is started on loopback first (and given a few seconds to listen).
+// On connecting, the daemon's own range is read ("\dump_state") before the
+// link counts as up: a position outside it is never sent (the daemon would
+// refuse it), and settings wider than it are logged once.
 #pragma once
+#include <optional>
+
 #include "hamlib/hamlib_daemon_process.h"
 #include "rotator/rotator_driver.h"
 #include "rotator/rotctld_client.h"
@@ -24,6 +29,7 @@ class RotctldDriver : public RotatorDriver {
   bool send(const RotatorCommand& command) override;
   std::optional<RotatorCommand> park(double azDeg, double elDeg) override;
   void askPosition() override;
+  bool carries(const RotatorPosition& p) const override;
 
  protected:
   void openConnection(const RotatorEndpoint& where) override;
@@ -32,11 +38,13 @@ class RotctldDriver : public RotatorDriver {
  private:
   RotatorFailure failure(RotatorFailure::Kind kind) const;
   void onFailed(const HamlibFailure& failure);
+  void onRange(std::optional<RotctldRange> range);
 
   RotctldClient client_;
   HamlibDaemonProcess daemon_{QStringLiteral("rotctld")};
   QString host_, portText_;
   quint16 port_ = 0;
   bool up_ = false;
+  std::optional<RotctldRange> range_;  // the daemon's, once read
   qint64 retryUntilMs_ = 0;  // reconnect while our rotctld starts up
 };

@@ -80,6 +80,13 @@ QString rotatorEventText(const RotatorEvent& e) {
       return RotatorTexts::tr("%1 iniciado (pid %2)").arg(e.text).arg(e.pid);
     case RotatorEvent::Kind::OutOfRange:
       return RotatorTexts::tr("Rotor: %1 está fuera de lo que el controlador acepta; no se envía").arg(e.text);
+    case RotatorEvent::Kind::ControllerRange:
+      return RotatorTexts::tr("Rotor: el controlador acepta azimut %1…%2° y elevación %3…%4°, menos que los límites "
+                              "de los ajustes; lo que quede fuera no se envía")
+          .arg(e.range.minAzDeg, 0, 'f', 1)
+          .arg(e.range.maxAzDeg, 0, 'f', 1)
+          .arg(e.range.minElDeg, 0, 'f', 1)
+          .arg(e.range.maxElDeg, 0, 'f', 1);
   }
   return {};
 }

@@ -1406,6 +1406,10 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
         <source>%1 no se pudo guardar: %2. Se sigue usando la tabla anterior.</source>
         <translation>%1 could not be saved: %2. The previous table stays in use.</translation>
     </message>
+    <message>
+        <source>Rotor: el controlador acepta azimut %1…%2° y elevación %3…%4°, menos que los límites de los ajustes; lo que quede fuera no se envía</source>
+        <translation>Rotator: the controller takes azimuth %1…%2° and elevation %3…%4°, less than the settings' limits; whatever lies outside is not sent</translation>
+    </message>
 </context>
 <context>
     <name>ServiceKeeper</name>
