@@ -3,7 +3,8 @@
 // locators, minimum elevations 0 to 10 deg) over 24 hours.
 //   - BM_Windows_Passd: the staged passd with its sky map, asked over
 //     loopback HTTP (the JSON body out, the reply read whole);
-//   - BM_Windows_Reply: the route's work in this process alone (no socket).
+//   - BM_Windows_Reply: the route's work in this process alone (no socket),
+//     also with a horizon mask of 36 points at home.
 // The period moves on an hour each time, so no two requests are the same.
 // Run it quietly: -j1, nothing else building, --benchmark_repetitions as set.
 #include <benchmark/benchmark.h>
@@ -60,11 +61,15 @@ nlohmann::json stations(int n) {
   return list;
 }
 
-std::string body(int n, int hour) {
+std::string body(int n, int hour, bool mask = false) {
   char utc[32];
   std::snprintf(utc, sizeof utc, "2027-01-%02d %02d:00:00", 10 + hour / 24, hour % 24);
   nlohmann::json j = {{"grid", "JO22DI"}, {"alt", 10}, {"utc", utc}, {"mhz", 1296}, {"min_el", 5}};
   j["stations"] = stations(n);
+  if (mask) {
+    j["mask"] = nlohmann::json::array();
+    for (int az = 0; az < 360; az += 10) j["mask"].push_back({az, 2.0 + 13.0 * (az % 70) / 70.0});
+  }
   return j.dump();
 }
 
@@ -98,7 +103,7 @@ void BM_Windows_Reply(benchmark::State& state) {
   int hour = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const std::string b = body(int(state.range(0)), hour++ % 200);
+    const std::string b = body(int(state.range(0)), hour++ % 200, state.range(1) != 0);
     state.ResumeTiming();
     const orvane::JsonReply r = orvane::windows_reply(ephemeris(), map.get(), b);
     if (r.status != 200) {
@@ -107,7 +112,13 @@ void BM_Windows_Reply(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_Windows_Reply)->ArgName("stations")->Arg(100)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_Windows_Reply)
+    ->ArgNames({"stations", "mask"})
+    ->Args({100, 0})
+    ->Args({2000, 0})
+    ->Args({2000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace
