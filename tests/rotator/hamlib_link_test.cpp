@@ -365,8 +365,17 @@ class HamlibLinkTest : public QObject {
   }
 
   // A daemon that does not tell its range (an older Hamlib refusing
-  // dump_state) is driven as before: the settings' limits alone.
+  // dump_state), or buries it past what is kept of one reply, is driven as
+  // before: the settings' limits alone.
+  void daemonWithoutItsRange_data() {
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("refused") << QByteArray("RPRT -4\n");
+    QByteArray flood = "dump_state:\n";
+    for (int i = 0; i < 5000; ++i) flood += "Extra " + QByteArray::number(i) + ": 1\n";
+    QTest::newRow("buried") << flood + kDumpState.mid(kDumpState.indexOf('\n') + 1);
+  }
   void daemonWithoutItsRange() {
+    QFETCH(QByteArray, reply);
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
     QByteArrayList asked;
@@ -378,7 +387,7 @@ class HamlibLinkTest : public QObject {
           if (line.isEmpty()) continue;
           asked << line;
           if (line.contains("dump_state"))
-            peer->write("RPRT -4\n");
+            peer->write(reply);
           else if (line == "+p")
             peer->write("get_pos:\nAzimuth: 1.000000\nElevation: 2.000000\nRPRT 0\n");
           else

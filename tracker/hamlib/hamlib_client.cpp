@@ -7,6 +7,8 @@ namespace {
 // Longest line we wait for; a peer sending more without a line end is not
 // Hamlib's daemon.
 constexpr int kMaxLineBytes = 4096;
+// Values kept of one reply of many lines; lines beyond them are passed over.
+constexpr int kMaxOtherValues = 64;
 
 }  // namespace
 
@@ -122,7 +124,7 @@ void HamlibClient::onLine(const QString& line) {
     return;
   }
   if (p.command.otherLines) {
-    if (colon > 0) p.values.insert(line.left(colon), line.mid(colon + 1).trimmed());
+    if (colon > 0 && p.values.size() < kMaxOtherValues) p.values.insert(line.left(colon), line.mid(colon + 1).trimmed());
     return;
   }
   if (!p.command.bareValueKey.isEmpty() && colon < 0 && !p.values.contains(p.command.bareValueKey)) {
