@@ -14,6 +14,19 @@ httplib::Server::Handler not_allowed(const char* allow) {
   };
 }
 
+// 405 for every method but the route's own: GET (and with it HEAD), or POST.
+void refuse_other_methods(httplib::Server& svr, const std::string& path, bool post) {
+  const auto refuse = not_allowed(post ? "POST" : "GET, HEAD");
+  svr.Put(path, refuse);
+  svr.Patch(path, refuse);
+  svr.Delete(path, refuse);
+  svr.Options(path, refuse);
+  if (post)
+    svr.Get(path, refuse);
+  else
+    svr.Post(path, refuse);
+}
+
 void answer_json(const JsonReply& r, httplib::Response& res) {
   res.status = r.status;
   res.set_content(r.body, kApplicationJson);
@@ -22,12 +35,7 @@ void answer_json(const JsonReply& r, httplib::Response& res) {
 }  // namespace
 
 void install_method_not_allowed(httplib::Server& svr, const std::string& path) {
-  const auto not_allowed = orvane::not_allowed("GET, HEAD");
-  svr.Post(path, not_allowed);
-  svr.Put(path, not_allowed);
-  svr.Patch(path, not_allowed);
-  svr.Delete(path, not_allowed);
-  svr.Options(path, not_allowed);
+  refuse_other_methods(svr, path, false);
 }
 
 void install_json_route(httplib::Server& svr, const std::string& path,
@@ -43,12 +51,7 @@ void install_json_post_route(httplib::Server& svr, const std::string& path,
   svr.Post(path, [reply = std::move(reply)](const httplib::Request& req, httplib::Response& res) {
     answer_json(reply(req), res);
   });
-  const auto not_allowed = orvane::not_allowed("POST");
-  svr.Get(path, not_allowed);
-  svr.Put(path, not_allowed);
-  svr.Patch(path, not_allowed);
-  svr.Delete(path, not_allowed);
-  svr.Options(path, not_allowed);
+  refuse_other_methods(svr, path, true);
 }
 
 }  // namespace orvane
