@@ -476,9 +476,12 @@ TEST_F(RunningServices, AnAbandonedPassWindowStopsComputing) {
   ASSERT_GE(fd, 0);
   // Twenty years of passes (the longest window taken): many seconds of work.
   send_all(fd, "GET /moonpasses?grid=JJ00AA&utc=1960-06-01%2000:00:00&dias=7305 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Until the window is being computed: a loaded machine gives passd less of
+  // a processor, so the time it takes is not the point.
   const double busy_before = cpu_seconds(passd);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (cpu_seconds(passd) - busy_before <= 0.2 && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_GT(cpu_seconds(passd) - busy_before, 0.2) << "the long window was not being computed";
   close(fd);
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
