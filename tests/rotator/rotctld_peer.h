@@ -15,6 +15,35 @@
 #include <string>
 #include <vector>
 
+// Starts args (args[0] the executable) by fork/exec and waits, generously (a
+// loaded two-core machine may take a while), until it accepts connections on
+// 127.0.0.1:port. *pid is its process id, or -1 once it has ended; false when
+// it ended or never listened.
+inline bool spawnListening(std::vector<std::string> args, quint16 port, pid_t* pid) {
+  *pid = fork();
+  if (*pid < 0) return false;
+  if (*pid == 0) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 20000) {
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    if (s.waitForConnected(500)) return true;
+    if (waitpid(*pid, nullptr, WNOHANG) == *pid) {
+      *pid = -1;
+      return false;
+    }
+    QTest::qWait(50);
+  }
+  return false;
+}
+
 class RotctldPeer {
  public:
   explicit RotctldPeer(const QString& program = QStringLiteral("rotctld"), std::vector<std::string> extra = {})
@@ -31,30 +60,7 @@ class RotctldPeer {
     if (exe.isEmpty()) return false;
     std::vector<std::string> args{exe.toStdString(), "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(port_)};
     args.insert(args.end(), extra_.begin(), extra_.end());
-    pid_ = fork();
-    if (pid_ < 0) return false;
-    if (pid_ == 0) {
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    // Generous: a loaded two-core machine may take a while.
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 20000) {
-      QTcpSocket s;
-      s.connectToHost(QHostAddress::LocalHost, port_);
-      if (s.waitForConnected(500)) return true;
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return false;
-      }
-      QTest::qWait(50);
-    }
-    return false;
+    return spawnListening(std::move(args), port_, &pid_);
   }
   // Ends it by its pid (SIGTERM, then SIGKILL) and reaps it.
   void stop() {

@@ -76,28 +76,7 @@ class SimSky {
                                   "--offset-el", std::to_string(offsetEl),
                                   "--sun-y-db", "15", "--floor-db", "-40", "--noise-db", std::to_string(noiseDb), "--seed", "7",
                                   "--clock-start", clockStart.toString("yyyy-MM-dd HH:mm:ss").toStdString()};
-    pid_ = fork();
-    if (pid_ < 0) return false;
-    if (pid_ == 0) {
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 20000) {
-      QTcpSocket s;
-      s.connectToHost(QHostAddress::LocalHost, port_);
-      if (s.waitForConnected(500)) return true;
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = -1;
-        return false;
-      }
-      QTest::qWait(50);
-    }
-    return false;
+    return spawnListening(std::move(args), port_, &pid_);
   }
   ~SimSky() {
     if (pid_ <= 0) return;
