@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -235,6 +236,50 @@ TEST_F(StationPosition, PassesAndWindowsWithRefraction) {
     EXPECT_LT(astro::parse_instant(da["window_start"].get<std::string>()),
               astro::parse_instant(dg["window_start"].get<std::string>()));
     EXPECT_GT(da["max_el_deg"].get<double>(), dg["max_el_deg"].get<double>());
+  }
+}
+
+// With refraction the Moon rises and sets where its apparent elevation is 0,
+// which the apparent-elevation form of ITU-R P.834 puts at a geometric
+// elevation of -1/(1.314 + 0.2305 h + 0.008583 h^2) degrees (h in km): -0.761
+// at sea level. Each rise and set of /moonpasses with refraction=1 is checked
+// against the instant the geometric elevation of /moontrack (no refraction,
+// one point a minute, interpolated) crosses that depth, at stations at sea
+// level, on a hill and on a high plateau.
+TEST_F(StationPosition, RefractedRiseAndSetAreAtTheApparentHorizon) {
+  struct Station {
+    const char* grid;
+    double alt_m;
+  };
+  for (const Station st : {Station{"JO22DI", 10}, Station{"JN35UB", 1000}, Station{"FH55WF", 3000}}) {
+    SCOPED_TRACE(st.grid);
+    const double h_km = st.alt_m / 1000.0;
+    const double dip_deg = -1.0 / (1.314 + 0.2305 * h_km + 0.008583 * h_km * h_km);
+    const std::string where = std::string("grid=") + st.grid + "&alt=" + exact(st.alt_m);
+    const auto listing = svctest::lines(body("/moonpasses?" + where + "&utc=2027-01-05%2000:00:00&dias=3&refraction=1"));
+    int checked = 0;
+    for (const std::string& l : listing) {
+      const bool rise = l.rfind("AOS|", 0) == 0, set = l.rfind("LOS|", 0) == 0;
+      if (!rise && !set) continue;
+      const astro::Instant edge = astro::parse_instant(l.substr(4));
+      // The geometric track from 10 minutes before to 10 after, a point a minute.
+      std::string from = astro::format_instant(astro::Instant{edge.us - 10 * astro::kMicrosPerMinute});
+      from.replace(from.find(' '), 1, "%20");
+      const Json track = Json::parse(body("/moontrack?" + where + "&utc=" + from + "&step=1&count=21"));
+      const astro::Instant first = astro::parse_instant(track["utc"].get<std::string>());
+      std::optional<double> crossing_s;  // seconds after `first`
+      const Json& points = track["points"];
+      for (std::size_t i = 1; i < points.size(); ++i) {
+        const double a = points[i - 1]["el_deg"].get<double>() - dip_deg, b = points[i]["el_deg"].get<double>() - dip_deg;
+        if ((rise && a < 0 && b >= 0) || (set && a >= 0 && b < 0)) crossing_s = 60.0 * (i - 1 + a / (a - b));
+      }
+      ASSERT_TRUE(crossing_s) << l;
+      const double listed_s = (edge.us - first.us) / 1e6;
+      // The listing gives the first whole second on the far side: within 1 s, and a margin.
+      EXPECT_NEAR(listed_s, *crossing_s, 1.5) << l;
+      ++checked;
+    }
+    EXPECT_GE(checked, 4);
   }
 }
 
