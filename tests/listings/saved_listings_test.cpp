@@ -94,7 +94,7 @@ class SavedListingsTest : public QObject {
     QVERIFY(ended.wait(120000));
     QCOMPARE(window.searchState(), VisibilityWindow::SearchState::Idle);
     part<QPushButton>(window, "saveButton")->click();
-    checkSaved(QStringLiteral("visibility_KP20LE_PK23CF.txt"));
+    checkSaved(QStringLiteral("visibility_KP20LE_PM95VQ.txt"));
   }
 };
 

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <utility>
 
 #include "client/eme_reply.h"
 #include "client/windows_reply.h"
@@ -31,6 +32,32 @@ QStringList calls(const QList<Station>& stations) {
 QByteArray readAll(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+
+// A file's text as bytes in one encoding ("utf-8", "utf-8 bom", "utf-16le",
+// "utf-16le bom", "utf-16be", "utf-16be bom", "latin-1"), code unit by code
+// unit.
+QByteArray encoded(const QString& text, const QString& encoding) {
+  if (encoding == QLatin1String("latin-1")) return text.toLatin1();
+  if (encoding.startsWith(QLatin1String("utf-8"))) return (encoding.endsWith(QLatin1String("bom")) ? "\xEF\xBB\xBF" : "") + text.toUtf8();
+  const bool little = encoding.startsWith(QLatin1String("utf-16le"));
+  QByteArray out;
+  if (encoding.endsWith(QLatin1String("bom"))) out = little ? "\xFF\xFE" : "\xFE\xFF";
+  for (QChar c : text) {
+    const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+    out.append(little ? low : high).append(little ? high : low);
+  }
+  return out;
+}
+
+// Logical lines joined with the given line ends; "mixed" takes CR LF, LF and
+// CR in turn (never a CR before an empty line, which would read as CR LF).
+QString joined(const QStringList& lines, const QString& ends) {
+  static const QStringList cycle = {"\r\n", "\n", "\r"};
+  QString out;
+  for (qsizetype i = 0; i < lines.size(); ++i) out += lines[i] + (ends == QLatin1String("mixed") ? cycle[i % 3] : ends);
+  return out;
 }
 
 }  // namespace
@@ -76,6 +103,90 @@ class StationListTest : public QObject {
     QCOMPARE(all.skippedNotEme, 0);
     // A CALL3 file is told from the CSV form by its content.
     QCOMPARE(calls(readStationFile(file).stations), calls(eme.stations));
+  }
+
+  // The same list read alike whatever its encoding and line ends: the
+  // stations, the numbers of the refused lines, the lines without EME.
+  void encodingsAndLineEnds_data() {
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("ends");
+    const std::pair<const char*, const char*> lineEnds[] = {{"CR LF", "\r\n"}, {"LF", "\n"}, {"CR", "\r"}, {"mixed", "mixed"}};
+    for (const char* encoding : {"utf-8", "utf-8 bom", "utf-16le bom", "utf-16be bom", "latin-1"})
+      for (const auto& [name, ends] : lineEnds)
+        QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(encoding, name))) << QString(encoding) << QString(ends);
+  }
+  void encodingsAndLineEnds() {
+    QFETCH(QString, encoding);
+    QFETCH(QString, ends);
+    const QStringList call3 = {
+        QStringLiteral("// Liste von Günter"),  // 1
+        QStringLiteral("K1JT,FN20QI,EME,,,,"),   // 2
+        QStringLiteral("OH2AXH,KP20,,,"),        // 3 no EME mark
+        QStringLiteral("BAD CALL,JO62,EME"),     // 4 refused
+        QString(),                               // 5
+        QStringLiteral("DL7APV,JO62QM,EME"),     // 6
+        QStringLiteral("ZZZZ"),                  // 7
+        QStringLiteral("VK7MO,QE37PC,EME"),      // 8 after the end
+    };
+    const QByteArray call3Bytes = encoded(joined(call3, ends), encoding);
+    for (const StationImport& got : {readCall3(call3Bytes), readStationFile(call3Bytes)}) {
+      QCOMPARE(got.failure, QString());
+      QCOMPARE(got.stations, (QList<Station>{{"K1JT", "FN20QI", {}, {}, {}}, {"DL7APV", "JO62QM", {}, {}, {}}}));
+      QCOMPARE(got.problems.size(), 1);
+      QVERIFY2(got.problems[0].startsWith(QStringLiteral("línea 4: ")), qPrintable(got.problems[0]));
+      QCOMPARE(got.skippedNotEme, 1);
+    }
+
+    // In the CSV form a line end inside quotes is of the file's kind too.
+    const QString csvText = joined({QStringLiteral("call,grid,min_el_deg,bands,notes"),       // 1
+                                    QStringLiteral("K1JT,FN20QI,5,144 1296,\"Joe, near Günter\""),  // 2
+                                    QStringLiteral("G4SWX,IO92,,1296,\"two"),                 // 3
+                                    QStringLiteral("lines\""),                                // 4
+                                    QStringLiteral("W5UN,EM13ZZ,,,"),                         // 5 refused
+                                    QString(),                                                // 6
+                                    QStringLiteral("ZS6EME,KG44DC,2.5,,Tomás")},               // 7
+                                   ends);
+    const QByteArray csvBytes = encoded(csvText, encoding);
+    for (const StationImport& got : {readStationsCsv(csvBytes), readStationFile(csvBytes)}) {
+      QCOMPARE(got.failure, QString());
+      QCOMPARE(got.stations, (QList<Station>{{"K1JT", "FN20QI", 5.0, "144 1296", QStringLiteral("Joe, near Günter")},
+                                            {"G4SWX", "IO92", {}, "1296", "two lines"},
+                                            {"ZS6EME", "KG44DC", 2.5, {}, QStringLiteral("Tomás")}}));
+      QCOMPARE(got.problems.size(), 1);
+      QVERIFY2(got.problems[0].startsWith(QStringLiteral("línea 5: ")), qPrintable(got.problems[0]));
+    }
+  }
+
+  // A file that cannot be read for what it is gets refused whole, saying
+  // why, by either reader, rather than read as a list of nothing.
+  void undecodableFilesAreRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");  // a part of the refusal
+    const QString call3 = QStringLiteral("K1JT,FN20QI,EME\r\nDL7APV,JO62QM,EME\r\nG4SWX,IO92,EME\r\n");
+    const QString csv = QStringLiteral("call,grid\r\nK1JT,FN20QI\r\n");
+    QTest::newRow("UTF-16 LE without its mark") << encoded(call3, "utf-16le") << "bytes nulos";
+    QTest::newRow("UTF-16 BE without its mark") << encoded(call3, "utf-16be") << "bytes nulos";
+    QTest::newRow("CSV in UTF-16 LE without its mark") << encoded(csv, "utf-16le") << "bytes nulos";
+    QTest::newRow("a picture") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << "bytes nulos";
+    QTest::newRow("UTF-8 mark, a byte that is not UTF-8")
+        << "\xEF\xBB\xBF" + call3.toUtf8() + "G\xF6ran,JO89,EME\r\n" << "UTF-8";
+    QTest::newRow("UTF-16 LE mark, an odd byte at the end") << encoded(call3, "utf-16le bom") + "\n" << "UTF-16 LE";
+    QTest::newRow("UTF-16 BE mark, half a surrogate pair")
+        << encoded(call3, "utf-16be bom") + QByteArray("\xD8\x3D\x00\x0A", 4) << "UTF-16 BE";
+    QTest::newRow("UTF-16 LE mark, a NUL character") << encoded(QStringLiteral("K1JT,FN20QI,EME") + QChar(0) + "\r\n", "utf-16le bom")
+                                                     << "nulos";
+    QTest::newRow("UTF-32 LE") << QByteArray("\xFF\xFE\0\0K\0\0\0", 8) << "UTF-32";
+    QTest::newRow("UTF-32 BE") << QByteArray("\0\0\xFE\xFF\0\0\0K", 8) << "UTF-32";
+  }
+  void undecodableFilesAreRefused() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    for (const StationImport& got : {readCall3(bytes, true), readStationsCsv(bytes), readStationFile(bytes, true)}) {
+      QVERIFY2(got.failure.contains(reason), qPrintable(got.failure));
+      QVERIFY(got.stations.isEmpty());
+      QVERIFY(got.problems.isEmpty());
+      QCOMPARE(got.skippedNotEme, 0);
+    }
   }
 
   void checkedCalls_data() {

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <utility>
 
 #include "client/loopback_http.h"
 #include "client/position_reply.h"
@@ -432,6 +433,46 @@ class StationsWindowTest : public QObject {
     const QByteArray saved = fileBytes(dir_->filePath(QStringLiteral("stations.csv")));
     QVERIFY(saved.contains("\r\nK1JT,FN20QJ,,144 432,\r\n"));
     QVERIFY(saved.contains("\r\nPA3CSG,JO21,,,\r\n"));
+  }
+
+  // A list saved by another program: UTF-16 with its mark and CR line ends
+  // is read whole; UTF-16 without its mark is refused, saying why, and the
+  // list stays as it was.
+  void importOfOtherEncodings() {
+    auto w = open();
+    QVERIFY(waitRefreshed(*w));
+    const auto utf16le = [](const QString& text, bool mark) {
+      QByteArray out = mark ? QByteArray("\xFF\xFE") : QByteArray();
+      for (QChar c : text) out.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+      return out;
+    };
+    const QString call3 = QStringLiteral("// saved on a Mac\rG4CCH,IO93,EME\rES5PC,KO38,EME\rSM2CEW,KP15,EME\rZZZZ\r");
+    const QString marked = dir_->filePath(QStringLiteral("marked.txt")), unmarked = dir_->filePath(QStringLiteral("unmarked.txt"));
+    for (const auto& [path, bytes] : {std::pair{marked, utf16le(call3, true)}, std::pair{unmarked, utf16le(call3, false)}}) {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
+    }
+    const QString listPath = dir_->filePath(QStringLiteral("stations.csv"));
+    const int before = w->stationList().size();
+    QVERIFY(w->importFile(marked));
+    QCOMPARE(messages_->entries.size(), 1);
+    QVERIFY2(messages_->entries[0].text.startsWith(QStringLiteral("3 estaciones leídas: 3 nuevas, 0 actualizadas.")),
+             qPrintable(messages_->entries[0].text));
+    QCOMPARE(messages_->entries[0].icon, QMessageBox::Information);
+    QCOMPARE(w->stationList().size(), before + 3);
+    QCOMPARE(w->stationList().gridForCall(QStringLiteral("SM2CEW")), QStringLiteral("KP15"));
+
+    const QByteArray saved = fileBytes(listPath);
+    QVERIFY(!w->importFile(unmarked));
+    QCOMPARE(messages_->entries.size(), 2);
+    const QString text = messages_->entries[1].text;
+    QVERIFY2(text.startsWith(QStringLiteral("No se importó ") + QDir::toNativeSeparators(unmarked) + QStringLiteral(": ")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("UTF-16 sin marca")), qPrintable(text));
+    QCOMPARE(messages_->entries[1].icon, QMessageBox::Warning);
+    QCOMPARE(w->stationList().size(), before + 3);
+    QCOMPARE(fileBytes(listPath), saved);
   }
 
   // A station typed in: refused with the reason until every field is good;

@@ -196,7 +196,7 @@ class VisibilityChartTest : public QObject {
     QVERIFY(search());
     const VisibilityTrack& track = form_->track();
     QCOMPARE(track.myLocator(), QStringLiteral("JJ00AA"));
-    QCOMPARE(track.dxLocator(), QStringLiteral("PK23CF"));
+    QCOMPARE(track.dxLocator(), QStringLiteral("PM95VQ"));
     QCOMPARE(track.startMs(), kStartMs);
     QCOMPARE(track.endMs(), kStartMs + 2 * 86400 * 1000LL);
     // Every step, at its instant, with the elevations the service gave
@@ -250,7 +250,7 @@ class VisibilityChartTest : public QObject {
     QCOMPARE(w->mineSeries()->points(), mine);
     QCOMPARE(w->dxSeries()->points(), dx);
     QCOMPARE(w->mineSeries()->name(), QStringLiteral("JJ00AA (Mi QTH)"));
-    QCOMPARE(w->dxSeries()->name(), QStringLiteral("PK23CF (DX)"));
+    QCOMPARE(w->dxSeries()->name(), QStringLiteral("PM95VQ (DX)"));
 
     // The shading is exactly the report's windows, from the bottom to the
     // top of the chart, drawn before (under) the curves.
@@ -280,7 +280,7 @@ class VisibilityChartTest : public QObject {
     QStringList legend;
     for (QLegendMarker* m : w->chart()->legend()->markers())
       if (m->isVisible()) legend << m->label();
-    QCOMPARE(legend, (QStringList{"Ventana común", "JJ00AA (Mi QTH)", "PK23CF (DX)"}));
+    QCOMPARE(legend, (QStringList{"Ventana común", "JJ00AA (Mi QTH)", "PM95VQ (DX)"}));
     QVERIFY(w->chart()->title().contains(QStringLiteral("JJ00AA")));
   }
 
@@ -299,7 +299,7 @@ class VisibilityChartTest : public QObject {
     if (zone != "UTC") QVERIFY(noon.toString(QStringLiteral("HH:mm")) != QStringLiteral("12:00"));
 
     VisibilityTrack track;
-    track.start("JJ00AA", "PK23CF", "Japón", kStartMs);
+    track.start("JJ00AA", "PM95VQ", "Japón", kStartMs);
     for (int step = 1; step <= 575; ++step)
       track.addStep(kStartMs + step * kStepMs, myElevation(step), dxElevation(step));
     VisibilityChartWindow w(seams_);
@@ -325,12 +325,12 @@ class VisibilityChartTest : public QObject {
     VisibilityChartWindow* w = openChart();
     // Over step 20 (inside the first window): its time and both elevations.
     hoverChart(w, QPointF(double(kStartMs + 20 * kStepMs + 60 * 1000), 10));
-    QCOMPARE(w->hoverLine(), QStringLiteral("2026-08-07 13:30:30 UTC   JJ00AA El 10,0°   PK23CF El 12,0°   "
+    QCOMPARE(w->hoverLine(), QStringLiteral("2026-08-07 13:30:30 UTC   JJ00AA El 10,0°   PM95VQ El 12,0°   "
                                             "ventana común"));
     QVERIFY(w->view()->cursorVisible());
     // Outside every window the line says so by leaving the note out.
     hoverChart(w, QPointF(double(kStartMs + 50 * kStepMs), 10));
-    QCOMPARE(w->hoverLine(), QStringLiteral("2026-08-07 16:00:30 UTC   JJ00AA El -11,0°   PK23CF El 12,0°"));
+    QCOMPARE(w->hoverLine(), QStringLiteral("2026-08-07 16:00:30 UTC   JJ00AA El -11,0°   PM95VQ El 12,0°"));
     // Off the plot area: the resting line, no cursor.
     hoverChartAt(w, QPoint(2, 2));
     QVERIFY(!w->view()->cursorVisible());
@@ -411,13 +411,13 @@ class VisibilityChartTest : public QObject {
     open();
     QVERIFY(search());
     VisibilityChartWindow* w = openChart();
-    const QString name = QStringLiteral("Ventana_JJ00AA_PK23CF (Japón) 07_08_2026 130530.png");
+    const QString name = QStringLiteral("Ventana_JJ00AA_PM95VQ (Japón) 07_08_2026 130530.png");
     saveChartAndCheck(w, folder_->path(), name, *messages_);
     if (QTest::currentTestFailed()) return;
     // The report saved now lands beside it under the same name.
     QTest::mouseClick(part<QPushButton>(form_, "saveButton"), Qt::LeftButton);
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files),
-             (QStringList{name, QStringLiteral("Ventana_JJ00AA_PK23CF (Japón) 07_08_2026 130530.txt")}));
+             (QStringList{name, QStringLiteral("Ventana_JJ00AA_PM95VQ (Japón) 07_08_2026 130530.txt")}));
   }
 
   void aFailedPngSaveIsReportedAndTheChartStays() {
@@ -433,7 +433,7 @@ class VisibilityChartTest : public QObject {
     QCOMPARE(messages_->entries.size(), 1);
     const QString text = messages_->entries[0].text;
     QVERIFY2(text.startsWith(QStringLiteral("No se pudo escribir el archivo:\r\n") + folder_->path() +
-                             QStringLiteral("/file/folder/Ventana_JJ00AA_PK23CF (Japón) ")),
+                             QStringLiteral("/file/folder/Ventana_JJ00AA_PM95VQ (Japón) ")),
              qPrintable(text));
     QVERIFY(text.endsWith(QStringLiteral("El gráfico sigue en la ventana.")));
     QCOMPARE(messages_->entries[0].icon, QMessageBox::Warning);

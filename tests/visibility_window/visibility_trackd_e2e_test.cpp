@@ -51,7 +51,7 @@ class VisibilityTrackdTest : public QObject {
     auto* combo = part<QComboBox>(form, "regionCombo");
     combo->setCurrentIndex(0);
     emit combo->activated(0);
-    QCOMPARE(part<QLineEdit>(form, "dxLocatorEdit")->text(), QStringLiteral("PK23CF"));
+    QCOMPARE(part<QLineEdit>(form, "dxLocatorEdit")->text(), QStringLiteral("PM95VQ"));
     QSignalSpy ended(&form, &VisibilityWindow::searchEnded);
     part<QPushButton>(form, "searchButton")->click();
     QVERIFY(ended.wait(120000));
@@ -59,7 +59,7 @@ class VisibilityTrackdTest : public QObject {
 
     const ReportLines r = readReport(part<QTextEdit>(form, "reportView"));
     QCOMPARE(r.text.value(0),
-             QStringLiteral("Fecha/Hora  UTC             JJ00AA         PK23CF     Distancia  Path Loss (144 MHz)"));
+             QStringLiteral("Fecha/Hora  UTC             JJ00AA         PM95VQ     Distancia  Path Loss (144 MHz)"));
     QVERIFY2(r.text.size() > 3, "the Moon should be common-visible at some time in two days");
 
     // Every run of rows is unbroken in time and closed by its duration line.
@@ -98,7 +98,7 @@ class VisibilityTrackdTest : public QObject {
 
     // The first row carries what the service says for both stations.
     const QString row = r.text[2];
-    const PositionReply mine = ask("JJ00AA", row.left(19)), dx = ask("PK23CF", row.left(19));
+    const PositionReply mine = ask("JJ00AA", row.left(19)), dx = ask("PM95VQ", row.left(19));
     StationSample a{roundTenthHalfEven(mine.az), roundTenthHalfEven(mine.el),
                     mine.distKm};
     StationSample b{roundTenthHalfEven(dx.az), roundTenthHalfEven(dx.el),

@@ -14,6 +14,7 @@
 #include <QTextEdit>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 #include "shared/seams.h"
 #include "support/fake_http_server.h"
@@ -30,6 +31,21 @@ Action reply(const QString& az, const QString& el, const QString& dist) {
 
 const QColor kWhite(255, 255, 255), kGreen(0, 255, 0), kRed(255, 0, 0);
 const QString kSeparator(77, u'*');
+
+// The centre of a six-character Maidenhead square (x: longitude east, y:
+// latitude north, degrees), worked from the locator's definition: fields of
+// 20° × 10°, squares of 2° × 1°, sub-squares of 5' × 2.5'.
+std::optional<QPointF> squareCentre(const QString& locator) {
+  if (locator.size() != 6) return std::nullopt;
+  const QByteArray c = locator.toLatin1();
+  const auto in = [](char v, char lo, char hi) { return v >= lo && v <= hi; };
+  if (!in(c[0], 'A', 'R') || !in(c[1], 'A', 'R') || !in(c[2], '0', '9') || !in(c[3], '0', '9') ||
+      !in(c[4], 'A', 'X') || !in(c[5], 'A', 'X'))
+    return std::nullopt;
+  const double lon = -180.0 + 20.0 * (c[0] - 'A') + 2.0 * (c[2] - '0') + (5.0 / 60.0) * (c[4] - 'A') + 2.5 / 60.0;
+  const double lat = -90.0 + 10.0 * (c[1] - 'A') + 1.0 * (c[3] - '0') + (2.5 / 60.0) * (c[5] - 'A') + 1.25 / 60.0;
+  return QPointF(lon, lat);
+}
 
 }  // namespace
 
@@ -167,24 +183,41 @@ class VisibilityWindowTest : public QObject {
     form_ = nullptr;
   }
 
+  // Each region puts its locator, and the centre of that locator's square
+  // lies inside the region. The boxes are the regions' extreme points from
+  // atlases (not derived from the locators): Tokyo Metropolis without its
+  // islands; the contiguous United States between Key West, the Northwest
+  // Angle, Cape Alava and West Quoddy Head; mainland South Africa between the
+  // Limpopo, Cape Agulhas, the Orange mouth and Kosi Bay; Europe between
+  // Tarifa, Nordkinn, Cabo da Roca and the Urals; Moscow inside its MKAD
+  // ring road; Australia between Cape York, South East Cape (Tasmania), Steep
+  // Point and Cape Byron.
   void presetPutsItsLocator_data() {
     QTest::addColumn<QString>("region");
     QTest::addColumn<QString>("locator");
-    QTest::newRow("Japón") << "Japón" << "PK23CF";
-    QTest::newRow("USA") << "USA" << "DN71GX";
-    QTest::newRow("Sudáfrica") << "Sudáfrica" << "KF07PK";
-    QTest::newRow("Europa") << "Europa" << "JN29MK";
-    QTest::newRow("Moscú") << "Moscú" << "OO00TL";
-    QTest::newRow("Oceanía") << "Oceanía" << "PG93LT";
+    QTest::addColumn<QRectF>("box");  // x: longitude east, y: latitude north, degrees
+    const auto box = [](double south, double north, double west, double east) {
+      return QRectF(QPointF(west, south), QPointF(east, north));
+    };
+    QTest::newRow("Japón") << "Japón" << "PM95VQ" << box(35.50, 35.90, 138.94, 139.92);
+    QTest::newRow("USA") << "USA" << "DN71GX" << box(24.52, 49.38, -124.74, -66.95);
+    QTest::newRow("Sudáfrica") << "Sudáfrica" << "KF07PK" << box(-34.83, -22.13, 16.45, 32.89);
+    QTest::newRow("Europa") << "Europa" << "JN29MK" << box(36.00, 71.13, -9.50, 60.00);
+    QTest::newRow("Moscú") << "Moscú" << "KO85TS" << box(55.57, 55.91, 37.37, 37.84);
+    QTest::newRow("Oceanía") << "Oceanía" << "PG93LT" << box(-43.64, -10.69, 113.16, 153.64);
   }
   void presetPutsItsLocator() {
     QFETCH(QString, region);
     QFETCH(QString, locator);
+    QFETCH(QRectF, box);
     open();
     auto* dxEdit = child<QLineEdit>("dxLocatorEdit");
     QTest::keyClicks(dxEdit, "zz99");
     choose(region);
     QCOMPARE(dxEdit->text(), locator);
+    const std::optional<QPointF> centre = squareCentre(dxEdit->text());
+    QVERIFY(centre);
+    QVERIFY2(box.contains(*centre), qPrintable(QStringLiteral("%1: centre %2 N %3 E").arg(locator).arg(centre->y()).arg(centre->x())));
     // Typing afterwards leaves the region shown.
     QTest::keyClicks(dxEdit, "x");
     QCOMPARE(dxEdit->text(), locator + "X");
@@ -256,7 +289,7 @@ class VisibilityWindowTest : public QObject {
     open();
     choose("Japón");
     const QStringList expected = {
-        "Fecha/Hora  UTC             JJ00AA         PK23CF     Distancia  Path Loss (144 MHz)",
+        "Fecha/Hora  UTC             JJ00AA         PM95VQ     Distancia  Path Loss (144 MHz)",
         "                         Az      El      Az      El      Km.        dB",
         "2026-08-07 11:55:30     95.2    -0.4   281.6    12.8  742467.6     494.3",
         "2026-08-07 12:00:30     96.1     0.6   282.4    11.9  742460.2     494.3",
@@ -267,7 +300,7 @@ class VisibilityWindowTest : public QObject {
     const QList<QColor> colours = {kWhite, kWhite, kRed, kGreen, kGreen, kWhite, kWhite};
 
     auto* dxEdit = child<QLineEdit>("dxLocatorEdit");
-    QCOMPARE(dxEdit->text(), QStringLiteral("PK23CF"));
+    QCOMPARE(dxEdit->text(), QStringLiteral("PM95VQ"));
     QSignalSpy ended(form_, &VisibilityWindow::searchEnded);
     QTest::mouseClick(child<QPushButton>("searchButton"), Qt::LeftButton);
     // At the first step the label shows the start instant's date and hour.
@@ -286,13 +319,13 @@ class VisibilityWindowTest : public QObject {
     const auto requests = stub_->requests();
     QCOMPARE(requests.size(), qsizetype(1150));
     QCOMPARE(requests[0].query.value("grid"), QStringLiteral("JJ00AA"));
-    QCOMPARE(requests[1].query.value("grid"), QStringLiteral("PK23CF"));
+    QCOMPARE(requests[1].query.value("grid"), QStringLiteral("PM95VQ"));
     QCOMPARE(requests[0].query.value("utc"), QStringLiteral("2026-08-07 11:55:30"));
     QCOMPARE(requests[1].query.value("utc"), requests[0].query.value("utc"));
     QCOMPARE(requests[0].query.value("alt"), QStringLiteral("10"));
     QCOMPARE(requests[0].target, QStringLiteral("/moon?grid=JJ00AA&utc=2026-08-07%2011:55:30&alt=10"));
     QCOMPARE(requests[1148].query.value("utc"), QStringLiteral("2026-08-09 11:45:30"));  // start + 2875 minutes
-    QCOMPARE(requests[1149].query.value("grid"), QStringLiteral("PK23CF"));
+    QCOMPARE(requests[1149].query.value("grid"), QStringLiteral("PM95VQ"));
 
     // Idle again, bar at 2875 of 2880, view at the top.
     verifyIdle();
@@ -306,7 +339,7 @@ class VisibilityWindowTest : public QObject {
 
     // A second search in the same opening starts from the same instant.
     stub_->clearRequests();
-    QVERIFY(search(QStringLiteral("PK23CF")));
+    QVERIFY(search(QStringLiteral("PM95VQ")));
     QCOMPARE(report().text, expected);
     QCOMPARE(stub_->requests()[0].query.value("utc"), QStringLiteral("2026-08-07 11:55:30"));
   }
@@ -452,8 +485,8 @@ class VisibilityWindowTest : public QObject {
   void noWindowLine_data() {
     QTest::addColumn<QString>("region");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("with region") << "Japón" << "Sin ventanas entre JJ00AA y PK23CF (Japón)";
-    QTest::newRow("no region") << "" << "Sin ventanas entre JJ00AA y PK23CF";
+    QTest::newRow("with region") << "Japón" << "Sin ventanas entre JJ00AA y PM95VQ (Japón)";
+    QTest::newRow("no region") << "" << "Sin ventanas entre JJ00AA y PM95VQ";
   }
   void noWindowLine() {
     QFETCH(QString, region);
@@ -461,7 +494,7 @@ class VisibilityWindowTest : public QObject {
     useVisibleSteps({});
     open();
     if (!region.isEmpty()) choose(region);
-    QVERIFY(search("PK23CF"));
+    QVERIFY(search("PM95VQ"));
     ReportLines r = report();
     QCOMPARE(r.text.size(), 3);
     QCOMPARE(r.text[2], expected);
@@ -687,16 +720,16 @@ class VisibilityWindowTest : public QObject {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("bytes");
     const QByteArray head =
-        "Fecha/Hora  UTC             JJ00AA         PK23CF     Distancia  Path Loss (144 MHz)\r\n"
+        "Fecha/Hora  UTC             JJ00AA         PM95VQ     Distancia  Path Loss (144 MHz)\r\n"
         "                         Az      El      Az      El      Km.        dB\r\n";
     QTest::newRow("window, Japón")
-        << "Japón" << "PK23CF" << true << "Ventana_JJ00AA_PK23CF (Japón) 07_08_2026 130530.txt"
+        << "Japón" << "PM95VQ" << true << "Ventana_JJ00AA_PM95VQ (Japón) 07_08_2026 130530.txt"
         << head + "2026-08-07 11:55:30    120.0    10.0   250.0    15.0  742000.0     494.3\r\n"
                   "Duraci\xF3n de la ventana: 5 minutos\r\n" +
                kSeparator.toLatin1() + "\r\n\r\n";
     QTest::newRow("no window, Moscú")
-        << "Moscú" << "PK23CF" << false << "Ventana_JJ00AA_PK23CF (Moscú) 07_08_2026 130530.txt"
-        << head + "Sin ventanas entre JJ00AA y PK23CF (Mosc\xFA)\r\n\r\n";
+        << "Moscú" << "PM95VQ" << false << "Ventana_JJ00AA_PM95VQ (Moscú) 07_08_2026 130530.txt"
+        << head + "Sin ventanas entre JJ00AA y PM95VQ (Mosc\xFA)\r\n\r\n";
     QTest::newRow("no region, slash in locator")
         << "" << "PK/23" << false << "Ventana_JJ00AA_PK_23 () 07_08_2026 130530.txt"
         << QByteArray("Fecha/Hora  UTC             JJ00AA         PK/23     Distancia  Path Loss (144 MHz)\r\n"
@@ -712,7 +745,7 @@ class VisibilityWindowTest : public QObject {
     useVisibleSteps(window ? QSet<int>{1} : QSet<int>{});
     open();
     if (!region.isEmpty()) choose(region);
-    if (region == "Moscú") child<QLineEdit>("dxLocatorEdit")->setText("PK23CF");  // typed over the preset
+    if (region == "Moscú") child<QLineEdit>("dxLocatorEdit")->setText("PM95VQ");  // typed over the preset
     QVERIFY(search(dx));
     QTest::mouseClick(child<QPushButton>("saveButton"), Qt::LeftButton);
     const QString path = folder_->path() + "/" + fileName;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <QStringDecoder>
+#include <optional>
 
 #include "shared/input_checks.h"
 #include "shared/station_folders.h"
@@ -27,15 +28,46 @@ QString tidyText(const QString& text, int maxLength) {
   return out.trimmed().left(maxLength);
 }
 
-// Decodes a file's bytes: UTF-8 (a byte-order mark dropped), else Latin-1
-// (older lists).
-QString decodeText(const QByteArray& bytes) {
-  QByteArray body = bytes;
-  if (body.startsWith("\xEF\xBB\xBF")) body.remove(0, 3);
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8.decode(body);
-  if (!utf8.hasError()) return text;
-  return QString::fromLatin1(body);
+// Decodes a file's bytes into text whose lines end in "\n", whatever the
+// file's line ends (CR LF, LF, CR, or a mix). A byte-order mark names the
+// encoding: UTF-8, UTF-16 LE or UTF-16 BE, and the rest must decode in it.
+// Without a mark: UTF-8 when the bytes are UTF-8, else Latin-1 (older
+// lists). Refused, with the reason in `why`: bytes the marked encoding does
+// not take, UTF-32, and NUL bytes in an unmarked file (UTF-16 without its
+// mark, or not text at all), which would otherwise be read as a list of
+// nothing.
+std::optional<QString> decodeText(const QByteArray& bytes, QString* why) {
+  const auto refuse = [why](const QString& reason) {
+    *why = reason;
+    return std::optional<QString>();
+  };
+  const auto strictly = [](QStringDecoder::Encoding encoding, QByteArrayView body, QString* out) {
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    *out = decoder.decode(body);
+    return !decoder.hasError() && QStringView(*out).isValidUtf16();
+  };
+  QString text;
+  if (bytes.startsWith(QByteArrayView("\xFF\xFE\x00\x00", 4)) || bytes.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4)))
+    return refuse(StationListTexts::tr("el archivo está en UTF-32, que no se lee; guárdelo como UTF-8"));
+  if (bytes.startsWith("\xEF\xBB\xBF")) {
+    if (!strictly(QStringDecoder::Utf8, QByteArrayView(bytes).sliced(3), &text))
+      return refuse(StationListTexts::tr("el archivo empieza con la marca de UTF-8 pero tiene bytes que no son UTF-8"));
+  } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    const bool little = bytes.startsWith("\xFF\xFE");
+    const QByteArrayView body = QByteArrayView(bytes).sliced(2);
+    if (body.size() % 2 != 0 || !strictly(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, body, &text))
+      return refuse(StationListTexts::tr("el archivo empieza con la marca de UTF-16 %1 pero no es UTF-16 válido")
+                        .arg(little ? QStringLiteral("LE") : QStringLiteral("BE")));
+  } else if (bytes.contains('\0')) {
+    return refuse(StationListTexts::tr("el archivo tiene bytes nulos: es UTF-16 sin marca de orden de bytes (BOM) o no "
+                                       "es un archivo de texto; guárdelo como UTF-8"));
+  } else if (!strictly(QStringDecoder::Utf8, bytes, &text)) {
+    text = QString::fromLatin1(bytes);
+  }
+  if (text.contains(QChar(u'\0'))) return refuse(StationListTexts::tr("el archivo tiene caracteres nulos: no es un archivo de texto"));
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(u'\r', u'\n');
+  return text;
 }
 
 QString lineText(int number) { return StationListTexts::tr("línea %1").arg(number); }
@@ -69,8 +101,8 @@ bool tooManyLines(int line, StationImport* import) {
   return true;
 }
 
-// One CSV record from `text` at `pos`: its fields, and the line it started
-// on. False at the end of the text. A quote left open runs to the end.
+// One CSV record from `text` (lines ending in "\n") at `pos`: its fields, and
+// the line it started on. False at the end of the text. A quote left open runs to the end.
 struct CsvRecord {
   QStringList fields;
   int line = 0;
@@ -107,8 +139,7 @@ bool nextCsvRecord(const QString& text, qsizetype* pos, int* line, CsvRecord* re
       record->fields << field;
       field.clear();
       wasQuoted = false;
-    } else if (c == u'\n' || c == u'\r') {
-      if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') ++i;
+    } else if (c == u'\n') {
       ++i;
       ++*line;
       break;
@@ -227,15 +258,22 @@ bool StationList::remove(const QString& call) {
 
 // ---------------------------------------------------------------- reading
 
-StationImport readCall3(const QByteArray& bytes, bool allLines) {
+namespace {
+
+// The text of a station file, or nothing with the import's failure set.
+std::optional<QString> fileText(const QByteArray& bytes, StationImport* import) {
+  if (fileTooLarge(bytes, import)) return std::nullopt;
+  return decodeText(bytes, &import->failure);
+}
+
+StationImport readCall3Text(const QString& text, bool allLines) {
   StationImport import;
-  if (fileTooLarge(bytes, &import)) return import;
   QHash<QString, qsizetype> places;
-  const QStringList lines = decodeText(bytes).split(u'\n');
+  const QStringList lines = text.split(u'\n');
   for (int i = 0; i < lines.size(); ++i) {
     const int number = i + 1;
     if (tooManyLines(number, &import)) break;
-    const QString line = QString(lines[i]).remove(u'\r').trimmed();
+    const QString line = lines[i].trimmed();
     if (line.isEmpty() || line.startsWith(QStringLiteral("//"))) continue;
     const QStringList fields = line.split(u',');
     if (fields.value(0).trimmed().compare(QLatin1String("ZZZZ"), Qt::CaseInsensitive) == 0) break;
@@ -255,10 +293,8 @@ StationImport readCall3(const QByteArray& bytes, bool allLines) {
   return import;
 }
 
-StationImport readStationsCsv(const QByteArray& bytes) {
+StationImport readCsvText(const QString& text) {
   StationImport import;
-  if (fileTooLarge(bytes, &import)) return import;
-  const QString text = decodeText(bytes);
   qsizetype pos = 0;
   int line = 1;
   CsvRecord record;
@@ -301,13 +337,32 @@ StationImport readStationsCsv(const QByteArray& bytes) {
   return import;
 }
 
-StationImport readStationFile(const QByteArray& bytes, bool allCall3Lines) {
-  const QString start = decodeText(bytes.left(4096));
-  const QString first = start.section(u'\n', 0, 0).trimmed().toLower();
-  QStringList names = first.split(u',');
+// A first row naming "call" and "grid" is the CSV form.
+bool isCsvText(const QString& text) {
+  QStringList names = text.section(u'\n', 0, 0).trimmed().toLower().split(u',');
   for (QString& n : names) n = n.trimmed();
-  const bool csv = names.contains(QStringLiteral("call")) && names.contains(QStringLiteral("grid"));
-  return csv ? readStationsCsv(bytes) : readCall3(bytes, allCall3Lines);
+  return names.contains(QStringLiteral("call")) && names.contains(QStringLiteral("grid"));
+}
+
+}  // namespace
+
+StationImport readCall3(const QByteArray& bytes, bool allLines) {
+  StationImport import;
+  const std::optional<QString> text = fileText(bytes, &import);
+  return text ? readCall3Text(*text, allLines) : import;
+}
+
+StationImport readStationsCsv(const QByteArray& bytes) {
+  StationImport import;
+  const std::optional<QString> text = fileText(bytes, &import);
+  return text ? readCsvText(*text) : import;
+}
+
+StationImport readStationFile(const QByteArray& bytes, bool allCall3Lines) {
+  StationImport import;
+  const std::optional<QString> text = fileText(bytes, &import);
+  if (!text) return import;
+  return isCsvText(*text) ? readCsvText(*text) : readCall3Text(*text, allCall3Lines);
 }
 
 // ---------------------------------------------------------------- writing

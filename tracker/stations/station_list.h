@@ -81,6 +81,11 @@ struct StationImport {
   QString failure;         // the whole file refused (too large, unreadable); stations empty then
 };
 
+// The readers take CR LF, LF and CR line ends alike, and UTF-8, UTF-16 LE
+// and UTF-16 BE by their byte-order marks; a file without a mark is UTF-8,
+// or Latin-1 when it is not UTF-8. A file the mark's encoding does not
+// decode, UTF-32, or NUL bytes without a mark (UTF-16 without its mark) is
+// refused whole, with the reason in `failure`.
 // A CALL3-style file: "CALL,GRID,EME,..." a line, "//" comments, blank lines,
 // "ZZZZ" ends the list. Only the EME-marked lines unless `allLines`.
 StationImport readCall3(const QByteArray& bytes, bool allLines = false);

@@ -1585,6 +1585,26 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
         <source>%1 tiene más de %2 MB</source>
         <translation>%1 is larger than %2 MB</translation>
     </message>
+    <message>
+        <source>el archivo está en UTF-32, que no se lee; guárdelo como UTF-8</source>
+        <translation>the file is in UTF-32, which is not read; save it as UTF-8</translation>
+    </message>
+    <message>
+        <source>el archivo empieza con la marca de UTF-8 pero tiene bytes que no son UTF-8</source>
+        <translation>the file begins with the UTF-8 mark but holds bytes that are not UTF-8</translation>
+    </message>
+    <message>
+        <source>el archivo empieza con la marca de UTF-16 %1 pero no es UTF-16 válido</source>
+        <translation>the file begins with the UTF-16 %1 mark but is not valid UTF-16</translation>
+    </message>
+    <message>
+        <source>el archivo tiene bytes nulos: es UTF-16 sin marca de orden de bytes (BOM) o no es un archivo de texto; guárdelo como UTF-8</source>
+        <translation>the file holds NUL bytes: it is UTF-16 without its byte-order mark (BOM) or not a text file; save it as UTF-8</translation>
+    </message>
+    <message>
+        <source>el archivo tiene caracteres nulos: no es un archivo de texto</source>
+        <translation>the file holds NUL characters: it is not a text file</translation>
+    </message>
 </context>
 <context>
     <name>StationPositionDialog</name>

@@ -49,9 +49,9 @@ class DxLocatorValidator : public QValidator {
 
 const QList<QPair<QString, QString>>& VisibilityWindow::regionPresets() {
   static const QList<QPair<QString, QString>> presets = {
-      {tr("Japón"), QStringLiteral("PK23CF")},     {QStringLiteral("USA"), QStringLiteral("DN71GX")},
+      {tr("Japón"), QStringLiteral("PM95VQ")},     {QStringLiteral("USA"), QStringLiteral("DN71GX")},
       {tr("Sudáfrica"), QStringLiteral("KF07PK")}, {tr("Europa"), QStringLiteral("JN29MK")},
-      {tr("Moscú"), QStringLiteral("OO00TL")},     {tr("Oceanía"), QStringLiteral("PG93LT")},
+      {tr("Moscú"), QStringLiteral("KO85TS")},     {tr("Oceanía"), QStringLiteral("PG93LT")},
   };
   return presets;
 }
