@@ -28,9 +28,10 @@ constexpr double kLowestEfficiency = 0.01;
 constexpr double kNarrowestBeam_deg = 0.0001, kWidestBeam_deg = 90.0;
 constexpr double kColdestTsys_k = 5.0, kHottestTsys_k = 100000.0;
 
-std::string number_text(double v) {
+// A value as given (given) or a figure worked out from them, to 4 digits.
+std::string number_text(double v, bool given = false) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.4g", v);
+  std::snprintf(text, sizeof text, given ? "%.10g" : "%.4g", v);
   return text;
 }
 
@@ -95,13 +96,13 @@ SunQuery read_sun_query(const astro::MoonEphemeris& eph, const QueryLookup& quer
   if (q.dish_m) {
     const double beam = astro::dish_beamwidth_deg(*q.dish_m, q.where.mhz);
     if (beam > kWidestBeam_deg)
-      throw BadRequest("dish " + number_text(*q.dish_m) + " m is too small for " + number_text(q.where.mhz) +
+      throw BadRequest("dish " + number_text(*q.dish_m, true) + " m is too small for " + number_text(q.where.mhz, true) +
                        " MHz: its beam 70 lambda / D would be " + number_text(beam) + " deg, more than 90");
   }
   if (q.gain_dbi && !q.beam_deg) {
     const double beam = astro::beamwidth_from_gain_deg(*q.gain_dbi);
     if (beam > kWidestBeam_deg)
-      throw BadRequest("gain " + number_text(*q.gain_dbi) + " dBi gives a beam of " + number_text(beam) +
+      throw BadRequest("gain " + number_text(*q.gain_dbi, true) + " dBi gives a beam of " + number_text(beam) +
                        " deg (sqrt(29000 / G)), more than 90: give beam");
   }
   return q;
@@ -111,7 +112,7 @@ SunQuery read_sun_query(const astro::MoonEphemeris& eph, const QueryLookup& quer
 double flux_at_band(const std::vector<astro::FluxPoint>& points, double mhz) {
   const double sfu = astro::solar_flux_sfu(points, mhz);
   if (!(sfu >= kLowestSfu && sfu <= kHighestSfu))
-    throw BadRequest("flux at " + number_text(mhz) + " MHz comes out as " + number_text(sfu) +
+    throw BadRequest("flux at " + number_text(mhz, true) + " MHz comes out as " + number_text(sfu) +
                      " SFU from the values given (log-log, along the nearest pair), outside 0.1 to 100000");
   return sfu;
 }

@@ -167,7 +167,7 @@ def main():
                 sun_y_db = 10 * math.log10(1 + t_sun / tsys)
                 moon_y_db = 10 * math.log10(1 + t_moon * fill / tsys)
                 print('\t'.join([utc, grid, '40', str(mhz), '%g' % dish, '%g' % flux, '%g' % tsys, '%.9f' % wa_deg,
-                                 '%.9f' % ws_deg, '%.9f' % sun_k, '%.6f' % sun_y_db, '%.6f' % dist_km,
+                                 '%.9f' % ws_deg, '%.12f' % sun_k, '%.6f' % sun_y_db, '%.6f' % dist_km,
                                  '%.9f' % math.degrees(2 * r_moon), '%.9f' % phase, '%.9e' % fill, '%.6f' % moon_y_db]))
                 # Comparison only (standard error): the closed forms, new and old.
                 wm_deg = math.degrees(2 * r_moon)
