@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "eme.h"
 #include "error.h"
 #include "sky_map.h"
 
@@ -13,7 +14,6 @@ namespace {
 constexpr double kRoomK = 290.0;
 constexpr double kColdSky408K = 20.0;
 constexpr double kSpillOverK = 15.0;
-constexpr double kMoonDiscDeg = 0.5;
 
 double wavelength_m(double freq_mhz) { return kLightSpeed_m_s / (freq_mhz * 1e6); }
 double from_db(double db) { return std::pow(10.0, db / 10.0); }
@@ -56,7 +56,9 @@ double solar_flux_sfu(std::vector<FluxPoint> points, double freq_mhz) {
 
 double beamwidth_correction(double source_deg, double beam_deg) {
   const double r = source_deg / beam_deg;
-  return 1.0 + 0.38 * r * r;
+  const double x = std::numbers::ln2 * r * r;
+  if (x == 0.0) return 1.0;
+  return x / -std::expm1(-x);  // 1 - exp(-x) without the loss of digits of a small x
 }
 
 double sun_noise_y(double flux_sfu, double freq_mhz, double gain_dbi, double tsys_k, double bwcf) {
@@ -71,9 +73,11 @@ double moon_brightness_k(double phase_angle_deg, double freq_mhz) {
   return 225.0 + swing_k * std::cos(phase_angle_deg * std::numbers::pi / 180.0);
 }
 
-double moon_beam_fill(double beam_deg) {
-  const double r = kMoonDiscDeg / beam_deg;
-  return std::min(1.0, r * r);
+double moon_disc_deg(double dist_km) { return 2.0 * std::asin(kMoonRadius_km / dist_km) * 180.0 / std::numbers::pi; }
+
+double moon_beam_fill(double moon_deg, double beam_deg) {
+  const double r = moon_deg / beam_deg;
+  return -std::expm1(-std::numbers::ln2 * r * r);
 }
 
 double moon_noise_y(double t_moon_k, double fill, double tsys_k) { return 1.0 + t_moon_k * fill / tsys_k; }

@@ -4,13 +4,20 @@
 //
 // Y - 1 = T_source / Tsys, with the antenna temperature of a source of flux
 // density S (one polarisation of an unpolarised source):
-//   T_sun = S 1e-22 lambda^2 G / (8 pi k BWCF)
+//   T_sun = S 1e-22 lambda^2 G / (8 pi k K)
 // S in solar flux units (1 SFU = 1e-22 W m^-2 Hz^-1), lambda = c / f in m, G
-// the antenna gain (linear), k Boltzmann's constant, and BWCF = 1 + 0.38
-// (Ws/Wa)^2 the beam-width correction for a source of angular size Ws seen by
-// a beam of half-power width Wa. For the Moon, whose brightness temperature is
-// known rather than its flux, T_moon_ant = T_moon fill, fill = min(1,
-// (0.5 deg / Wa)^2), the share of the beam the Moon's disc fills.
+// the antenna gain (linear), k Boltzmann's constant, and K the beam-size
+// correction: the Sun is a uniform disc of diameter Ws, the beam a Gaussian of
+// half-power width Wa, P(r) = exp(-4 ln 2 r^2 / Wa^2), and the share of the
+// disc's flux the beam takes in is the mean of P over the disc, 1 / K:
+//   K = x / (1 - exp(-x)), x = ln 2 (Ws / Wa)^2
+// (1 + x/2 for a small Sun, x for a beam much narrower than the Sun). For the
+// Moon, whose brightness temperature is known rather than its flux, T_moon_ant
+// = T_moon fill, fill the integral of P over the Moon's disc against the
+// beam's whole solid angle pi Wa^2 / (4 ln 2):
+//   fill = 1 - exp(-ln 2 (Wm / Wa)^2)
+// with Wm the Moon's topocentric angular diameter 2 asin(R / d) at the
+// instant (R = 1737.4 km, d the station-Moon distance): 0.49 to 0.56 deg.
 // Y in dB is 10 log10(Y).
 #pragma once
 #include <utility>
@@ -61,7 +68,9 @@ struct FluxPoint {
 // a single value is taken as it is. Throws astro::Error when points is empty.
 double solar_flux_sfu(std::vector<FluxPoint> points, double freq_mhz);
 
-// The beam-width correction 1 + 0.38 (Ws/Wa)^2.
+// The beam-size correction K = x / (1 - exp(-x)), x = ln 2 (Ws/Wa)^2, of a
+// uniform disc of diameter source_deg in a Gaussian beam of half-power width
+// beam_deg: the disc's flux is received as S / K (K >= 1).
 double beamwidth_correction(double source_deg, double beam_deg);
 
 // Expected Sun noise: Y (linear) from the flux at the band.
@@ -74,8 +83,12 @@ double sun_noise_y(double flux_sfu, double freq_mhz, double gain_dbi, double tsy
 // 1000) to 25 K at 10 GHz and beyond. So 200-250 K at 10 GHz, 225 K on the
 // VHF and UHF bands.
 double moon_brightness_k(double phase_angle_deg, double freq_mhz);
-// The share of the beam the Moon's 0.5 deg disc fills: min(1, (0.5/Wa)^2).
-double moon_beam_fill(double beam_deg);
+// The Moon's angular diameter seen from dist_km away, degrees: 2 asin(R / d),
+// R = 1737.4 km.
+double moon_disc_deg(double dist_km);
+// The share of a Gaussian beam of half-power width beam_deg the Moon's
+// uniform disc of diameter moon_deg fills: 1 - exp(-ln 2 (Wm/Wa)^2), 0..1.
+double moon_beam_fill(double moon_deg, double beam_deg);
 // Expected Moon noise: Y (linear) = 1 + T_moon fill / Tsys.
 double moon_noise_y(double t_moon_k, double fill, double tsys_k);
 

@@ -1,5 +1,6 @@
 #include "sun_route.h"
 
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,24 @@ namespace {
 constexpr std::size_t kMaxFluxPoints = 16;
 constexpr double kDefaultEfficiency = 0.55;
 
+// What a station can be: the bands from 10 m to the millimetre bands, solar
+// flux from a faint corona at VHF to the millimetre Sun (about 7e4 SFU at
+// 250 GHz), dishes from a feed horn to the largest there are, system
+// temperatures no colder than the sky itself.
+constexpr double kLowestMhz = 28.0, kHighestMhz = 300000.0;
+constexpr double kLowestSfu = 0.1, kHighestSfu = 100000.0;
+constexpr double kSmallestDish_m = 0.1, kLargestDish_m = 500.0;
+constexpr double kLowestEfficiency = 0.01;
+constexpr double kNarrowestBeam_deg = 0.0001, kWidestBeam_deg = 90.0;
+constexpr double kColdestTsys_k = 5.0, kHottestTsys_k = 100000.0;
+
+// A value as given (given) or a figure worked out from them, to 4 digits.
+std::string number_text(double v, bool given = false) {
+  char text[32];
+  std::snprintf(text, sizeof text, given ? "%.10g" : "%.4g", v);
+  return text;
+}
+
 // "1415:95,2800:110": MHz:SFU pairs.
 std::vector<astro::FluxPoint> read_flux(const std::string& text) {
   if (text.size() > 400) throw BadRequest("flux is too long: " + quote_value(text));
@@ -30,8 +49,8 @@ std::vector<astro::FluxPoint> read_flux(const std::string& text) {
       throw BadRequest("flux must be MHz:SFU pairs separated by commas: " + quote_value(pair));
     if (points.size() == kMaxFluxPoints) throw BadRequest("flux has more than 16 values");
     astro::FluxPoint p;
-    p.mhz = decimal_in("flux MHz", pair.substr(0, colon), 1.0, false, 100000.0);
-    p.sfu = decimal_in("flux SFU", pair.substr(colon + 1), 0.0, true, 100000.0);
+    p.mhz = decimal_in("flux MHz", pair.substr(0, colon), kLowestMhz, false, kHighestMhz);
+    p.sfu = decimal_in("flux SFU", pair.substr(colon + 1), kLowestSfu, false, kHighestSfu);
     if (!seen.insert(p.mhz).second) throw BadRequest("flux gives " + quote_value(pair.substr(0, colon)) + " MHz twice");
     points.push_back(p);
     from = comma + 1;
@@ -58,22 +77,44 @@ SunQuery read_sun_query(const astro::MoonEphemeris& eph, const QueryLookup& quer
                     alt = required_key(query, "alt"), mhz = required_key(query, "mhz");
   q.where.home = station_of("grid", grid, "alt", alt);
   q.where.t = instant_in_kernel(eph, utc);
-  q.where.mhz = decimal_in("mhz", mhz, 0.0, true, 1e6);
+  q.where.mhz = decimal_in("mhz", mhz, kLowestMhz, false, kHighestMhz);
   q.flux = read_flux(required_key(query, "flux"));
   q.gain_dbi = optional_decimal(query, "gain", 0.0, true, 90.0);
-  q.dish_m = optional_decimal(query, "dish", 0.0, true, 1000.0);
-  q.efficiency = optional_decimal(query, "eff", 0.0, true, 1.0);
+  q.dish_m = optional_decimal(query, "dish", kSmallestDish_m, false, kLargestDish_m);
+  q.efficiency = optional_decimal(query, "eff", kLowestEfficiency, false, 1.0);
   if (q.gain_dbi && q.dish_m) throw BadRequest("gain and dish: give one of them");
   if (!q.gain_dbi && !q.dish_m) throw BadRequest("missing key dish (or gain)");
   if (q.gain_dbi && q.efficiency) throw BadRequest("eff goes with dish, not with gain");
-  q.beam_deg = optional_decimal(query, "beam", 0.0, true, 90.0);
-  q.tsys_k = optional_decimal(query, "tsys", 0.0, true, 100000.0);
+  q.beam_deg = optional_decimal(query, "beam", kNarrowestBeam_deg, false, kWidestBeam_deg);
+  q.tsys_k = optional_decimal(query, "tsys", kColdestTsys_k, false, kHottestTsys_k);
   q.nf_db = optional_decimal(query, "nf", 0.0, false, 30.0);
   q.loss_db = optional_decimal(query, "loss", 0.0, false, 30.0);
   if (q.tsys_k && q.nf_db) throw BadRequest("tsys and nf: give one of them");
   if (!q.tsys_k && !q.nf_db) throw BadRequest("missing key tsys (or nf)");
   if (q.tsys_k && q.loss_db) throw BadRequest("loss goes with nf, not with tsys");
+  // A dish under a wavelength or so across has no beam of its own to speak of.
+  if (q.dish_m) {
+    const double beam = astro::dish_beamwidth_deg(*q.dish_m, q.where.mhz);
+    if (beam > kWidestBeam_deg)
+      throw BadRequest("dish " + number_text(*q.dish_m, true) + " m is too small for " + number_text(q.where.mhz, true) +
+                       " MHz: its beam 70 lambda / D would be " + number_text(beam) + " deg, more than 90");
+  }
+  if (q.gain_dbi && !q.beam_deg) {
+    const double beam = astro::beamwidth_from_gain_deg(*q.gain_dbi);
+    if (beam > kWidestBeam_deg)
+      throw BadRequest("gain " + number_text(*q.gain_dbi, true) + " dBi gives a beam of " + number_text(beam) +
+                       " deg (sqrt(29000 / G)), more than 90: give beam");
+  }
   return q;
+}
+
+// The flux at the band, which two values close together can send anywhere.
+double flux_at_band(const std::vector<astro::FluxPoint>& points, double mhz) {
+  const double sfu = astro::solar_flux_sfu(points, mhz);
+  if (!(sfu >= kLowestSfu && sfu <= kHighestSfu))
+    throw BadRequest("flux at " + number_text(mhz, true) + " MHz comes out as " + number_text(sfu) +
+                     " SFU from the values given (log-log, along the nearest pair), outside 0.1 to 100000");
+  return sfu;
 }
 
 Json optional_setting(const std::optional<double>& v) { return v ? setting(*v) : Json(nullptr); }
@@ -108,7 +149,7 @@ JsonReply sun_reply(const astro::MoonEphemeris& eph, const QueryLookup& query) {
     reply["tsys_k"] = tsys_k;
 
     const double size = astro::radio_sun_size_deg(mhz);
-    const double flux_sfu = astro::solar_flux_sfu(q.flux, mhz);
+    const double flux_sfu = flux_at_band(q.flux, mhz);
     const double bwcf = astro::beamwidth_correction(size, beam_deg);
     const double sun_y = astro::sun_noise_y(flux_sfu, mhz, gain_dbi, tsys_k, bwcf);
     Json sun;
@@ -124,7 +165,7 @@ JsonReply sun_reply(const astro::MoonEphemeris& eph, const QueryLookup& query) {
     // Phase angle: 0 at full Moon (Sun and Moon opposite), 180 at new Moon.
     const double phase_angle = 180.0 - s.sun_moon_deg;
     const double t_moon = astro::moon_brightness_k(phase_angle, mhz);
-    const double fill = astro::moon_beam_fill(beam_deg);
+    const double fill = astro::moon_beam_fill(astro::moon_disc_deg(s.dist_km), beam_deg);
     const double moon_y = astro::moon_noise_y(t_moon, fill, tsys_k);
     Json moon;
     moon["az_deg"] = s.az_deg;
@@ -135,7 +176,8 @@ JsonReply sun_reply(const astro::MoonEphemeris& eph, const QueryLookup& query) {
     moon["y"] = moon_y;
     moon["y_db"] = astro::y_db(moon_y);
     reply["moon"] = moon;
-    if (!all_finite(reply)) throw BadRequest("the figures go beyond floating point for mhz " + quote_value(*query("mhz")));
+    // The ranges above keep every figure finite; this only guards against a slip.
+    if (!all_finite(reply)) throw BadRequest("the figures go beyond floating point");
     return reply;
   });
 }

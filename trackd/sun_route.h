@@ -11,15 +11,21 @@
 
 namespace orvane {
 
-// Keys grid, utc, alt and mhz as /eme. The day's solar flux: flux
-// ("1415:95,2800:110", MHz:SFU pairs, 1 to 16 of them, each frequency once,
-// 1 <= MHz <= 100000, 0 < SFU <= 100000). The antenna: gain (dBi, 0 < gain <=
-// 90) or dish (diameter, m, 0 < dish <= 1000) with eff (aperture efficiency,
-// 0 < eff <= 1; 0.55); beam (half-power beamwidth, deg, 0 < beam <= 90; from
-// the dish as 70 lambda / D, else from the gain). The system temperature:
-// tsys (K, 0 < tsys <= 100000) or nf (preamplifier noise figure, dB, 0 <= nf
-// <= 30) with loss (losses before it, dB, 0 <= loss <= 30; 0). The inputs are
+// Keys grid, utc and alt as /eme; mhz the band, 28 <= mhz <= 300000. The
+// day's solar flux: flux ("1415:95,2800:110", MHz:SFU pairs, 1 to 16 of them,
+// each frequency once, 28 <= MHz <= 300000, 0.1 <= SFU <= 100000; the flux
+// they give at the band must come out within the same 0.1 to 100000 SFU).
+// The antenna: gain (dBi, 0 < gain <= 90) or dish (diameter, m, 0.1 <= dish
+// <= 500, and at least 70/90 wavelengths across: its beam 90 deg at most) with
+// eff (aperture efficiency, 0.01 <= eff <= 1; 0.55); beam (half-power
+// beamwidth, deg, 0.0001 <= beam <= 90; from the dish as 70 lambda / D, else
+// from the gain as sqrt(29000 / G), which must then be 90 deg at most). The
+// system temperature: tsys (K, 5 <= tsys <= 100000) or nf (preamplifier noise
+// figure, dB, 0 <= nf <= 30) with loss (losses before it, dB, 0 <= loss <= 30;
+// 0). A value outside its range is refused naming its key. The inputs are
 // echoed (null where not given); the derived gain, beam and Tsys are given.
+// The Sun is a uniform disc of the radio Sun's size, the Moon one of its
+// topocentric diameter at the instant, both in a Gaussian beam (sun_noise.h).
 JsonReply sun_reply(const astro::MoonEphemeris& eph, const QueryLookup& query);
 
 // GET /sun on the server; eph must outlive the server.

@@ -1,12 +1,14 @@
-// The expected Sun and Moon noise against cases worked by hand: for each band
-// and dish, the wavelength, gain, beamwidth, radio Sun, correction and Y are
-// written out as worked (k = 1.380649e-23 J/K, c = 299792458 m/s, efficiency
-// 0.55, Tsys 100 K).
+// The expected Sun and Moon noise: the station figures against cases worked
+// by hand, the beam-size correction and the Moon's fill against a numerical
+// integration of a uniform disc in a Gaussian beam on the sphere
+// (tests/data/sun_noise), and their limits.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "disc_in_beam_table.h"
+#include "eme.h"
 #include "error.h"
 #include "sun_noise.h"
 
@@ -14,47 +16,74 @@ using namespace astro;
 
 namespace {
 
-struct SunCase {
-  double mhz, dish_m, flux_sfu;
-  // Worked by hand:
+struct StationCase {
+  double mhz, dish_m;
+  // Worked by hand (c = 299792458 m/s, efficiency 0.55):
   double gain_dbi;  // 10 log10(0.55 (pi D / lambda)^2)
   double beam_deg;  // 70 lambda / D
   double sun_deg;   // 0.5 + 0.11 log10(10000 / f), at least 0.5
-  double bwcf;      // 1 + 0.38 (Ws / Wa)^2
-  double t_sun_k;   // S 1e-22 lambda^2 G / (8 pi k BWCF)
-  double y_db;      // 10 log10(1 + Tsun / 100)
 };
 
 // lambda: 432 MHz 0.693964 m, 1296 MHz 0.231321 m, 10368 MHz 0.0289151 m.
 // For example 1296 MHz, 3 m: pi 3 / 0.231321 = 40.7434, squared 1660.02,
 // times 0.55 = 913.01 = 29.605 dBi; Wa = 70 0.231321 / 3 = 5.3975 deg;
-// Ws = 0.5 + 0.11 log10(7.716) = 0.5976; BWCF = 1 + 0.38 (0.5976/5.3975)^2 =
-// 1.00466; Tsun = 80e-22 0.053509 913.01 / (8 pi 1.380649e-23 1.00466) =
-// 1121.1 K; Y = 12.211 = 10.868 dB.
-const SunCase kSunCases[] = {
-    {432, 3.0, 60, 20.062, 16.1925, 0.6501, 1.00061, 844.24, 9.751},
-    {432, 10.0, 60, 30.520, 4.8577, 0.6501, 1.00681, 9322.8, 19.742},
-    {1296, 3.0, 80, 29.605, 5.3975, 0.5976, 1.00466, 1121.1, 10.868},
-    {1296, 10.0, 80, 40.062, 1.6192, 0.5976, 1.05176, 11899, 20.791},
-    {10368, 3.0, 150, 47.667, 0.67469, 0.5000, 1.20870, 1747.3, 12.665},
-    {10368, 10.0, 150, 58.124, 0.20241, 0.5000, 3.31887, 7070.3, 18.555},
+// Ws = 0.5 + 0.11 log10(7.716) = 0.5976.
+const StationCase kStationCases[] = {
+    {432, 3.0, 20.062, 16.1925, 0.6501},   {432, 10.0, 30.520, 4.8577, 0.6501},
+    {1296, 3.0, 29.605, 5.3975, 0.5976},   {1296, 10.0, 40.062, 1.6192, 0.5976},
+    {10368, 3.0, 47.667, 0.67469, 0.5000}, {10368, 10.0, 58.124, 0.20241, 0.5000},
 };
 
-TEST(SunNoise, ExpectedYMatchesHandWorkedCases) {
-  for (const SunCase& c : kSunCases) {
+TEST(SunNoise, StationFiguresMatchHandWorkedCases) {
+  for (const StationCase& c : kStationCases) {
     SCOPED_TRACE(testing::Message() << c.mhz << " MHz, " << c.dish_m << " m");
-    const double gain = dish_gain_dbi(c.dish_m, 0.55, c.mhz);
-    const double beam = dish_beamwidth_deg(c.dish_m, c.mhz);
-    const double sun = radio_sun_size_deg(c.mhz);
-    const double bwcf = beamwidth_correction(sun, beam);
-    EXPECT_NEAR(gain, c.gain_dbi, 0.001);
-    EXPECT_NEAR(beam, c.beam_deg, 1e-4 * c.beam_deg);
-    EXPECT_NEAR(sun, c.sun_deg, 1e-4);
-    EXPECT_NEAR(bwcf, c.bwcf, 1e-5);
-    const double y = sun_noise_y(c.flux_sfu, c.mhz, gain, 100.0, bwcf);
-    EXPECT_NEAR((y - 1.0) * 100.0, c.t_sun_k, 1e-4 * c.t_sun_k);
-    EXPECT_NEAR(y_db(y), c.y_db, 0.001);
+    EXPECT_NEAR(dish_gain_dbi(c.dish_m, 0.55, c.mhz), c.gain_dbi, 0.001);
+    EXPECT_NEAR(dish_beamwidth_deg(c.dish_m, c.mhz), c.beam_deg, 1e-4 * c.beam_deg);
+    EXPECT_NEAR(radio_sun_size_deg(c.mhz), c.sun_deg, 1e-4);
   }
+}
+
+// 144, 1296 and 10368 MHz with 3 m and 10 m dishes, the Moon near perigee and
+// near apogee: the closed forms against the integration, and the Y-factors
+// in dB the station would be told.
+TEST(SunNoise, DiscsInAGaussianBeamMatchTheNumericalIntegration) {
+  const auto rows = sun_noise_reference::read_rows(ORVANE_TEST_DATA);
+  ASSERT_EQ(rows.size(), 12u);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.utc << ", " << r.mhz << " MHz, " << r.dish_m << " m");
+    const double beam = dish_beamwidth_deg(r.dish_m, r.mhz);
+    ASSERT_NEAR(beam, r.beam_deg, 1e-8 * r.beam_deg);
+    ASSERT_NEAR(radio_sun_size_deg(r.mhz), r.sun_deg, 1e-9);
+    // The Sun: K - 1 is what the beam takes away (7e-5 at 144 MHz with 3 m,
+    // 3.3 at 10 GHz with 10 m).
+    const double k = beamwidth_correction(r.sun_deg, beam);
+    EXPECT_NEAR(k - 1.0, r.sun_k - 1.0, 1e-5 * (r.sun_k - 1.0)) << "K " << k << " against " << r.sun_k;
+    const double gain = dish_gain_dbi(r.dish_m, 0.55, r.mhz);
+    EXPECT_NEAR(y_db(sun_noise_y(r.flux_sfu, r.mhz, gain, r.tsys_k, k)), r.sun_y_db, 0.001);
+    // The Moon at its topocentric size.
+    const double moon = moon_disc_deg(r.moon_dist_km);
+    EXPECT_NEAR(moon, r.moon_deg, 1e-9);
+    const double fill = moon_beam_fill(moon, beam);
+    EXPECT_NEAR(fill, r.moon_fill, sun_noise_reference::fill_tolerance(beam) * r.moon_fill)
+        << "fill " << fill << " against " << r.moon_fill;
+    EXPECT_NEAR(y_db(moon_noise_y(moon_brightness_k(r.phase_angle_deg, r.mhz), fill, r.tsys_k)), r.moon_y_db, 0.001);
+  }
+}
+
+TEST(SunNoise, DiscsInABeamKeepToTheirLimits) {
+  // A point source loses nothing; a beam far narrower than the disc sees its
+  // brightness: S / K = S Omega_beam / Omega_disc, K = ln 2 (Ws / Wa)^2.
+  EXPECT_EQ(beamwidth_correction(0.0, 1.0), 1.0);
+  EXPECT_NEAR(beamwidth_correction(1e-4, 1.0) - 1.0, std::log(2.0) * 1e-8 / 2, 1e-14);
+  EXPECT_NEAR(beamwidth_correction(0.5, 0.001) / (std::log(2.0) * 250000.0), 1.0, 1e-9);
+  // The Moon fills a narrow beam whole and a wide one by its solid angle
+  // against the beam's, pi Wm^2 / 4 over pi Wa^2 / (4 ln 2).
+  EXPECT_NEAR(moon_beam_fill(0.52, 0.01), 1.0, 1e-12);
+  EXPECT_NEAR(moon_beam_fill(0.52, 30.0) / (std::log(2.0) * std::pow(0.52 / 30.0, 2)), 1.0, 1e-3);
+  // The Moon's disc from the Earth's surface: 0.5530 deg at 360,000 km, 0.4897
+  // at 406,600 km (asin(1737.4 / d) worked by hand, doubled).
+  EXPECT_NEAR(moon_disc_deg(360000.0), 0.55303, 1e-5);
+  EXPECT_NEAR(moon_disc_deg(406600.0), 0.48965, 1e-5);
 }
 
 TEST(SunNoise, FluxIsInterpolatedOnLogLogScales) {
@@ -88,18 +117,13 @@ TEST(SunNoise, SystemTemperatureFromNoiseFigureAndLoss) {
   EXPECT_NEAR(system_temperature_k(0.0, 0.0, 1296), cold_sky_k(1296), 1e-9);
 }
 
-TEST(SunNoise, MoonNoiseFromBrightnessAndBeamFill) {
-  // 10368 MHz, 3 m dish (Wa 0.67469 deg): fill (0.5/0.67469)^2 = 0.54920;
-  // full Moon 250 K: Y = 1 + 250 0.54920 / 100 = 2.3730 = 3.7530 dB.
+TEST(SunNoise, MoonBrightnessAndBeamwidthFromGain) {
   EXPECT_NEAR(moon_brightness_k(0, 10368), 250.0, 1e-9);
   EXPECT_NEAR(moon_brightness_k(180, 10368), 200.0, 1e-9);
   EXPECT_NEAR(moon_brightness_k(0, 432), 225.0, 1e-9);
   EXPECT_NEAR(moon_brightness_k(90, 3000), 225.0, 1e-9);
-  const double fill = moon_beam_fill(dish_beamwidth_deg(3.0, 10368));
-  EXPECT_NEAR(fill, 0.54920, 1e-5);
-  EXPECT_NEAR(y_db(moon_noise_y(250, fill, 100)), 3.7530, 1e-4);
-  // A beam narrower than the Moon is filled: no more than the whole disc.
-  EXPECT_EQ(moon_beam_fill(0.2), 1.0);
+  // Full Moon 250 K filling a third of the beam over Tsys 100 K: Y = 1.8333.
+  EXPECT_NEAR(moon_noise_y(250, 1.0 / 3.0, 100), 1.0 + 250.0 / 300.0, 1e-12);
   // Beamwidth from the gain alone: 30 dBi is sqrt(29000 / 1000) = 5.385 deg.
   EXPECT_NEAR(beamwidth_from_gain_deg(30.0), 5.3852, 1e-4);
 }

@@ -1,8 +1,12 @@
 // /sun over real HTTP on the loopback address: the figures against the
-// library at the same instant, the inputs echoed, the requests it refuses.
+// library at the same instant, the inputs echoed, the requests it refuses;
+// the real trackd's figures against a numerical integration of the Sun and
+// the Moon as discs in a Gaussian beam, and the values it refuses as
+// outside what a station can be.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -10,7 +14,9 @@
 #include "astro/eme.h"
 #include "astro/locator.h"
 #include "astro/sun_noise.h"
+#include "disc_in_beam_table.h"
 #include "service_fixture.h"
+#include "service_process.h"
 #include "trackd/sun_route.h"
 
 namespace {
@@ -61,14 +67,15 @@ TEST_F(Sun, DishReplyCarriesTheSunAndMoonAsTheLibraryComputesThem) {
   EXPECT_GT(sun["el_deg"].get<double>(), 50);  // midsummer noon in the Low Countries
   EXPECT_NEAR(sun["size_deg"].get<double>(), 0.5976, 1e-4);
   EXPECT_NEAR(sun["flux_sfu"].get<double>(), 97.681, 0.001);
-  // 97.681 SFU through the hand-worked 1296 MHz, 3 m case (1121.1 K at 80 SFU).
-  EXPECT_NEAR(sun["y"].get<double>(), 1 + 1121.12 * 97.681 / 80 / 100, 0.01);
+  const double k = astro::beamwidth_correction(0.5976, 5.3975);
+  EXPECT_NEAR(sun["bwcf"].get<double>(), k, 1e-4);
+  EXPECT_NEAR(sun["y"].get<double>(), astro::sun_noise_y(97.681, 1296, 29.605, 100, k), 0.01);
   EXPECT_NEAR(sun["y_db"].get<double>(), astro::y_db(sun["y"].get<double>()), 1e-12);
   const Json& moon = j["moon"];
   EXPECT_NEAR(moon["az_deg"].get<double>(), s.az_deg, 1e-9);
   EXPECT_NEAR(moon["phase_angle_deg"].get<double>(), 180 - s.sun_moon_deg, 1e-9);
   EXPECT_EQ(moon["brightness_k"], 225 + 25 * std::log10(1.296) * std::cos((180 - s.sun_moon_deg) * M_PI / 180));
-  EXPECT_NEAR(moon["fill"].get<double>(), std::pow(0.5 / 5.3975, 2), 1e-6);
+  EXPECT_NEAR(moon["fill"].get<double>(), astro::moon_beam_fill(astro::moon_disc_deg(s.dist_km), 5.3975), 1e-6);
   EXPECT_NEAR(moon["y"].get<double>(), 1 + moon["brightness_k"].get<double>() * moon["fill"].get<double>() / 100, 1e-9);
 }
 
@@ -100,20 +107,21 @@ TEST_F(Sun, RequestsItCannotAnswerGet400NamingTheKey) {
       {station + "&flux=1415:100&dish=3&tsys=100&loss=1", "loss goes with nf"},
       {station + "&flux=1415&dish=3&tsys=100", "flux must be MHz:SFU pairs"},
       {station + "&flux=1415:100,,2800:110&dish=3&tsys=100", "flux must be MHz:SFU pairs"},
-      {station + "&flux=1415:0&dish=3&tsys=100", "flux SFU must be greater than 0"},
-      {station + "&flux=1415:-5&dish=3&tsys=100", "flux SFU must be greater than 0"},
-      {station + "&flux=0.5:100&dish=3&tsys=100", "flux MHz must be at least 1"},
+      {station + "&flux=1415:0&dish=3&tsys=100", "flux SFU must be at least 0.1 and at most 100000"},
+      {station + "&flux=1415:-5&dish=3&tsys=100", "flux SFU must be at least 0.1 and at most 100000"},
+      {station + "&flux=0.5:100&dish=3&tsys=100", "flux MHz must be at least 28 and at most 300000"},
       {station + "&flux=1415:100,1415:90&dish=3&tsys=100", "flux gives \"1415\" MHz twice"},
       {station + "&flux=1415:nan&dish=3&tsys=100", "flux SFU no es un numero"},
-      {station + "&flux=1:1,2:1,3:1,4:1,5:1,6:1,7:1,8:1,9:1,10:1,11:1,12:1,13:1,14:1,15:1,16:1,17:1&dish=3&tsys=100",
+      {station + "&flux=101:1,102:1,103:1,104:1,105:1,106:1,107:1,108:1,109:1,110:1,111:1,112:1,113:1,114:1,115:1,116:1,117:1&"
+       "dish=3&tsys=100",
        "flux has more than 16 values"},
-      {station + "&flux=1415:100&dish=0&tsys=100", "dish must be greater than 0"},
-      {station + "&flux=1415:100&dish=3&eff=1.5&tsys=100", "eff must be greater than 0 and at most 1"},
-      {station + "&flux=1415:100&dish=3&tsys=100&beam=91", "beam must be greater than 0 and at most 90"},
+      {station + "&flux=1415:100&dish=0&tsys=100", "dish must be at least 0.1 and at most 500"},
+      {station + "&flux=1415:100&dish=3&eff=1.5&tsys=100", "eff must be at least 0.01 and at most 1"},
+      {station + "&flux=1415:100&dish=3&tsys=100&beam=91", "beam must be at least 0.0001 and at most 90"},
       {station + "&flux=1415:100&dish=3&nf=-1", "nf must be at least 0"},
       {"/sun?grid=ZZ99&utc=" + kUtc + "&alt=10&mhz=1296&flux=1415:100&dish=3&tsys=100", "grid: "},
       {"/sun?grid=JO22DI&utc=1800-01-01%2000:00:00&alt=10&mhz=1296&flux=1415:100&dish=3&tsys=100", "utc: "},
-      {"/sun?grid=JO22DI&utc=" + kUtc + "&alt=10&mhz=0&flux=1415:100&dish=3&tsys=100", "mhz must be greater than 0"},
+      {"/sun?grid=JO22DI&utc=" + kUtc + "&alt=10&mhz=0&flux=1415:100&dish=3&tsys=100", "mhz must be at least 28 and at most 300000"},
   };
   for (const Case& c : cases) {
     auto res = get(c.target);
@@ -125,6 +133,125 @@ TEST_F(Sun, RequestsItCannotAnswerGet400NamingTheKey) {
   auto post = server_->client()->Post((kBase + "&dish=3&tsys=100").c_str(), "", "text/plain");
   ASSERT_TRUE(post);
   EXPECT_EQ(post->status, 405);
+}
+
+// The staged trackd, as a station's window asks it.
+class RealTrackd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    trackd_ = new ServiceProcess("trackd");
+    ASSERT_GT(trackd_->start(), 0) << trackd_->log();
+  }
+  static void TearDownTestSuite() {
+    delete trackd_;
+    trackd_ = nullptr;
+  }
+  static httplib::Result get(const std::string& target) {
+    httplib::Client cli("127.0.0.1", trackd_->port());
+    cli.set_read_timeout(120, 0);
+    return cli.Get(target.c_str());
+  }
+  static ServiceProcess* trackd_;
+};
+ServiceProcess* RealTrackd::trackd_ = nullptr;
+
+std::string plain(double v) {
+  std::ostringstream ss;
+  ss << v;
+  return ss.str();
+}
+
+// 144, 1296 and 10368 MHz with 3 m and 10 m dishes (beam 70 lambda / D), the
+// Moon near perigee and near apogee: the correction, the fill and the Y in dB
+// against the integration.
+TEST_F(RealTrackd, SunAndMoonNoiseMatchTheNumericalDiscInBeamIntegration) {
+  const auto rows = sun_noise_reference::read_rows(ORVANE_TEST_DATA);
+  ASSERT_EQ(rows.size(), 12u);
+  for (const auto& r : rows) {
+    std::string utc = r.utc;
+    utc.replace(utc.find(' '), 1, "%20");
+    const std::string target = "/sun?grid=" + r.grid + "&utc=" + utc + "&alt=" + plain(r.alt_m) +
+                               "&mhz=" + plain(r.mhz) + "&flux=" + plain(r.mhz) + ":" + plain(r.flux_sfu) +
+                               "&dish=" + plain(r.dish_m) + "&tsys=" + plain(r.tsys_k);
+    SCOPED_TRACE(target);
+    auto res = get(target);
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200) << res->body;
+    const Json j = Json::parse(res->body);
+    EXPECT_NEAR(j["beam_deg"].get<double>(), r.beam_deg, 1e-8 * r.beam_deg);
+    const Json &sun = j["sun"], &moon = j["moon"];
+    EXPECT_NEAR(sun["size_deg"].get<double>(), r.sun_deg, 1e-9);
+    EXPECT_EQ(sun["flux_sfu"].get<double>(), r.flux_sfu);
+    const double k = sun["bwcf"].get<double>();
+    EXPECT_NEAR(k - 1.0, r.sun_k - 1.0, 1e-5 * (r.sun_k - 1.0)) << "K " << k << " against " << r.sun_k;
+    EXPECT_NEAR(sun["y_db"].get<double>(), r.sun_y_db, 0.001);
+    // The Moon's distance and phase are the reduction's (Skyfield's in the
+    // table, at the locator's centre).
+    EXPECT_NEAR(moon["phase_angle_deg"].get<double>(), r.phase_angle_deg, 0.001);
+    const double fill = moon["fill"].get<double>();
+    EXPECT_NEAR(fill, r.moon_fill, sun_noise_reference::fill_tolerance(r.beam_deg) * r.moon_fill)
+        << "fill " << fill << " against " << r.moon_fill;
+    EXPECT_NEAR(moon["y_db"].get<double>(), r.moon_y_db, 0.001);
+  }
+}
+
+// Values no station has are refused naming the key, before any figure is
+// worked out from them; the edges of each range are answered.
+TEST_F(RealTrackd, ValuesOutsideWhatAStationCanBeGet400NamingTheKey) {
+  const std::string at = "/sun?grid=JO22DI&utc=" + kUtc + "&alt=10";
+  const std::string band = at + "&mhz=1296&flux=1415:100,2800:120";
+  struct Case {
+    std::string query, error_starts;
+  };
+  const Case cases[] = {
+      {at + "&mhz=0.001&flux=1415:100&dish=3&tsys=100", "mhz must be at least 28 and at most 300000"},
+      {at + "&mhz=27.9&flux=1415:100&dish=30&tsys=100", "mhz must be at least 28"},
+      {at + "&mhz=300001&flux=1415:100&dish=3&tsys=100", "mhz must be at least 28 and at most 300000"},
+      {at + "&mhz=1e300&flux=1415:100&dish=3&tsys=100", "mhz must be at least 28 and at most 300000"},
+      {band + "&dish=3&eff=1e-300&tsys=100", "eff must be at least 0.01 and at most 1"},
+      {band + "&dish=3&eff=0.009&tsys=100", "eff must be at least 0.01"},
+      {band + "&dish=0.05&tsys=100", "dish must be at least 0.1 and at most 500"},
+      {band + "&dish=501&tsys=100", "dish must be at least 0.1 and at most 500"},
+      {at + "&mhz=144&flux=1415:100&dish=1&tsys=300",
+       "dish 1 m is too small for 144 MHz: its beam 70 lambda / D would be 145.7 deg"},
+      {at + "&mhz=28&flux=1415:100&dish=8&tsys=300", "dish 8 m is too small for 28 MHz"},
+      {band + "&gain=5&tsys=100", "gain 5 dBi gives a beam of 95.76 deg"},
+      {band + "&gain=91&tsys=100", "gain must be greater than 0 and at most 90"},
+      {band + "&dish=3&beam=0.00009&tsys=100", "beam must be at least 0.0001 and at most 90"},
+      {band + "&dish=3&tsys=4.9", "tsys must be at least 5 and at most 100000"},
+      {band + "&dish=3&tsys=1e-300", "tsys must be at least 5"},
+      {band + "&dish=3&tsys=100001", "tsys must be at least 5 and at most 100000"},
+      {band + "&dish=3&nf=30.1", "nf must be at least 0 and at most 30"},
+      {band + "&dish=3&nf=1&loss=-0.1", "loss must be at least 0 and at most 30"},
+      {at + "&mhz=1296&flux=27:100&dish=3&tsys=100", "flux MHz must be at least 28 and at most 300000"},
+      {at + "&mhz=1296&flux=1415:0.09&dish=3&tsys=100", "flux SFU must be at least 0.1 and at most 100000"},
+      {at + "&mhz=1296&flux=1415:100001&dish=3&tsys=100", "flux SFU must be at least 0.1 and at most 100000"},
+      // Two values a megahertz apart, extrapolated to 10 GHz along their steep
+      // slope: the flux is at fault, not the band.
+      {at + "&mhz=10368&flux=1415:0.1,1416:100000&dish=3&tsys=100", "flux at 10368 MHz comes out as inf SFU"},
+      {at + "&mhz=10368&flux=1415:100,1500:20&dish=3&tsys=100", "flux at 10368 MHz comes out as 1.371e-22 SFU"},
+  };
+  for (const Case& c : cases) {
+    auto res = get(c.query);
+    ASSERT_TRUE(res) << c.query;
+    EXPECT_EQ(res->status, 400) << c.query << " -> " << res->body;
+    const Json j = Json::parse(res->body, nullptr, false);
+    const bool refused = j.is_object() && j.contains("error") && j["error"].is_string();
+    EXPECT_TRUE(refused && j["error"].get<std::string>().rfind(c.error_starts, 0) == 0)
+        << c.query << " -> " << res->body << "\n(expected an error starting \"" << c.error_starts << "\")";
+  }
+  // The edges are a station's.
+  const std::string edges[] = {
+      at + "&mhz=28&flux=28:1,300000:100000&dish=500&eff=0.01&tsys=100000",
+      at + "&mhz=300000&flux=300000:100000&dish=0.1&eff=1&beam=0.0001&tsys=5",
+      at + "&mhz=144&flux=144:0.1&dish=1.62&nf=30&loss=30",
+      band + "&gain=5.6&tsys=100",
+  };
+  for (const std::string& q : edges) {
+    auto res = get(q);
+    ASSERT_TRUE(res) << q;
+    EXPECT_EQ(res->status, 200) << q << " -> " << res->body;
+  }
 }
 
 }  // namespace
