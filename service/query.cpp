@@ -10,6 +10,18 @@ namespace orvane {
 
 QueryLookup query_of(const httplib::Request& req) {
   return [&req](std::string_view key) -> std::optional<std::string> {
+    // Any key given twice refuses the whole query, whichever key is asked
+    // for: two values are never chosen between.
+    for (auto it = req.params.begin(); it != req.params.end(); it = req.params.upper_bound(it->first))
+      if (req.params.count(it->first) > 1) throw QueryError("repeated key " + mask_control_characters(it->first));
+    const std::string k(key);
+    if (!req.has_param(k.c_str())) return std::nullopt;
+    return req.get_param_value(k.c_str(), 0);
+  };
+}
+
+QueryLookup first_occurrence_query_of(const httplib::Request& req) {
+  return [&req](std::string_view key) -> std::optional<std::string> {
     const std::string k(key);
     if (!req.has_param(k.c_str())) return std::nullopt;
     return req.get_param_value(k.c_str(), 0);

@@ -34,9 +34,11 @@ const std::string kPasses = "/moonpasses?grid=KP20LE&utc=2026-03-01%2000:00:00&d
 
 class Hostile : public ::testing::Test {
  protected:
-  RunningService svc_{install_both, [](std::string_view target) {
-                        return orvane::passd_long_work(target) || orvane::trackd_long_work(target);
-                      }};
+  RunningService svc_{install_both,
+                      [](std::string_view target, std::string_view body) {
+                        return orvane::passd_long_work(target, body) || orvane::trackd_long_work(target, body);
+                      },
+                      orvane::kPassdBodyRoutes};
 
   int connect_fd() const {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);

@@ -365,6 +365,69 @@ TEST_F(Windows, ABodyThatNeverArrivesWholeIsDropped) {
   EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(50));
 }
 
+// A body needs its length told first: without Content-Length POST /windows is
+// answered 411 at once and the connection closed, whether the body came with
+// the head, comes after it or never; nothing sent after the head is read as a
+// request. A request to another route that gives no length has no body: what
+// follows it is the next request.
+TEST_F(Windows, WithoutContentLengthTheBodyIsRefused411AndNeverReadAsARequest) {
+  const std::string body = request(kFew).dump();
+  const std::string no_length = "POST /windows HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n\r\n";
+  const std::string next = "GET /moonpasses?grid=JO22DI&utc=2027-01-20%2003:00:00&dias=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::string first, later;  // sent at once; sent once the first reply is read
+    std::vector<std::string> statuses;
+    bool closed;
+  } cases[] = {
+      {"body with the head", no_length + body, "", {"HTTP/1.1 411 Length Required"}, true},
+      {"body after the reply", no_length, body, {"HTTP/1.1 411 Length Required"}, true},
+      {"no body ever", no_length, "", {"HTTP/1.1 411 Length Required"}, true},
+      {"a request after the head", no_length + next, "", {"HTTP/1.1 411 Length Required"}, true},
+      {"HTTP/1.0", "POST /windows HTTP/1.0\r\n\r\n" + body, "", {"HTTP/1.1 411 Length Required"}, true},
+      {"keep-alive asked", "POST /windows HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n" + body, "",
+       {"HTTP/1.1 411 Length Required"}, true},
+      {"a length of 0 is a length", head("POST", 0), "", {"HTTP/1.1 400 Bad Request"}, true},
+      {"another route without a length", "POST /moonpasses HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + next, "",
+       {"HTTP/1.1 405 Method Not Allowed", "HTTP/1.1 200 OK"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int fd = connect_fd();
+    send_all(fd, c.first);
+    std::string in;
+    bool closed = false;
+    char buf[65536];
+    const auto read_some = [&](int quiet_ms) {
+      for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, quiet_ms) != 1) return;
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) {
+          closed = true;
+          return;
+        }
+        in.append(buf, static_cast<std::size_t>(n));
+        if (in.find("\r\n\r\n") != std::string::npos && c.later.size() && in.size() > 0) return;
+      }
+    };
+    // The first reply (a generous wait: the refusal is at once, the service
+    // closes the connection after it), then what comes later.
+    read_some(20000);
+    if (!c.later.empty()) {
+      send_all(fd, c.later);
+      read_some(3000);
+    }
+    close(fd);
+    std::vector<std::string> statuses;
+    for (std::size_t p = in.find("HTTP/1.1 "); p != std::string::npos; p = in.find("HTTP/1.1 ", p + 1))
+      statuses.push_back(in.substr(p, in.find("\r\n", p) - p));
+    EXPECT_EQ(statuses, c.statuses) << in.substr(0, 400);
+    EXPECT_EQ(closed, c.closed);
+    EXPECT_NE(in.find("Connection: close\r\n"), std::string::npos);
+  }
+}
+
 // The head reader keeps a body for the body route alone, with its own limit.
 TEST(WindowsHead, OnlyTheBodyRouteKeepsItsBody) {
   const auto judge = [](const std::string& line, std::size_t length, const std::string& more = "") {
