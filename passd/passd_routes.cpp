@@ -101,19 +101,18 @@ double passd_request_cost(std::string_view target, std::string_view body) {
   const std::string_view path = target.substr(0, target.find('?'));
   if (path == "/windows") {
     WindowsSize size;
-    // A body that is not JSON is refused as soon as the route reads it: what
-    // was read before the fault is all it can cost.
-    nlohmann::json::sax_parse(body, &size, nlohmann::json::input_format_t::json, false);
+    // A body that is not JSON is refused as soon as the route has read it.
+    if (!nlohmann::json::sax_parse(body, &size, nlohmann::json::input_format_t::json, false)) return 0.0;
     const std::int64_t hours = std::clamp<std::int64_t>(size.hours.value_or(kDefaultWindowsHours), 0, kMaxWindowsHours);
     const double stations = static_cast<double>(std::min(size.stations, kMaxWindowsStations + 1));
-    return (kWindowsTrackCost + stations) * static_cast<double>(hours) / 24.0 * kWindowsStationDay;
+    return static_cast<double>(hours) / 24.0 * (kWindowsTrackDay + stations * kWindowsStationDay);
   }
   if (path == "/plan") {
     const auto days_text = query_key(target, path, "days");
     const std::int64_t days =
         std::clamp<std::int64_t>(days_text ? whole_number(*days_text).value_or(0) : kDefaultPlanDays, 0, kMaxPlanDays);
     const bool dx = query_key(target, path, "dx") || query_key(target, path, "dxlat");
-    return static_cast<double>(days) * (dx ? 2.0 : 1.0) * kPlanStationDay;
+    return static_cast<double>(days) * (dx ? kPlanDxDay : kPlanDay);
   }
   if (path == "/moonpasses") {
     const auto dias_text = query_key(target, path, "dias");
