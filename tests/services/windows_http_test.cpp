@@ -496,6 +496,16 @@ TEST(WindowsAdmission, CheapRequestsAreAnsweredWhileTheLongLaneIsFull) {
         return target == "/held" || orvane::passd_long_work(target, body);
       },
       orvane::kPassdBodyRoutes);
+  // The held requests end before the service stops, however the test ends.
+  struct Release {
+    ~Release() {
+      {
+        std::lock_guard lk(held.mu);
+        held.released = true;
+      }
+      held.cv.notify_all();
+    }
+  } release_at_end;
   const auto connect_to = [&svc] {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in sa{};
@@ -533,7 +543,10 @@ TEST(WindowsAdmission, CheapRequestsAreAnsweredWhileTheLongLaneIsFull) {
     }
   }
   ASSERT_TRUE(full) << "the long lane never filled";
-  EXPECT_EQ(held.inside, static_cast<int>(orvane::LoopbackService::kLongWorkers));
+  {
+    std::lock_guard lk(held.mu);
+    EXPECT_EQ(held.inside, static_cast<int>(orvane::LoopbackService::kLongWorkers));
+  }
 
   Json big_list = Json::array();
   for (int i = 0; i < 5000; ++i) big_list.push_back({{"call", "K1JT"}, {"grid", "FN20"}});
@@ -563,11 +576,6 @@ TEST(WindowsAdmission, CheapRequestsAreAnsweredWhileTheLongLaneIsFull) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, c.status) << r->body.substr(0, 200);
   }
-  {
-    std::lock_guard lk(held.mu);
-    held.released = true;
-  }
-  held.cv.notify_all();
   for (int fd : fds) close(fd);
 }
 
