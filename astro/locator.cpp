@@ -1,5 +1,6 @@
 #include "locator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -16,16 +17,24 @@ std::string_view trimmed(std::string_view locator) {
   return locator;
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_cell_letter(char c) { return c >= 'A' && c <= 'X'; }
+
 // How many characters of an upper-cased locator of at least 6 are read: the
-// sub-square's tenths (a pair of digits) and their 24ths (a pair of letters
-// A to X) count only when whole and well formed; whatever follows is ignored,
-// as everything after the 6th character always was.
+// sub-square's tenths (a pair of digits) and their 24ths (a pair of letters A
+// to X), each pair only when whole. The 7th to 10th characters must be of
+// their place's kind, an odd last one too (it is not read, but a stray
+// character is no half-typed pair); what follows the 10th is ignored.
 std::size_t read_length(const std::string& g) {
-  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-  auto is_cell_letter = [](char c) { return c >= 'A' && c <= 'X'; };
-  if (g.size() < 8 || !is_digit(g[6]) || !is_digit(g[7])) return 6;
-  if (g.size() < 10 || !is_cell_letter(g[8]) || !is_cell_letter(g[9])) return 8;
-  return 10;
+  const std::size_t n = std::min<std::size_t>(g.size(), 10);
+  for (std::size_t i = 6; i < n; ++i) {
+    const char c = g[i];
+    if (i < 8 && !is_digit(c))
+      throw Error("invalid digit in grid locator: '" + visible_text(std::string_view(&c, 1)) + "'");
+    if (i >= 8 && !is_cell_letter(c))
+      throw Error("grid locator outside the Maidenhead ranges: '" + visible_text(std::string_view(&c, 1)) + "'");
+  }
+  return n - n % 2;
 }
 
 std::string upper_trimmed(std::string_view locator) {

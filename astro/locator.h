@@ -12,10 +12,12 @@ struct LatLon {
 };
 
 // How many characters of the locator (blanks around it ignored) are read: 4
-// for 4 or 5 characters, 6 from 6 on, 8 when the 7th and 8th are both decimal
-// digits, 10 when the 9th and 10th are then both letters A to X (either
-// case). What follows the characters read is ignored, as anything after the
-// 6th always was. 0 for fewer than 4 characters.
+// for 4 or 5 characters, 6 for 6 or 7, 8 for 8 or 9, 10 from 10 on: an odd
+// last character and what follows the 10th are not read. The 7th and 8th
+// must be decimal digits and the 9th and 10th letters A to X (either case),
+// an odd last one as well: otherwise astro::Error names the character
+// ("invalid digit in grid locator: 'x'", "grid locator outside the Maidenhead
+// ranges: 'Y'"). 0 for fewer than 4 characters.
 std::size_t locator_read_length(std::string_view locator);
 
 // Centre of the finest cell the locator gives, of the characters
@@ -23,7 +25,8 @@ std::size_t locator_read_length(std::string_view locator);
 // that tenth's 24th. Blanks around the text are ignored and letters may be
 // lower case; letters are not range-checked. Throws astro::Error of kind
 // kLocatorTooShort for fewer than 4 characters, and an astro::Error naming the
-// character when the 3rd or 4th character is not a decimal digit.
+// character when the 3rd or 4th character is not a decimal digit, or when
+// locator_read_length refuses a 7th to 10th character.
 LatLon grid_to_latlon(std::string_view locator);
 
 // The area a locator names, whose centre grid_to_latlon gives: its square

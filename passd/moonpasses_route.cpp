@@ -12,7 +12,8 @@ void install_moonpasses_route(httplib::Server& svr, const astro::MoonEphemeris& 
     res.status = 200;
     // Moved in rather than copied by set_content: a long window's reply is
     // large. A client that leaves ends the scan (a long window runs for minutes).
-    res.body = moonpasses(sky_of(eph), query_of(req), astro::Scan::kSkip, client_gone);
+    // A key given twice counts with its first occurrence, as this route always had it.
+    res.body = moonpasses(sky_of(eph), first_occurrence_query_of(req), astro::Scan::kSkip, client_gone);
     res.set_header("Content-Type", kTextPlainUtf8);
   });
   install_method_not_allowed(svr, "/moonpasses");

@@ -1,6 +1,6 @@
 // Which complete request a worker answers next. Requests wait in one of two
-// lanes: cheap ones (a position, EME figures, a short window) and long ones
-// (work that grows with the request's window). Long workers take the long
+// lanes by their estimated cost, whatever their route: cheap ones (a
+// position, EME figures, a short window, a few stations) and long ones. Long workers take the long
 // lane first and help with the cheap one when it is empty; cheap workers never
 // take long work, so a cheap request finds a worker however much long work
 // waits. Each lane holds a bounded number of requests for a bounded time;

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <set>
+#include <vector>
 
 #include "service/refusal.h"
+#include "service/reply_text.h"
 
 namespace orvane {
 
@@ -55,8 +58,28 @@ Json parse_json_object(std::string_view body) {
   if (nesting_depth(body) > kMaxJsonDepth)
     throw BadRequest("the body nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
   Json j;
+  // The keys of each object open while parsing: a key given twice in one
+  // object is refused (the parser would keep one of the values unsaid).
+  std::vector<std::set<std::string>> open_objects;
+  const Json::parser_callback_t no_repeated_key = [&open_objects](int, Json::parse_event_t event, Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+        open_objects.emplace_back();
+        break;
+      case Json::parse_event_t::object_end:
+        if (!open_objects.empty()) open_objects.pop_back();
+        break;
+      case Json::parse_event_t::key:
+        if (!open_objects.empty() && !open_objects.back().insert(parsed.get<std::string>()).second)
+          throw BadRequest("repeated key " + mask_control_characters(parsed.get<std::string>()));
+        break;
+      default:
+        break;
+    }
+    return true;
+  };
   try {
-    j = Json::parse(body);
+    j = Json::parse(body, no_repeated_key);
   } catch (const Json::exception& e) {
     throw BadRequest(std::string("the body is not JSON: ") + e.what());
   }

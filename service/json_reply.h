@@ -30,7 +30,8 @@ std::string json_text(const Json& j);
 // A request body that must be one JSON object, nesting at most
 // kMaxJsonDepth arrays and objects deep (the parser recurses: a deeper body
 // is refused before it is parsed). BadRequest "the body is not JSON: ...",
-// "the body nests deeper than ..." or "the body must be a JSON object".
+// "the body nests deeper than ..." or "the body must be a JSON object"; an
+// object (at any depth) that gives a key twice: "repeated key <key>".
 inline constexpr int kMaxJsonDepth = 16;
 Json parse_json_object(std::string_view body);
 

@@ -307,11 +307,13 @@ void LoopbackService::advance(ConnectionPtr& slot) {
   }
   c.body_pending = false;
   c.expected_bytes = 0;
+  const std::string_view body =
+      v.keeps_body ? std::string_view(c.in).substr(v.head_bytes, v.body_bytes) : std::string_view();
+  c.long_work = cost_rule_ && cost_rule_(v.target, body);
   // The server gets the served head; a body route's body follows it, any
   // other body is dropped, and what follows (a pipelined request) waits its turn.
   c.in.replace(0, v.keeps_body ? v.head_bytes : v.head_bytes + v.body_bytes, v.served_head);
   c.http10 = v.http10;
-  c.long_work = cost_rule_ && cost_rule_(v.target);
   dispatch(slot);
 }
 

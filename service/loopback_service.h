@@ -26,8 +26,9 @@
 //   taken out (a reply is always whole). A client that shuts its sending side after its request is
 //   answered all the same.
 // - Complete requests wait for a worker in one of two lanes (admission.h):
-//   cost_rule tells long work (whose cost grows with its window) from cheap
-//   work; kCheapWorkers answer only cheap requests, kLongWorkers long ones
+//   cost_rule tells long work from cheap work by the request's estimated
+//   cost (its window, its stations: not its route), read from its target and
+//   body; kCheapWorkers answer only cheap requests, kLongWorkers long ones
 //   first. Beyond a lane's bound a request is answered 503 on the spot.
 // - While a worker answers, client_gone() (client_watch.h) tells a long
 //   computation that its client left. After a large reply (or an abandoned
@@ -101,10 +102,11 @@ class LoopbackService {
   // Where the routes are installed (the listening and connections are ours).
   httplib::Server& server() { return svr_; }
 
-  // Tells long work from cheap by the request target ("/moonpasses?..."):
-  // true for work whose cost grows with the request. Without one, every
-  // request is cheap. Set before run().
-  using CostRule = std::function<bool(std::string_view target)>;
+  // Tells long work from cheap by the request's estimated cost, from its
+  // target ("/moonpasses?...") and, on a body route, its body: true for work
+  // that costs more than the cheap lane takes, whatever its route. Without
+  // one, every request is cheap. Set before run().
+  using CostRule = std::function<bool(std::string_view target, std::string_view body)>;
   void set_cost_rule(CostRule rule) { cost_rule_ = std::move(rule); }
 
   // The routes whose request body is handed to the server (their texts must

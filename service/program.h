@@ -49,9 +49,10 @@ struct ServiceProgram {
   const char* port_env;         // the variable that may name the port (tests)
   int fixed_port;
   const char* without_sky_map;  // what the routes answer without the sky map
-  // Whether a request target asks for long work (its own lane of workers);
-  // null: every request is cheap.
-  bool (*long_work)(std::string_view target) = nullptr;
+  // Whether a request (its target, and its body on a body route) is long
+  // work by its estimated cost (its own lane of workers); null: every
+  // request is cheap.
+  bool (*long_work)(std::string_view target, std::string_view body) = nullptr;
   // The routes that take a request body (none by default).
   std::span<const BodyRoute> body_routes = {};
 };

@@ -1,6 +1,8 @@
 #include "query.h"
 
+#include <algorithm>
 #include <charconv>
+#include <set>
 #include <cmath>
 #include <cstdio>
 
@@ -8,7 +10,40 @@
 
 namespace orvane {
 
+namespace {
+
+// The first key the query part of a request target gives more than once, as
+// the server decodes keys. Read from the target itself: the server's
+// parameters keep a key given twice with the same value only once.
+std::optional<std::string> repeated_key(const std::string& target) {
+  const std::size_t q = target.find('?');
+  if (q == std::string::npos) return std::nullopt;
+  std::set<std::string> seen;
+  std::optional<std::string> repeated;
+  const std::string query = target.substr(q + 1);
+  httplib::detail::split(query.data(), query.data() + query.size(), '&', [&](const char* b, const char* e) {
+    if (repeated || b == e) return;
+    const char* eq = std::find(b, e, '=');
+    std::string key = httplib::detail::decode_url(std::string(b, eq), true);
+    if (!seen.insert(key).second) repeated = std::move(key);
+  });
+  return repeated;
+}
+
+}  // namespace
+
 QueryLookup query_of(const httplib::Request& req) {
+  return [&req](std::string_view key) -> std::optional<std::string> {
+    // Any key given twice refuses the whole query, whichever key is asked
+    // for: two values are never chosen between.
+    if (const auto twice = repeated_key(req.target)) throw QueryError("repeated key " + mask_control_characters(*twice));
+    const std::string k(key);
+    if (!req.has_param(k.c_str())) return std::nullopt;
+    return req.get_param_value(k.c_str(), 0);
+  };
+}
+
+QueryLookup first_occurrence_query_of(const httplib::Request& req) {
   return [&req](std::string_view key) -> std::optional<std::string> {
     const std::string k(key);
     if (!req.has_param(k.c_str())) return std::nullopt;

@@ -15,9 +15,14 @@ namespace orvane {
 // The value of a query key (its first occurrence), or nothing when absent.
 using QueryLookup = std::function<std::optional<std::string>(std::string_view key)>;
 
-// The request's query keys; a key given more than once counts with its first
-// occurrence. The lookup must not outlive req.
+// The request's query keys. A query that gives any key more than once is
+// refused: every lookup throws QueryError "repeated key <key>". The lookup
+// must not outlive req.
 QueryLookup query_of(const httplib::Request& req);
+
+// The same, but a key given more than once counts with its first occurrence:
+// the rule of passd's /moonpasses, whose clients rely on it.
+QueryLookup first_occurrence_query_of(const httplib::Request& req);
 
 // Thrown for a request that cannot be answered as asked: a key missing, or a
 // value that is not of its kind or outside its range; the message names the

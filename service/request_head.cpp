@@ -156,9 +156,16 @@ HeadVerdict judge_head(std::string_view bytes, HeadState state, int port, std::s
   if (lengths > 1) return refuse(400, "repeated Content-Length");
   if (transfer_coded && lengths > 0) return refuse(400, "Content-Length with Transfer-Encoding");
   if (transfer_coded) return chunked ? refuse(411, "a request body needs Content-Length") : refuse(400, "unknown transfer coding");
+  // A route that takes a body must be told its length first: without it the
+  // body's end is unknown, and whatever followed the head would be read as the
+  // body or, arriving later, as the next request.
+  if (v.keeps_body && lengths == 0) return refuse(411, "a request body needs Content-Length");
   if (hosts > 1 || (hosts == 0 && !v.http10)) return refuse(400, "one Host header needed");
   if (hosts == 1 && !own_host) return refuse(421, "this service answers to 127.0.0.1, localhost or [::1] only");
   if (v.body_bytes == 0 || v.http10) v.expects_continue = false;
+  // A request without a length has no body (RFC 9112): the server is told so,
+  // rather than reading what follows (the next request) as a POST's body.
+  if (lengths == 0) served += "Content-Length: 0\r\n";
   served += "\r\n";
   v.served_head = std::move(served);
   return v;

@@ -51,7 +51,8 @@ struct HeadVerdict {
   // The head the server is given: the same lines without Range and If-Range
   // (a reply is always whole), Expect and Transfer-Encoding, and with
   // Content-Length 0 in place of a body's length (the body is dropped; a
-  // body route's request keeps its Content-Length and its body).
+  // body route's request keeps its Content-Length and its body), and
+  // Content-Length 0 added to a request that gives no length (it has no body).
   std::string served_head;
 };
 
@@ -63,6 +64,7 @@ struct HeadVerdict {
 // max_body_bytes (413; a request to one of body_routes has that route's own
 // limit); Transfer-Encoding is given (411 for chunked alone: a body needs
 // its length told first; 400 for any other coding or with Content-Length);
+// a request to one of body_routes without Content-Length gets 411 too;
 // Host is missing in HTTP/1.1 or repeated (400); or Host does not name this
 // machine's loopback (127.0.0.1, localhost, [::1], with or without `port`):
 // 421. A malformed head gets 414 for an over-long request line, else 400.

@@ -24,9 +24,9 @@ double height_in(const char* key, const std::string& text);
 
 // The centre of a locator as astro::grid_to_latlon reads it (blanks around
 // it ignored, letters in either case, the characters astro::locator_read_length
-// reads: 4, 6, 8 or 10; what follows them is ignored), whose letters read
-// must keep to the Maidenhead ranges: fields A to R, subsquares A to X (the
-// 9th and 10th are read only when within A to X). grid_to_latlon's failures
+// reads: 4, 6, 8 or 10; an odd last character and what follows the 10th are
+// not read, a bad 7th to 10th character is refused), whose letters read must
+// keep to the Maidenhead ranges: fields A to R, subsquares A to X. grid_to_latlon's failures
 // come first; then astro::Error "grid locator outside the Maidenhead ranges:
 // 'Z'" naming the first character out.
 astro::LatLon locator_position(std::string_view locator);

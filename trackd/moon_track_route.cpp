@@ -11,7 +11,6 @@ namespace orvane {
 namespace {
 
 constexpr int kDefaultStepMinutes = 10;
-constexpr int kDefaultCount = 145;  // a day and its last point
 
 }  // namespace
 
@@ -23,7 +22,7 @@ JsonReply moon_track_reply(const astro::MoonEphemeris& eph, const QueryLookup& q
     const astro::Observer obs{ll.lat_deg, ll.lon_deg, height_in("alt", alt)};
     const bool refraction = switch_key(query, "refraction");
     const int step_min = whole_from_one(query, "step", kDefaultStepMinutes, kMaxTrackStepMinutes);
-    const int count = whole_from_one(query, "count", kDefaultCount, kMaxTrackPoints);
+    const int count = whole_from_one(query, "count", kDefaultTrackPoints, kMaxTrackPoints);
     const std::int64_t step_us = std::int64_t(step_min) * 60 * 1000000;
     const astro::Instant first = instant_in_kernel(eph, utc);
     try {

@@ -12,6 +12,7 @@
 namespace orvane {
 
 inline constexpr int kMaxTrackPoints = 1000;
+inline constexpr int kDefaultTrackPoints = 145;  // a day and its last point
 inline constexpr int kMaxTrackStepMinutes = 1440;
 
 // Answers keys grid (or lat and lon), utc (the first instant, taken at its

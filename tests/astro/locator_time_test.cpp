@@ -77,18 +77,17 @@ TEST(GridToLatLon, Failures) {
   }
 }
 
-// Past the 6th character only a whole, well-formed pair is read (two digits,
-// then two letters A to X); anything else after what is read is ignored, as
-// everything after the 6th character always was.
-TEST(GridToLatLon, WhatFollowsTheCharactersReadIsIgnored) {
+// Past the 6th character only whole pairs are read (two digits, then two
+// letters A to X): an odd last character is not read, nor anything after the
+// 10th.
+TEST(GridToLatLon, OddLastCharacterAndWhatFollowsTheTenthAreNotRead) {
   struct Case {
     const char* grid;
     const char* same_as;
     std::size_t read;
   } cases[] = {
-      {"JJ00AAX0", "JJ00AA", 6},     {"JJ00AA 0AA", "JJ00AA", 6}, {"JJ00AA7", "JJ00AA", 6},
-      {"JJ00AA/P", "JJ00AA", 6},     {"JJ00AA77", "JJ00AA77", 8}, {"JJ00AA77YA", "JJ00AA77", 8},
-      {"JJ00AA77A", "JJ00AA77", 8},  {"jj00aa77xx", "JJ00AA77XX", 10}, {"JJ00AA77XX99", "JJ00AA77XX", 10},
+      {"JJ00AA7", "JJ00AA", 6},          {"JJ00AA77", "JJ00AA77", 8},        {"JJ00AA77A", "JJ00AA77", 8},
+      {"jj00aa77xx", "JJ00AA77XX", 10},  {"JJ00AA77XX99", "JJ00AA77XX", 10}, {"JJ00AA77XX!?", "JJ00AA77XX", 10},
       {"JJ00A", "JJ00", 4},
   };
   for (const Case& c : cases) {
@@ -101,6 +100,32 @@ TEST(GridToLatLon, WhatFollowsTheCharactersReadIsIgnored) {
     EXPECT_EQ(a.north_deg - a.south_deg, b.north_deg - b.south_deg);
   }
   EXPECT_NE(grid_to_latlon("JJ00AA77").lon_deg, grid_to_latlon("JJ00AA").lon_deg);
+}
+
+// A 7th to 10th character not of its place's kind (digits, then letters A to
+// X) is refused, naming it, never read as the shorter locator; an odd last
+// one too.
+TEST(GridToLatLon, BadSeventhToTenthCharactersAreRefused) {
+  struct Case {
+    const char* grid;
+    const char* named;
+  } cases[] = {
+      {"JO22DI45YY", "'Y'"}, {"EM13AB!!", "'!'"},  {"JJ00AAX0", "'X'"}, {"JJ00AA 0AA", "' '"},
+      {"JJ00AA/P", "'/'"},   {"JJ00AA7X", "'X'"},  {"JJ00AA!", "'!'"},  {"JJ00AA77YA", "'Y'"},
+      {"JJ00AA77AZ", "'Z'"}, {"JJ00AA77Y", "'Y'"}, {"JJ00AA77!", "'!'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grid);
+    EXPECT_THROW(locator_read_length(c.grid), Error);
+    EXPECT_THROW(locator_square(c.grid), Error);
+    try {
+      grid_to_latlon(c.grid);
+      ADD_FAILURE() << "accepted";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+      EXPECT_EQ(e.kind(), ErrorKind::kGeneral);
+    }
+  }
 }
 
 TEST(PathLoss, DoubledWithTheServiceConstant) {

@@ -282,10 +282,10 @@ TEST_F(Eme, RequestsItCannotAnswerGet400NamingTheKey) {
     const std::string error = j.value("error", "");
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.target << " -> " << error;
   }
-  // Bytes after the sixth character are not read; those that are not UTF-8
+  // Bytes after the tenth character are not read; those that are not UTF-8
   // are echoed as "?" (as control characters are).
-  const Json odd = ok(base + "&dx=PF95GA%FF%0A");
-  EXPECT_EQ(odd["dx"]["grid"], "PF95GA??");
+  const Json odd = ok(base + "&dx=PF95GA00AA%FF%0A");
+  EXPECT_EQ(odd["dx"]["grid"], "PF95GA00AA??");
 }
 
 TEST_F(Eme, OtherMethodsGet405) {

@@ -34,9 +34,11 @@ const std::string kPasses = "/moonpasses?grid=KP20LE&utc=2026-03-01%2000:00:00&d
 
 class Hostile : public ::testing::Test {
  protected:
-  RunningService svc_{install_both, [](std::string_view target) {
-                        return orvane::passd_long_work(target) || orvane::trackd_long_work(target);
-                      }};
+  RunningService svc_{install_both,
+                      [](std::string_view target, std::string_view body) {
+                        return orvane::passd_long_work(target, body) || orvane::trackd_long_work(target, body);
+                      },
+                      orvane::kPassdBodyRoutes};
 
   int connect_fd() const {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -241,6 +243,118 @@ TEST_F(Hostile, PlacesAndHeightsAreChecked) {
   EXPECT_NE(echo->body.find("\nGRID|JJ00AA00AA??\n"), std::string::npos) << echo->body.substr(0, 100);
   auto bad_utc = cli->Get("/moon?grid=JJ00AA&utc=2026-03-01%FF12:00:00&alt=10");
   EXPECT_EQ(bad_utc->body, "time data '2026-03-01?12:00:00' does not match format '%Y-%m-%d %H:%M:%S'\n");
+}
+
+// A locator's 7th to 10th characters are digits, then letters A to X: any
+// other is refused on every route in its own form, naming the key, never read
+// as the shorter locator (an odd last one too).
+TEST_F(Hostile, BadSeventhToTenthLocatorCharactersAreRefused) {
+  auto cli = svc_.client();
+  const std::string utc = "&utc=2026-03-01%2012:00:00";
+  struct Case {
+    std::string grid;  // as sent (URL-encoded)
+    std::string why;   // the library's words
+  } cases[] = {
+      {"JO22DI45YY", "grid locator outside the Maidenhead ranges: 'Y'"},
+      {"EM13AB%21%21", "invalid digit in grid locator: '!'"},
+      {"JJ00AA7X", "invalid digit in grid locator: 'X'"},
+      {"JJ00AA%21", "invalid digit in grid locator: '!'"},
+      {"JJ00AA77A%2A", "grid locator outside the Maidenhead ranges: '*'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grid);
+    const std::string keys = "grid=" + c.grid + utc + "&alt=10";
+    EXPECT_EQ(cli->Get(("/moonpasses?" + keys + "&dias=1").c_str())->body, "ERROR|" + c.why + "\n");
+    auto moon = cli->Get(("/moon?" + keys).c_str());
+    EXPECT_EQ(moon->status, 400);
+    EXPECT_EQ(moon->body, c.why + "\n");
+    const std::string json_error = "{\"error\":\"grid: " + c.why + "\"}";
+    for (const std::string& route : {"/eme?" + keys + "&mhz=144", "/plan?" + keys + "&mhz=144&days=1",
+                                     "/moontrack?" + keys,
+                                     "/sun?" + keys + "&mhz=1296&flux=1415:100,2800:120&dish=3&tsys=100"}) {
+      auto r = cli->Get(route.c_str());
+      EXPECT_EQ(r->status, 400) << route;
+      EXPECT_EQ(r->body, json_error) << route;
+    }
+    auto dx = cli->Get(("/eme?grid=JO22DI" + utc + "&alt=10&mhz=144&dx=" + c.grid).c_str());
+    EXPECT_EQ(dx->body, "{\"error\":\"dx: " + c.why + "\"}");
+    std::string decoded = c.grid;
+    for (auto [from, to] : {std::pair<std::string, std::string>{"%21", "!"}, {"%2A", "*"}})
+      for (std::size_t p; (p = decoded.find(from)) != std::string::npos;) decoded.replace(p, 3, to);
+    const std::string body = "{\"grid\":\"JO22DI\",\"alt\":10,\"utc\":\"2026-03-01 12:00:00\",\"mhz\":1296,"
+                             "\"stations\":[{\"call\":\"W5LUA\",\"grid\":\"" + decoded + "\"}]}";
+    auto w = cli->Post("/windows", body, "application/json");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->status, 400);
+    EXPECT_EQ(w->body, "{\"error\":\"stations[0] \\\"W5LUA\\\": grid: " + c.why + "\"}");
+  }
+  // What is read stays read: an odd last digit, and what follows the 10th.
+  for (const std::string grid : {"JO22DI4", "JO22DI45XX%21%21", "JO22DI45XX9"}) {
+    SCOPED_TRACE(grid);
+    EXPECT_EQ(cli->Get(("/moon?grid=" + grid + utc + "&alt=10").c_str())->status, 200);
+  }
+}
+
+// A key given twice is refused on every route but /moonpasses, naming the key
+// (whichever the route reads first), in the route's own form; /moonpasses
+// keeps the first occurrence, as its clients expect. A JSON body's key given
+// twice in one object is refused too.
+TEST_F(Hostile, RepeatedKeysAreRefused) {
+  auto cli = svc_.client();
+  const std::string place = "grid=JO22DI&utc=2026-03-01%2012:00:00&alt=10";
+  const std::string sun = "grid=JO22DI&utc=2026-06-21%2012:00:00&alt=10&mhz=1296&flux=1415:100,2800:120&dish=3&tsys=100";
+  struct Case {
+    std::string target;
+    const char* key;
+  } cases[] = {
+      {"/moon?" + place + "&grid=KP20LE", "grid"},
+      {"/moon?" + place + "&alt=20", "alt"},
+      {"/moon?" + place + "&refraction=0&refraction=1", "refraction"},
+      {"/eme?" + place + "&mhz=144&mhz=1296", "mhz"},
+      {"/eme?" + place + "&mhz=144&dx=PF95GA&dx=JO22DI", "dx"},
+      {"/eme?" + place + "&mhz=144&utc=2026-03-02%2012:00:00", "utc"},
+      {"/sun?" + sun + "&flux=1415:90", "flux"},
+      {"/sun?" + sun + "&dish=10", "dish"},
+      {"/sun?" + sun + "&tsys=30", "tsys"},
+      {"/sun?" + sun + "&grid=JO22DI", "grid"},
+      {"/plan?" + place + "&mhz=144&days=1&days=2", "days"},
+      {"/moontrack?" + place + "&count=3&count=4", "count"},
+      {"/moontrack?" + place + "&lat=1&lat=2", "lat"},
+      {"/moon?" + place + "&unknown=1&unknown=2", "unknown"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    auto r = cli->Get(c.target.c_str());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400);
+    const std::string why = std::string("repeated key ") + c.key;
+    if (c.target.rfind("/moon?", 0) == 0)
+      EXPECT_EQ(r->body, why + "\n");
+    else
+      EXPECT_EQ(r->body, "{\"error\":\"" + why + "\"}");
+  }
+  auto first = cli->Get("/moonpasses?grid=KP20LE&grid=JO22DI&utc=2026-03-01%2000:00:00&dias=1&dias=3");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->body.rfind("OK\nGRID|KP20LE\n", 0), 0u) << first->body.substr(0, 80);
+  EXPECT_NE(first->body.find("\nEND|2026-03-02 00:00:00\n"), std::string::npos) << first->body.substr(0, 300);
+
+  const std::string home = R"("grid":"JO22DI","alt":10,"utc":"2026-03-01 12:00:00","mhz":1296)";
+  const std::pair<std::string, std::string> bodies[] = {
+      {"{" + home + R"(,"mhz":144,"stations":[]})", "repeated key mhz"},
+      {"{" + home + R"(,"stations":[{"call":"W5LUA","grid":"EM13QA","grid":"EM13"}]})", "repeated key grid"},
+      {"{" + home + R"(,"stations":[],"stations":[]})", "repeated key stations"},
+  };
+  for (const auto& [body, why] : bodies) {
+    SCOPED_TRACE(body);
+    auto w = cli->Post("/windows", body, "application/json");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->status, 400);
+    EXPECT_EQ(w->body, "{\"error\":\"" + why + "\"}");
+  }
+  // The same key in two objects is no repetition.
+  auto two = cli->Post("/windows", "{" + home + R"(,"hours":1,"stations":[{"call":"W5LUA","grid":"EM13QA"},{"call":"K1JT","grid":"FN20"}]})",
+                       "application/json");
+  EXPECT_EQ(two->status, 200) << two->body;
 }
 
 // 3. A window longer than twenty years is refused at once, naming the limit.

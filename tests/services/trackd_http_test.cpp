@@ -90,13 +90,13 @@ TEST_F(Trackd, LocatorFormsTheTrackerMaySend) {
   };
   // The station stands where grid_to_latlon puts it: the same locator in other
   // spellings gives the same position, a 4- or 5-character one the square's
-  // centre, an odd last character is not read, 8 characters are; what is not
-  // a whole pair of digits (then of letters A to X) after the 6th is ignored.
+  // centre, an odd last character is not read, 8 characters are; a 7th to
+  // 10th character that is not a digit (then a letter A to X) is refused.
   EXPECT_EQ(body("jj00aa"), body("JJ00AA"));
   EXPECT_EQ(body("JJ00AA7"), body("JJ00AA"));
   EXPECT_NE(body("JJ00AA77"), body("JJ00AA"));
-  EXPECT_EQ(body("JJ00AAX5"), body("JJ00AA"));
-  EXPECT_EQ(body("JJ00AA77ZA"), body("JJ00AA77"));
+  EXPECT_EQ(body("JJ00AAX5"), "400 invalid digit in grid locator: 'X'\n");
+  EXPECT_EQ(body("JJ00AA77ZA"), "400 grid locator outside the Maidenhead ranges: 'Z'\n");
   EXPECT_EQ(body("JJ00A"), body("JJ00"));
   EXPECT_NE(body("JJ00"), body("JJ00AA"));
   // A character outside the Maidenhead ranges fails, "/" where a letter goes as

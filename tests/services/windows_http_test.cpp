@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -365,6 +367,69 @@ TEST_F(Windows, ABodyThatNeverArrivesWholeIsDropped) {
   EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(50));
 }
 
+// A body needs its length told first: without Content-Length POST /windows is
+// answered 411 at once and the connection closed, whether the body came with
+// the head, comes after it or never; nothing sent after the head is read as a
+// request. A request to another route that gives no length has no body: what
+// follows it is the next request.
+TEST_F(Windows, WithoutContentLengthTheBodyIsRefused411AndNeverReadAsARequest) {
+  const std::string body = request(kFew).dump();
+  const std::string no_length = "POST /windows HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n\r\n";
+  const std::string next = "GET /moonpasses?grid=JO22DI&utc=2027-01-20%2003:00:00&dias=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  struct Case {
+    const char* what;
+    std::string first, later;  // sent at once; sent once the first reply is read
+    std::vector<std::string> statuses;
+    bool closed;
+  } cases[] = {
+      {"body with the head", no_length + body, "", {"HTTP/1.1 411 Length Required"}, true},
+      {"body after the reply", no_length, body, {"HTTP/1.1 411 Length Required"}, true},
+      {"no body ever", no_length, "", {"HTTP/1.1 411 Length Required"}, true},
+      {"a request after the head", no_length + next, "", {"HTTP/1.1 411 Length Required"}, true},
+      {"HTTP/1.0", "POST /windows HTTP/1.0\r\n\r\n" + body, "", {"HTTP/1.1 411 Length Required"}, true},
+      {"keep-alive asked", "POST /windows HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n" + body, "",
+       {"HTTP/1.1 411 Length Required"}, true},
+      {"a length of 0 is a length", head("POST", 0), "", {"HTTP/1.1 400 Bad Request"}, true},
+      {"another route without a length", "POST /moonpasses HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" + next, "",
+       {"HTTP/1.1 405 Method Not Allowed", "HTTP/1.1 200 OK"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int fd = connect_fd();
+    send_all(fd, c.first);
+    std::string in;
+    bool closed = false;
+    char buf[65536];
+    const auto read_some = [&](int quiet_ms) {
+      for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, quiet_ms) != 1) return;
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) {
+          closed = true;
+          return;
+        }
+        in.append(buf, static_cast<std::size_t>(n));
+        if (in.find("\r\n\r\n") != std::string::npos && c.later.size() && in.size() > 0) return;
+      }
+    };
+    // The first reply (a generous wait: the refusal is at once, the service
+    // closes the connection after it), then what comes later.
+    read_some(20000);
+    if (!c.later.empty()) {
+      send_all(fd, c.later);
+      read_some(3000);
+    }
+    close(fd);
+    std::vector<std::string> statuses;
+    for (std::size_t p = in.find("HTTP/1.1 "); p != std::string::npos; p = in.find("HTTP/1.1 ", p + 1))
+      statuses.push_back(in.substr(p, in.find("\r\n", p) - p));
+    EXPECT_EQ(statuses, c.statuses) << in.substr(0, 400);
+    EXPECT_EQ(closed, c.closed);
+    EXPECT_NE(in.find("Connection: close\r\n"), std::string::npos);
+  }
+}
+
 // The head reader keeps a body for the body route alone, with its own limit.
 TEST(WindowsHead, OnlyTheBodyRouteKeepsItsBody) {
   const auto judge = [](const std::string& line, std::size_t length, const std::string& more = "") {
@@ -400,6 +465,118 @@ TEST(WindowsHead, OnlyTheBodyRouteKeepsItsBody) {
   EXPECT_TRUE(judge("POST /windows", 10, "Expect: 100-continue\r\n").expects_continue);
   EXPECT_FALSE(judge("POST /windows", 0, "Expect: 100-continue\r\n").expects_continue);
   EXPECT_FALSE(judge("GET /moon", 10, "Expect: 100-continue\r\n").expects_continue);
+}
+
+// Admission goes by a request's estimated cost, not its route. With every
+// long worker held inside a request the test keeps, and the long lane's queue
+// full (a long request is answered 503 at once), a one-station /windows for a
+// day, a week's listing and a short plan are answered; a 5000-station
+// /windows, a longer listing and a long plan are the long work refused.
+TEST(WindowsAdmission, CheapRequestsAreAnsweredWhileTheLongLaneIsFull) {
+  struct Held {
+    std::mutex mu;
+    std::condition_variable cv;
+    int inside = 0;
+    bool released = false;
+  };
+  static Held held;
+  svctest::RunningService svc(
+      [](httplib::Server& svr, const astro::MoonEphemeris& eph) {
+        orvane::install_passd_routes(svr, eph, nullptr);
+        // Long work that lasts until the test lets it end.
+        svr.Get("/held", [](const httplib::Request&, httplib::Response& res) {
+          std::unique_lock lk(held.mu);
+          ++held.inside;
+          held.cv.notify_all();
+          held.cv.wait(lk, [] { return held.released; });
+          res.set_content("released\n", "text/plain");
+        });
+      },
+      [](std::string_view target, std::string_view body) {
+        return target == "/held" || orvane::passd_long_work(target, body);
+      },
+      orvane::kPassdBodyRoutes);
+  // The held requests end before the service stops, however the test ends.
+  struct Release {
+    ~Release() {
+      {
+        std::lock_guard lk(held.mu);
+        held.released = true;
+      }
+      held.cv.notify_all();
+    }
+  } release_at_end;
+  const auto connect_to = [&svc] {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(svc.port()));
+    inet_pton(AF_INET, "127.0.0.1", &sa.sin_addr);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    return fd;
+  };
+  const std::string held_request = "GET /held HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  std::vector<int> fds;
+  for (std::size_t i = 0; i < orvane::LoopbackService::kLongWorkers; ++i) {
+    fds.push_back(connect_to());
+    send(fds.back(), held_request.data(), held_request.size(), MSG_NOSIGNAL);
+  }
+  {
+    std::unique_lock lk(held.mu);
+    ASSERT_TRUE(held.cv.wait_for(lk, std::chrono::seconds(60), [] {
+      return held.inside == static_cast<int>(orvane::LoopbackService::kLongWorkers);
+    }));
+  }
+  // Long requests queue until the lane is full: the first refused one says so.
+  bool full = false;
+  for (std::size_t i = 0; i < orvane::LoopbackService::kMaxLongQueued + 100 && !full; ++i) {
+    const int fd = connect_to();
+    fds.push_back(fd);
+    send(fd, held_request.data(), held_request.size(), MSG_NOSIGNAL);
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 200) == 1) {
+      char buf[256] = {};
+      const ssize_t n = recv(fd, buf, sizeof buf - 1, 0);
+      ASSERT_GT(n, 0);
+      ASSERT_EQ(std::string(buf).rfind("HTTP/1.1 503 ", 0), 0u) << buf;
+      full = true;
+    }
+  }
+  ASSERT_TRUE(full) << "the long lane never filled";
+  {
+    std::lock_guard lk(held.mu);
+    EXPECT_EQ(held.inside, static_cast<int>(orvane::LoopbackService::kLongWorkers));
+  }
+
+  Json big_list = Json::array();
+  for (int i = 0; i < 5000; ++i) big_list.push_back({{"call", "K1JT"}, {"grid", "FN20"}});
+  const Json one = Json::array({{{"call", "W5LUA"}, {"grid", "EM13QA"}}});
+  struct Case {
+    const char* what;
+    std::string target, body;  // a GET without a body, else a POST
+    int status;
+  } cases[] = {
+      {"one station for a day", "/windows", request(one).dump(), 200},
+      {"twenty stations for a day", "/windows", request(Json(std::vector<Json>(20, one[0]))).dump(), 200},
+      {"one station for 30 hours", "/windows", request(one, {{"hours", 30}}).dump(), 200},
+      {"a week's listing", "/moonpasses?grid=JO22DI&utc=2027-01-20%2000:00:00&dias=7", "", 200},
+      {"a five-day plan", "/plan?grid=JO22DI&utc=2027-01-20%2000:00:00&alt=10&mhz=1296&days=5", "", 200},
+      {"a refused body is no work", "/windows", "{\"hours\": 168, \"stations\": [", 400},
+      {"5000 stations for a week", "/windows", request(big_list, {{"hours", 168}}).dump(), 503},
+      {"a hundred stations for a day", "/windows", request(Json(std::vector<Json>(100, one[0]))).dump(), 503},
+      {"one station for two days", "/windows", request(one, {{"hours", 48}}).dump(), 503},
+      {"an eight-day listing", "/moonpasses?grid=JO22DI&utc=2027-01-20%2000:00:00&dias=8", "", 503},
+      {"a month's plan", "/plan?grid=JO22DI&utc=2027-01-20%2000:00:00&alt=10&mhz=1296", "", 503},
+  };
+  httplib::Client cli("127.0.0.1", svc.port());
+  cli.set_read_timeout(120, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = c.body.empty() ? cli.Get(c.target.c_str()) : cli.Post(c.target.c_str(), c.body, "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, c.status) << r->body.substr(0, 200);
+  }
+  for (int fd : fds) close(fd);
 }
 
 // The real passd and trackd: each window's figures are /eme's at its middle.
