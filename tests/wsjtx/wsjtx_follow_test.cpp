@@ -40,6 +40,19 @@ quint16 freeUdpPort() {
   return probe.localPort();
 }
 
+// The bytes waiting in the receive queue of the UDP socket bound to
+// 127.0.0.1:`port`, as the kernel counts them (-1: no such socket).
+qint64 receiveQueueBytes(quint16 port) {
+  QFile table(QStringLiteral("/proc/net/udp"));
+  if (!table.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+  for (const QByteArray& line : table.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() > 4 && fields[1] == local) return fields[4].split(':').value(1).toLongLong(nullptr, 16);
+  }
+  return -1;
+}
+
 StatusFields dx(const QString& call, const QString& grid) {
   StatusFields f;
   f.dxCall = call;
@@ -303,6 +316,33 @@ class WsjtxFollowTest : public QObject {
     f.dialHz = 432065000;
     QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), f)));
     QCOMPARE(window_->rigLink()->settings().skedHz, 1296065000);
+  }
+
+  // A busy band: hundreds of Status and Decode datagrams back to back (far
+  // more than one turn of the event loop reads), then a new DX station. The
+  // listener reads its socket empty whatever arrives, so the kernel's queue
+  // empties and the next Status is followed. The queue may overflow during
+  // the burst (the kernel drops the rest), so the new DX station is sent
+  // again until it is taken: a listener that stopped reading takes none.
+  void burstIsDrainedWhateverArrives() {
+    frame()->setSettings(listening());
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("K1JT"), QStringLiteral("FN20")))));
+    QCOMPARE(dxBox(), QStringLiteral("FN20"));
+    const QByteArray status = statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("K1JT"), QStringLiteral("FN20")));
+    for (int i = 0; i < 500; ++i) sender_.writeDatagram(status, QHostAddress::LocalHost, port_);
+    for (int i = 0; i < 300; ++i)
+      sender_.writeDatagram(decodeDatagram(QStringLiteral("WSJT-X"), QStringLiteral("CQ K1JT FN20 %1").arg(i)),
+                            QHostAddress::LocalHost, port_);
+    for (int i = 0; i < 50; ++i)  // a type nobody reads here
+      sender_.writeDatagram(Datagram(42, QStringLiteral("WSJT-X")).raw("??"), QHostAddress::LocalHost, port_);
+    const QByteArray next = statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("W5XYZ"), QStringLiteral("EM10")));
+    QVERIFY(QTest::qWaitFor([&] {
+      sender_.writeDatagram(next, QHostAddress::LocalHost, port_);
+      QTest::qWait(20);
+      return dxBox() == QLatin1String("EM10");
+    }, 30000));
+    QTRY_COMPARE_WITH_TIMEOUT(receiveQueueBytes(port_), 0, 10000);
+    QCOMPARE(listener()->state(), WsjtxListener::State::Following);
   }
 
   void portTakenIsSaid() {
