@@ -61,6 +61,13 @@ void RadioFrame::setSkedHz(qint64 hz) {
   settingsEdited();
 }
 
+void RadioFrame::showDialRefusal(const QString& text) {
+  if (text.isEmpty())
+    clearProblem(Problem::Dial);
+  else
+    showProblem(Problem::Dial, text);
+}
+
 void RadioFrame::openSettings() {
   RigSettingsDialog dialog(panel_->settings(link_->settings()), listProgram_, window_);
   if (dialog.exec() != QDialog::Accepted) return;
