@@ -431,6 +431,12 @@ class WsjtxFollowTest : public QObject {
     QVERIFY2(problem->text().contains(QStringLiteral("el dial (14.076 MHz) no está en la banda elegida")), qPrintable(problem->text()));
     QCOMPARE(logLines(twenty), 1);
     QCOMPARE(logLines(QStringLiteral("14.076")), 0);
+    // Connecting again clears the red line of the link's causes, not this one.
+    part<QPushButton>(window_.get(), "rigConnectButton")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(window_->rigLink()->state(), RigLink::State::Idle, 10000);
+    part<QPushButton>(window_.get(), "rigConnectButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window_->rigLink()->linked(), 10000);
+    QVERIFY2(problem->text().contains(QStringLiteral("el dial (14.076 MHz)")), qPrintable(problem->text()));
 
     // In the band: the sked, the radio follows; the red line goes.
     QVERIFY(dial(1296065000));

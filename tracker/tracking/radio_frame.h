@@ -67,4 +67,5 @@ class RadioFrame : public QObject {
   QString listProgram_;
   QWidget* window_ = nullptr;
   Problem shown_ = Problem::None;
+  QString dialRefusal_;  // the dial refused as the sked, while it is
 };
