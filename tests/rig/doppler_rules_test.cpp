@@ -183,6 +183,26 @@ class DopplerRulesTest : public QObject {
     QTest::newRow("70 cm against 2 m") << qint64(432050000) << 144.0 << false;
     QTest::newRow("2 m against 70 cm") << qint64(144120000) << 432.0 << false;
     QTest::newRow("no band") << qint64(144120000) << 0.0 << false;
+    // The amateur allocations' edges, both included.
+    QTest::newRow("23 cm low edge") << qint64(1240000000) << 1296.0 << true;
+    QTest::newRow("23 cm high edge") << qint64(1300000000) << 1296.0 << true;
+    QTest::newRow("below 23 cm") << qint64(1239999999) << 1296.0 << false;
+    QTest::newRow("above 23 cm, within 10 %") << qint64(1310000000) << 1296.0 << false;
+    QTest::newRow("20 m dial against 23 cm") << qint64(14074000) << 1296.0 << false;
+    QTest::newRow("6 m") << qint64(50313000) << 50.0 << true;
+    QTest::newRow("1.25 m") << qint64(222100000) << 222.0 << true;
+    QTest::newRow("33 cm") << qint64(903100000) << 902.0 << true;
+    QTest::newRow("13 cm") << qint64(2320100000) << 2304.0 << true;
+    QTest::newRow("9 cm") << qint64(3400100000) << 3400.0 << true;
+    QTest::newRow("6 cm") << qint64(5760100000) << 5760.0 << true;
+    QTest::newRow("3 cm high edge") << qint64(10500000000) << 10368.0 << true;
+    QTest::newRow("above 3 cm") << qint64(10500000001) << 10368.0 << false;
+    QTest::newRow("1.2 cm") << qint64(24048100000) << 24048.0 << true;
+    QTest::newRow("2 m high edge") << qint64(148000000) << 144.0 << true;
+    QTest::newRow("above 2 m") << qint64(148000001) << 144.0 << false;
+    // A figure not listed: within 10 % of it.
+    QTest::newRow("not listed, near") << qint64(470000000) << 460.0 << true;
+    QTest::newRow("not listed, far") << qint64(520000000) << 460.0 << false;
   }
   void band() {
     QFETCH(qint64, sked);

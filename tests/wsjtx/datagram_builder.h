@@ -90,3 +90,18 @@ inline Datagram heartbeatDatagram(const QString& id, const QString& version, con
                                   quint32 schema = 3) {
   return Datagram(0, id, schema).u32(3).text(version).text(revision);
 }
+
+// A Decode (type 2): one decoded message, as the program sends one a line
+// of its band activity.
+inline Datagram decodeDatagram(const QString& id, const QString& message, quint32 timeMs = 36000000, quint32 schema = 3) {
+  return Datagram(2, id, schema)
+      .flag(true)             // new
+      .u32(timeMs)            // the period's time, milliseconds since midnight
+      .u32(quint32(-18))      // SNR, dB
+      .u64(0x3fc999999999999aULL)  // delta time 0.2 s, a double
+      .u32(1210)              // delta frequency, Hz
+      .text(QStringLiteral("`"))  // the mode's character (Q65: "`")
+      .text(message)
+      .flag(false)            // low confidence
+      .flag(false);           // off air
+}

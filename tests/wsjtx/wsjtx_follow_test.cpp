@@ -4,6 +4,9 @@
 // followed, the quiet state on the test's clock, the session's transmitting
 // and T/R period, the rotator's T/R rule, the sked from the dial.
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +20,8 @@
 #include <QUdpSocket>
 
 #include "datagram_builder.h"
+#include "rotator/rotctld_peer.h"
+#include "support/fake_http_server.h"
 #include "rig/rig_link.h"
 #include "rotator/pointing_rules.h"
 #include "rotator/rotator_link.h"
@@ -38,6 +43,19 @@ quint16 freeUdpPort() {
   QUdpSocket probe;
   if (!probe.bind(QHostAddress::LocalHost, 0)) return 0;
   return probe.localPort();
+}
+
+// The bytes waiting in the receive queue of the UDP socket bound to
+// 127.0.0.1:`port`, as the kernel counts them (-1: no such socket).
+qint64 receiveQueueBytes(quint16 port) {
+  QFile table(QStringLiteral("/proc/net/udp"));
+  if (!table.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+  for (const QByteArray& line : table.readAll().split('\n')) {
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() > 4 && fields[1] == local) return fields[4].split(':').value(1).toLongLong(nullptr, 16);
+  }
+  return -1;
 }
 
 StatusFields dx(const QString& call, const QString& grid) {
@@ -289,6 +307,7 @@ class WsjtxFollowTest : public QObject {
     WsjtxSettings s = listening();
     s.followDial = true;
     frame()->setSettings(s);
+    part<QComboBox>(window_.get(), "bandCombo")->setCurrentText(QStringLiteral("1296"));
     StatusFields f = dx(QStringLiteral("K1JT"), QStringLiteral("FN20"));
     f.dialHz = 1296065000;
     QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), f)));
@@ -303,6 +322,162 @@ class WsjtxFollowTest : public QObject {
     f.dialHz = 432065000;
     QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), f)));
     QCOMPARE(window_->rigLink()->settings().skedHz, 1296065000);
+  }
+
+  // A busy band: hundreds of Status and Decode datagrams back to back (far
+  // more than one turn of the event loop reads), then a new DX station. The
+  // listener reads its socket empty whatever arrives, so the kernel's queue
+  // empties and the next Status is followed. The queue may overflow during
+  // the burst (the kernel drops the rest), so the new DX station is sent
+  // again until it is taken: a listener that stopped reading takes none.
+  void burstIsDrainedWhateverArrives() {
+    frame()->setSettings(listening());
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("K1JT"), QStringLiteral("FN20")))));
+    QCOMPARE(dxBox(), QStringLiteral("FN20"));
+    const QByteArray status = statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("K1JT"), QStringLiteral("FN20")));
+    for (int i = 0; i < 500; ++i) sender_.writeDatagram(status, QHostAddress::LocalHost, port_);
+    for (int i = 0; i < 300; ++i)
+      sender_.writeDatagram(decodeDatagram(QStringLiteral("WSJT-X"), QStringLiteral("CQ K1JT FN20 %1").arg(i)),
+                            QHostAddress::LocalHost, port_);
+    for (int i = 0; i < 50; ++i)  // a type nobody reads here
+      sender_.writeDatagram(Datagram(42, QStringLiteral("WSJT-X")).raw("??"), QHostAddress::LocalHost, port_);
+    const QByteArray next = statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("W5XYZ"), QStringLiteral("EM10")));
+    QVERIFY(QTest::qWaitFor([&] {
+      sender_.writeDatagram(next, QHostAddress::LocalHost, port_);
+      QTest::qWait(20);
+      return dxBox() == QLatin1String("EM10");
+    }, 30000));
+    QTRY_COMPARE_WITH_TIMEOUT(receiveQueueBytes(port_), 0, 10000);
+    QCOMPARE(listener()->state(), WsjtxListener::State::Following);
+  }
+
+  // WSJT-X on a dial outside the band chosen (its default 14.074 MHz, or
+  // another band of the list) with the radio on rigctld -m 1 keeping a
+  // 1296 MHz sked: the dial never becomes the sked, the radio, azel.dat and
+  // the EME request stay on 1296, the radio's red line says why and the log
+  // says it once; a dial in the band is the sked; "the dial also chooses the
+  // band" lets a dial in another band of the list switch to it.
+  void dialOutsideTheBandNeverBecomesTheSked() {
+    RotctldPeer rigctld(QStringLiteral("rigctld"), {"-P", "RIG"});
+    QVERIFY(rigctld.start());
+    FakeHttpServer trackd;  // own Doppler -12345.4 Hz at 10368.1 MHz, scaled to the sked
+    trackd.setBehaviour([](const FakeHttpServer::Request& r) {
+      if (r.path == QLatin1String("/eme"))
+        return FakeHttpServer::Action::reply(
+            200, R"({"utc": "2026-12-18 10:00:00", "mhz": 10368.1, "beam_deg": 0.3, "trx_k": 80,
+  "home": {"az_deg": 180.0, "el_deg": 20.0, "dist_km": 384400.5, "ra_deg": 10.0, "dec_deg": -18.26,
+           "range_rate_km_s": 0.178, "doppler_hz": -12345.4, "doppler_rate_hz_min": -3.44,
+           "echo_delay_s": 2.56443, "spread_hz": 7.25, "pol_angle_deg": 12.0, "sun_az_deg": 150.04,
+           "sun_el_deg": -3.25, "sun_moon_deg": 80.5, "tsky_k": 12.6, "tsky_min_k": 10.0, "dgrd_db": 0.4,
+           "path_loss_db": 289.6}, "dx": null})");
+      return FakeHttpServer::Action::reply(200, "180.04,20,384400.5,12.3,-45.6");
+    });
+    seams_.trackdBase = trackd.base();
+    window_ = std::make_unique<TrackingWindow>(&seams_);
+    window_->endProgram = [] {};
+    auto* band = part<QComboBox>(window_.get(), "bandCombo");
+    auto* problem = part<QLabel>(window_.get(), "rigProblemLabel");
+    auto* skedEdit = part<QLineEdit>(window_.get(), "rigSkedEdit");
+    band->setCurrentText(QStringLiteral("1296"));
+    const auto type = [](QLineEdit* e, const QString& text) {
+      e->setText(text);
+      emit e->editingFinished();
+    };
+    type(skedEdit, QStringLiteral("1296100000"));
+    type(part<QLineEdit>(window_.get(), "rigAddressEdit"), QStringLiteral("127.0.0.1:") + rigctld.portText());
+    part<QComboBox>(window_.get(), "rigModeCombo")->setCurrentIndex(1);  // own echo: RX = sked + D_self
+    RigSettings rig = window_->rigLink()->settings();
+    rig.azelPath = dir_->filePath(QStringLiteral("azel.dat"));
+    window_->rigLink()->setSettings(rig);
+    part<QPushButton>(window_.get(), "rigConnectButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window_->rigLink()->linked(), 10000);
+    const auto radioHz = [&] {
+      for (const QString& line : rigctld.ask("+f"))
+        if (line.startsWith(QLatin1String("Frequency:"))) return line.mid(10).trimmed().toLongLong();
+      return qint64(-1);
+    };
+    const auto tick = [&] {
+      window_->session()->tick();
+      return QTest::qWaitFor([&] { return window_->rigLink()->client().pendingCount() == 0; }, 5000);
+    };
+    const auto azelMhz = [&] { return QString::fromLatin1(fileBytes(rig.azelPath).split('\n').value(3)).section(u',', 0, 0); };
+    const auto logLines = [&](const QString& part) { return int(log().split(u'\n').filter(part).size()); };
+    // -12345.4 Hz at 10368.1 MHz is -1543.3 Hz at 1296.1 MHz.
+    QVERIFY(QTest::qWaitFor([&] { return tick() && radioHz() == 1296098457; }, 10000));
+    QCOMPARE(azelMhz(), QStringLiteral("1296"));
+
+    WsjtxSettings s = listening();
+    s.followDial = true;
+    frame()->setSettings(s);
+    StatusFields f = dx(QStringLiteral("K1JT"), QStringLiteral("FN20"));
+    const auto dial = [&](quint64 hz) {
+      f.dialHz = hz;
+      f.txEnabled = !f.txEnabled;  // a Status with something else changed too
+      return send(statusDatagram(QStringLiteral("WSJT-X"), f));
+    };
+    const QString twenty = QStringLiteral("el dial (14.074 MHz) no está en la banda elegida (1296 MHz)");
+    for (int i = 0; i < 5; ++i) {  // WSJT-X says its dial in every Status
+      QVERIFY(dial(14074000));
+      QVERIFY(tick());
+    }
+    QVERIFY(dial(14076000));  // tuned within 20 m: still the same refusal
+    QVERIFY(tick());
+    QCOMPARE(window_->rigLink()->settings().skedHz, 1296100000);
+    QCOMPARE(skedEdit->text(), QStringLiteral("1296100000"));
+    QCOMPARE(radioHz(), 1296098457);
+    QCOMPARE(azelMhz(), QStringLiteral("1296"));
+    QCOMPARE(band->currentText(), QStringLiteral("1296"));
+    QVERIFY(trackd.targets(QStringLiteral("/eme")).last().contains(QStringLiteral("mhz=1296&")));
+    QVERIFY2(problem->text().contains(QStringLiteral("el dial (14.076 MHz) no está en la banda elegida")), qPrintable(problem->text()));
+    QCOMPARE(logLines(twenty), 1);
+    QCOMPARE(logLines(QStringLiteral("14.076")), 0);
+    // Connecting again clears the red line of the link's causes, not this one.
+    part<QPushButton>(window_.get(), "rigConnectButton")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(window_->rigLink()->state(), RigLink::State::Idle, 10000);
+    part<QPushButton>(window_.get(), "rigConnectButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window_->rigLink()->linked(), 10000);
+    QVERIFY2(problem->text().contains(QStringLiteral("el dial (14.076 MHz)")), qPrintable(problem->text()));
+
+    // In the band: the sked, the radio follows; the red line goes.
+    QVERIFY(dial(1296065000));
+    QCOMPARE(window_->rigLink()->settings().skedHz, 1296065000);
+    QCOMPARE(problem->text(), QString());
+    QVERIFY(QTest::qWaitFor([&] { return tick() && radioHz() == 1296063457; }, 10000));  // -1543.3 Hz at 1296.065
+
+    // Out again: logged again, once.
+    QVERIFY(dial(14074000));
+    QVERIFY(dial(14074000));
+    QCOMPARE(logLines(twenty), 2);
+    QCOMPARE(window_->rigLink()->settings().skedHz, 1296065000);
+
+    // In another band of the list, the option off: nothing changes.
+    QVERIFY(dial(432065000));
+    QVERIFY(dial(432066000));
+    QVERIFY(tick());
+    const QString other = QStringLiteral("el dial (432.065 MHz) está en la banda de 432 MHz, no en la elegida (1296 MHz)");
+    QCOMPARE(logLines(other), 1);
+    QCOMPARE(band->currentText(), QStringLiteral("1296"));
+    QCOMPARE(window_->rigLink()->settings().skedHz, 1296065000);
+    QCOMPARE(radioHz(), 1296063457);
+    QCOMPARE(azelMhz(), QStringLiteral("1296"));
+
+    // The option on: the dial chooses 432 and is the sked there.
+    s.dialChoosesBand = true;
+    frame()->setSettings(s);
+    QVERIFY(dial(432065000));
+    QCOMPARE(band->currentText(), QStringLiteral("432"));
+    QCOMPARE(window_->rigLink()->settings().skedHz, 432065000);
+    QCOMPARE(problem->text(), QString());
+    QCOMPARE(logLines(QStringLiteral("el dial (432.065 MHz) elige la banda de 432 MHz")), 1);
+    QVERIFY(QTest::qWaitFor([&] { return tick() && radioHz() == 432064486; }, 10000));  // -514.5 Hz at 432.065
+    QCOMPARE(azelMhz(), QStringLiteral("432"));
+    QVERIFY(trackd.targets(QStringLiteral("/eme")).last().contains(QStringLiteral("mhz=432&")));
+    // A dial in no band of the list is refused with the option on too.
+    QVERIFY(dial(14074000));
+    QCOMPARE(band->currentText(), QStringLiteral("432"));
+    QCOMPARE(window_->rigLink()->settings().skedHz, 432065000);
+    QCOMPARE(logLines(QStringLiteral("el dial (14.074 MHz) no está en la banda elegida (432 MHz)")), 1);
+    window_->rigLink()->disconnectRig();
   }
 
   void portTakenIsSaid() {
@@ -349,6 +524,24 @@ class WsjtxFollowTest : public QObject {
     const QByteArray text = formatConfigText(saved);
     QVERIFY(text.endsWith("WSJTXID=WSJT-X - 2\r\nWSJTXDIAL=1\r\nLANGUAGE=en\r\n"));
     QCOMPARE(wsjtxSettingsFromConfig(parseConfigText(text).wsjtx), s);
+    // "The dial also chooses the band": its key only when on, after the others,
+    // and not read as the band's own key.
+    s.dialChoosesBand = true;
+    saved.wsjtx = wsjtxSettingsToConfig(s);
+    saved.band = QStringLiteral("1296");
+    const QByteArray withBands = formatConfigText(saved);
+    QVERIFY(withBands.endsWith("WSJTXDIAL=1\r\nWSJTXBANDS=1\r\nLANGUAGE=en\r\n"));
+    const ConfigValues read = parseConfigText(withBands);
+    QCOMPARE(read.band, std::optional<QString>(QStringLiteral("1296")));
+    QCOMPARE(wsjtxSettingsFromConfig(read.wsjtx), s);
+    WsjtxSettingsDialog dialog(s, {});
+    QVERIFY(part<QCheckBox>(dialog, "dialBandCheck")->isChecked());
+    QVERIFY(part<QCheckBox>(dialog, "dialBandCheck")->isEnabled());
+    part<QCheckBox>(dialog, "followDialCheck")->setChecked(false);  // no dial followed: nothing for it to choose
+    QVERIFY(!part<QCheckBox>(dialog, "dialBandCheck")->isEnabled());
+    part<QCheckBox>(dialog, "followDialCheck")->setChecked(true);
+    part<QCheckBox>(dialog, "dialBandCheck")->setChecked(false);
+    QVERIFY(!dialog.settings().dialChoosesBand);
 
     QStringList problems;
     const WsjtxSettings bad = wsjtxSettingsFromConfig(

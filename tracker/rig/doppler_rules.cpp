@@ -89,8 +89,27 @@ qint64 txPeriodMiddleMs(qint64 nowMs, int periodS) {
   return txPeriodStartMs(nowMs, periodS) + static_cast<qint64>(periodS) * 500;
 }
 
+namespace {
+
+constexpr qint64 kMHz = 1000000;
+constexpr AmateurBand kAmateurBands[] = {
+    {50, 50 * kMHz, 54 * kMHz},           {144, 144 * kMHz, 148 * kMHz},      {222, 220 * kMHz, 225 * kMHz},
+    {432, 420 * kMHz, 450 * kMHz},        {902, 902 * kMHz, 928 * kMHz},      {1296, 1240 * kMHz, 1300 * kMHz},
+    {2304, 2300 * kMHz, 2450 * kMHz},     {3400, 3300 * kMHz, 3500 * kMHz},   {5760, 5650 * kMHz, 5925 * kMHz},
+    {10368, 10000 * kMHz, 10500 * kMHz},  {24048, 24000 * kMHz, 24250 * kMHz},
+};
+
+}  // namespace
+
+std::optional<AmateurBand> amateurBand(double bandMhz) {
+  for (const AmateurBand& band : kAmateurBands)
+    if (bandMhz == band.listedMhz) return band;
+  return std::nullopt;
+}
+
 bool skedInBand(qint64 skedHz, double bandMhz) {
   if (!(bandMhz > 0)) return false;
+  if (const auto band = amateurBand(bandMhz)) return skedHz >= band->lowHz && skedHz <= band->highHz;
   const double mhz = static_cast<double>(skedHz) / 1e6;
   return std::fabs(mhz - bandMhz) <= 0.1 * bandMhz;
 }

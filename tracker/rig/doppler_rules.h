@@ -82,6 +82,21 @@ bool isTrPeriod(int seconds);
 qint64 txPeriodStartMs(qint64 nowMs, int periodS);
 qint64 txPeriodMiddleMs(qint64 nowMs, int periodS);
 
-// Whether the schedule frequency lies in the band chosen in MHz (within 10 %
-// of the band's figure: 144 takes 129.6-158.4 MHz).
+// An amateur band of the tracking window's list: its figure in MHz as the
+// list shows it and its edges in hertz, the widest the ITU Radio Regulations
+// give the amateur service in any of the three regions (so that a station
+// anywhere is inside): 50-54, 144-148, 220-225, 420-450, 902-928,
+// 1240-1300, 2300-2450, 3300-3500, 5650-5925 MHz, 10.0-10.5 and
+// 24.00-24.25 GHz.
+struct AmateurBand {
+  int listedMhz = 0;
+  qint64 lowHz = 0;
+  qint64 highHz = 0;
+};
+// The band of that figure (144, 1296 ...); nothing for a figure not listed.
+std::optional<AmateurBand> amateurBand(double bandMhz);
+
+// Whether the schedule frequency lies in the band chosen in MHz: between its
+// edges, both included (1296 takes 1240-1300 MHz); a figure not listed
+// takes what lies within 10 % of it.
 bool skedInBand(qint64 skedHz, double bandMhz);

@@ -61,6 +61,17 @@ void RadioFrame::setSkedHz(qint64 hz) {
   settingsEdited();
 }
 
+// Kept apart as well: the red line goes back to it when another cause is
+// taken back (a link that connects clears the line), as long as the dial
+// stays refused.
+void RadioFrame::showDialRefusal(const QString& text) {
+  dialRefusal_ = text;
+  if (text.isEmpty())
+    clearProblem(Problem::Dial);
+  else
+    showProblem(Problem::Dial, text);
+}
+
 void RadioFrame::openSettings() {
   RigSettingsDialog dialog(panel_->settings(link_->settings()), listProgram_, window_);
   if (dialog.exec() != QDialog::Accepted) return;
@@ -122,6 +133,11 @@ void RadioFrame::showAzelFailure(const QString& reason) {
 }
 
 void RadioFrame::showProblem(Problem kind, const QString& text) {
+  if (text.isEmpty() && !dialRefusal_.isEmpty() && kind != Problem::Dial) {
+    shown_ = Problem::Dial;
+    panel_->showProblem(dialRefusal_);
+    return;
+  }
   shown_ = text.isEmpty() ? Problem::None : kind;
   panel_->showProblem(text);
 }

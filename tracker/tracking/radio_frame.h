@@ -1,7 +1,8 @@
 // The frame "Radio" of the tracking window and the radio link behind it: the
 // sked, mode, step and address typed in the panel, its connect and settings
 // buttons, what the link did, and the panel's one red line (the link's
-// failures, the sked outside the band chosen, a tick without Doppler). The
+// failures, the sked outside the band chosen, the digital-mode program's dial
+// refused as the sked, a tick without Doppler). The
 // frame chooses the words (rig_texts.h); the tracking session gives the
 // link its Doppler each tick.
 #pragma once
@@ -33,6 +34,9 @@ class RadioFrame : public QObject {
   // A sked frequency from outside (the digital-mode program's dial, already
   // checked): shown in the panel and given to the link as if typed.
   void setSkedHz(qint64 hz);
+  // The digital-mode program's dial refused as the sked (`text` says why):
+  // in the panel's red line until an empty text takes it back.
+  void showDialRefusal(const QString& text);
   // The sked frequency against the band chosen: said in the panel's red
   // line, and taken back when either changes so that they agree again.
   void checkSkedBand();
@@ -51,7 +55,7 @@ class RadioFrame : public QObject {
  private:
   // What the panel's red line says, so that it is taken back when that
   // cause is gone, whatever the language of its words.
-  enum class Problem { None, Link, Sked, SkedBand, Doppler };
+  enum class Problem { None, Link, Sked, SkedBand, Dial, Doppler };
   void settingsEdited();
   void showProblem(Problem kind, const QString& text);
   void clearProblem(Problem kind);
@@ -63,4 +67,5 @@ class RadioFrame : public QObject {
   QString listProgram_;
   QWidget* window_ = nullptr;
   Problem shown_ = Problem::None;
+  QString dialRefusal_;  // the dial refused as the sked, while it is
 };

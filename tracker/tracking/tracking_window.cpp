@@ -425,7 +425,8 @@ RigLink* TrackingWindow::rigLink() const { return radioFrame_->link(); }
 // the rotator follow the digital-mode program.
 void TrackingWindow::createWsjtxFrame() {
   wsjtx_ = new WsjtxFrame(*seams_, {ui->wsjtxLabel, eme_->dxLocatorEdit(), [this](qint64 hz) { radioFrame_->setSkedHz(hz); },
-                                    session_, rotatorLink()},
+                                    session_, rotatorLink(), ui->bandCombo,
+                                    [this](const QString& text) { radioFrame_->showDialRefusal(text); }},
                           [this](const QString& line) { log(line); }, this);
   connect(ui->wsjtxAction, &QAction::triggered, wsjtx_, &WsjtxFrame::openSettings);
 }

@@ -1408,7 +1408,7 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
     </message>
     <message>
         <source>Rotor: el controlador acepta azimut %1…%2° y elevación %3…%4°, menos que los límites de los ajustes; lo que quede fuera no se envía</source>
-        <translation>Rotator: the controller takes azimuth %1…%2° and elevation %3…%4°, less than the settings' limits; whatever lies outside is not sent</translation>
+        <translation>Rotator: the controller takes azimuth %1…%2° and elevation %3…%4°, less than the settings&apos; limits; whatever lies outside is not sent</translation>
     </message>
 </context>
 <context>
@@ -2620,6 +2620,18 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
             <numerusform>%n datagrams from outside the local network dropped</numerusform>
         </translation>
     </message>
+    <message>
+        <source>WSJT-X: el dial (%1 MHz) elige la banda de %2 MHz</source>
+        <translation>WSJT-X: the dial (%1 MHz) chooses the %2 MHz band</translation>
+    </message>
+    <message>
+        <source>WSJT-X: el dial (%1 MHz) no está en la banda elegida (%2 MHz); el sked y la radio no cambian</source>
+        <translation>WSJT-X: the dial (%1 MHz) is not in the band chosen (%2 MHz); the sked and the radio stay</translation>
+    </message>
+    <message>
+        <source>WSJT-X: el dial (%1 MHz) está en la banda de %2 MHz, no en la elegida (%3 MHz); el sked y la radio no cambian</source>
+        <translation>WSJT-X: the dial (%1 MHz) is in the %2 MHz band, not in the one chosen (%3 MHz); the sked and the radio stay</translation>
+    </message>
 </context>
 <context>
     <name>WsjtxSettingsDialog</name>
@@ -2678,6 +2690,14 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
     <message>
         <source>Grupo</source>
         <translation>Group</translation>
+    </message>
+    <message>
+        <source>El dial también elige la banda (un dial en otra banda de la lista la cambia)</source>
+        <translation>The dial also chooses the band (a dial in another band of the list switches to it)</translation>
+    </message>
+    <message>
+        <source>Sin esta opción, un dial fuera de la banda elegida no cambia nada: se dice en la línea roja de la radio y en el registro</source>
+        <translation>Without this option a dial outside the band chosen changes nothing: the radio's red line and the log say so</translation>
     </message>
 </context>
 <context>

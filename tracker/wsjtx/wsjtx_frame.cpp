@@ -1,12 +1,15 @@
 #include "wsjtx/wsjtx_frame.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 
+#include "rig/doppler_rules.h"
 #include "rotator/rotator_link.h"
 #include "shared/input_checks.h"
+#include "shared/locator_numbers.h"
 #include "shared/station_folders.h"
 #include "stations/station_list.h"
 #include "tracking/tracking_session.h"
@@ -38,6 +41,7 @@ WsjtxFrame::WsjtxFrame(const Seams& seams, const Targets& targets, std::function
   stations_ = std::make_unique<StationList>();
   connect(listener_, &WsjtxListener::statusReceived, this, &WsjtxFrame::follow);
   connect(listener_, &WsjtxListener::changed, this, &WsjtxFrame::listenerChanged);
+  if (targets_.bandCombo) connect(targets_.bandCombo, &QComboBox::currentTextChanged, this, &WsjtxFrame::bandChosen);
   refresh();
 }
 
@@ -53,6 +57,7 @@ void WsjtxFrame::setSettings(const WsjtxSettings& s) {
   lastCall_.clear();
   lastGrid_.clear();
   lastDialHz_ = 0;
+  if (targets_.showDialRefusal) targets_.showDialRefusal(QString());  // the next Status says it again
   shownCall_.clear();
   shownGrid_.clear();
   notCall_ = false;
@@ -92,7 +97,7 @@ void WsjtxFrame::follow(const QString& id, const WsjtxStatus& status) {
   }
   if (listener_->settings().followDial && status.dialHz && *status.dialHz != lastDialHz_) {
     lastDialHz_ = *status.dialHz;
-    followDial(*status.dialHz);
+    followDial(*status.dialHz, true);
   }
   if (status.txEnabled || status.transmitting || status.trPeriodSecs)
     setDigitalState(status.txEnabled.value_or(false), status.transmitting.value_or(false),
@@ -150,12 +155,59 @@ QString WsjtxFrame::listedGrid(const QString& call) {
   return stations_->gridForCall(call);
 }
 
-void WsjtxFrame::followDial(quint64 dialHz) {
-  if (dialHz < quint64(kMinSkedHz) || dialHz > quint64(kMaxSkedHz)) {
-    log_(tr("WSJT-X: el dial (%1 Hz) no sirve de sked (de 1 MHz a 300 GHz)").arg(dialHz));
+// WSJT-X left on another band (its default dial is 14.074 MHz) must not
+// retune a moonbounce radio out of its band, nor move azel.dat and the EME
+// panel there.
+void WsjtxFrame::followDial(quint64 dialHz, bool mayChooseBand) {
+  const QString chosen = targets_.bandCombo ? targets_.bandCombo->currentText() : QString();
+  const bool sked = dialHz >= quint64(kMinSkedHz) && dialHz <= quint64(kMaxSkedHz);
+  if (sked && skedInBand(qint64(dialHz), parseDecimal(chosen))) {
+    takeDial(dialHz);
     return;
   }
+  QString dialBand;  // the band of the list the dial lies in
+  if (sked && targets_.bandCombo)
+    for (int i = 0; i < targets_.bandCombo->count() && dialBand.isEmpty(); ++i)
+      if (skedInBand(qint64(dialHz), parseDecimal(targets_.bandCombo->itemText(i))))
+        dialBand = targets_.bandCombo->itemText(i);
+  if (!dialBand.isEmpty() && mayChooseBand && listener_->settings().dialChoosesBand) {
+    log_(tr("WSJT-X: el dial (%1 MHz) elige la banda de %2 MHz").arg(dialHz / 1e6, 0, 'f', 3).arg(dialBand));
+    choosingBand_ = true;
+    targets_.bandCombo->setCurrentText(dialBand);
+    choosingBand_ = false;
+    takeDial(dialHz);
+    return;
+  }
+  QString text;
+  if (!sked)
+    text = tr("WSJT-X: el dial (%1 Hz) no sirve de sked (de 1 MHz a 300 GHz)").arg(dialHz);
+  else if (dialBand.isEmpty())
+    text = tr("WSJT-X: el dial (%1 MHz) no está en la banda elegida (%2 MHz); el sked y la radio no cambian")
+               .arg(dialHz / 1e6, 0, 'f', 3)
+               .arg(chosen);
+  else
+    text = tr("WSJT-X: el dial (%1 MHz) está en la banda de %2 MHz, no en la elegida (%3 MHz); el sked y la radio "
+              "no cambian")
+               .arg(dialHz / 1e6, 0, 'f', 3)
+               .arg(dialBand, chosen);
+  if (targets_.showDialRefusal) targets_.showDialRefusal(text);
+  const QString refusal = chosen + u'|' + (sked ? dialBand : QStringLiteral("-"));
+  if (refusal == dialRefusalLogged_) return;
+  dialRefusalLogged_ = refusal;
+  log_(text);
+}
+
+void WsjtxFrame::takeDial(quint64 dialHz) {
+  dialRefusalLogged_.clear();
+  if (targets_.showDialRefusal) targets_.showDialRefusal(QString());
   if (targets_.setSked) targets_.setSked(qint64(dialHz));
+}
+
+void WsjtxFrame::bandChosen() {
+  if (choosingBand_ || !listener_->settings().followDial || lastDialHz_ == 0 ||
+      listener_->state() != WsjtxListener::State::Following)
+    return;
+  followDial(lastDialHz_, false);
 }
 
 void WsjtxFrame::setDigitalState(bool txEnabled, bool transmitting, int trPeriodSecs) {

@@ -6,7 +6,11 @@
 //    call's grid in the station list (stations.csv), else the grid last seen
 //    with that call; a grid that is not a locator is refused and logged,
 //    never guessed, and a call with no known grid empties the box;
-//  - "follow the dial": the dial frequency becomes the sked;
+//  - "follow the dial": the dial frequency becomes the sked when it lies in
+//    the band chosen (its amateur edges, rig/doppler_rules.h); a dial in
+//    another band of the list switches to that band when the operator lets
+//    it ("the dial also chooses the band"); any other dial is refused in the
+//    radio's red line and logged once, and the sked and the radio stay;
 //  - Tx enabled, transmitting and the T/R period go to the tracking session,
 //    the T/R period to the rotator's T/R-second rule too. A sender that goes
 //    quiet, closes or stops being followed leaves neither transmitting.
@@ -20,6 +24,7 @@
 #include "wsjtx/wsjtx_listener.h"
 
 class CallGridMemory;
+class QComboBox;
 class StationList;
 class QLabel;
 class QLineEdit;
@@ -38,6 +43,8 @@ class WsjtxFrame : public QObject {
     std::function<void(qint64 hz)> setSked;  // a frequency already checked
     TrackingSession* session = nullptr;
     RotatorLink* rotator = nullptr;
+    QComboBox* bandCombo = nullptr;  // the band chosen, and the list of bands
+    std::function<void(const QString&)> showDialRefusal;  // the radio's red line; empty: taken back
   };
   // `log` adds a line to the window's log; `window` is the dialog's parent.
   // The call → grid memory is kept in the settings folder of `seams`.
@@ -60,7 +67,12 @@ class WsjtxFrame : public QObject {
  private:
   void follow(const QString& id, const WsjtxStatus& status);
   void followDx(const QString& call, const QString& grid);
-  void followDial(quint64 dialHz);
+  // `mayChooseBand`: a dial in another listed band may switch to it (not
+  // when the operator has just chosen the band).
+  void followDial(quint64 dialHz, bool mayChooseBand);
+  void takeDial(quint64 dialHz);
+  // The operator chose another band: the dial last followed is weighed again.
+  void bandChosen();
   void setDigitalState(bool txEnabled, bool transmitting, int trPeriodSecs);
   void listenerChanged();
   // The call's grid in the station list, read again when its file changed.
@@ -78,6 +90,11 @@ class WsjtxFrame : public QObject {
   // What was last followed, so that only a change moves anything.
   QString lastId_, lastCall_, lastGrid_, lastRefusal_;
   quint64 lastDialHz_ = 0;
+  // The dial refusal last logged (the band chosen and where the dial was),
+  // so that a refused dial is logged once until it is taken or moves to
+  // another band; the red line says each refusal.
+  QString dialRefusalLogged_;
+  bool choosingBand_ = false;  // the frame itself switches the band
   QString shownCall_, shownGrid_;
   bool notCall_ = false;  // shownCall_ was refused as a call
   bool digitalActive_ = false;  // a state was handed on and not yet taken back

@@ -75,17 +75,25 @@ void WsjtxListener::open() {
 
 quint16 WsjtxListener::localPort() const { return socket_ ? socket_->localPort() : 0; }
 
+// Reads the socket empty, whatever arrives (types passed over are read and
+// dropped like the rest). Qt arms the socket's read notification again only
+// when a datagram is read: a readyRead whose datagrams an earlier turn had
+// already taken reads none and leaves it unarmed, and then no readyRead
+// comes however full the kernel's queue gets. So a turn reads until nothing
+// waits (a flood beyond kDatagramsPerTurn goes on in the next turn of the
+// event loop, so the window keeps answering), and the once-a-second refresh
+// reads whatever waits too, which arms the notification again.
 void WsjtxListener::drain() {
   drainQueued_ = false;
-  if (!socket_) return;
-  for (int i = 0; i < kDatagramsPerTurn && socket_->hasPendingDatagrams(); ++i) {
+  for (int read = 0; socket_ && socket_->hasPendingDatagrams(); ++read) {
+    if (read == kDatagramsPerTurn) {
+      drainQueued_ = true;
+      QTimer::singleShot(0, this, &WsjtxListener::drain);
+      return;
+    }
     // One byte over the bound: a longer datagram arrives cut, and is refused.
     const QNetworkDatagram d = socket_->receiveDatagram(kMaxDatagramBytes + 1);
     take(d.data(), d.senderAddress());
-  }
-  if (socket_->hasPendingDatagrams() && !drainQueued_) {
-    drainQueued_ = true;
-    QTimer::singleShot(0, this, &WsjtxListener::drain);
   }
 }
 
@@ -173,6 +181,7 @@ qint64 WsjtxListener::quietSecs() const {
 void WsjtxListener::refresh() {
   if (state_ == State::Off || state_ == State::Failed) return;
   readOwnNetworks();  // an address may have come or gone
+  if (!drainQueued_) drain();
   if (state_ == State::Following && quietSecs() >= kQuietSecs) setState(State::Quiet);
   else if (state_ == State::Quiet) emit changed();  // the seconds counted go on
 }

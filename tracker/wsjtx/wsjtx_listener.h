@@ -38,8 +38,9 @@ class WsjtxListener : public QObject {
   };
   static constexpr qint64 kQuietSecs = 30;
   static constexpr int kMaxSenders = 16;
-  // Datagrams read in one turn of the event loop; more wait for the next.
-  static constexpr int kDatagramsPerTurn = 64;
+  // Datagrams read in one turn of the event loop; more are read in the next
+  // turn, at once (a busy band sends hundreds back to back).
+  static constexpr int kDatagramsPerTurn = 1024;
 
   // The clock comes from `seams`, which must outlive the listener.
   explicit WsjtxListener(const Seams& seams, QObject* parent = nullptr);
@@ -65,7 +66,8 @@ class WsjtxListener : public QObject {
   // Reads one datagram as if it had come from `from` (the socket's path;
   // tests may call it directly).
   void take(QByteArrayView bytes, const QHostAddress& from);
-  // Brings the state up to the clock (the once-a-second timer calls it).
+  // Brings the state up to the clock and reads what waits on the socket
+  // (the once-a-second timer calls it).
   void refresh();
 
  signals:

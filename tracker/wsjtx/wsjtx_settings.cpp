@@ -74,6 +74,7 @@ WsjtxSettings wsjtxSettingsFromConfig(const QMap<QString, QString>& v, QStringLi
   if (take("WSJTXID", s.senderId, [](const QString& t) { return t.isEmpty() || isWsjtxIdText(t); }))
     s.senderId = v.value(QStringLiteral("WSJTXID"));
   flag("WSJTXDIAL", &s.followDial);
+  flag("WSJTXBANDS", &s.dialChoosesBand);
   // A pair that does not go together (a group address without multicast ...)
   // keeps the link off until the operator mends it in the dialog.
   if (s.enabled && !wsjtxSettingsProblem(s).isEmpty()) {
@@ -86,7 +87,7 @@ WsjtxSettings wsjtxSettingsFromConfig(const QMap<QString, QString>& v, QStringLi
 QMap<QString, QString> wsjtxSettingsToConfig(const WsjtxSettings& s) {
   if (s == WsjtxSettings()) return {};
   const auto bit = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
-  return {
+  QMap<QString, QString> values{
       {QStringLiteral("WSJTXON"), bit(s.enabled)},
       {QStringLiteral("WSJTXMCAST"), bit(s.multicast)},
       {QStringLiteral("WSJTXADDR"), s.address},
@@ -95,4 +96,7 @@ QMap<QString, QString> wsjtxSettingsToConfig(const WsjtxSettings& s) {
       {QStringLiteral("WSJTXID"), s.senderId},
       {QStringLiteral("WSJTXDIAL"), bit(s.followDial)},
   };
+  // Written only when on, so that the files written before it stay as they were.
+  if (s.dialChoosesBand) values.insert(QStringLiteral("WSJTXBANDS"), bit(true));
+  return values;
 }

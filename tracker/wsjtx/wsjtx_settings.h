@@ -1,7 +1,8 @@
 // The operator's settings for following a digital-mode program over UDP:
 // off by default; a port on a local address (127.0.0.1:2237), or a multicast
 // group joined on one network interface; the sender followed (empty: the
-// most recent); and whether its dial frequency sets the sked. Kept in
+// most recent); whether its dial frequency sets the sked, and whether a dial
+// in another band of the tracking window's list chooses that band. Kept in
 // Config.txt (see shared/config_file.h), written only once they differ from
 // the defaults.
 #pragma once
@@ -17,6 +18,7 @@ struct WsjtxSettings {
   QString interfaceName;  // multicast: the interface the group is joined on; empty: the system's choice
   QString senderId;       // empty: whichever sender spoke last
   bool followDial = false;
+  bool dialChoosesBand = false;  // with followDial: a dial in another listed band switches to it
   bool operator==(const WsjtxSettings&) const = default;
 };
 
@@ -34,5 +36,6 @@ bool isWsjtxIdText(const QString& text);
 // Settings from Config.txt's keys (by key without "="); a missing value
 // keeps its default; a bad one keeps it too and is named once in *problems.
 WsjtxSettings wsjtxSettingsFromConfig(const QMap<QString, QString>& values, QStringList* problems = nullptr);
-// The values written back: none at all while every setting is its default.
+// The values written back: none at all while every setting is its default;
+// WSJTXBANDS only when the dial chooses the band.
 QMap<QString, QString> wsjtxSettingsToConfig(const WsjtxSettings& s);

@@ -31,6 +31,12 @@ WsjtxSettingsDialog::WsjtxSettingsDialog(const WsjtxSettings& s, const QList<Wsj
   for (const WsjtxListener::Sender& sender : heard) ui->senderCombo->addItem(sender.id);
   ui->senderCombo->setCurrentText(s.senderId);
   ui->followDialCheck->setChecked(s.followDial);
+  ui->dialBandCheck->setChecked(s.dialChoosesBand);
+  ui->dialBandCheck->setToolTip(tr("Sin esta opción, un dial fuera de la banda elegida no cambia nada: "
+                                   "se dice en la línea roja de la radio y en el registro"));
+  // The band follows the dial only where the dial is followed at all.
+  ui->dialBandCheck->setEnabled(s.followDial);
+  connect(ui->followDialCheck, &QCheckBox::toggled, ui->dialBandCheck, &QCheckBox::setEnabled);
   connect(ui->unicastOption, &QRadioButton::toggled, this, &WsjtxSettingsDialog::kindChosen);
   connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &WsjtxSettingsDialog::accept);
   connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &WsjtxSettingsDialog::reject);
@@ -60,6 +66,7 @@ WsjtxSettings WsjtxSettingsDialog::settings() const {
   s.interfaceName = s.multicast ? ui->interfaceCombo->currentData().toString() : QString();
   s.senderId = ui->senderCombo->currentText().trimmed();
   s.followDial = ui->followDialCheck->isChecked();
+  s.dialChoosesBand = ui->dialBandCheck->isChecked();
   return s;
 }
 
