@@ -68,7 +68,7 @@ class TrackingWindowRotatorTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.session()->timer()->stop();
+    w.session()->stopTicking();
   }
 
   // Presses a key where the focus is, as a user would.
