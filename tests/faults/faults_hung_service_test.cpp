@@ -52,7 +52,7 @@ class HungServiceTest : public QObject {
     portCombo->setCurrentIndex(portCombo->findText(QStringLiteral("ptyfault")));
     part<QPushButton>(&w, "connectButton")->click();
     QCOMPARE(part<QPushButton>(&w, "connectButton")->text(), QStringLiteral("Desconectar"));
-    w.session()->timer()->start();
+    w.session()->startTicking();
     // (A tick before the first reply sends "W 000" from the empty boxes.)
     QTRY_VERIFY_WITH_TIMEOUT(controller.received().endsWith("W180 045\r"), 5000);
     const QByteArray framesBefore = controller.received();
@@ -63,7 +63,7 @@ class HungServiceTest : public QObject {
     QList<qint64> tickAt;
     QStringList captions;
     auto* clockLabel = part<QLabel>(&w, "clockLabel");
-    connect(w.session()->timer(), &QTimer::timeout, this, [&] {
+    connect(w.session(), &TrackingSession::ticked, this, [&] {
       tickAt << clock.elapsed();
       captions << clockLabel->text();
     });

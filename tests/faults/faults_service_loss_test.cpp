@@ -172,7 +172,7 @@ class ServiceLossTest : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QSignalSpy shown(&w, &TrackingWindow::positionShown);
-    w.session()->timer()->start();
+    w.session()->startTicking();
     QVERIFY(shown.wait(10000));
     auto* az = part<QLineEdit>(&w, "azimuthEdit");
     auto* clock = part<QLabel>(&w, "clockLabel");
@@ -185,7 +185,7 @@ class ServiceLossTest : public QObject {
     const QString title = w.windowTitle();
     const QString azimuth = az->text();
     QStringList captions;
-    QObject::connect(w.session()->timer(), &QTimer::timeout, &w, [&] { captions << clock->text(); });
+    QObject::connect(w.session(), &TrackingSession::ticked, &w, [&] { captions << clock->text(); });
     QTRY_VERIFY_WITH_TIMEOUT(captions.size() >= 3, 6000);
     captions.removeDuplicates();
     QVERIFY2(captions.size() >= 2, qPrintable(captions.join(u',')));
@@ -200,7 +200,7 @@ class ServiceLossTest : public QObject {
     const QString again = restart(trackd, &seams_.trackdBase);
     QVERIFY2(again.isEmpty(), qPrintable(again));
     QTRY_VERIFY_WITH_TIMEOUT(shown.size() > before, 10000);
-    QVERIFY(w.session()->timer()->isActive());
+    QVERIFY(w.session()->ticking());
     QVERIFY(messages.entries.isEmpty());
   }
 };

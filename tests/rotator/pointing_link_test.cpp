@@ -2,6 +2,7 @@
 // mask, the pointing corrections, the azimuth range with its cable-wrap plan
 // and flip, and the controller's own range: GS-232 "W" frames on a real
 // pseudo-terminal, and Hamlib's real rotctld -m 1 started with its limits.
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -88,19 +89,20 @@ class PointingLinkTest : public QObject {
     QCOMPARE(frames, (QStringList{"W092 010", "W183 040", "W000 019"}));
   }
 
-  // The defaults keep every frame as it always was.
+  // The defaults keep every frame as it always was; below the horizon the
+  // antenna holds (nothing goes out) until the Moon is back.
   void defaultsKeepTheFrames() {
     const QStringList frames =
         gs232Frames(RotatorSettings(), {{0, 123.4, 45.6}, {1, 200.5, -3.2}, {2, 359.9, 0.4}}, track(kAcrossNorth));
-    QCOMPARE(frames, (QStringList{"W123 045", "W200 000", "W359 000"}));
+    QCOMPARE(frames, (QStringList{"W123 045", "W359 000"}));
   }
 
-  // Below the mask the antenna holds at the mask's elevation; it never goes lower.
+  // Below the mask the antenna holds; it is never sent below the mask.
   void neverBelowTheMask() {
     RotatorSettings s;
     s.mask.points = {{0, 6}, {90, 12}, {180, 6}, {270, 6}};
     const QStringList frames = gs232Frames(s, {{0, 90.0, 3.0}, {1, 90.0, 11.0}, {2, 90.0, 12.5}, {3, 180.0, 2.0},
-                                              {4, 180.0, -10.0}});
+                                              {4, 180.0, -10.0}, {5, 180.0, 6.5}});
     QCOMPARE(frames, (QStringList{"W090 012", "W180 006"}));
     for (const QString& f : frames) QVERIFY2(f.mid(5).toInt() >= 6, qPrintable(f));
   }
@@ -132,36 +134,38 @@ class PointingLinkTest : public QObject {
     const QStringList frames = gs232Frames(
         s, {{0, 295.0, -5.0}, {10, 300.0, 1.0}, {30, 340.0, 20.0}, {40, 0.5, 25.0}, {50, 20.0, 20.0}, {70, 60.0, 1.0}},
         track(kAcrossNorth));
-    QCOMPARE(frames, (QStringList{"W295 000", "W300 001", "W340 020", "W360 025", "W380 020", "W420 001"}));
+    QCOMPARE(frames, (QStringList{"W300 001", "W340 020", "W360 025", "W380 020", "W420 001"}));
   }
 
-  // Two passes across north on a 450° rotator: the first ends at 420, the
-  // second needs the side 300–420 again; the rotator turns back while the
-  // Moon is down between them, never while it is followed.
-  void unwindsOnlyWhileTheMoonIsDown() {
+  // Two passes on a 450° rotator: the first, across north, ends at 420 (60);
+  // the second rises at 20 and goes east, which only the side 20–100 holds
+  // (380–460 passes the stop). The antenna holds at 420 while the Moon is
+  // down and takes the plan's side at moonrise, not the one nearest where it
+  // waited; never a change of side while the Moon is followed.
+  void changesSideOnlyBetweenPasses() {
     RotatorSettings s;
     s.pointing.azMaxDeg = 450;
     QList<MoonTrackPoint> two = track(kAcrossNorth);
     for (const double az : {120.0, 200.0, 280.0}) two.append({QDateTime(), az, -30});
-    two.append(track(kAcrossNorth));
+    two.append(track({{20, 1}, {40, 10}, {60, 20}, {80, 10}, {100, 1}}));
     for (int i = 0; i < two.size(); ++i) two[i].utc = kT0.addSecs(600 * i);
-    // Minutes: the first pass is up from 10 to 70, the second from 130 to 190.
+    // Minutes: the first pass is up from 10 to 70, the second from 130 to 170.
     const QStringList frames = gs232Frames(
-        s, {{40, 0.5, 25.0}, {70, 60.0, 1.0}, {90, 120.0, -30.0}, {110, 280.0, -30.0}, {130, 300.0, 1.0},
-            {160, 0.5, 25.0}, {190, 60.0, 1.0}},
+        s, {{40, 0.5, 25.0}, {70, 60.0, 1.0}, {90, 120.0, -30.0}, {110, 280.0, -30.0}, {130, 20.0, 1.0},
+            {150, 60.0, 20.0}, {170, 100.0, 1.0}},
         two);
-    QCOMPARE(frames, (QStringList{"W360 025", "W420 001", "W120 000", "W280 000", "W300 001", "W360 025", "W420 001"}));
+    QCOMPARE(frames, (QStringList{"W360 025", "W420 001", "W020 001", "W060 020", "W100 001"}));
   }
 
   // Flip on a 0–360 rotator: the pass across north is followed over the top
-  // through south; below the horizon before it, the antenna waits flipped.
+  // through south from its first position.
   void flipAcrossNorth() {
     RotatorSettings s;
     s.flip = true;
     s.pointing.elMaxDeg = 180;
     const QStringList frames =
         gs232Frames(s, {{0, 295.0, -5.0}, {10, 300.0, 1.0}, {40, 0.0, 25.0}, {70, 60.0, 1.0}}, track(kAcrossNorth));
-    QCOMPARE(frames, (QStringList{"W115 180", "W120 179", "W180 155", "W240 179"}));
+    QCOMPARE(frames, (QStringList{"W120 179", "W180 155", "W240 179"}));
   }
 
   // A range the GS-232 frame cannot carry is refused with a reason, never sent.
@@ -284,6 +288,86 @@ class PointingLinkTest : public QObject {
     QCOMPARE(refused.size(), beyondAt < 0 ? 0 : 1);
     QTest::qWait(1000);
     QVERIFY(failed.isEmpty());
+    QCOMPARE(link->state(), RotatorLink::State::Up);
+  }
+
+  // --- The Moon below the horizon and the mask, on rotctld -m 1 ------------------
+
+  // The Moon sets behind a 6° mask and spends the night far below the horizon:
+  // the antenna is not dragged along the mask after the Moon's azimuth. It
+  // holds where it was (or pre-points, or parks, as set), the log says so
+  // once, and the rising Moon is followed again at once.
+  void belowTheHorizonTheAntennaWaits_data() {
+    QTest::addColumn<bool>("prePoint");
+    QTest::addColumn<bool>("parkAfterSet");
+    QTest::addColumn<QStringList>("whileDown");  // what rotctld was sent while the Moon was down
+    QTest::addColumn<QString>("waitLine");       // the one log line that says what the antenna does
+    QTest::addColumn<double>("waitAz");          // where rotctld stands while the Moon is down
+    QTest::addColumn<double>("waitEl");
+    QTest::newRow("holds") << false << false << QStringList() << "Rotor: Luna bajo la máscara del horizonte (el 3.0°, "
+                           "máscara 6.0°); la antena se queda en az 30.0° el 10.0° hasta que salga" << 30.0 << 10.0;
+    QTest::newRow("pre-points") << true << false << QStringList{"P 75.00 6.00"}
+                                << "Rotor: Luna bajo la máscara del horizonte (el 3.0°, máscara 6.0°); preapuntando "
+                                   "al próximo orto, az 75.0°" << 75.0 << 6.0;
+    QTest::newRow("parks") << false << true << QStringList{"P 60.00 10.00"}
+                           << "Rotor: Luna bajo la máscara del horizonte (el 3.0°, máscara 6.0°); aparcado hasta que "
+                              "salga" << 60.0 << 10.0;
+  }
+  void belowTheHorizonTheAntennaWaits() {
+    QFETCH(bool, prePoint);
+    QFETCH(bool, parkAfterSet);
+    QFETCH(QStringList, whileDown);
+    QFETCH(QString, waitLine);
+    QFETCH(double, waitAz);
+    QFETCH(double, waitEl);
+    RotctldPeer peer;
+    QVERIFY(peer.start());
+    RotatorSettings s;
+    s.hamlibPort = peer.portText();
+    s.mask.points = {{0, 6}, {180, 6}};
+    s.pointing.prePoint = prePoint;
+    s.parkAfterSet = parkAfterSet;
+    s.parkAzDeg = 60;
+    s.parkElDeg = 10;
+    auto link = makeLink(s);
+    link->setNextRiseAzimuth(75);
+    link->command(RotatorLink::Mode::Hamlib, QString(), QString(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(link->state(), RotatorLink::State::Up, 10000);
+    const auto positionsSent = [this] { return log_.filter(QRegularExpression(QStringLiteral("^P "))); };
+
+    link->step(30, 10);  // the last of the pass (near rotctld's 0/0, so that it gets there soon)
+    QCOMPARE(positionsSent(), QStringList{"P 30.00 10.00"});
+    log_.clear();
+    // Behind the mask, then all night far below the horizon, a tick a minute.
+    QList<std::pair<double, double>> night{{31, 3}, {33, -5}};
+    for (int i = 0; i < 40; ++i) night.append({35.0 + i * 0.5, -60.0 + i * 0.1});
+    for (int i = 0; i < night.size(); ++i) {
+      now_ = kT0.addSecs(60 * (i + 1));
+      link->step(night[i].first, night[i].second);
+    }
+    QCOMPARE(positionsSent(), whileDown);
+    QCOMPARE(log_.filter(QStringLiteral("Rotor: ")), QStringList{waitLine});
+    // rotctld stands where it was left, and stays there.
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(peer.position().first - waitAz) < 0.01 && qAbs(peer.position().second - waitEl) < 0.01,
+                             60000);
+    for (int i = 0; i < 5; ++i) {
+      now_ = now_.addSecs(60);
+      link->step(60, -58);
+      QTest::qWait(100);
+    }
+    QCOMPARE(positionsSent(), whileDown);
+    QVERIFY(qAbs(peer.position().first - waitAz) < 0.01 && qAbs(peer.position().second - waitEl) < 0.01);
+
+    // Moonrise over the mask: followed from the first tick, said once.
+    log_.clear();
+    now_ = now_.addSecs(60);
+    link->step(76, 6.2);
+    now_ = now_.addSecs(60);
+    link->step(77.5, 7.4);
+    QCOMPARE(positionsSent(), (QStringList{"P 76.00 6.20", "P 77.50 7.40"}));
+    QCOMPARE(log_.filter(QStringLiteral("Rotor: ")), QStringList{"Rotor: la Luna sale (el 6.2°); siguiendo la Luna"});
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(peer.position().first - 77.5) < 0.01 && qAbs(peer.position().second - 7.4) < 0.01,
+                             60000);
     QCOMPARE(link->state(), RotatorLink::State::Up);
   }
 };

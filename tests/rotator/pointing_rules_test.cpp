@@ -47,14 +47,14 @@ class PointingRulesTest : public QObject {
     } rows[] = {
         {"moon up", def, 123.4, 45.6, kNone, Aim::Kind::Moon, 123.4, 45.6},
         {"no position", def, kNone, 10, kNone, Aim::Kind::None, 0, 0},
-        {"below horizon: raised to 0", def, 200, -3, 150, Aim::Kind::Moon, 200, 0},
+        {"below horizon: hold", def, 200, -3, 150, Aim::Kind::Hold, 200, 0},
         {"pre-point to next rise", pre, 200, -3, 75.5, Aim::Kind::PrePoint, 75.5, 0},
-        {"pre-point without a known rise", pre, 200, -3, kNone, Aim::Kind::Moon, 200, 0},
+        {"pre-point without a known rise: hold", pre, 200, -3, kNone, Aim::Kind::Hold, 200, 0},
         {"pre-point but the Moon is up", pre, 200, 0, 75.5, Aim::Kind::Moon, 200, 0},
         {"azimuth outside limits", narrow, 300, 20, kNone, Aim::Kind::Limit, 300, 20},
         {"azimuth on the limit", narrow, 270, 20, kNone, Aim::Kind::Moon, 270, 20},
         {"elevation above the limit", narrow, 180, 61, kNone, Aim::Kind::Limit, 180, 61},
-        {"below the lower limit: raised", narrow, 180, 2, kNone, Aim::Kind::Moon, 180, 5},
+        {"below the lower limit: hold", narrow, 180, 2, kNone, Aim::Kind::Hold, 180, 5},
         {"pre-point at lower limit", preNarrow, 250, -10, 100, Aim::Kind::PrePoint, 100, 5},
         {"rise azimuth outside limits", preNarrow, 250, -10, 60, Aim::Kind::Limit, 60, 5},
     };
@@ -134,7 +134,7 @@ class PointingRulesTest : public QObject {
     QTest::addColumn<QString>("ticks");  // "second az el" ; ...
     QTest::addColumn<QByteArray>("received");
     QTest::newRow("defaults: whole degrees") << 1.0 << 360.0 << 0 << false << false
-                                             << "0 10.2 5.5;1 10.9 5.9;2 11.0 5.9;3 11.2 -2" << QByteArray("W010 005\rW011 005\rW011 000\r");
+                                             << "0 10.2 5.5;1 10.9 5.9;2 11.0 5.9;3 11.2 -2;4 12.5 0.3" << QByteArray("W010 005\rW011 005\rW012 000\r");
     QTest::newRow("tolerance 5") << 5.0 << 360.0 << 0 << false << false << "0 10 5;1 11 6;2 14.9 9.9;3 15 9.9"
                                  << QByteArray("W010 005\rW015 009\r");
     QTest::newRow("T/R: only from second 30") << 1.0 << 360.0 << 30 << false << false

@@ -153,19 +153,22 @@ class RotatorLinkTest : public QObject {
     const struct {
       double az, el;
       const char* sent;  // what the controller receives on this tick
+      const char* said;  // the log line of a wait or a moonrise
     } ticks[] = {
-        {123.4, 45.6, "W123 045\r"},
-        {123.9, 45.1, ""},  // same whole degrees: nothing
-        {5, 0, "W005 000\r"},
-        {5.5, 0.7, ""},
-        {200.5, -3.2, "W200 000\r"},
-        {200.1, -0.1, ""},
-        {200.1, 1, "W200 001\r"},
+        {123.4, 45.6, "W123 045\r", ""},
+        {123.9, 45.1, "", ""},  // same whole degrees: nothing
+        {5, 0, "W005 000\r", ""},
+        {5.5, 0.7, "", ""},
+        // Below the horizon the antenna waits where it is.
+        {200.5, -3.2, "", "Rotor: Luna bajo el horizonte (el -3.2°); la antena se queda en az 5.0° el 0.0° hasta que salga"},
+        {200.1, -0.1, "", ""},
+        {200.1, 1, "W200 001\r", "Rotor: la Luna sale (el 1.0°); siguiendo la Luna"},
     };
     QStringList expectedLog = log_;
     for (const auto& t : ticks) {
       link->step(t.az, t.el);
       const QByteArray want(t.sent);
+      if (*t.said) expectedLog << kClock + " " + QString::fromUtf8(t.said);
       if (want.isEmpty()) {
         QCOMPARE(settle(pty), QByteArray());
       } else {
@@ -174,9 +177,11 @@ class RotatorLinkTest : public QObject {
         expectedLog << kClock + " " + QString::fromLatin1(want.chopped(1));
         QCOMPARE(link->sentFrame(), QString::fromLatin1(want.chopped(1)));
       }
-      QCOMPARE(link->lastFrame(), link->nextFrame());
+      // The frame is built on every tick, sent or not.
+      QCOMPARE(link->nextFrame(), Gs232Driver::frame(t.az, t.el));
+      if (t.el >= 0) QCOMPARE(link->lastFrame(), link->nextFrame());
     }
-    QCOMPARE(pty.received(), QByteArray("W123 045\rW005 000\rW200 000\rW200 001\r"));
+    QCOMPARE(pty.received(), QByteArray("W123 045\rW005 000\rW200 001\r"));
     QCOMPARE(log_, expectedLog);
     QVERIFY(messages_.isEmpty());
   }
@@ -325,14 +330,20 @@ class RotatorLinkTest : public QObject {
     QCOMPARE(link->sentFrame(), QStringLiteral("set_pos 123.400 045.600"));
     QCOMPARE(log_.last(), kClock + " set_pos 123.400 045.600");
     link->step(123.9, 45.1);  // same whole degrees
-    link->step(124.1, -3.2);
+    link->step(124.1, 0.4);
     QTRY_COMPARE_WITH_TIMEOUT(readPeer(),
-                              QByteArray("set_pos 123.400 045.600\r\nset_pos 124.100 -003.200\r\n"), 3000);
+                              QByteArray("set_pos 123.400 045.600\r\nset_pos 124.100 000.400\r\n"), 3000);
+    // Below the horizon the line is built (the elevation keeps its sign) but
+    // the antenna waits.
+    link->step(124.6, -3.2);
+    QCOMPARE(link->nextFrame(), QStringLiteral("set_pos 124.600 -003.200"));
     QTest::qWait(200);
     QCOMPARE(readPeer().count('\n'), 2);
-    QCOMPARE(link->sentFrame(), QStringLiteral("set_pos 124.100 -003.200"));
+    QCOMPARE(link->sentFrame(), QStringLiteral("set_pos 124.100 000.400"));
     QCOMPARE(log_, (QStringList{kClock + " Conectado a 127.0.0.1:" + port, kClock + " set_pos 123.400 045.600",
-                                kClock + " set_pos 124.100 -003.200"}));
+                                kClock + " set_pos 124.100 000.400",
+                                kClock + " Rotor: Luna bajo el horizonte (el -3.2°); la antena se queda en az 124.1° "
+                                         "el 0.4° hasta que salga"}));
 
     // The controller talking back does no harm.
     peer->write("OK\r\n");
@@ -356,8 +367,8 @@ class RotatorLinkTest : public QObject {
     peer.reset(server.nextPendingConnection());
     got.clear();
     QTRY_COMPARE_WITH_TIMEOUT(link->state(), RotatorLink::State::Up, 3000);
-    link->step(124.1, -3.2);
-    QTRY_COMPARE_WITH_TIMEOUT(readPeer(), QByteArray("set_pos 124.100 -003.200\r\n"), 3000);
+    link->step(124.1, 0.4);
+    QTRY_COMPARE_WITH_TIMEOUT(readPeer(), QByteArray("set_pos 124.100 000.400\r\n"), 3000);
   }
 
   void tcpConnectFailures_data() {

@@ -68,7 +68,7 @@ class TrackingWindowRotatorTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.session()->timer()->stop();
+    w.session()->stopTicking();
   }
 
   // Presses a key where the focus is, as a user would.
@@ -176,7 +176,7 @@ class TrackingWindowRotatorTest : public QObject {
     } ticks[] = {
         {"123.4", "45.6", "W123 045", "W123 045\r"},
         {"123.8", "45.9", "W123 045", ""},
-        {"124", "-0.4", "W124 000", "W124 000\r"},
+        {"124", "0.4", "W124 000", "W124 000\r"},
     };
     for (const auto& t : ticks) {
       moonAt(w, t.az, t.el);
@@ -237,12 +237,12 @@ class TrackingWindowRotatorTest : public QObject {
     press(w, part<QWidget>(w, "logList"), Qt::Key_F6);
     QVERIFY(part<QRadioButton>(w, "tcpOption")->isChecked());
 
-    moonAt(w, "200.5", "-3.2");
+    moonAt(w, "200.5", "3.2");
     w.session()->tick();
     QByteArray got;
-    QTRY_COMPARE_WITH_TIMEOUT(got += peer->readAll(), QByteArray("set_pos 200.500 -003.200\r\n"), 3000);
-    QCOMPARE(part<QLabel>(w, "sentFrameLabel")->text(), QStringLiteral("set_pos 200.500 -003.200"));
-    QCOMPARE(lastLog(w), kClock + " set_pos 200.500 -003.200");
+    QTRY_COMPARE_WITH_TIMEOUT(got += peer->readAll(), QByteArray("set_pos 200.500 003.200\r\n"), 3000);
+    QCOMPARE(part<QLabel>(w, "sentFrameLabel")->text(), QStringLiteral("set_pos 200.500 003.200"));
+    QCOMPARE(lastLog(w), kClock + " set_pos 200.500 003.200");
 
     press(w, part<QWidget>(w, "myLocatorEdit"), Qt::Key_F5);
     expectShown(w, QStringLiteral("Conectar"), true);

@@ -144,7 +144,7 @@ class OperatorInputTest : public QObject {
     linkRotator(w, peer);
     if (!trackWhileOpen) part<QAction>(&w, "trackWhileOpenAction")->trigger();
     QCOMPARE(w.tracksWhileListing(), trackWhileOpen);
-    w.session()->timer()->start();
+    w.session()->startTicking();
     QTRY_VERIFY_WITH_TIMEOUT(w.rotatorLink()->sentFrame().contains(QStringLiteral("200.00")), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(part<QLineEdit>(&w, "azimuthEdit")->text(), QStringLiteral("200"), 5000);
 
@@ -156,7 +156,7 @@ class OperatorInputTest : public QObject {
       sawChild = true;
       clockAtOpening = part<QLabel>(&w, "clockLabel")->text();
       moonAt("210,35");  // the Moon moves on
-      tickOn = w.session()->timer()->isActive();
+      tickOn = w.session()->ticking();
       if (trackWhileOpen)
         rotatorFollowed = QTest::qWaitFor(
             [&] { return w.rotatorLink()->sentFrame().contains(QStringLiteral("210.00")); }, 10000);
@@ -180,7 +180,7 @@ class OperatorInputTest : public QObject {
     QCOMPARE(clockLater, clockAtOpening);
     QCOMPARE(azimuthLater, QStringLiteral("200"));
     // Back: the tick runs and the boxes follow again.
-    QVERIFY(w.session()->timer()->isActive());
+    QVERIFY(w.session()->ticking());
     QVERIFY(!w.displayHeld());
     QTRY_COMPARE_WITH_TIMEOUT(part<QLineEdit>(&w, "azimuthEdit")->text(), QStringLiteral("210"), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(w.rotatorLink()->sentFrame().contains(QStringLiteral("210.00")), 10000);

@@ -191,7 +191,7 @@ class StationPositionTest : public QObject {
     w.serviceImages.clear();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.session()->timer()->stop();
+    w.session()->stopTicking();
     auto* frame = w.findChild<StationPositionFrame*>();
     QVERIFY(frame);
 

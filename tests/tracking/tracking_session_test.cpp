@@ -13,6 +13,7 @@
 #include "../rotator/rotctld_peer.h"
 #include "client/loopback_http.h"
 #include "rig/rig_link.h"
+#include "shared/clock_log.h"
 #include "shared/seams.h"
 #include "support/fake_http_server.h"
 #include "support/service_process.h"
@@ -52,6 +53,108 @@ class TrackingSessionTest : public QObject {
     seams_.clock = [] { return kInstant; };
   }
   void cleanup() { seams_ = Seams(); }
+
+  // The clock ticks on the UTC second of the session's clock: the first
+  // tick at once, then each aimed at the start of the next second (never
+  // a fixed interval that drifts), the coming second's position and figures
+  // asked ahead, and its tick showing them and writing azel.dat with them.
+  // Each timer event comes when the clock seam says it is due; the test
+  // moves the clock there, so nothing depends on how fast the machine is.
+  void ticksOnTheSecond() {
+    const QByteArray eme = R"({"utc": "2025-01-31 23:05:00", "mhz": 1296, "beam_deg": 2.5, "trx_k": 80,
+      "home": {"az_deg": 180.0, "el_deg": 20.0, "dist_km": 384400.5, "ra_deg": 10.0, "dec_deg": -18.26,
+               "range_rate_km_s": -0.0123, "doppler_hz": 106.27, "doppler_rate_hz_min": -3.44,
+               "echo_delay_s": 2.56443, "spread_hz": 7.25, "pol_angle_deg": 12.0, "sun_az_deg": 150.04,
+               "sun_el_deg": -3.25, "sun_moon_deg": 8.5, "tsky_k": 212.6, "tsky_min_k": 180.0, "dgrd_db": 1.44,
+               "path_loss_db": 271.6}})";
+    FakeHttpServer trackd;
+    // Replies take a while: those asked at the tick would come after it.
+    trackd.setBehaviour([eme](const FakeHttpServer::Request& r) {
+      if (r.path == QLatin1String("/moon")) return FakeHttpServer::Action::reply(200, "180.0,20.0,384400.5,1,2").after(150);
+      if (r.path == QLatin1String("/eme")) return FakeHttpServer::Action::reply(200, eme).after(150);
+      return FakeHttpServer::Action::reply(404, "");
+    });
+    seams_.trackdBase = trackd.base();
+    seams_.passdBase = trackd.base();
+    QTemporaryDir dir;
+    const QString azel = dir.filePath(QStringLiteral("azel.dat"));
+    RigLink rig;  // not linked: azel.dat is written all the same
+    RigSettings rs;
+    rs.azelPath = azel;
+    rig.setSettings(rs);
+    const auto azelTime = [&azel] {
+      QFile f(azel);
+      return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readLine()).left(8) : QString();
+    };
+    QDateTime now = kInstant.addMSecs(930);  // 23:05:00.930
+    seams_.clock = [&now] { return now; };
+    TrackingSession session(seams_);
+    session.setPositionTimeoutMs(5000);
+    session.setAskAheadMs(800);  // room for the replies on a loaded machine
+    session.setRig(&rig);
+    session.setInputs(station(QStringLiteral("1296")));
+    QList<QDateTime> ticks;
+    connect(&session, &TrackingSession::ticked, this, [&ticks](const QDateTime& utc) { ticks << utc; });
+    // Right after each tick (before any reply asked then could come): the
+    // position shown and azel.dat's line.
+    QList<std::pair<QDateTime, QString>> afterTick;
+    connect(&session, &TrackingSession::ticked, this, [&] {
+      QTimer::singleShot(0, &session, [&] {
+        afterTick.append({session.moon() ? session.moon()->utc : QDateTime(), azelTime()});
+      });
+    });
+    const auto due = [](int secs, int ms) { return kInstant.addSecs(secs).addMSecs(ms); };
+
+    // The first tick at once, showing the second it falls in; the next one
+    // aimed at the start of the coming second, 70 ms away.
+    session.startTicking();
+    QVERIFY(session.ticking());
+    QCOMPARE(ticks, QList<QDateTime>{kInstant});
+    QCOMPARE(session.instant(), kInstant);
+    QVERIFY(session.nextIsTick());
+    QCOMPARE(session.nextTimerDue(), due(1, TrackingSession::kTickAfterSecondMs));
+
+    for (int second = 1; second <= 3; ++second) {
+      now = session.nextTimerDue();
+      QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), second + 1, 10000);
+      QCOMPARE(ticks.last(), kInstant.addSecs(second));  // the second it is, not the one before
+      QCOMPARE(session.instant(), kInstant.addSecs(second));
+      // Then the requests for the coming second, 800 ms before it.
+      QVERIFY(!session.nextIsTick());
+      QCOMPARE(session.nextTimerDue(), due(second + 1, -800));
+      const QString nextUtc = formatUtc(kInstant.addSecs(second + 1)).replace(u' ', QStringLiteral("%20"));
+      now = session.nextTimerDue();
+      QTRY_VERIFY_WITH_TIMEOUT(session.nextIsTick(), 10000);
+      QCOMPARE(session.nextTimerDue(), due(second + 1, TrackingSession::kTickAfterSecondMs));
+      QVERIFY(trackd.targets(QStringLiteral("/moon")).last().contains(nextUtc));
+      QVERIFY(trackd.targets(QStringLiteral("/eme")).last().contains(nextUtc));
+      // Their replies wait for their second's tick.
+      QTRY_VERIFY_WITH_TIMEOUT(!session.positionRequestPending(), 10000);
+      QTest::qWait(50);
+      QVERIFY(session.moon()->utc <= kInstant.addSecs(second));
+    }
+    now = session.nextTimerDue();
+    QTRY_COMPARE_WITH_TIMEOUT(afterTick.size(), 5, 10000);
+    // From the second tick on (the first asked at start), each tick showed its
+    // own second's position and wrote its own second into azel.dat.
+    for (int i = 2; i < afterTick.size(); ++i) {
+      QCOMPARE(afterTick[i].first, kInstant.addSecs(i));
+      QCOMPARE(afterTick[i].second, kInstant.addSecs(i).toString(QStringLiteral("HH:mm:ss")));
+    }
+
+    // Stopped (a listing window is open): nothing more until started again,
+    // which ticks at once.
+    session.stopTicking();
+    QVERIFY(!session.ticking());
+    now = kInstant.addSecs(10).addMSecs(400);
+    QTest::qWait(300);
+    QCOMPARE(ticks.size(), 5);
+    session.startTicking();
+    QCOMPARE(ticks.size(), 6);
+    QCOMPARE(ticks.last(), kInstant.addSecs(10));
+    QVERIFY(!session.nextIsTick() || session.nextTimerDue() == due(11, TrackingSession::kTickAfterSecondMs));
+    session.stopTicking();
+  }
 
   // One tick: one position and one EME request, both for the tick's
   // instant and the inputs given; the position comes back as numbers

@@ -250,7 +250,7 @@ class TrackingWindowTest : public QObject {
     auto* utcLabel = part<QLabel>(w, "utcLabel");
     QVERIFY(utcLabel->isHidden());
     QCOMPARE(clock->text(), QString());
-    w.session()->timer()->start();
+    w.session()->startTicking();
     QTRY_VERIFY_WITH_TIMEOUT(!clock->text().isEmpty(), 2500);
     QVERIFY(utcLabel->isVisible());
     const QString first = clock->text();
@@ -282,7 +282,7 @@ class TrackingWindowTest : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QStringList clockTexts;
-    connect(w.session()->timer(), &QTimer::timeout, this, [&] { clockTexts << part<QLabel>(w, "clockLabel")->text(); });
+    connect(w.session(), &TrackingSession::ticked, this, [&] { clockTexts << part<QLabel>(w, "clockLabel")->text(); });
     // A probe that should run every 20 ms; a blocked window would stall it.
     QElapsedTimer sinceProbe;
     qint64 worstGap = 0;
@@ -293,7 +293,7 @@ class TrackingWindowTest : public QObject {
     });
     sinceProbe.start();
     probe.start();
-    w.session()->timer()->start();
+    w.session()->startTicking();
 
     QTest::qWait(1600);
     auto* lat = part<QLineEdit>(w, "latitudeEdit");
@@ -372,7 +372,7 @@ class TrackingWindowTest : public QObject {
     QCOMPARE(part<QComboBox>(w, "serialPortCombo")->currentText(), QStringLiteral("COM1"));
     QCOMPARE(text(w, "tcpAddressEdit"), QStringLiteral("127.0.0.1"));
     QCOMPARE(text(w, "tcpPortEdit"), QStringLiteral("3000"));
-    QVERIFY(w.session()->timer()->isActive());
+    QVERIFY(w.session()->ticking());
     QVERIFY(!part<SplashWindow>(w, "SplashWindow")->isVisible());
     QCOMPARE(part<SplashWindow>(w, "SplashWindow")->status(), QStringLiteral("cargando servers ..."));
     QCOMPARE(part<SplashWindow>(w, "SplashWindow")->product(), QStringLiteral("Orvane 1.0.0"));
@@ -389,7 +389,7 @@ class TrackingWindowTest : public QObject {
     TrackingWindow w(&seams_);
     prepare(w);
     w.startUp();  // neither hangs nor crashes; the defaults fill the controls
-    QVERIFY(w.session()->timer()->isActive());
+    QVERIFY(w.session()->ticking());
     QCOMPARE(text(w, "tcpAddressEdit"), QStringLiteral("127.0.0.1"));
     QVERIFY(part<QRadioButton>(w, "serialOption")->isChecked());
     const QStringList lines = [&] {
@@ -466,7 +466,7 @@ class TrackingWindowTest : public QObject {
     QCOMPARE(messages_->entries[0].text, QStringLiteral("Sale de Orvane 1.0.0?"));
     QCOMPARE(messages_->entries[0].buttons, QMessageBox::Yes | QMessageBox::No);
     QVERIFY(w.isVisible());
-    QVERIFY(w.session()->timer()->isActive());
+    QVERIFY(w.session()->ticking());
     QCOMPARE(endCalls_, 0);
     QCOMPARE(fileBytes(folder() + "/Config.txt"), before);
   }
@@ -506,7 +506,7 @@ class TrackingWindowTest : public QObject {
     QCOMPARE(fileBytes(folder() + "/Config.txt"),
              QByteArray("GRIDLOC=KP20AB\r\nROTORES=2\r\nROTCOM=COM7\r\nROTTCPA=192.168.1.9\r\nROTTCPP=4533\r\n"
                         "DXGRID=\r\nEMEBEAM=\r\nEMETRX=80\r\n") + kRotatorConfigDefaults);
-    QVERIFY(!w.session()->timer()->isActive());
+    QVERIFY(!w.session()->ticking());
   }
 
   void menu() {
@@ -571,12 +571,12 @@ class TrackingWindowTest : public QObject {
     w.setTracksWhileListing(false);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.session()->timer()->start();
+    w.session()->startTicking();
     bool sawChild = false, tickWasOff = false;
     QTimer::singleShot(300, this, [&] {
       QWidget* modal = QApplication::activeModalWidget();
       sawChild = modal && QString::fromLatin1(modal->metaObject()->className()) == windowClass;
-      tickWasOff = !w.session()->timer()->isActive();
+      tickWasOff = !w.session()->ticking();
       w.stopRequests().escapePressed = true;
       if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
       else if (modal) modal->close();
@@ -591,7 +591,7 @@ class TrackingWindowTest : public QObject {
     }
     QVERIFY(sawChild);
     QVERIFY(tickWasOff);
-    QVERIFY(w.session()->timer()->isActive());
+    QVERIFY(w.session()->ticking());
     QVERIFY(!w.stopRequests().escapePressed);
     if (byKey) QCOMPARE(text(w, "myLocatorEdit"), QStringLiteral("JJ00AA"));  // nothing pasted
   }

@@ -14,14 +14,15 @@ Aim skyAim(std::optional<double> moonAzDeg, std::optional<double> moonElDeg, std
   if (!moonAzDeg || !moonElDeg) return {};
   auto floorAt = [&](double az) { return floor ? std::max(s.elMinDeg, floor(az)) : s.elMinDeg; };
   Aim aim{Aim::Kind::Moon, *moonAzDeg, *moonElDeg};
+  // Below the floor the Moon is not followed along the horizon: the antenna
+  // waits where it is, or at the next moonrise when pre-pointing knows it.
   if (const double lowest = floorAt(aim.azDeg); aim.elDeg < lowest) {
+    aim.kind = Aim::Kind::Hold;
     aim.elDeg = lowest;
-    aim.raised = true;
     if (s.prePoint && riseAzDeg) {
       aim.kind = Aim::Kind::PrePoint;
       aim.azDeg = *riseAzDeg;
       aim.elDeg = floorAt(*riseAzDeg);
-      aim.raised = false;
     }
   }
   return aim;
@@ -30,7 +31,7 @@ Aim skyAim(std::optional<double> moonAzDeg, std::optional<double> moonElDeg, std
 Aim chooseAim(std::optional<double> moonAzDeg, std::optional<double> moonElDeg, std::optional<double> riseAzDeg,
               const PointingSettings& s) {
   Aim aim = skyAim(moonAzDeg, moonElDeg, riseAzDeg, s);
-  if (aim.kind == Aim::Kind::None) return aim;
+  if (aim.kind == Aim::Kind::None || aim.kind == Aim::Kind::Hold) return aim;
   if (!inside(aim.azDeg, s.azMinDeg, s.azMaxDeg) || !inside(aim.elDeg, s.elMinDeg, s.elMaxDeg))
     aim.kind = Aim::Kind::Limit;
   return aim;

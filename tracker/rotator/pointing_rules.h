@@ -13,8 +13,9 @@ struct PointingSettings {
   double toleranceDeg = 1.0;
   double azMinDeg = 0.0, azMaxDeg = 360.0;  // never command outside these
   double elMinDeg = 0.0, elMaxDeg = 90.0;
-  // While the Moon is below elMinDeg: point at the next moonrise's azimuth and
-  // elevation elMinDeg.
+  // While the Moon is below elMinDeg (or the horizon mask): point at the next
+  // moonrise's azimuth and elevation elMinDeg (the mask's there). Off, the
+  // antenna holds where it is until the Moon rises.
   bool prePoint = false;
   // Move only in seconds N..59 of each minute; 0 moves at any second.
   int moveFromSecond = 0;
@@ -23,14 +24,16 @@ struct PointingSettings {
 struct Aim {
   enum class Kind {
     None,      // no position known: nothing to aim at
-    Moon,      // the Moon itself (elevation raised to elMinDeg below it)
-    PrePoint,  // the next moonrise, Moon below the lower limit
+    Moon,      // the Moon itself
+    Hold,      // the Moon is below the floor: command nothing, the antenna
+               // stays where it is (azDeg: the Moon's, elDeg: the floor there)
+    PrePoint,  // the next moonrise, Moon below the floor
     Limit,     // the target lies outside the limits: command nothing
   };
   Kind kind = Kind::None;
   double azDeg = 0, elDeg = 0;
-  // Kind::Moon only: the Moon lies below the floor and the elevation is the
-  // floor's.
+  // Kind::Moon only: the elevation is not the Moon's own (a flipped axis, a
+  // target of the operator's), so the frame controllers take the aim's.
   bool raised = false;
 };
 
@@ -43,8 +46,8 @@ using ElevationFloor = std::function<double(double azDeg)>;
 Aim chooseAim(std::optional<double> moonAzDeg, std::optional<double> moonElDeg, std::optional<double> riseAzDeg,
               const PointingSettings& s);
 
-// The aim on the sky before the rotator's limits: the Moon, held at the
-// floor below it (or pre-pointed at the next moonrise, at the floor there).
+// The aim on the sky before the rotator's limits: the Moon; below the floor
+// a hold (or, pre-pointing, the next moonrise at the floor there).
 // `floor` defaults to the lower limit everywhere.
 Aim skyAim(std::optional<double> moonAzDeg, std::optional<double> moonElDeg, std::optional<double> riseAzDeg,
            const PointingSettings& s, const ElevationFloor& floor = {});

@@ -37,8 +37,8 @@ void RotatorDriver::afterDelay(int ms, const std::function<void()>& fn) {
 std::pair<std::optional<double>, std::optional<double>> RotatorDriver::framePosition(
     const Aim& aim, std::optional<double> az, std::optional<double> el) const {
   // The "W" frame writes any elevation below the horizon as 000 and the
-  // network controller gets the Moon's own; a raised floor (a lower limit or
-  // the horizon mask), pre-pointing or a flipped axis replaces them.
+  // network controller gets the Moon's own; pre-pointing, a flipped axis or a
+  // target of the operator's replaces them.
   if (aim.kind == Aim::Kind::PrePoint || (aim.raised && aim.elDeg != 0)) return {aim.azDeg, aim.elDeg};
   return {az, el};
 }

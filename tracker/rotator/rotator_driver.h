@@ -63,10 +63,22 @@ struct RotatorEvent {
     DaemonStarted,  // `text`: the program, `pid` its process id
     OutOfRange,     // `text`: "az el" the controller cannot take; nothing sent
     ControllerRange,  // `range`: the controller's own, narrower than the settings' limits
+    // The Moon went below the floor (`floor`, `floorDeg`, `moonElDeg`) and
+    // the antenna: stays where it is (`heldAt`, when something was
+    // commanded), waits at the next moonrise (`riseAzDeg`), or is parked.
+    WaitHolding,
+    WaitPrePointing,
+    WaitParked,
+    MoonUp,  // the Moon is above the floor again (`moonElDeg`): followed
   };
+  // What the floor below the Moon is.
+  enum class Floor { Horizon, Mask, LowerLimit };
   Kind kind = Kind::Sent;
   QString text;
   qint64 pid = 0;
+  Floor floor = Floor::Horizon;
+  double floorDeg = 0, moonElDeg = 0, riseAzDeg = 0;
+  std::optional<RotatorPosition> heldAt;
   struct {
     double minAzDeg = 0, maxAzDeg = 0, minElDeg = 0, maxElDeg = 0;
   } range;

@@ -82,6 +82,8 @@ void RotatorLink::forgetSent() {
   commanded_.reset();
   readBack_.reset();
   hold_ = Hold::None;
+  following_ = false;
+  wait_ = Wait::None;
   emit framesChanged();
   emit readBackChanged();
 }
@@ -177,6 +179,8 @@ void RotatorLink::step(std::optional<double> az, std::optional<double> el) {
   const bool masked = !settings_.mask.empty();
   const Aim sky = masked ? skyAim(az, el, riseAz_, rules, [this](double a) { return floorAt(a); })
                          : skyAim(az, el, riseAz_, rules);
+  // Below the floor nothing follows the Moon: the antenna stays where it is.
+  const bool holding = sky.kind == Aim::Kind::Hold;
   // The Moon's own position in the rotator's terms, for the frame controllers.
   std::optional<double> moonAz = az, moonEl = el;
   const Aim aim = toRotator(sky, &moonAz, &moonEl);
@@ -191,7 +195,7 @@ void RotatorLink::step(std::optional<double> az, std::optional<double> el) {
   const RotatorCommand next = driver_->build(aim, moonAz, moonEl);
   nextFrame_ = next.text;
   // A position the controller's wire cannot carry is never sent.
-  const bool carried = !next.commanded || driver_->carries(*next.commanded);
+  const bool carried = holding || !next.commanded || driver_->carries(*next.commanded);
   if (!carried) {
     atLimit_ = true;
     if (!refusedLogged_ && linkUp()) {
@@ -209,7 +213,9 @@ void RotatorLink::step(std::optional<double> az, std::optional<double> el) {
     sendPark();
     hold_ = Hold::UntilRise;
   }
-  const bool send = up && hold_ == Hold::None && !atLimit_ &&
+  if (up && az && el) reportWait(sky, *az, *el, floor);
+  if (holding || sky.kind == Aim::Kind::PrePoint) following_ = false;
+  const bool send = up && hold_ == Hold::None && !holding && !atLimit_ &&
                     inMoveWindow(clock_().toUTC().time().msecsSinceStartOfDay() / 1000, rules.moveFromSecond, trPeriodSecs_) &&
                     driver_->due(next, lastFrame_, lastAim_, aim);
   if (send) {
@@ -219,6 +225,7 @@ void RotatorLink::step(std::optional<double> az, std::optional<double> el) {
     }
     lastFrame_ = next.changeKey;
     if (aim.kind != Aim::Kind::None) lastAim_ = aim;
+    if (sky.kind == Aim::Kind::Moon) following_ = true;
     if (next.commanded) {
       commanded_ = next.commanded;
       emit readBackChanged();
@@ -227,6 +234,44 @@ void RotatorLink::step(std::optional<double> az, std::optional<double> el) {
   // Ask where the rotator is (rotctld's "p", a GS-232 controller's "C2").
   if (linkUp() && !driver_->failing()) driver_->askPosition();
   emit framesChanged();
+}
+
+// The log says once what the rotator does while the Moon is down (holds,
+// pre-points, parks), and once when it follows the Moon again.
+void RotatorLink::reportWait(const Aim& sky, double moonAzDeg, double moonElDeg, double floorDeg) {
+  if (hold_ == Hold::Manual || hold_ == Hold::Pointed) return;  // the operator's own hold
+  Wait now = Wait::None;
+  if (hold_ == Hold::UntilRise)
+    now = Wait::Parked;
+  else if (sky.kind == Aim::Kind::PrePoint)
+    now = Wait::PrePointing;
+  else if (sky.kind == Aim::Kind::Hold)
+    now = Wait::Holding;
+  if (now == wait_) return;
+  const Wait before = wait_;
+  wait_ = now;
+  RotatorEvent e;
+  e.moonElDeg = moonElDeg;
+  if (now == Wait::None) {
+    if (before == Wait::None) return;
+    e.kind = RotatorEvent::Kind::MoonUp;
+    emit logged(e);
+    return;
+  }
+  e.kind = now == Wait::Parked ? RotatorEvent::Kind::WaitParked
+           : now == Wait::PrePointing ? RotatorEvent::Kind::WaitPrePointing
+                                      : RotatorEvent::Kind::WaitHolding;
+  const std::optional<double> mask = settings_.mask.minElevationAt(moonAzDeg);
+  if (mask && *mask >= settings_.pointing.elMinDeg && *mask > 0)
+    e.floor = RotatorEvent::Floor::Mask;
+  else if (settings_.pointing.elMinDeg > 0)
+    e.floor = RotatorEvent::Floor::LowerLimit;
+  e.floorDeg = floorDeg;
+  if (now == Wait::PrePointing) e.riseAzDeg = sky.azDeg;
+  if (now == Wait::Holding) {
+    if (const auto at = commandedOnSky()) e.heldAt = *at;
+  }
+  emit logged(e);
 }
 
 double RotatorLink::floorAt(double azDeg) const {
@@ -253,7 +298,7 @@ std::optional<PassPlan> RotatorLink::passPlan() const {
 }
 
 Aim RotatorLink::toRotator(const Aim& sky, std::optional<double>* moonAz, std::optional<double>* moonEl) const {
-  if (sky.kind == Aim::Kind::None) return sky;
+  if (sky.kind == Aim::Kind::None || sky.kind == Aim::Kind::Hold) return sky;
   const PointingSettings& p = settings_.pointing;
   const PointingCorrection& c = settings_.correction;
   const std::optional<PassPlan> plan = (settings_.flip || wideRange(p)) ? passPlan() : std::nullopt;
@@ -270,7 +315,9 @@ Aim RotatorLink::toRotator(const Aim& sky, std::optional<double>* moonAz, std::o
   // side its plan chose (an unwind happens only then).
   std::optional<double> near;
   if (wideRange(p)) {
-    const bool following = sky.kind == Aim::Kind::Moon && !sky.raised;
+    // Followed: the Moon was sent last; the first position after a hold,
+    // a pre-point or a park takes the plan's side.
+    const bool following = sky.kind == Aim::Kind::Moon && !sky.raised && following_;
     if (following && commanded_)
       near = commanded_->azDeg;
     else if (plan)
@@ -388,6 +435,7 @@ void RotatorLink::resumeTracking() {
 }
 
 void RotatorLink::sendPark() {
+  following_ = false;
   // The park position, kept inside the limits.
   const PointingSettings& p = settings_.pointing;
   const double az = std::clamp(settings_.parkAzDeg, p.azMinDeg, p.azMaxDeg);

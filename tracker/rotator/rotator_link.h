@@ -121,7 +121,9 @@ class RotatorLink : public QObject {
   // The rotator step of each tick, from the Moon's azimuth and elevation as
   // the window shows them (nothing where none is known): builds the next
   // position in the current mode's form and sends it when a link is up and it
-  // is due.
+  // is due. While the Moon is below the floor (floorAt) nothing follows it:
+  // the antenna holds where it is, or pre-points or parks as the settings
+  // say, and the log tells once which; tracking picks up as it rises.
   void step(std::optional<double> azDeg, std::optional<double> elDeg);
 
   // Stops the rotator where it stands (rotctld's "S") and holds it there as
@@ -160,6 +162,9 @@ class RotatorLink : public QObject {
 
  private:
   enum class Hold { None, Manual, UntilRise, Pointed };
+  // What the antenna does while the Moon is below its floor, as last logged.
+  enum class Wait { None, Holding, PrePointing, Parked };
+  void reportWait(const Aim& sky, double moonAzDeg, double moonElDeg, double floorDeg);
   // The sky aim in the rotator's terms; Kind::Limit when outside its range.
   Aim toRotator(const Aim& sky, std::optional<double>* moonAz, std::optional<double>* moonEl) const;
   void replan();
@@ -190,6 +195,8 @@ class RotatorLink : public QObject {
   std::optional<double> lastMoonEl_;  // the Moon's elevation on the previous step
   std::optional<Position> commanded_, readBack_;
   Hold hold_ = Hold::None;
+  Wait wait_ = Wait::None;
+  bool following_ = false;  // the latest position sent was the Moon's
   bool atLimit_ = false;
   std::optional<qint64> staleSecs_;
   int trPeriodSecs_ = 0;

@@ -59,6 +59,23 @@ QString serialDescription(const RotatorFailure& f) {
   }
 }
 
+// The first half of the line that says the Moon went down: below what.
+QString moonDownText(const RotatorEvent& e) {
+  switch (e.floor) {
+    case RotatorEvent::Floor::Mask:
+      return RotatorTexts::tr("Rotor: Luna bajo la máscara del horizonte (el %1°, máscara %2°)")
+          .arg(e.moonElDeg, 0, 'f', 1)
+          .arg(e.floorDeg, 0, 'f', 1);
+    case RotatorEvent::Floor::LowerLimit:
+      return RotatorTexts::tr("Rotor: Luna bajo el límite inferior (el %1°, límite %2°)")
+          .arg(e.moonElDeg, 0, 'f', 1)
+          .arg(e.floorDeg, 0, 'f', 1);
+    case RotatorEvent::Floor::Horizon:
+      break;
+  }
+  return RotatorTexts::tr("Rotor: Luna bajo el horizonte (el %1°)").arg(e.moonElDeg, 0, 'f', 1);
+}
+
 }  // namespace
 
 QString rotatorButtonCaption(RotatorLink::State state) {
@@ -87,6 +104,18 @@ QString rotatorEventText(const RotatorEvent& e) {
           .arg(e.range.maxAzDeg, 0, 'f', 1)
           .arg(e.range.minElDeg, 0, 'f', 1)
           .arg(e.range.maxElDeg, 0, 'f', 1);
+    case RotatorEvent::Kind::WaitHolding:
+      if (e.heldAt)
+        return moonDownText(e) + RotatorTexts::tr("; la antena se queda en az %1° el %2° hasta que salga")
+                                     .arg(e.heldAt->azDeg, 0, 'f', 1)
+                                     .arg(e.heldAt->elDeg, 0, 'f', 1);
+      return moonDownText(e) + RotatorTexts::tr("; la antena se queda donde está hasta que salga");
+    case RotatorEvent::Kind::WaitPrePointing:
+      return moonDownText(e) + RotatorTexts::tr("; preapuntando al próximo orto, az %1°").arg(e.riseAzDeg, 0, 'f', 1);
+    case RotatorEvent::Kind::WaitParked:
+      return moonDownText(e) + RotatorTexts::tr("; aparcado hasta que salga");
+    case RotatorEvent::Kind::MoonUp:
+      return RotatorTexts::tr("Rotor: la Luna sale (el %1°); siguiendo la Luna").arg(e.moonElDeg, 0, 'f', 1);
   }
   return {};
 }

@@ -39,9 +39,9 @@ constexpr qint64 kTrackRetrySecs = 60;
 
 TrackingSession::TrackingSession(const Seams& seams, QObject* parent) : QObject(parent), seams_(seams) {
   timer_ = new QTimer(this);
-  timer_->setInterval(1000);
-  timer_->setTimerType(Qt::PreciseTimer);  // one clock step per tick, not 950 ms or 1050 ms
-  connect(timer_, &QTimer::timeout, this, &TrackingSession::tick);
+  timer_->setSingleShot(true);
+  timer_->setTimerType(Qt::PreciseTimer);  // to the millisecond, never early
+  connect(timer_, &QTimer::timeout, this, &TrackingSession::onTimer);
   positionHttp_ = new LoopbackHttpClient(this);
   emeHttp_ = new LoopbackHttpClient(this);
   passHttp_ = new LoopbackHttpClient(this);
@@ -85,16 +85,77 @@ qint64 TrackingSession::positionAgeSecs() const {
   return qAbs(since.msecsTo(instant_)) / 1000;
 }
 
+void TrackingSession::startTicking() {
+  ticking_ = true;
+  instant_ = QDateTime();  // a clock held still since is no reason to wait
+  tick();
+  arm(true);
+}
+
+void TrackingSession::stopTicking() {
+  ticking_ = false;
+  timer_->stop();
+  timerDue_ = QDateTime();
+}
+
+void TrackingSession::onTimer() {
+  if (!ticking_) return;
+  const bool tickNow = nextIsTick_;
+  if (tickNow)
+    tick();
+  else
+    askAhead();
+  if (ticking_) arm(tickNow);
+}
+
+// Aims the timer, from the session's clock now, at the start of the coming
+// second (the tick), or before it at the requests asked ahead for it.
+void TrackingSession::arm(bool afterTick) {
+  const qint64 nowMs = seams_.clock().toMSecsSinceEpoch();
+  const qint64 intoSecond = ((nowMs % 1000) + 1000) % 1000;
+  qint64 dueMs;
+  // A clock that did not move a second since the tick before (one held
+  // still) would be ticked at as fast as the timer goes: once a second then.
+  if (afterTick && sameSecondAgain_ && intoSecond < 1000 - 10) {
+    nextIsTick_ = true;
+    dueMs = nowMs + 1000;
+  } else {
+    const qint64 boundaryMs = nowMs - intoSecond + 1000;
+    const qint64 askMs = boundaryMs - askAheadMs_;
+    nextIsTick_ = !afterTick || askAheadMs_ <= 0 || askMs <= nowMs + 10;
+    dueMs = nextIsTick_ ? boundaryMs + kTickAfterSecondMs : askMs;
+  }
+  timerDue_ = QDateTime::fromMSecsSinceEpoch(dueMs, QTimeZone::utc());
+  timer_->start(int(dueMs - nowMs));
+}
+
+// The coming second's position and figures, asked before its tick.
+void TrackingSession::askAhead() {
+  const qint64 nowMs = seams_.clock().toMSecsSinceEpoch();
+  const QDateTime next = QDateTime::fromSecsSinceEpoch(nowMs / 1000 + 1, QTimeZone::utc());
+  if (requestPosition(next)) positionAskedAhead_ = next;
+  const QString dx = inputs_.dxLocator.trimmed();
+  if (isStationLocator(inputs_.locator) && (dx.isEmpty() || isStationLocator(dx)) && requestEme(next))
+    emeAskedAhead_ = next;
+}
+
 void TrackingSession::tick() {
+  const QDateTime before = instant_;
   instant_ = seams_.utcNow();
+  sameSecondAgain_ = before.isValid() && before == instant_;
   if (!firstInstant_.isValid()) firstInstant_ = instant_;
   emit ticked(instant_);
+  // What was asked ahead for this second is shown now.
+  deliverHeld();
   // Nothing here throws: a request that fails is dropped (the next tick sends
   // another) and the links report their failures by signal.
   // The position boxes ask for whatever the locator box holds; nothing else
   // goes out, and the rotator and the radio get nothing, while the station's
   // or the DX station's locator is not one.
-  refreshPosition();
+  const bool positionAsked = positionAskedAhead_.isValid() && positionAskedAhead_ == instant_;
+  const bool emeAsked = emeAskedAhead_.isValid() && emeAskedAhead_ == instant_;
+  positionAskedAhead_ = emeAskedAhead_ = QDateTime();
+  if (!positionAsked) refreshPosition();
   const QString dx = inputs_.dxLocator.trimmed();
   if (!isStationLocator(inputs_.locator)) {
     emit inputsRefused(stationLocatorRefusedText(inputs_.locator));
@@ -102,7 +163,7 @@ void TrackingSession::tick() {
   }
   if (!dx.isEmpty() && !isStationLocator(dx)) {
     emit inputsRefused(dxLocatorRefusedText(dx));
-  } else {
+  } else if (!emeAsked) {
     refreshEme();
   }
   refreshNextRise();
@@ -119,38 +180,69 @@ double TrackingSession::commandedElevation(const Moon& moon) const {
   return inputs_.rotatorApparent && moon.apparentElDeg ? *moon.apparentElDeg : moon.elDeg;
 }
 
-void TrackingSession::refreshPosition() {
+void TrackingSession::refreshPosition() { requestPosition(instant_); }
+
+bool TrackingSession::requestPosition(const QDateTime& at) {
   // One request at a time: while one waits (at most the time-out), the tick
   // goes on without a new one.
-  if (positionHttp_->busy()) return;
-  const QString utcText = instant_.isValid() ? formatUtc(instant_) : QString();
+  if (positionHttp_->busy()) return false;
+  const QString utcText = at.isValid() ? formatUtc(at) : QString();
   const QString path = positionRequestPath({inputs_.locator, inputs_.latText, inputs_.lonText}, utcText,
                                            inputs_.heightText, inputs_.rotatorApparent);
   const quint64 serial = ++positionSerial_;
-  const QDateTime asked = instant_;
   const QString locator = inputs_.locator;
   positionHttp_->get(seams_.trackdBase + path, kMaxReplyBytes, positionTimeoutMs_,
-                     [this, serial, asked, locator](const LoopbackHttpClient::Reply& reply) {
+                     [this, serial, at, locator](const LoopbackHttpClient::Reply& reply) {
                        if (serial != positionSerial_) return;  // only the newest request may write
                        PositionReply r;
                        if (reply.status == 200 && reply.complete && parsePositionReply(reply.body, &r)) {
-                         moon_ = Moon{asked, roundTenthHalfEven(r.az), roundTenthHalfEven(r.el), r.distKm, r.lat, r.lon,
-                                      r.apparentEl ? std::optional<double>(roundTenthHalfEven(*r.apparentEl))
-                                                   : std::nullopt};
-                         if (isStationLocator(locator) && locator == inputs_.locator) rotatorMoon_ = moon_;
-                         emit moonChanged(*moon_);
+                         const Moon moon{at, roundTenthHalfEven(r.az), roundTenthHalfEven(r.el), r.distKm, r.lat, r.lon,
+                                         r.apparentEl ? std::optional<double>(roundTenthHalfEven(*r.apparentEl))
+                                                      : std::nullopt};
+                         // Asked ahead: shown by its second's tick.
+                         if (at.isValid() && instant_.isValid() && at > instant_) {
+                           heldMoon_ = {moon, locator};
+                           return;
+                         }
+                         deliverPosition(moon, locator);
+                         return;
                        }
                        driveHeldDoppler();
                      });
+  return true;
+}
+
+void TrackingSession::deliverPosition(const Moon& moon, const QString& locator) {
+  moon_ = moon;
+  if (isStationLocator(locator) && locator == inputs_.locator) rotatorMoon_ = moon_;
+  emit moonChanged(*moon_);
+  driveHeldDoppler();
+}
+
+// The replies asked ahead whose second has come: the position first, so that
+// the figures find it fresh.
+void TrackingSession::deliverHeld() {
+  if (heldMoon_ && heldMoon_->first.utc <= instant_) {
+    const auto [moon, locator] = *heldMoon_;
+    heldMoon_.reset();
+    if (locator == inputs_.locator) deliverPosition(moon, locator);
+  }
+  if (heldEmeReply_ && emeInstant_ <= instant_) {
+    const auto [reply, serial] = *heldEmeReply_;
+    heldEmeReply_.reset();
+    applyEme(reply, serial);
+  }
 }
 
 // One EME request a tick, at the band chosen: the panel's figures, the Sun
 // on the sky plot, and the radio's Doppler (scaled to the sked frequency).
-void TrackingSession::refreshEme() {
-  if (emeHttp_->busy()) return;
+void TrackingSession::refreshEme() { requestEme(instant_); }
+
+bool TrackingSession::requestEme(const QDateTime& at) {
+  if (emeHttp_->busy()) return false;
   EmeRequest request;
   request.locator = inputs_.locator;
-  request.utcText = instant_.isValid() ? formatUtc(instant_) : QString();
+  request.utcText = at.isValid() ? formatUtc(at) : QString();
   request.height = inputs_.heightText;
   request.bandText = inputs_.bandText;
   request.dxLocator = inputs_.dxLocator;
@@ -161,9 +253,18 @@ void TrackingSession::refreshEme() {
   request.uncertainty = true;
   request.refraction = true;
   const quint64 serial = ++emeSerial_;
-  emeInstant_ = instant_;
+  emeInstant_ = at;
+  const Inputs asked = inputs_;
   emeHttp_->get(seams_.trackdBase + emeRequestPath(request), kMaxReplyBytes, positionTimeoutMs_,
-                [this, serial](const LoopbackHttpClient::Reply& reply) { applyEme(reply, serial); });
+                [this, serial, asked](const LoopbackHttpClient::Reply& reply) {
+                  // Asked ahead: applied (the panel, the radio, azel.dat) by its second's tick.
+                  if (emeInstant_.isValid() && instant_.isValid() && emeInstant_ > instant_) {
+                    if (serial == emeSerial_ && asked == inputs_) heldEmeReply_ = {reply, serial};
+                    return;
+                  }
+                  applyEme(reply, serial);
+                });
+  return true;
 }
 
 void TrackingSession::applyEme(const LoopbackHttpClient::Reply& reply, quint64 serial) {

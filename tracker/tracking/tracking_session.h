@@ -1,5 +1,10 @@
 // The tracking session: the one-second clock of the tracking window and the
-// requests it makes of the two services. Each tick it asks trackd for the
+// requests it makes of the two services. The tick comes at the start of each
+// UTC second of the session's clock (aimed anew at every second, so it never
+// drifts), and the first one at once when ticking starts. A little before
+// each second the position and the EME figures of that second are asked
+// ahead, so that its tick shows them, drives the links and writes azel.dat
+// with that second's own figures. Each tick it asks trackd for the
 // Moon's position and the EME figures of the station, passd for the next
 // moonrise when the rotator pre-points, and trackd for the Moon's track every
 // few minutes; it hands the newest position to the rotator link and the
@@ -86,9 +91,22 @@ class TrackingSession : public QObject {
   bool digitalTransmitting() const { return digitalTransmitting_; }
   int digitalTrPeriodS() const { return digitalTrPeriodS_; }
 
-  // The one-second timer; tick() is its step.
-  QTimer* timer() const { return timer_; }
+  // The one-second clock: startTicking() ticks at once and then at the
+  // start of every UTC second until stopTicking(); tick() is its step (a
+  // test may call it alone).
+  void startTicking();
+  void stopTicking();
+  bool ticking() const { return ticking_; }
   void tick();
+  // The instant of the session's clock the timer is aimed at next, and what
+  // comes then: the tick, or the requests asked ahead for the coming second.
+  QDateTime nextTimerDue() const { return timerDue_; }
+  bool nextIsTick() const { return nextIsTick_; }
+  // The tick comes this long after the second's start (the timer never
+  // comes early); the requests go out this long before it.
+  static constexpr int kTickAfterSecondMs = 2;
+  int askAheadMs() const { return askAheadMs_; }
+  void setAskAheadMs(int ms) { askAheadMs_ = ms; }
   // The instant of the latest tick (invalid before the first), the one every
   // request of that tick carries.
   QDateTime instant() const { return instant_; }
@@ -127,7 +145,13 @@ class TrackingSession : public QObject {
   void azelFailed(const QString& reason);
 
  private:
-  void applyPosition(const LoopbackHttpClient::Reply& reply, quint64 serial);
+  void onTimer();
+  void arm(bool afterTick);
+  void askAhead();
+  bool requestPosition(const QDateTime& at);  // false: one still waits
+  void deliverPosition(const Moon& moon, const QString& locator);
+  void deliverHeld();
+  bool requestEme(const QDateTime& at);
   void refreshEme();
   void applyEme(const LoopbackHttpClient::Reply& reply, quint64 serial);
   void offerDoppler(const std::optional<EmeFigures>& figures);
@@ -144,6 +168,15 @@ class TrackingSession : public QObject {
   Inputs inputs_;
   const Seams& seams_;
   QTimer* timer_ = nullptr;
+  bool ticking_ = false;
+  bool nextIsTick_ = true;
+  QDateTime timerDue_;
+  int askAheadMs_ = 300;
+  bool sameSecondAgain_ = false;  // the latest tick showed the second of the one before
+  QDateTime positionAskedAhead_, emeAskedAhead_;  // the second asked ahead for, until its tick
+  // Replies asked ahead that came before their second's tick.
+  std::optional<std::pair<Moon, QString>> heldMoon_;  // with the locator asked for
+  std::optional<std::pair<LoopbackHttpClient::Reply, quint64>> heldEmeReply_;
   QDateTime instant_;
   QDateTime firstInstant_;
   std::optional<Moon> moon_;

@@ -46,7 +46,7 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
   createSession();
   fillLists();
   exit_ = new ProgramExit(this, *seams_, appVersion_,
-                          {[this] { session_->timer()->stop(); }, [this](QString* error) { return saveSettings(error); },
+                          {[this] { session_->stopTicking(); }, [this](QString* error) { return saveSettings(error); },
                            [this] { stopServices(); }});
   createRotatorFrame();
   createEmePanel();
@@ -125,7 +125,7 @@ void TrackingWindow::fillLists() {
 // itself otherwise).
 void TrackingWindow::logRotatorLine(const QString& text) {
   const QString caption = ui->clockLabel->text();
-  const bool clockRuns = session_->timer()->isActive() && !moonFrame_->held();
+  const bool clockRuns = session_->ticking() && !moonFrame_->held();
   addLog(ui->logList, ((clockRuns && !caption.isEmpty()) ? caption : formatUtc(seams_->utcNow())) + u' ' + text);
 }
 
@@ -196,7 +196,7 @@ void TrackingWindow::startUp() {
   loadSettings();
   reportPlaces();
   splash_->hide();
-  session_->timer()->start();
+  session_->startTicking();
   // A station without anyone at the screen tracks from the start.
   if (rotatorFrame_->settings().connectAtStart)
     QTimer::singleShot(0, this, [this] {
@@ -313,7 +313,7 @@ void TrackingWindow::exitWithoutQuestion() {
 }
 
 void TrackingWindow::onActivated() {
-  if (!session_->timer()->isActive()) session_->timer()->start();
+  if (!session_->ticking()) session_->startTicking();
   stopRequests_.escapePressed = false;
   ui->connectButton->setFocus();
 }
@@ -379,7 +379,7 @@ void TrackingWindow::runListingWindow(QDialog& window) {
   if (tracksWhileListing())
     moonFrame_->setHeld(true);
   else
-    session_->timer()->stop();
+    session_->stopTicking();
   window.exec();
   if (moonFrame_->held()) {
     moonFrame_->setHeld(false);

@@ -1410,6 +1410,38 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
         <source>Rotor: el controlador acepta azimut %1…%2° y elevación %3…%4°, menos que los límites de los ajustes; lo que quede fuera no se envía</source>
         <translation>Rotator: the controller takes azimuth %1…%2° and elevation %3…%4°, less than the settings&apos; limits; whatever lies outside is not sent</translation>
     </message>
+    <message>
+        <source>Rotor: Luna bajo la máscara del horizonte (el %1°, máscara %2°)</source>
+        <translation>Rotator: Moon below the horizon mask (el %1°, mask %2°)</translation>
+    </message>
+    <message>
+        <source>Rotor: Luna bajo el límite inferior (el %1°, límite %2°)</source>
+        <translation>Rotator: Moon below the lower limit (el %1°, limit %2°)</translation>
+    </message>
+    <message>
+        <source>Rotor: Luna bajo el horizonte (el %1°)</source>
+        <translation>Rotator: Moon below the horizon (el %1°)</translation>
+    </message>
+    <message>
+        <source>; la antena se queda en az %1° el %2° hasta que salga</source>
+        <translation>; the antenna stays at az %1° el %2° until moonrise</translation>
+    </message>
+    <message>
+        <source>; la antena se queda donde está hasta que salga</source>
+        <translation>; the antenna stays where it is until moonrise</translation>
+    </message>
+    <message>
+        <source>; preapuntando al próximo orto, az %1°</source>
+        <translation>; pre-pointing at the next moonrise, az %1°</translation>
+    </message>
+    <message>
+        <source>; aparcado hasta que salga</source>
+        <translation>; parked until moonrise</translation>
+    </message>
+    <message>
+        <source>Rotor: la Luna sale (el %1°); siguiendo la Luna</source>
+        <translation>Rotator: the Moon rises (el %1°); following the Moon</translation>
+    </message>
 </context>
 <context>
     <name>ServiceKeeper</name>
