@@ -54,7 +54,8 @@ class PointingRulesTest : public QObject {
         {"azimuth outside limits", narrow, 300, 20, kNone, Aim::Kind::Limit, 300, 20},
         {"azimuth on the limit", narrow, 270, 20, kNone, Aim::Kind::Moon, 270, 20},
         {"elevation above the limit", narrow, 180, 61, kNone, Aim::Kind::Limit, 180, 61},
-        {"below the lower limit: hold", narrow, 180, 2, kNone, Aim::Kind::Hold, 180, 5},
+        {"above the horizon, below the lower limit: raised", narrow, 180, 2, kNone, Aim::Kind::Moon, 180, 5},
+        {"below the horizon and the lower limit: hold", narrow, 180, -2, kNone, Aim::Kind::Hold, 180, 5},
         {"pre-point at lower limit", preNarrow, 250, -10, 100, Aim::Kind::PrePoint, 100, 5},
         {"rise azimuth outside limits", preNarrow, 250, -10, 60, Aim::Kind::Limit, 60, 5},
     };

@@ -10,16 +10,22 @@ bool inside(double v, double lo, double hi) { return v >= lo && v <= hi; }
 }  // namespace
 
 Aim skyAim(std::optional<double> moonAzDeg, std::optional<double> moonElDeg, std::optional<double> riseAzDeg,
-           const PointingSettings& s, const ElevationFloor& floor) {
+           const PointingSettings& s, const ElevationFloor& horizon) {
   if (!moonAzDeg || !moonElDeg) return {};
-  auto floorAt = [&](double az) { return floor ? std::max(s.elMinDeg, floor(az)) : s.elMinDeg; };
+  auto horizonAt = [&](double az) { return horizon ? horizon(az) : 0.0; };
+  auto floorAt = [&](double az) { return std::max(s.elMinDeg, horizonAt(az)); };
   Aim aim{Aim::Kind::Moon, *moonAzDeg, *moonElDeg};
-  // Below the floor the Moon is not followed along the horizon: the antenna
-  // waits where it is, or at the next moonrise when pre-pointing knows it.
   if (const double lowest = floorAt(aim.azDeg); aim.elDeg < lowest) {
-    aim.kind = Aim::Kind::Hold;
+    // Above the horizon but below the lower limit the Moon is followed at the
+    // limit. Below the horizon (or the mask) it is not followed along the
+    // floor: the antenna waits where it is, or at the next moonrise when
+    // pre-pointing knows it.
+    const bool down = aim.elDeg < horizonAt(aim.azDeg);
+    aim.kind = down ? Aim::Kind::Hold : Aim::Kind::Moon;
+    aim.raised = !down;
     aim.elDeg = lowest;
     if (s.prePoint && riseAzDeg) {
+      aim.raised = false;
       aim.kind = Aim::Kind::PrePoint;
       aim.azDeg = *riseAzDeg;
       aim.elDeg = floorAt(*riseAzDeg);

@@ -24,21 +24,21 @@ struct PointingSettings {
 struct Aim {
   enum class Kind {
     None,      // no position known: nothing to aim at
-    Moon,      // the Moon itself
-    Hold,      // the Moon is below the floor: command nothing, the antenna
+    Moon,      // the Moon itself (raised to elMinDeg below that limit)
+    Hold,      // the Moon is below the horizon or the mask: command nothing, the antenna
                // stays where it is (azDeg: the Moon's, elDeg: the floor there)
     PrePoint,  // the next moonrise, Moon below the floor
     Limit,     // the target lies outside the limits: command nothing
   };
   Kind kind = Kind::None;
   double azDeg = 0, elDeg = 0;
-  // Kind::Moon only: the elevation is not the Moon's own (a flipped axis, a
-  // target of the operator's), so the frame controllers take the aim's.
+  // Kind::Moon only: the elevation is not the Moon's own (raised to the lower
+  // limit, a flipped axis, a target of the operator's), so the frame
+  // controllers take the aim's.
   bool raised = false;
 };
 
-// The lowest elevation the antenna is sent to at an azimuth: the lower limit,
-// or the horizon mask's elevation there when that is higher.
+// An elevation that depends on the azimuth (the operator's horizon mask).
 using ElevationFloor = std::function<double(double azDeg)>;
 
 // What to aim at for this Moon position. `riseAzDeg` is the azimuth of the
@@ -46,11 +46,13 @@ using ElevationFloor = std::function<double(double azDeg)>;
 Aim chooseAim(std::optional<double> moonAzDeg, std::optional<double> moonElDeg, std::optional<double> riseAzDeg,
               const PointingSettings& s);
 
-// The aim on the sky before the rotator's limits: the Moon; below the floor
-// a hold (or, pre-pointing, the next moonrise at the floor there).
-// `floor` defaults to the lower limit everywhere.
+// The aim on the sky before the rotator's limits: the Moon, raised to the
+// lower limit where it lies between the horizon and the limit; below the
+// horizon a hold (or, pre-pointing, the next moonrise at the floor there).
+// The floor is the higher of the lower limit and the horizon; `horizon` is
+// the operator's mask, 0 degrees everywhere without one.
 Aim skyAim(std::optional<double> moonAzDeg, std::optional<double> moonElDeg, std::optional<double> riseAzDeg,
-           const PointingSettings& s, const ElevationFloor& floor = {});
+           const PointingSettings& s, const ElevationFloor& horizon = {});
 
 // Whether `next` lies in another tolerance cell than `lastSent` (always true
 // when nothing was sent yet).

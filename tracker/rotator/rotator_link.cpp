@@ -177,9 +177,11 @@ void RotatorLink::disconnectLink() {
 void RotatorLink::step(std::optional<double> az, std::optional<double> el) {
   const PointingSettings& rules = settings_.pointing;
   const bool masked = !settings_.mask.empty();
-  const Aim sky = masked ? skyAim(az, el, riseAz_, rules, [this](double a) { return floorAt(a); })
+  const Aim sky = masked ? skyAim(az, el, riseAz_, rules,
+                                  [this](double a) { return settings_.mask.minElevationAt(a).value_or(0.0); })
                          : skyAim(az, el, riseAz_, rules);
-  // Below the floor nothing follows the Moon: the antenna stays where it is.
+  // Below the horizon or the mask nothing follows the Moon: the antenna stays
+  // where it is.
   const bool holding = sky.kind == Aim::Kind::Hold;
   // The Moon's own position in the rotator's terms, for the frame controllers.
   std::optional<double> moonAz = az, moonEl = el;
