@@ -9,6 +9,7 @@
 #include "astro/eme.h"
 #include "astro/error.h"
 #include "astro/locator.h"
+#include "astro/station_distance.h"
 #include "plan_route.h"
 #include "service/client_watch.h"
 #include "service/eme_request.h"
@@ -175,6 +176,8 @@ JsonReply windows_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* ma
     const astro::MoonTrack track(eph, from, to);
     const astro::TrackStation home(q.home, home_min_el, std::move(horizon));
     const std::vector<astro::Interval> home_up = track.up_intervals(home);
+    const astro::MoonEpoch now_epoch(eph, from);  // the Moon at each station at from_utc
+    const astro::LatLon home_at{q.home.lat_deg, q.home.lon_deg};
     Json list = Json::array();
     for (const DxStation& dx : stations) {
       // A station is well under a millisecond of work: the client is looked at before each.
@@ -192,6 +195,10 @@ JsonReply windows_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* ma
         s["lon_deg"] = dx.obs.lon_deg;
       }
       s["up_now"] = found.up_now;
+      s["distance_km"] = astro::great_circle_km(home_at, {dx.obs.lat_deg, dx.obs.lon_deg});
+      const astro::MoonSight moon = now_epoch.sight(dx.obs);
+      s["moon_az_deg"] = moon.az_deg;
+      s["moon_el_deg"] = moon.el_deg;
       s["windows"] = std::move(windows);
       list.push_back(std::move(s));
     }

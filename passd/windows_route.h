@@ -41,7 +41,10 @@ inline constexpr BodyRoute kWindowsBodyRoute{"POST", "/windows", kMaxWindowsBody
 // The reply: "from_utc" (utc at its whole second), "to_utc" (hours later),
 // and for each station in order "call", "grid" (as given; "lat_deg" and
 // "lon_deg" as read for a station given by them), "up_now" (the
-// Moon at or above both minima at from_utc) and "windows": each interval of
+// Moon at or above both minima at from_utc), "distance_km" (from home, great
+// circle on the mean sphere: astro::great_circle_km), "moon_az_deg" and
+// "moon_el_deg" (the Moon at the station at from_utc, as trackd's /moon
+// gives it: apparent, no refraction) and "windows": each interval of
 // the period with the Moon at or above both minima, clipped to the period,
 // at least a minute long (astro::common_windows): "start_utc", "end_utc"
 // (the first second down, or to_utc), "minutes", "mid_utc" (its middle at the

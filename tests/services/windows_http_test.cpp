@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -133,7 +135,8 @@ TEST_F(Windows, TheReplyHasEveryStationInOrderWithItsWindowsInThePeriod) {
   for (std::size_t i = 0; i < kFew.size(); ++i) {
     const Json& s = j["stations"][i];
     SCOPED_TRACE(s.dump());
-    EXPECT_EQ(keys_of(s), (std::set<std::string>{"call", "grid", "up_now", "windows"}));
+    EXPECT_EQ(keys_of(s), (std::set<std::string>{"call", "grid", "up_now", "distance_km", "moon_az_deg", "moon_el_deg",
+                                                 "windows"}));
     EXPECT_EQ(s["call"], kFew[i]["call"]);
     EXPECT_EQ(s["grid"], kFew[i]["grid"]);
     EXPECT_TRUE(s["up_now"].is_boolean());
@@ -163,6 +166,83 @@ TEST_F(Windows, TheReplyHasEveryStationInOrderWithItsWindowsInThePeriod) {
   // The 4-character grid's Doppler uncertainty dwarfs the 6-character one's.
   EXPECT_GT(j["stations"][1]["windows"][0]["dx_doppler_uncertainty_hz"].get<double>(),
             10 * j["stations"][0]["windows"][0]["dx_doppler_uncertainty_hz"].get<double>());
+}
+
+std::vector<std::vector<std::string>> tsv_rows(const std::string& name) {
+  std::vector<std::vector<std::string>> out;
+  const auto rows = svctest::lines(svctest::read_file(std::string(ORVANE_TEST_DATA) + "/windows/" + name));
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    std::vector<std::string> f;
+    std::size_t from = 0;
+    for (std::size_t tab; (tab = rows[i].find('\t', from)) != std::string::npos; from = tab + 1)
+      f.push_back(rows[i].substr(from, tab - from));
+    f.push_back(rows[i].substr(from));
+    out.push_back(f);
+  }
+  return out;
+}
+
+// Each station's distance from home and the Moon at it at from_utc, against
+// an independent reduction (Skyfield, tests/data/windows/make_station_figures.py).
+TEST_F(Windows, DistanceAndTheMoonAtEachStationAreThoseOfAnIndependentReduction) {
+  const auto rows = tsv_rows("station_figures.tsv");
+  ASSERT_GE(rows.size(), 30u);
+  double worst_km = 0, worst_deg = 0;
+  for (std::size_t first = 0; first < rows.size();) {
+    const std::string utc = rows[first][0];
+    Json stations = Json::array();
+    std::size_t end = first;
+    for (; end < rows.size() && rows[end][0] == utc; ++end)
+      stations.push_back({{"call", "S" + std::to_string(end)}, {"grid", rows[end][2]}});
+    const Json j = ok(request(stations, {{"utc", utc}, {"grid", rows[first][1]}, {"hours", 1}}));
+    ASSERT_EQ(j["stations"].size(), end - first);
+    for (std::size_t i = first; i < end; ++i) {
+      const Json& s = j["stations"][i - first];
+      SCOPED_TRACE(utc + " " + rows[i][2]);
+      const double km = std::stod(rows[i][3]), az = std::stod(rows[i][4]), el = std::stod(rows[i][5]);
+      worst_km = std::max(worst_km, std::abs(s["distance_km"].get<double>() - km));
+      double d_az = std::fmod(std::abs(s["moon_az_deg"].get<double>() - az), 360.0);
+      d_az = std::min(d_az, 360.0 - d_az) * std::cos(el * M_PI / 180);
+      worst_deg = std::max({worst_deg, d_az, std::abs(s["moon_el_deg"].get<double>() - el)});
+    }
+    first = end;
+  }
+  EXPECT_LT(worst_km, 1e-5);         // a centimetre
+  EXPECT_LT(worst_deg, 1.0 / 3600);  // an arcsecond
+  std::printf("distance within %.2g km, Moon within %.2g arcsec of the reference\n", worst_km, worst_deg * 3600);
+}
+
+// The table of locators the program's boxes run too: what the services take
+// as a station and as home, read as the cell's centre; what they refuse,
+// naming the station and the key.
+TEST_F(Windows, LocatorsAsTheBoxesTakeThem) {
+  const auto rows = tsv_rows("locator_cases.tsv");
+  ASSERT_GE(rows.size(), 30u);
+  for (const auto& f : rows) {
+    SCOPED_TRACE(f[0]);
+    const Json station = Json::array({{{"call", "X1X"}, {"grid", f[0]}}});
+    Json body = request(station, {{"hours", 1}});
+    if (f[2] == "1") {
+      body.erase("grid");
+      body["lat"] = std::stod(f[3]);
+      body["lon"] = std::stod(f[4]);
+      const Json j = ok(body);
+      ASSERT_EQ(j["stations"].size(), 1u);
+      EXPECT_LT(j["stations"][0]["distance_km"].get<double>(), 1e-3);  // the centre, to a metre
+      EXPECT_EQ(ok(request(Json::array({{{"call", "X1X"}, {"lat", f[3]}, {"lon", f[4]}}}), {{"grid", f[0]}, {"hours", 1}}))
+                    ["stations"][0]["distance_km"].get<double>() < 1e-3,
+                true);
+      continue;
+    }
+    auto res = post(body.dump());
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400) << res->body;
+    EXPECT_EQ(Json::parse(res->body)["error"].get<std::string>().rfind("stations[0] \"X1X\": grid: ", 0), 0u) << res->body;
+    res = post(request(Json::array({{{"call", "X1X"}, {"grid", "FN20"}}}), {{"grid", f[0]}}).dump());
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400) << res->body;
+    EXPECT_EQ(Json::parse(res->body)["error"].get<std::string>().rfind("grid: ", 0), 0u) << res->body;
+  }
 }
 
 TEST_F(Windows, AHigherMinimumOnlyShortensTheWindows) {

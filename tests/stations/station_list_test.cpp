@@ -1,7 +1,7 @@
 // The station list's files and checks: a CALL3 file with lines of every kind,
 // the CSV form with its quoting, refused lines with their numbers, repeated
-// calls, the bounds, a save that fails part way; the locator geometry the
-// table shows; the windows route's request body and reply reading, and the
+// calls, the bounds, a save that fails part way; the windows route's request
+// body and reply reading (with the distance and the Moon at each station), and the
 // Doppler spread fields of the EME reply.
 #include <signal.h>
 #include <sys/resource.h>
@@ -18,7 +18,6 @@
 
 #include "client/eme_reply.h"
 #include "client/windows_reply.h"
-#include "stations/station_geometry.h"
 #include "stations/station_list.h"
 
 namespace {
@@ -320,28 +319,6 @@ class StationListTest : public QObject {
     QVERIFY(loaded.isEmpty());
   }
 
-  void geometry() {
-    const auto jo22 = locatorCentre(QStringLiteral("jo22"));
-    QVERIFY(jo22);
-    QCOMPARE(jo22->latDeg, 52.5);
-    QCOMPARE(jo22->lonDeg, 5.0);
-    const auto sub = locatorCentre(QStringLiteral("JO22DI"));
-    QVERIFY(std::abs(sub->latDeg - (52.0 + 8.5 / 24.0)) < 1e-12 && std::abs(sub->lonDeg - (4.0 + 3.5 / 12.0)) < 1e-12);
-    QVERIFY(!locatorCentre(QStringLiteral("JO2")));
-    QVERIFY(std::abs(distanceKm({0, 0}, {0, 90}) - 6371.0 * M_PI / 2) < 1e-6);
-    QVERIFY(std::abs(distanceKm({-45, 170}, {45, -10}) - 6371.0 * M_PI) < 1e-6);
-
-    // The Moon at the zenith over (0, 0): a DX station a quarter of the way
-    // round sees it just below its horizon, by the parallax.
-    const double a = 6378.137, d = 384400.0;
-    const TrackingSource::MoonSighting zenith{QDateTime(), 0.0, 90.0, d};
-    const double expected = std::asin(-a / std::hypot(a + d, a)) * 180.0 / M_PI;
-    QVERIFY(std::abs(dxMoonElevationDeg({0, 0}, 0, zenith, {0, 90}) - expected) < 1e-6);
-    // The station itself sees what it saw.
-    const TrackingSource::MoonSighting low{QDateTime(), 123.4, 7.5, 402000.0};
-    QVERIFY(std::abs(dxMoonElevationDeg({52.35, 4.29}, 10, low, {52.35, 4.29}) - 7.5) < 0.01);
-  }
-
   void windowsRequestAndReply() {
     WindowsRequest request;
     request.locator = QStringLiteral("JO22DI");
@@ -364,7 +341,7 @@ class StationListTest : public QObject {
     QCOMPARE(stations[1].toObject().value("min_el").toDouble(), 12.5);
 
     const QByteArray good = R"({"from_utc":"2026-12-18 21:05:07","to_utc":"2026-12-19T21:05:07Z","stations":[
-      {"call":"K1JT","grid":"FN20QI","up_now":true,"windows":[
+      {"call":"K1JT","grid":"FN20QI","up_now":true,"distance_km":5524.6,"moon_az_deg":101.25,"moon_el_deg":-3.5,"windows":[
         {"start_utc":"2026-12-18 21:05:07","end_utc":"2026-12-19 02:10:00","minutes":304,"mid_utc":"2026-12-18 23:37:33",
          "peak_el_deg":31.2,"dx_doppler_hz":-1234.5,"dx_doppler_uncertainty_hz":41.0,"dpol_deg":-12,"dgrd_db":-0.4,
          "sun_moon_deg":120.5,"grade":"excellent"}]},
@@ -384,12 +361,19 @@ class StationListTest : public QObject {
     const CommonWindow& z = reply->stations[1].windows[0];
     QVERIFY(!z.dxDopplerUncertaintyHz && !z.dgrdDb && z.grade.isEmpty());
     QCOMPARE(z.start, QDateTime(QDate(2026, 12, 19), QTime(8, 0), Qt::UTC));
+    QCOMPARE(reply->stations[0].distanceKm.value_or(-1), 5524.6);
+    QCOMPARE(reply->stations[0].moonAzDeg.value_or(-1), 101.25);
+    QCOMPARE(reply->stations[0].moonElDeg.value_or(-1), -3.5);
+    // An older pass service without them: the table shows "—".
+    QVERIFY(!reply->stations[1].distanceKm && !reply->stations[1].moonElDeg);
 
     for (const QByteArray& bad : {QByteArray("not json"), QByteArray(R"({"stations":[]})"),
                                   QByteArray(good).replace("\"minutes\":304", "\"minutes\":\"304\""),
                                   QByteArray(good).replace("2026-12-19 02:10:00", "2026-12-18 20:00:00"),
                                   QByteArray(good).replace("\"grade\":\"excellent\"", "\"grade\":3"),
-                                  QByteArray(good).replace("2026-12-19T08:00:00Z", "soon")})
+                                  QByteArray(good).replace("2026-12-19T08:00:00Z", "soon"),
+                                  QByteArray(good).replace("5524.6", "\"far\""),
+                                  QByteArray(good).replace("-3.5", "null")})
       QVERIFY2(!parseWindowsReply(bad), bad.left(60).constData());
   }
 

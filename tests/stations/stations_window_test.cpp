@@ -27,7 +27,6 @@
 #include "client/position_reply.h"
 #include "client/windows_reply.h"
 #include "stations/station_edit_dialog.h"
-#include "stations/station_geometry.h"
 #include "shared/seams.h"
 #include "stations/station_timeline.h"
 #include "stations/stations_window.h"
@@ -62,6 +61,11 @@ const QHash<QString, QList<Span>> kSpans = {
     {"W5UN", {{5, 9, "Sun"}}},
 };
 
+// Each station's great-circle distance from JO22DI, km (the 6371 km sphere,
+// from the locators' centres: tests/data/windows/maidenhead.py).
+const QHash<QString, double> kDistanceKm = {{"ZS6ZC", 9008.7}, {"K1JT", 5890.5}, {"DL7ZC", 615.6},
+                                            {"VK7MO", 17088.0}, {"OH2AXH", 1534.7}, {"W5UN", 7827.4}};
+
 QString utcText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 // The reply passd would give, from the body the window sent.
@@ -91,20 +95,17 @@ QByteArray windowsReplyFor(const QByteArray& body) {
                                  {"sun_moon_deg", 80.0},
                                  {"grade", QString::fromLatin1(s.grade)}});
     }
-    stations.append(QJsonObject{{"call", call}, {"grid", v.toObject().value("grid")}, {"up_now", upNow}, {"windows", windows}});
+    stations.append(QJsonObject{{"call", call},
+                                {"grid", v.toObject().value("grid")},
+                                {"up_now", upNow},
+                                {"distance_km", kDistanceKm.value(call, 0.0)},
+                                {"windows", windows}});
   }
   return QJsonDocument(QJsonObject{{"from_utc", utcText(from)},
                                    {"to_utc", utcText(from.addSecs(hours * 3600))},
                                    {"stations", stations}})
       .toJson(QJsonDocument::Compact);
 }
-
-// The tracking window's stand-in with the Moon as trackd gave it.
-class SightingTracking : public FakeTracking {
- public:
-  std::optional<MoonSighting> sighting;
-  std::optional<MoonSighting> moonNow() const override { return sighting; }
-};
 
 // trackd's /moon for a station at an instant.
 std::optional<PositionReply> askMoon(const QString& base, const QString& grid, const QString& utc) {
@@ -520,9 +521,9 @@ class StationsWindowTest : public QObject {
     QVERIFY(lines.contains("DL7ZC,JO62QM,2026-12-19T17:00:00Z,2026-12-19T21:00:00Z,240,very good,44.0,-2400,12,15.0,-0.50,80.0\r"));
   }
 
-  // The real services: the Moon at a DX station worked out here from the
-  // station's own sighting agrees with trackd's; passd's windows for a list
-  // of stations all round the world fill the table and the timeline.
+  // The real services: passd's windows for a list of stations all round the
+  // world fill the table and the timeline, and the Moon at each station as
+  // the table shows it (from passd's reply) is trackd's.
   void withTheRealServices() {
     const QString program = QStringLiteral(ORVANE_PROGRAM_DIR);
     if (!QFile::exists(program + "/de405.bsp")) QSKIP("no de405.bsp in the program folder");
@@ -538,22 +539,11 @@ class StationsWindowTest : public QObject {
     seams_.passdBase = baseOf(passd);
 
     const QString utc = QStringLiteral("2026-12-18 21:00:00");
-    const auto home = askMoon(baseOf(trackd), QStringLiteral("JO22DI"), utc);
-    QVERIFY(home);
-    SightingTracking source;
+    FakeTracking source;
     source.env = &seams_;
     source.grid = QStringLiteral("JO22DI");
     source.alt = QStringLiteral("0");
     source.band = QStringLiteral("144");  // where the sky behind the Moon grades the windows most
-    source.sighting = TrackingSource::MoonSighting{now_, home->az, home->el, home->distKm};
-    for (const char* grid : {"FN20QI", "KG44DC", "QE37PC", "JP99LQ", "DC90AA", "BL01XH", "PM95VQ"}) {
-      const auto dx = askMoon(baseOf(trackd), QString::fromLatin1(grid), utc);
-      QVERIFY(dx);
-      const double here = dxMoonElevationDeg(*locatorCentre(QStringLiteral("JO22DI")), 0, *source.sighting,
-                                             *locatorCentre(QString::fromLatin1(grid)));
-      // trackd answers to a tenth (half to even) and light time differs a little.
-      QVERIFY2(std::abs(here - dx->el) < 0.1, qPrintable(QStringLiteral("%1: %2 against %3").arg(grid).arg(here).arg(dx->el)));
-    }
 
     QFile::remove(dir_->filePath(QStringLiteral("stations.csv")));
     QVERIFY(QFile::copy(QStringLiteral(ORVANE_STATIONS_FIXTURE), dir_->filePath(QStringLiteral("stations.csv"))));
@@ -572,6 +562,19 @@ class StationsWindowTest : public QObject {
       }
     }
     QVERIFY2(withWindows > w->stationList().size() / 2, qPrintable(QString::number(withWindows)));
+    // The DX Moon column against trackd's /moon at the reply's instant.
+    const QSortFilterProxyModel* m = w->shownModel();
+    for (int r = 0; r < m->rowCount(); r += 6) {
+      const QString call = m->index(r, StationsWindow::Call).data().toString();
+      const QString grid = m->index(r, StationsWindow::Grid).data().toString();
+      const auto dx = askMoon(baseOf(trackd), grid, utc);
+      QVERIFY(dx);
+      const double shown = m->index(r, StationsWindow::DxElevation).data().toString().toDouble();
+      // trackd's line and the table's cell are both to a tenth.
+      QVERIFY2(std::abs(shown - dx->el) < 0.1 + 1e-9,
+               qPrintable(QStringLiteral("%1 %2: %3 against %4").arg(call, grid).arg(shown).arg(dx->el)));
+      QVERIFY(m->index(r, StationsWindow::Distance).data().toString().toDouble() > 0);
+    }
     part<QTableView>(w.get(), "stationsTable")->sortByColumn(StationsWindow::Start, Qt::AscendingOrder);
     QTest::qWait(200);
     saveScreenshot(w.get(), QStringLiteral("stations-window"));

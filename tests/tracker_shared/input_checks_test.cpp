@@ -1,6 +1,7 @@
 // What the operator types, checked before it reaches a service, the rotator
 // or the radio: locators, the schedule frequency, and the operator's words
 // for what the services refuse.
+#include <QFile>
 #include <QTest>
 
 #include "shared/input_checks.h"
@@ -36,6 +37,32 @@ class InputChecksTest : public QObject {
   void locators() {
     QFETCH(QString, text);
     QTEST(isStationLocator(text), "valid");
+  }
+
+  // The table the services' suite runs too (tests/data/windows): what the
+  // boxes take, and on 4, 6, 8 and 10 characters the services' verdict.
+  void locatorsAsTheServicesTakeThem_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("box");
+    QTest::addColumn<bool>("services");
+    QFile table(QStringLiteral(ORVANE_TEST_DATA "/windows/locator_cases.tsv"));
+    QVERIFY(table.open(QIODevice::ReadOnly));
+    table.readLine();
+    while (!table.atEnd()) {
+      const QStringList f = QString::fromUtf8(table.readLine()).chopped(1).split(u'\t');
+      QCOMPARE(f.size(), 5);
+      QTest::newRow(f[0].toUtf8().constData()) << f[0] << (f[1] == u'1') << (f[2] == u'1');
+    }
+  }
+  void locatorsAsTheServicesTakeThem() {
+    QFETCH(QString, text);
+    QFETCH(bool, box);
+    QFETCH(bool, services);
+    QCOMPARE(isStationLocator(text), box);
+    // Whatever a box takes the services read; of a whole locator they read
+    // just what the box takes.
+    if (box) QVERIFY(services);
+    if (text.size() % 2 == 0 && text.size() >= 4 && text.size() <= 10) QCOMPARE(box, services);
   }
 
   // The sked: MHz with decimals or whole hertz; anything else refused.

@@ -107,6 +107,18 @@ std::optional<WindowsReply> parseWindowsReply(const QByteArray& body) {
     s.call = o.value(QLatin1String("call")).toString();
     s.grid = o.value(QLatin1String("grid")).toString();
     s.upNow = o.value(QLatin1String("up_now")).toBool();
+    // Absent from an older service; when there, a number.
+    bool numbers = true;
+    const auto number = [&o, &numbers](const char* key) -> std::optional<double> {
+      const QJsonValue v = o.value(QLatin1String(key));
+      if (v.isUndefined()) return std::nullopt;
+      numbers = numbers && v.isDouble();
+      return v.toDouble();
+    };
+    s.distanceKm = number("distance_km");
+    s.moonAzDeg = number("moon_az_deg");
+    s.moonElDeg = number("moon_el_deg");
+    if (!numbers) return std::nullopt;
     for (const QJsonValue& w : o.value(QLatin1String("windows")).toArray()) {
       if (!w.isObject()) return std::nullopt;
       const auto window = readWindow(w.toObject());

@@ -26,8 +26,11 @@ QString keyName(const QString& key) {
 }  // namespace
 
 bool isStationLocator(const QString& text) {
-  static const QRegularExpression pattern(QStringLiteral("^[A-R]{2}[0-9]{2}([A-X]{2}([0-9]{2}([A-X]{2})?)?)?$"),
-                                          QRegularExpression::CaseInsensitiveOption);
+  // Both cases spelled out: a case-insensitive match would also take letters
+  // outside ASCII that fold to these (the Kelvin sign for K, the long s for
+  // S), which the services refuse.
+  static const QRegularExpression pattern(
+      QStringLiteral("^[A-Ra-r]{2}[0-9]{2}([A-Xa-x]{2}([0-9]{2}([A-Xa-x]{2})?)?)?$"));
   return pattern.match(text).hasMatch();
 }
 

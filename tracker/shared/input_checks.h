@@ -9,8 +9,9 @@
 
 // A Maidenhead locator of 4, 6, 8 or 10 characters: two field letters A to
 // R, two digits, and optionally two subsquare letters A to X, then two
-// digits, then two letters A to X again (either case). Nothing else, no
-// blanks.
+// digits, then two letters A to X again (either case, ASCII only). Nothing
+// else, no blanks: whatever it takes the services read whole, and of 4, 6, 8
+// or 10 characters it refuses just what they refuse.
 bool isStationLocator(const QString& text);
 
 // Why a locator typed in the box captioned `box` is refused.

@@ -2,67 +2,27 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-#include <QSortFilterProxyModel>
-#include <QStandardItemModel>
 
 #include "client/error_reply.h"
-#include "client/loopback_http.h"
-#include "planner/plan_days.h"
 #include "shared/input_checks.h"
 #include "shared/listing_file.h"
-#include "shared/locator_numbers.h"
 #include "shared/seams.h"
 #include "shared/station_folders.h"
 #include "shared/tracking_source.h"
 #include "shared/whole_file.h"
 #include "shared/window_common.h"
 #include "stations/station_edit_dialog.h"
-#include "stations/station_geometry.h"
+#include "stations/stations_filter.h"
 #include "ui_stations_window.h"
 
 namespace {
 
-constexpr int kSortRole = Qt::UserRole;
-constexpr int kUpNowRole = Qt::UserRole + 1;
-constexpr int kNextStartRole = Qt::UserRole + 2;  // seconds since 1970 UTC, or -1
-constexpr int kBandsRole = Qt::UserRole + 3;
-constexpr int kGridRole = Qt::UserRole + 4;
-
 const QStringList kBands = {QStringLiteral("50"),   QStringLiteral("144"),   QStringLiteral("432"),
                             QStringLiteral("1296"), QStringLiteral("2304"),  QStringLiteral("3400"),
                             QStringLiteral("5760"), QStringLiteral("10368"), QStringLiteral("24048")};
-
-QString isoUtc(const QDateTime& t) { return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")); }
-
-QString fixed(double value, int decimals, bool sign = false) {
-  QString text = QString::number(value, 'f', decimals);
-  if (text.startsWith(u'-') && text.toDouble() == 0.0) text.remove(0, 1);  // no "-0"
-  if (sign && !text.startsWith(u'-') && text.toDouble() != 0.0) text.prepend(u'+');
-  return text;
-}
-
-QString dopplerText(const CommonWindow& w) {
-  QString text = fixed(w.dxDopplerHz, 0, true);
-  if (w.dxDopplerUncertaintyHz) text += QStringLiteral(" ±") + fixed(*w.dxDopplerUncertaintyHz, 0);
-  return text;
-}
-
-QStandardItem* cell(const QString& text, const QVariant& sortValue) {
-  auto* item = new QStandardItem(text);
-  item->setData(sortValue, kSortRole);
-  return item;
-}
-
-// The window that is open now or comes next, or none.
-const CommonWindow* nextWindow(const StationWindows& s, const QDateTime& now) {
-  for (const CommonWindow& w : s.windows)
-    if (w.end > now) return &w;
-  return nullptr;
-}
 
 // The horizon the windows were asked with, so that a changed one asks again.
 QString maskKey(const HorizonMask& mask) {
@@ -73,60 +33,17 @@ QString maskKey(const HorizonMask& mask) {
 
 }  // namespace
 
-// The filters of the table: the call's wildcard, workable now, a window within
-// the next hours, the band.
-class StationsFilter : public QSortFilterProxyModel {
- public:
-  using QSortFilterProxyModel::QSortFilterProxyModel;
-  QString callPattern;
-  bool nowOnly = false;
-  int withinHours = 0;  // 0: any
-  QString band;         // empty: any
-  QDateTime now;
-
-  void apply() { invalidateFilter(); }
-
- protected:
-  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-    const QModelIndex first = sourceModel()->index(row, StationsWindow::Call, parent);
-    const QString call = first.data(Qt::DisplayRole).toString();
-    if (!callPattern.isEmpty()) {
-      const QString pattern = callPattern.toUpper();
-      if (pattern.contains(u'*') || pattern.contains(u'?')) {
-        const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
-                                    QRegularExpression::CaseInsensitiveOption);
-        if (!re.match(call).hasMatch()) return false;
-      } else if (!call.contains(pattern, Qt::CaseInsensitive)) {
-        return false;
-      }
-    }
-    const bool upNow = first.data(kUpNowRole).toBool();
-    if (nowOnly && !upNow) return false;
-    if (withinHours > 0 && !upNow) {
-      const qint64 start = first.data(kNextStartRole).toLongLong();
-      if (start < 0 || start > now.toSecsSinceEpoch() + qint64(withinHours) * 3600) return false;
-    }
-    if (!band.isEmpty()) {
-      static const QRegularExpression separators(QStringLiteral("[^0-9.]+"));
-      if (!first.data(kBandsRole).toString().split(separators, Qt::SkipEmptyParts).contains(band)) return false;
-    }
-    return true;
-  }
-};
-
 StationsWindow::StationsWindow(TrackingSource* source, QWidget* parent)
-    : QDialog(parent), source_(source), ui(new Ui::StationsWindow), model_(new QStandardItemModel(this)),
-      filter_(new StationsFilter(this)), http_(new LoopbackHttpClient(this)) {
+    : QDialog(parent), source_(source), ui(new Ui::StationsWindow), model_(new StationsTableModel(this)),
+      filter_(new StationsFilter(this)),
+      schedule_(new WindowsSchedule({[this] { return source_->seams().utcNow(); }, [this] { return inputsKey(); },
+                                     [this] { return prepareRequest(); }},
+                                    this)) {
   ui->setupUi(this);
   setWindowFlag(Qt::WindowMaximizeButtonHint);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-  model_->setColumnCount(ColumnCount);
-  model_->setHorizontalHeaderLabels({tr("Indicativo"), tr("Locator"), tr("Dist. (km)"), tr("El. Luna DX (°)"),
-                                     tr("Común ahora"), tr("Inicio (UTC)"), tr("Fin (UTC)"), tr("Duración"),
-                                     tr("El. máx (°)"), tr("Calidad"), tr("Doppler DX (Hz)"), tr("Dpol (°)"),
-                                     tr("Notas")});
   filter_->setSourceModel(model_);
-  filter_->setSortRole(kSortRole);
+  filter_->setSortRole(StationsTableModel::SortRole);
   filter_->setDynamicSortFilter(true);
   ui->stationsTable->setModel(filter_);
   ui->stationsTable->verticalHeader()->hide();
@@ -169,6 +86,7 @@ StationsWindow::StationsWindow(TrackingSource* source, QWidget* parent)
   connect(ui->importButton, &QPushButton::clicked, this, &StationsWindow::chooseImport);
   connect(ui->exportListButton, &QPushButton::clicked, this, &StationsWindow::exportList);
   connect(ui->exportWindowsButton, &QPushButton::clicked, this, &StationsWindow::exportWindows);
+  connect(schedule_, &WindowsSchedule::answered, this, &StationsWindow::onReply);
 
   QStringList problems;
   QString error;
@@ -185,10 +103,7 @@ StationsWindow::StationsWindow(TrackingSource* source, QWidget* parent)
   QTimer::singleShot(0, this, &StationsWindow::tick);
 }
 
-StationsWindow::~StationsWindow() {
-  http_->abort();
-  delete ui;
-}
+StationsWindow::~StationsWindow() { delete ui; }
 
 StationsWindow* StationsWindow::showFor(TrackingSource* source, QWidget* owner) {
   auto* window = owner->findChild<StationsWindow*>(QString(), Qt::FindDirectChildrenOnly);
@@ -204,7 +119,7 @@ StationsWindow* StationsWindow::showFor(TrackingSource* source, QWidget* owner) 
 
 QSortFilterProxyModel* StationsWindow::shownModel() const { return filter_; }
 QString StationsWindow::statusText() const { return status_; }
-bool StationsWindow::requestUnderWay() const { return http_->busy(); }
+bool StationsWindow::requestUnderWay() const { return schedule_->busy(); }
 
 void StationsWindow::setStatus(const QString& text, bool problem) {
   status_ = text;
@@ -229,66 +144,40 @@ void StationsWindow::tick() {
   const QDateTime now = source_->seams().utcNow();
   filter_->now = now;
   ui->timeline->setNow(now);
-  if (inputsKey() != sentKey_ || !sentAt_.isValid() || sentAt_.secsTo(now) >= kRefreshIntervalSecs) refresh();
-  else if (reply_ && (!filledAt_.isValid() || filledAt_.secsTo(now) >= kTableStepSecs))
-    fillTable();  // the Moon at the DX now, and "common now", move on
+  if (schedule_->due()) refresh();
+  else if (lastReply() && (!model_->shownAt().isValid() || model_->shownAt().secsTo(now) >= kTableStepSecs))
+    fillTable();  // "common now" and the next window move on, the Moon's figures age
 }
 
-void StationsWindow::refresh() {
-  if (http_->busy()) {
-    pending_ = true;
-    return;
-  }
-  send();
-}
+void StationsWindow::refresh() { schedule_->refresh(); }
 
-void StationsWindow::send() {
-  if (http_->busy()) {
-    pending_ = true;
-    return;
-  }
-  pending_ = false;
-  const QDateTime now = source_->seams().utcNow();
-  sentKey_ = inputsKey();
-  sentAt_ = now;
+std::optional<WindowsSchedule::Post> StationsWindow::prepareRequest() {
   if (list_.isEmpty()) {
-    reply_.reset();
-    fillTable();
+    fillTable(std::nullopt);
     setStatus(tr("La lista de estaciones está vacía: «Importar...» o «Añadir...»"), false);
-    return;
+    return std::nullopt;
   }
   const QString locator = source_->locator().trimmed();
   if (!isStationLocator(locator)) {
-    reply_.reset();  // windows worked out for another station would mislead
-    fillTable();
+    fillTable(std::nullopt);  // windows worked out for another station would mislead
     setStatus(locatorRefusedText(tr("Mi Grid"), locator) + tr("; sin ventanas"), true);
-    return;
+    return std::nullopt;
   }
   WindowsRequest request;
   request.locator = locator;
   request.latText = source_->stationPosition().latText;
   request.lonText = source_->stationPosition().lonText;
   request.height = source_->heightText();
-  request.utc = now;
+  request.utc = source_->seams().utcNow();
   request.hours = ui->periodHoursSpin->value();
   request.bandText = source_->bandText();
   request.minElDeg = ui->ownMinElSpin->value();
   for (const HorizonMask::Point& p : source_->visibilityMask().points) request.mask.append({p.azDeg, p.minElDeg});
   for (const Station& s : list_.stations()) request.stations.append({s.call, s.grid, s.minElDeg});
-  const QByteArray key = sentKey_.toUtf8();
-  http_->postJson(source_->seams().passdBase + QLatin1String(kWindowsPath), windowsRequestBody(request),
-                  kMaxWindowsReplyBytes, kWindowsTimeoutMs, [this, key](const LoopbackHttpClient::Reply& r) {
-                    onReply(key, r.status, r.body, r.error, r.timedOut);
-                  });
+  return WindowsSchedule::Post{source_->seams().passdBase + QLatin1String(kWindowsPath), windowsRequestBody(request)};
 }
 
-void StationsWindow::onReply(const QByteArray& sentKey, int status, const QByteArray& body, const QString& error,
-                             bool timedOut) {
-  if (pending_ || sentKey != sentKey_.toUtf8()) {
-    // The inputs changed while it was out: ask again, show nothing stale.
-    QTimer::singleShot(0, this, &StationsWindow::send);
-    return;
-  }
+void StationsWindow::onReply(int status, const QByteArray& body, const QString& error, bool timedOut) {
   QString why;
   std::optional<WindowsReply> reply;
   if (status == 0)
@@ -305,139 +194,52 @@ void StationsWindow::onReply(const QByteArray& sentKey, int status, const QByteA
     emit refreshFailed(line);
     return;
   }
-  reply_ = std::move(reply);
-  fillTable();
+  fillTable(reply);
   int workable = 0;
   const QDateTime now = source_->seams().utcNow();
-  for (const StationWindows& s : reply_->stations)
+  for (const StationWindows& s : reply->stations)
     for (const CommonWindow& w : s.windows)
       if (w.start <= now && now < w.end) ++workable;
   setStatus(tr("%1 estaciones, %2 con la Luna común ahora; calculado a las %3 UTC")
                 .arg(list_.size())
                 .arg(workable)
-                .arg(reply_->from.toString(QStringLiteral("HH:mm"))),
+                .arg(reply->from.toString(QStringLiteral("HH:mm"))),
             false);
   emit refreshed();
 }
 
 // ---------------------------------------------------------------- the table
 
-void StationsWindow::showReply(const WindowsReply& reply) {
-  reply_ = reply;
-  fillTable();
-}
+void StationsWindow::showReply(const WindowsReply& reply) { fillTable(reply); }
 
-void StationsWindow::fillTable() {
-  const QDateTime now = source_->seams().utcNow();
-  QHash<QString, const StationWindows*> byCall;
-  if (reply_)
-    for (const StationWindows& s : reply_->stations) byCall.insert(s.call.toUpper(), &s);
-  const auto home = locatorCentre(source_->locator());
-  const auto sighting = source_->moonNow();
-  const bool sightingFresh = sighting && sighting->utc.isValid() && std::abs(sighting->utc.secsTo(now)) <= 30;
-  const double homeHeight = parseDecimal(source_->heightText());
-  const QString none = QStringLiteral("—");
+void StationsWindow::fillTable() { fillTable(model_->reply()); }
 
-  filledAt_ = now;
-  // The same stations in the same order (the clock moved on, a new reply):
-  // the cells are changed where they stand, so the operator's place in the
-  // table and the selection stay.
-  bool inPlace = model_->rowCount() == list_.size();
-  for (int r = 0; inPlace && r < list_.size(); ++r) inPlace = model_->item(r, Call)->text() == list_.stations()[r].call;
+void StationsWindow::fillTable(const std::optional<WindowsReply>& reply) {
   QString selected;
-  if (const int row = selectedSourceRow(); row >= 0) selected = model_->item(row, Call)->text();
-  if (!inPlace) model_->removeRows(0, model_->rowCount());
+  if (const int row = selectedSourceRow(); row >= 0) selected = model_->index(row, Call).data().toString();
   // Sorted and filtered once at the end, not cell by cell.
   filter_->setDynamicSortFilter(false);
-  for (int index = 0; index < list_.size(); ++index) {
-    const Station& st = list_.stations()[index];
-    QList<QStandardItem*> row;
-    const auto dx = locatorCentre(st.grid);
-    const StationWindows* windows = byCall.value(st.call, nullptr);
-    const CommonWindow* next = windows ? nextWindow(*windows, now) : nullptr;
-    const bool upNow = next && next->start <= now;
-    auto* first = cell(st.call, st.call);
-    first->setData(upNow, kUpNowRole);
-    first->setData(next ? next->start.toSecsSinceEpoch() : qint64(-1), kNextStartRole);
-    first->setData(st.bands, kBandsRole);
-    first->setData(st.grid, kGridRole);
-    row << first << cell(st.grid, st.grid);
-    if (home && dx) {
-      const double km = distanceKm(*home, *dx);
-      row << cell(QString::number(km, 'f', 0), km);
-    } else {
-      row << cell(none, -1.0);
-    }
-    if (home && dx && sightingFresh) {
-      const double el = dxMoonElevationDeg(*home, homeHeight, *sighting, *dx);
-      row << cell(fixed(el, 1, true), el);
-    } else {
-      row << cell(none, -999.0);
-    }
-    row << cell(windows ? (upNow ? tr("sí") : tr("no")) : none, windows ? int(upNow) : -1);
-    if (next) {
-      row << cell(next->start.toString(QStringLiteral("dd/MM HH:mm")), next->start.toSecsSinceEpoch())
-          << cell(next->end.toString(QStringLiteral("dd/MM HH:mm")), next->end.toSecsSinceEpoch())
-          << cell(QStringLiteral("%1:%2").arg(next->minutes / 60).arg(next->minutes % 60, 2, 10, QChar(u'0')),
-                  next->minutes)
-          << cell(fixed(next->peakElDeg, 1), next->peakElDeg)
-          << cell(next->grade.isEmpty() ? none : gradeWord(next->grade), next->grade)
-          << cell(dopplerText(*next), next->dxDopplerHz) << cell(fixed(next->dpolDeg, 0, true), next->dpolDeg);
-      row[Grade]->setBackground(QColor(StationTimeline::gradeColour(next->grade)).lighter(170));
-    } else {
-      for (int c = Start; c <= Dpol; ++c)
-        row << cell(windows ? (c == Start ? tr("sin ventana") : QString()) : none, c == Start ? QVariant(qint64(1) << 60) : QVariant(-1e9));
-    }
-    row << cell(st.notes, st.notes);
-    if (upNow)
-      for (QStandardItem* item : row.mid(Call, CommonNow + 1)) item->setForeground(QColor(0, 110, 0));
-    for (int c = Distance; c <= Dpol; ++c) row[c]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (!inPlace) {
-      model_->appendRow(row);
-      continue;
-    }
-    for (int c = 0; c < ColumnCount; ++c) {
-      QStandardItem* item = model_->item(index, c);
-      for (int role : {int(Qt::DisplayRole), kSortRole, kUpNowRole, kNextStartRole, kBandsRole, kGridRole,
-                       int(Qt::ForegroundRole), int(Qt::BackgroundRole), int(Qt::TextAlignmentRole)})
-        if (item->data(role) != row[c]->data(role)) item->setData(row[c]->data(role), role);
-    }
-    qDeleteAll(row);
-  }
+  model_->show(list_.stations(), reply, source_->seams().utcNow());
   filter_->setDynamicSortFilter(true);
   filter_->apply();
-  if (!inPlace && !selected.isEmpty()) {
+  // A changed list resets the rows: the station selected stays selected.
+  if (selectedSourceRow() < 0 && !selected.isEmpty()) {
     const QModelIndexList found = filter_->match(filter_->index(0, Call), Qt::DisplayRole, selected, 1, Qt::MatchExactly);
     if (!found.isEmpty()) ui->stationsTable->setCurrentIndex(found.first());
   }
   fillTimeline();
 }
 
+QList<int> StationsWindow::shownSourceRows() const {
+  QList<int> rows;
+  rows.reserve(filter_->rowCount());
+  for (int r = 0; r < filter_->rowCount(); ++r) rows << filter_->mapToSource(filter_->index(r, 0)).row();
+  return rows;
+}
+
 void StationsWindow::fillTimeline() {
-  QList<StationTimeline::Row> rows;
-  QHash<QString, const StationWindows*> byCall;
-  if (reply_) {
-    for (const StationWindows& s : reply_->stations) byCall.insert(s.call.toUpper(), &s);
-    ui->timeline->setPeriod(reply_->from, reply_->to);
-  }
-  for (int r = 0; r < filter_->rowCount(); ++r) {
-    const QString call = filter_->index(r, Call).data().toString();
-    StationTimeline::Row row{call, {}};
-    if (const StationWindows* s = byCall.value(call, nullptr)) {
-      for (const CommonWindow& w : s->windows) {
-        const QString tip =
-            tr("%1 – %2 UTC (%3 min)\nEl. máx %4°  %5\nDoppler DX %6 Hz  Dpol %7°\nDgrd %8 dB  Sol–Luna %9°")
-                .arg(w.start.toString(QStringLiteral("dd/MM HH:mm")), w.end.toString(QStringLiteral("HH:mm")))
-                .arg(w.minutes)
-                .arg(fixed(w.peakElDeg, 1), w.grade.isEmpty() ? QStringLiteral("—") : gradeWord(w.grade),
-                     dopplerText(w), fixed(w.dpolDeg, 0, true),
-                     w.dgrdDb ? fixed(*w.dgrdDb, 1) : QStringLiteral("—"), fixed(w.sunMoonDeg, 0));
-        row.bars.append({w.start, w.end, w.grade, tip});
-      }
-    }
-    rows << row;
-  }
-  ui->timeline->setRows(rows);
+  if (const auto& reply = model_->reply()) ui->timeline->setPeriod(reply->from, reply->to);
+  ui->timeline->setRows(model_->timelineRows(shownSourceRows()));
   ui->timeline->setMinimumHeight(ui->timeline->sizeHint().height());
 }
 
@@ -449,7 +251,7 @@ int StationsWindow::selectedSourceRow() const {
 void StationsWindow::useShownRow(int row) {
   const QModelIndex first = filter_->index(row, Call);
   if (!first.isValid()) return;
-  const QString call = first.data().toString(), grid = first.data(kGridRole).toString();
+  const QString call = first.data().toString(), grid = first.data(StationsTableModel::GridRole).toString();
   source_->useDxStation(call, grid);
   setStatus(tr("%1 (%2) es ahora la estación DX").arg(call, grid), false);
 }
@@ -513,7 +315,7 @@ void StationsWindow::addStation() {
 void StationsWindow::editStation() {
   const int row = selectedSourceRow();
   if (row < 0) return;
-  const int at = list_.indexOf(model_->item(row, Call)->text());
+  const int at = list_.indexOf(model_->index(row, Call).data().toString());
   if (at < 0) return;
   const Station old = list_.stations()[at];
   StationEditDialog dialog(old, this);
@@ -525,7 +327,7 @@ void StationsWindow::editStation() {
 void StationsWindow::removeSelected() {
   const int row = selectedSourceRow();
   if (row < 0) return;
-  const QString call = model_->item(row, Call)->text();
+  const QString call = model_->index(row, Call).data().toString();
   if (source_->seams().showMessage(this, QMessageBox::Question, windowTitle(),
                                    tr("¿Quitar %1 de la lista?").arg(call),
                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
@@ -591,38 +393,7 @@ bool StationsWindow::importFile(const QString& path) {
 
 // ---------------------------------------------------------------- export
 
-QByteArray StationsWindow::windowsCsv() const {
-  QByteArray out =
-      "call,grid,start_utc,end_utc,minutes,grade,peak_el_deg,dx_doppler_hz,dx_doppler_uncertainty_hz,dpol_deg,"
-      "dgrd_db,sun_moon_deg\r\n";
-  if (!reply_) return out;
-  QHash<QString, const StationWindows*> byCall;
-  for (const StationWindows& s : reply_->stations) byCall.insert(s.call.toUpper(), &s);
-  for (int r = 0; r < filter_->rowCount(); ++r) {
-    const QString call = filter_->index(r, Call).data().toString();
-    const StationWindows* s = byCall.value(call, nullptr);
-    if (!s) continue;
-    const QString grid = filter_->index(r, Call).data(kGridRole).toString();
-    for (const CommonWindow& w : s->windows) {
-      const QStringList fields = {call,
-                                  grid,
-                                  isoUtc(w.start),
-                                  isoUtc(w.end),
-                                  QString::number(w.minutes),
-                                  w.grade,
-                                  fixed(w.peakElDeg, 1),
-                                  fixed(w.dxDopplerHz, 0),
-                                  w.dxDopplerUncertaintyHz ? fixed(*w.dxDopplerUncertaintyHz, 0) : QString(),
-                                  fixed(w.dpolDeg, 1),
-                                  w.dgrdDb ? fixed(*w.dgrdDb, 2) : QString(),
-                                  fixed(w.sunMoonDeg, 1)};
-      QByteArrayList line;
-      for (const QString& f : fields) line << csvField(f);
-      out += line.join(',') + "\r\n";
-    }
-  }
-  return out;
-}
+QByteArray StationsWindow::windowsCsv() const { return model_->windowsCsv(shownSourceRows()); }
 
 // Writes the bytes whole into a folder the operator chooses; says where, or why not.
 QString StationsWindow::writeChosen(const QByteArray& bytes, const QString& fileName) {
@@ -642,11 +413,12 @@ QString StationsWindow::writeChosen(const QByteArray& bytes, const QString& file
 }
 
 QString StationsWindow::exportWindows() {
-  if (!reply_) {
+  const auto& reply = model_->reply();
+  if (!reply) {
     source_->seams().showMessage(this, QMessageBox::Information, windowTitle(), tr("Aún no hay ventanas que exportar"));
     return QString();
   }
-  const QString stamp = reply_->from.toString(QStringLiteral("yyyyMMdd_HHmm"));
+  const QString stamp = reply->from.toString(QStringLiteral("yyyyMMdd_HHmm"));
   return writeChosen(windowsCsv(), QStringLiteral("ventanas_%1_%2.csv").arg(safeNamePart(source_->locator().trimmed()), stamp));
 }
 

@@ -14,10 +14,10 @@
 
 #include "client/windows_reply.h"
 #include "stations/station_list.h"
+#include "stations/stations_table_model.h"
+#include "stations/windows_schedule.h"
 
-class LoopbackHttpClient;
 class QSortFilterProxyModel;
-class QStandardItemModel;
 class StationsFilter;
 class TrackingSource;
 namespace Ui {
@@ -27,9 +27,9 @@ class StationsWindow;
 class StationsWindow : public QDialog {
   Q_OBJECT
  public:
-  enum Column { Call, Grid, Distance, DxElevation, CommonNow, Start, End, Length, PeakEl, Grade, Doppler, Dpol, Notes,
-                ColumnCount };
-  static constexpr int kRefreshIntervalSecs = 60;
+  using Column = StationsTableModel::Column;
+  using enum StationsTableModel::Column;
+  static constexpr int kRefreshIntervalSecs = WindowsSchedule::kIntervalSecs;
   // How often the cells that move with the clock (the Moon at the DX now,
   // "common now", the next window) are worked out again between replies.
   static constexpr int kTableStepSecs = 10;
@@ -54,7 +54,7 @@ class StationsWindow : public QDialog {
   void refresh();
   bool requestUnderWay() const;
   // The newest reply shown, and when it was asked for.
-  const std::optional<WindowsReply>& lastReply() const { return reply_; }
+  const std::optional<WindowsReply>& lastReply() const { return model_->reply(); }
   QString statusText() const;
   // Shows a reply as if the pass service had just given it (what a
   // benchmark of the table uses).
@@ -79,9 +79,11 @@ class StationsWindow : public QDialog {
  private:
   void tick();
   QString inputsKey() const;
-  void send();
-  void onReply(const QByteArray& sentKey, int status, const QByteArray& body, const QString& error, bool timedOut);
+  std::optional<WindowsSchedule::Post> prepareRequest();
+  void onReply(int status, const QByteArray& body, const QString& error, bool timedOut);
   void fillTable();
+  void fillTable(const std::optional<WindowsReply>& reply);
+  QList<int> shownSourceRows() const;
   void fillTimeline();
   void setStatus(const QString& text, bool problem);
   bool saveList();
@@ -94,17 +96,12 @@ class StationsWindow : public QDialog {
 
   TrackingSource* source_;
   Ui::StationsWindow* ui;
-  QStandardItemModel* model_;
+  StationsTableModel* model_;
   StationsFilter* filter_;
-  LoopbackHttpClient* http_;
+  WindowsSchedule* schedule_;
   QTimer tick_;
   StationList list_;
   bool listUnreadable_ = false;  // stations.csv is there and could not be read
   quint64 listVersion_ = 0;
-  std::optional<WindowsReply> reply_;
-  QString sentKey_;        // the inputs of the newest request sent
-  QDateTime sentAt_;       // when it was sent
-  QDateTime filledAt_;     // when the table was last worked out
-  bool pending_ = false;   // send again when the request under way ends
   QString status_;
 };

@@ -1705,6 +1705,83 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
     </message>
 </context>
 <context>
+    <name>StationsTableModel</name>
+    <message>
+        <source>Indicativo</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>Locator</source>
+        <translation>Locator</translation>
+    </message>
+    <message>
+        <source>Dist. (km)</source>
+        <translation>Dist. (km)</translation>
+    </message>
+    <message>
+        <source>El. Luna DX (°)</source>
+        <translation>DX Moon el. (°)</translation>
+    </message>
+    <message>
+        <source>Común ahora</source>
+        <translation>Common now</translation>
+    </message>
+    <message>
+        <source>Inicio (UTC)</source>
+        <translation>Start (UTC)</translation>
+    </message>
+    <message>
+        <source>Fin (UTC)</source>
+        <translation>End (UTC)</translation>
+    </message>
+    <message>
+        <source>Duración</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>El. máx (°)</source>
+        <translation>Peak el. (°)</translation>
+    </message>
+    <message>
+        <source>Calidad</source>
+        <translation>Grade</translation>
+    </message>
+    <message>
+        <source>Doppler DX (Hz)</source>
+        <translation>DX Doppler (Hz)</translation>
+    </message>
+    <message>
+        <source>Dpol (°)</source>
+        <translation>Dpol (°)</translation>
+    </message>
+    <message>
+        <source>Notas</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>sí</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>sin ventana</source>
+        <translation>no window</translation>
+    </message>
+    <message>
+        <source>%1 – %2 UTC (%3 min)
+El. máx %4°  %5
+Doppler DX %6 Hz  Dpol %7°
+Dgrd %8 dB  Sol–Luna %9°</source>
+        <translation>%1 – %2 UTC (%3 min)
+Peak el. %4°  %5
+DX Doppler %6 Hz  Dpol %7°
+Dgrd %8 dB  Sun–Moon %9°</translation>
+    </message>
+</context>
+<context>
     <name>StationsWindow</name>
     <message>
         <source>Estaciones EME</source>
@@ -1787,54 +1864,6 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
         <translation>Export windows...</translation>
     </message>
     <message>
-        <source>Indicativo</source>
-        <translation>Call</translation>
-    </message>
-    <message>
-        <source>Locator</source>
-        <translation>Locator</translation>
-    </message>
-    <message>
-        <source>Dist. (km)</source>
-        <translation>Dist. (km)</translation>
-    </message>
-    <message>
-        <source>El. Luna DX (°)</source>
-        <translation>DX Moon el. (°)</translation>
-    </message>
-    <message>
-        <source>Inicio (UTC)</source>
-        <translation>Start (UTC)</translation>
-    </message>
-    <message>
-        <source>Fin (UTC)</source>
-        <translation>End (UTC)</translation>
-    </message>
-    <message>
-        <source>Duración</source>
-        <translation>Length</translation>
-    </message>
-    <message>
-        <source>El. máx (°)</source>
-        <translation>Peak el. (°)</translation>
-    </message>
-    <message>
-        <source>Calidad</source>
-        <translation>Grade</translation>
-    </message>
-    <message>
-        <source>Doppler DX (Hz)</source>
-        <translation>DX Doppler (Hz)</translation>
-    </message>
-    <message>
-        <source>Dpol (°)</source>
-        <translation>Dpol (°)</translation>
-    </message>
-    <message>
-        <source>Notas</source>
-        <translation>Notes</translation>
-    </message>
-    <message>
         <source>No se pudo leer la lista de estaciones (%1)</source>
         <translation>Could not read the station list (%1)</translation>
     </message>
@@ -1873,28 +1902,6 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
     <message>
         <source>%1 estaciones, %2 con la Luna común ahora; calculado a las %3 UTC</source>
         <translation>%1 stations, %2 sharing the Moon now; worked out at %3 UTC</translation>
-    </message>
-    <message>
-        <source>sí</source>
-        <translation>yes</translation>
-    </message>
-    <message>
-        <source>no</source>
-        <translation>no</translation>
-    </message>
-    <message>
-        <source>sin ventana</source>
-        <translation>no window</translation>
-    </message>
-    <message>
-        <source>%1 – %2 UTC (%3 min)
-El. máx %4°  %5
-Doppler DX %6 Hz  Dpol %7°
-Dgrd %8 dB  Sol–Luna %9°</source>
-        <translation>%1 – %2 UTC (%3 min)
-Peak el. %4°  %5
-DX Doppler %6 Hz  Dpol %7°
-Dgrd %8 dB  Sun–Moon %9°</translation>
     </message>
     <message>
         <source>%1 (%2) es ahora la estación DX</source>

@@ -1,0 +1,203 @@
+#include "stations_table_model.h"
+
+#include <QBrush>
+#include <QColor>
+
+#include "planner/plan_days.h"
+
+namespace {
+
+QString isoUtc(const QDateTime& t) { return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")); }
+
+QString fixed(double value, int decimals, bool sign = false) {
+  QString text = QString::number(value, 'f', decimals);
+  if (text.startsWith(u'-') && text.toDouble() == 0.0) text.remove(0, 1);  // no "-0"
+  if (sign && !text.startsWith(u'-') && text.toDouble() != 0.0) text.prepend(u'+');
+  return text;
+}
+
+QString dopplerText(const CommonWindow& w) {
+  QString text = fixed(w.dxDopplerHz, 0, true);
+  if (w.dxDopplerUncertaintyHz) text += QStringLiteral(" ±") + fixed(*w.dxDopplerUncertaintyHz, 0);
+  return text;
+}
+
+// The window that is open now or comes next, or none.
+const CommonWindow* nextWindow(const StationWindows& s, const QDateTime& now) {
+  for (const CommonWindow& w : s.windows)
+    if (w.end > now) return &w;
+  return nullptr;
+}
+
+}  // namespace
+
+StationsTableModel::StationsTableModel(QObject* parent)
+    : QAbstractTableModel(parent),
+      headers_{tr("Indicativo"),  tr("Locator"),      tr("Dist. (km)"), tr("El. Luna DX (°)"), tr("Común ahora"),
+               tr("Inicio (UTC)"), tr("Fin (UTC)"),   tr("Duración"),   tr("El. máx (°)"),     tr("Calidad"),
+               tr("Doppler DX (Hz)"), tr("Dpol (°)"), tr("Notas")} {}
+
+int StationsTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int StationsTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant StationsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < headers_.size())
+    return headers_[section];
+  return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+QVariant StationsTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rows_.size() || index.column() >= ColumnCount) return {};
+  const Row& row = rows_[index.row()];
+  const int c = index.column();
+  switch (role) {
+    case Qt::DisplayRole:
+      return row.cells[c].text;
+    case SortRole:
+      return row.cells[c].sortKey;
+    case Qt::ForegroundRole:
+      if (row.upNow && c <= CommonNow) return QBrush(QColor(0, 110, 0));
+      return {};
+    case Qt::BackgroundRole:
+      if (row.hasNext && c == Grade) return QBrush(QColor(StationTimeline::gradeColour(row.grade)).lighter(170));
+      return {};
+    case Qt::TextAlignmentRole:
+      if (c >= Distance && c <= Dpol) return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+      return {};
+    default:
+      break;
+  }
+  if (c != Call) return {};
+  if (role == UpNowRole) return row.upNow;
+  if (role == NextStartRole) return row.nextStartSecs;
+  if (role == BandsRole) return row.bands;
+  if (role == GridRole) return row.grid;
+  return {};
+}
+
+const StationWindows* StationsTableModel::windowsOf(const QString& call) const {
+  const auto it = replyIndex_.constFind(call.toUpper());
+  return it == replyIndex_.constEnd() ? nullptr : &reply_->stations[*it];
+}
+
+StationsTableModel::Row StationsTableModel::rowFor(const Station& st) const {
+  const QString none = QStringLiteral("—");
+  const StationWindows* windows = windowsOf(st.call);
+  const CommonWindow* next = windows ? nextWindow(*windows, now_) : nullptr;
+  const bool moonFresh = reply_ && std::abs(reply_->from.secsTo(now_)) <= kMoonShownSecs;
+  Row row;
+  row.upNow = next && next->start <= now_;
+  row.nextStartSecs = next ? next->start.toSecsSinceEpoch() : qint64(-1);
+  row.bands = st.bands;
+  row.grid = st.grid;
+  QList<Cell>& cells = row.cells;
+  cells << Cell{st.call, st.call} << Cell{st.grid, st.grid};
+  if (windows && windows->distanceKm)
+    cells << Cell{QString::number(*windows->distanceKm, 'f', 0), *windows->distanceKm};
+  else
+    cells << Cell{none, -1.0};
+  if (windows && windows->moonElDeg && moonFresh)
+    cells << Cell{fixed(*windows->moonElDeg, 1, true), *windows->moonElDeg};
+  else
+    cells << Cell{none, -999.0};
+  cells << Cell{windows ? (row.upNow ? tr("sí") : tr("no")) : none, windows ? int(row.upNow) : -1};
+  if (next) {
+    row.hasNext = true;
+    row.grade = next->grade;
+    cells << Cell{next->start.toString(QStringLiteral("dd/MM HH:mm")), next->start.toSecsSinceEpoch()}
+          << Cell{next->end.toString(QStringLiteral("dd/MM HH:mm")), next->end.toSecsSinceEpoch()}
+          << Cell{QStringLiteral("%1:%2").arg(next->minutes / 60).arg(next->minutes % 60, 2, 10, QChar(u'0')),
+                  next->minutes}
+          << Cell{fixed(next->peakElDeg, 1), next->peakElDeg}
+          << Cell{next->grade.isEmpty() ? none : gradeWord(next->grade), next->grade}
+          << Cell{dopplerText(*next), next->dxDopplerHz} << Cell{fixed(next->dpolDeg, 0, true), next->dpolDeg};
+  } else {
+    for (int c = Start; c <= Dpol; ++c)
+      cells << Cell{windows ? (c == Start ? tr("sin ventana") : QString()) : none,
+                    c == Start ? QVariant(qint64(1) << 60) : QVariant(-1e9)};
+  }
+  cells << Cell{st.notes, st.notes};
+  return row;
+}
+
+void StationsTableModel::show(const QList<Station>& stations, const std::optional<WindowsReply>& reply,
+                              const QDateTime& now) {
+  bool inPlace = stations.size() == stations_.size();
+  for (int r = 0; inPlace && r < stations.size(); ++r) inPlace = stations[r].call == stations_[r].call;
+  stations_ = stations;
+  reply_ = reply;
+  now_ = now;
+  replyIndex_.clear();
+  if (reply_)
+    for (int i = 0; i < reply_->stations.size(); ++i) replyIndex_.insert(reply_->stations[i].call.toUpper(), i);
+  QList<Row> rows;
+  rows.reserve(stations_.size());
+  for (const Station& st : stations_) rows << rowFor(st);
+  if (!inPlace) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+    return;
+  }
+  int first = -1, last = -1;
+  for (int r = 0; r < rows.size(); ++r) {
+    if (rows[r] == rows_[r]) continue;
+    if (first < 0) first = r;
+    last = r;
+  }
+  rows_ = std::move(rows);
+  if (first >= 0) emit dataChanged(index(first, 0), index(last, ColumnCount - 1));
+}
+
+QList<StationTimeline::Row> StationsTableModel::timelineRows(const QList<int>& rows) const {
+  QList<StationTimeline::Row> out;
+  out.reserve(rows.size());
+  for (int r : rows) {
+    const QString& call = stations_[r].call;
+    StationTimeline::Row row{call, {}};
+    if (const StationWindows* s = windowsOf(call)) {
+      for (const CommonWindow& w : s->windows) {
+        const QString tip =
+            tr("%1 – %2 UTC (%3 min)\nEl. máx %4°  %5\nDoppler DX %6 Hz  Dpol %7°\nDgrd %8 dB  Sol–Luna %9°")
+                .arg(w.start.toString(QStringLiteral("dd/MM HH:mm")), w.end.toString(QStringLiteral("HH:mm")))
+                .arg(w.minutes)
+                .arg(fixed(w.peakElDeg, 1), w.grade.isEmpty() ? QStringLiteral("—") : gradeWord(w.grade),
+                     dopplerText(w), fixed(w.dpolDeg, 0, true),
+                     w.dgrdDb ? fixed(*w.dgrdDb, 1) : QStringLiteral("—"), fixed(w.sunMoonDeg, 0));
+        row.bars.append({w.start, w.end, w.grade, tip});
+      }
+    }
+    out << row;
+  }
+  return out;
+}
+
+QByteArray StationsTableModel::windowsCsv(const QList<int>& rows) const {
+  QByteArray out =
+      "call,grid,start_utc,end_utc,minutes,grade,peak_el_deg,dx_doppler_hz,dx_doppler_uncertainty_hz,dpol_deg,"
+      "dgrd_db,sun_moon_deg\r\n";
+  if (!reply_) return out;
+  for (int r : rows) {
+    const Station& st = stations_[r];
+    const StationWindows* s = windowsOf(st.call);
+    if (!s) continue;
+    for (const CommonWindow& w : s->windows) {
+      const QStringList fields = {st.call,
+                                  st.grid,
+                                  isoUtc(w.start),
+                                  isoUtc(w.end),
+                                  QString::number(w.minutes),
+                                  w.grade,
+                                  fixed(w.peakElDeg, 1),
+                                  fixed(w.dxDopplerHz, 0),
+                                  w.dxDopplerUncertaintyHz ? fixed(*w.dxDopplerUncertaintyHz, 0) : QString(),
+                                  fixed(w.dpolDeg, 1),
+                                  w.dgrdDb ? fixed(*w.dgrdDb, 2) : QString(),
+                                  fixed(w.sunMoonDeg, 1)};
+      QByteArrayList line;
+      for (const QString& f : fields) line << csvField(f);
+      out += line.join(',') + "\r\n";
+    }
+  }
+  return out;
+}

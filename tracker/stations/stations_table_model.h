@@ -1,0 +1,84 @@
+// The stations table without any widget: one row a station of the list, in
+// the list's order, its cells worked out from the newest reply of the pass
+// service's POST /windows at the clock's instant (the distance and the Moon
+// at the station, "common now", the next window and its figures), with a sort
+// key for each cell (numbers sort as numbers, a station without a window
+// last), the timeline's rows and the CSV of the windows. The stations window
+// shows it through StationsFilter.
+#pragma once
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+#include "client/windows_reply.h"
+#include "stations/station_list.h"
+#include "stations/station_timeline.h"
+
+class StationsTableModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  enum Column { Call, Grid, Distance, DxElevation, CommonNow, Start, End, Length, PeakEl, Grade, Doppler, Dpol, Notes,
+                ColumnCount };
+  enum Role {
+    SortRole = Qt::UserRole,  // every cell: what the column sorts by
+    // The Call column's, for the filters:
+    UpNowRole,      // the Moon common now
+    NextStartRole,  // the next window's start, seconds since 1970 UTC, or -1
+    BandsRole,      // the station's bands as listed
+    GridRole,       // its locator
+  };
+  // How long after the reply's start the Moon's elevation at the stations
+  // (worked out for that instant) is still shown: the window asks once a
+  // minute, and an older figure is no longer "now".
+  static constexpr int kMoonShownSecs = 90;
+
+  explicit StationsTableModel(QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+  // The rows worked out again for the list, the reply (none: no windows
+  // known) and the clock. The same stations in the same order keep their
+  // rows (the cells change where they stand, so a view keeps its place and
+  // selection); otherwise the model is reset.
+  void show(const QList<Station>& stations, const std::optional<WindowsReply>& reply, const QDateTime& now);
+  const std::optional<WindowsReply>& reply() const { return reply_; }
+  const QDateTime& shownAt() const { return now_; }
+
+  // The timeline's rows and the windows' CSV (call, grid, each window's
+  // figures) of these model rows, in their order.
+  QList<StationTimeline::Row> timelineRows(const QList<int>& rows) const;
+  QByteArray windowsCsv(const QList<int>& rows) const;
+
+ private:
+  struct Cell {
+    QString text;
+    QVariant sortKey;
+    bool operator==(const Cell&) const = default;
+  };
+  struct Row {
+    QList<Cell> cells;
+    bool upNow = false;
+    qint64 nextStartSecs = -1;
+    QString bands, grid;
+    QString grade;  // the next window's; empty: none
+    bool hasNext = false;
+    bool operator==(const Row&) const = default;
+  };
+  Row rowFor(const Station& station) const;
+  const StationWindows* windowsOf(const QString& call) const;
+
+  QStringList headers_;
+  QList<Station> stations_;
+  std::optional<WindowsReply> reply_;
+  QHash<QString, int> replyIndex_;  // upper-case call -> index in reply_->stations
+  QDateTime now_;
+  QList<Row> rows_;
+};
