@@ -68,7 +68,7 @@ class SunCheck : public QObject {
 
   void setSettings(const Settings& s) { settings_ = s; }
   const Settings& settings() const { return settings_; }
-  // The Sun's newest position (the window asks the service each second).
+  // The Sun's newest position (the window asks the service at each tick).
   void setSun(std::optional<SunPlace> sun) { sun_ = sun; }
 
   std::optional<Refusal> startMeasurement();
