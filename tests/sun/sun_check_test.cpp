@@ -224,6 +224,30 @@ class SunCheckTest : public QObject {
     QVERIFY(rig.linked());  // the bare value line did not upset the link
   }
 
+  void theFiguresFollowTheSessionsTick() {
+    Station st(kMorning);
+    QVERIFY(st.startTrackd());
+    SunNoiseWindow* w = st.makeWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(w->figures().has_value(), 10000);
+    QVERIFY(w->figures()->sunElDeg < 30);  // opened before any tick: the clock's morning
+    // The session's tick at noon: the figures are the noon Sun's, high in the south.
+    w->tick(QDateTime(QDate(2027, 6, 21), QTime(12, 0), QTimeZone::utc()));
+    QTRY_VERIFY_WITH_TIMEOUT(w->figures()->sunElDeg > 55, 10000);
+    QVERIFY(w->figures()->sunAzDeg > 160 && w->figures()->sunAzDeg < 200);
+    // Refreshed on its own, it keeps to the latest tick's instant.
+    int asked = 0;
+    connect(w, &SunNoiseWindow::figuresChanged, this, [&] { ++asked; });
+    w->refreshFigures();
+    QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 10000);
+    QVERIFY(w->figures()->sunElDeg > 55);
+    // Closed, the ticks ask for nothing.
+    w->close();
+    asked = 0;
+    w->tick(kMorning);
+    QTest::qWait(500);
+    QCOMPARE(asked, 0);
+  }
+
   void theWindowRefusesWithoutItsLinksOrTheSun() {
     Station st(kMorning);
     QVERIFY(st.startTrackd());

@@ -30,7 +30,8 @@ class SunStationTest : public QObject {
     QTest::newRow("not a number") << "1415 78\n2800 lots" << 2 << "";
     QTest::newRow("zero flux") << "1415 0" << 1 << "";
     QTest::newRow("negative flux") << "1415 -5" << 1 << "";
-    QTest::newRow("frequency too high") << "150000 80" << 1 << "";
+    QTest::newRow("frequency too high") << "400000 80" << 1 << "";
+    QTest::newRow("frequency too low") << "1415 78\n27 40" << 2 << "";
     QTest::newRow("frequency twice") << "1415 78\n2800 110\n1415 80" << 3 << "";
     QTest::newRow("infinite") << "1415 inf" << 1 << "";
     QString many;

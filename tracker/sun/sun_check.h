@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <optional>
 
+#include "sun/sun_beam_fit.h"
+
 class RigLink;
 class RotatorLink;
 enum class RigLevel;
@@ -28,32 +30,6 @@ struct SunPlace {
 // station's horizon there (floorDeg: the rotator's lower limit or its horizon
 // mask at that azimuth, RotatorLink::floorAt).
 bool sunClearOfHorizon(double azDeg, double elDeg, double floorDeg);
-
-// One point of the pointing scan: its offsets from the Sun, cross-elevation
-// (xDeg: the azimuth offset times cos(elevation)) and in elevation, and the
-// level measured there (dB as the radio reports it).
-struct SunScanPoint {
-  double xDeg = 0, yDeg = 0;
-  std::optional<double> levelDb;
-};
-
-// The beam's peak fitted to a scan: where it lies (cross-elevation and
-// elevation offsets from the Sun) and the pointing offsets that put it on
-// the Sun (azimuth xDeg / cos(elevation), elevation yDeg), to be added to
-// what is commanded.
-struct SunScanFit {
-  double xDeg = 0, yDeg = 0;
-  double azOffsetDeg = 0, elOffsetDeg = 0;
-  int pointsUsed = 0;
-};
-
-// A Gaussian beam fitted by least squares to the points within half power of
-// the strongest, in linear power above floorDb: ln(P - floor) = a + b x + c y
-// + d x^2 + e y^2, the peak at x = -b/2d, y = -c/2e. When those points do
-// not pin it down (fewer than six, or on fewer than three offsets along an
-// axis), the points within a quarter power. Nothing when neither does, the
-// fitted surface has no peak, or its peak lies beyond the grid.
-std::optional<SunScanFit> fitBeamPeak(const QList<SunScanPoint>& points, double floorDb, double elDeg);
 
 // The grid of a scan: offsets from -halfSteps to +halfSteps steps of stepDeg
 // in both axes, row by row in elevation, each row the other way round from
@@ -92,7 +68,7 @@ class SunCheck : public QObject {
 
   void setSettings(const Settings& s) { settings_ = s; }
   const Settings& settings() const { return settings_; }
-  // The Sun's newest position (the window asks the service each second).
+  // The Sun's newest position (the window asks the service at each tick).
   void setSun(std::optional<SunPlace> sun) { sun_ = sun; }
 
   std::optional<Refusal> startMeasurement();

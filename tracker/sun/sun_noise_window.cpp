@@ -3,15 +3,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -27,6 +20,7 @@
 #include "sun/sun_log.h"
 #include "sun/sun_scan_map.h"
 #include "sun/sun_station_dialog.h"
+#include "ui_sun_noise_window.h"
 
 namespace {
 
@@ -43,66 +37,25 @@ QString signedFixed(double v, int decimals) { return (v >= 0 ? QStringLiteral("+
 SunNoiseWindow::SunNoiseWindow(const TrackingSource& source, RotatorLink* rotator, RigLink* rig,
                                std::function<void(const RotatorSettings&)> applyRotatorSettings, QWidget* parent)
     : QWidget(parent, Qt::Window),
+      ui(new Ui::SunNoiseWindow),
       source_(source),
       rotator_(rotator),
       rig_(rig),
       applyRotatorSettings_(std::move(applyRotatorSettings)) {
   check_ = new SunCheck(rotator_, rig_, this);
   http_ = new LoopbackHttpClient(this);
-  ticker_ = new QTimer(this);
-  ticker_->setInterval(1000);
-  connect(ticker_, &QTimer::timeout, this, &SunNoiseWindow::refreshFigures);
+  ui->setupUi(this);
 
-  expectedLabel_ = new QLabel(this);
-  expectedLabel_->setTextFormat(Qt::PlainText);
-  expectedLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  statusLabel_ = new QLabel(this);
-  statusLabel_->setWordWrap(true);
-  resultLabel_ = new QLabel(this);
-  resultLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  fitLabel_ = new QLabel(this);
-  fitLabel_->setWordWrap(true);
-  progress_ = new QProgressBar(this);
-  progress_->setRange(0, 1);
-  progress_->setValue(0);
-  stationButton_ = new QPushButton(this);
-  measureButton_ = new QPushButton(this);
-  scanButton_ = new QPushButton(this);
-  stopButton_ = new QPushButton(this);
-  applyButton_ = new QPushButton(this);
-  applyButton_->setEnabled(false);
-  stopButton_->setEnabled(false);
-  map_ = new SunScanMap(this);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(stationButton_);
-  buttons->addStretch();
-  buttons->addWidget(measureButton_);
-  buttons->addWidget(scanButton_);
-  buttons->addWidget(stopButton_);
-  auto* left = new QVBoxLayout;
-  left->addWidget(expectedLabel_);
-  left->addLayout(buttons);
-  left->addWidget(progress_);
-  left->addWidget(statusLabel_);
-  left->addWidget(resultLabel_);
-  left->addStretch();
-  left->addWidget(fitLabel_);
-  left->addWidget(applyButton_);
-  auto* layout = new QHBoxLayout(this);
-  layout->addLayout(left, 1);
-  layout->addWidget(map_, 1);
-
-  connect(stationButton_, &QPushButton::clicked, this, &SunNoiseWindow::editStation);
-  connect(measureButton_, &QPushButton::clicked, this, &SunNoiseWindow::measure);
-  connect(scanButton_, &QPushButton::clicked, this, &SunNoiseWindow::scan);
-  connect(stopButton_, &QPushButton::clicked, this, &SunNoiseWindow::stop);
-  connect(applyButton_, &QPushButton::clicked, this, &SunNoiseWindow::applyOffsets);
+  connect(ui->stationButton, &QPushButton::clicked, this, &SunNoiseWindow::editStation);
+  connect(ui->measureButton, &QPushButton::clicked, this, &SunNoiseWindow::measure);
+  connect(ui->scanButton, &QPushButton::clicked, this, &SunNoiseWindow::scan);
+  connect(ui->stopButton, &QPushButton::clicked, this, &SunNoiseWindow::stop);
+  connect(ui->applyButton, &QPushButton::clicked, this, &SunNoiseWindow::applyOffsets);
   connect(check_, &SunCheck::progressed, this, &SunNoiseWindow::showProgress);
   connect(check_, &SunCheck::measured, this, &SunNoiseWindow::showMeasurement);
   connect(check_, &SunCheck::failed, this, &SunNoiseWindow::showFailure);
   connect(check_, &SunCheck::scanned, this, &SunNoiseWindow::showScan);
-  connect(check_, &SunCheck::scanPointMeasured, map_, &SunScanMap::setPoint);
+  connect(check_, &SunCheck::scanPointMeasured, ui->scanMap, &SunScanMap::setPoint);
   connect(check_, &SunCheck::stopped, this, [this] {
     setStatus(tr("Detenido: el rotor queda parado hasta cerrar esta ventana o empezar otra medida."), true);
   });
@@ -111,17 +64,14 @@ SunNoiseWindow::SunNoiseWindow(const TrackingSource& source, RotatorLink* rotato
 }
 
 SunNoiseWindow::~SunNoiseWindow() {
-  ticker_->stop();
   http_->abort();
+  delete ui;
 }
 
+QPushButton* SunNoiseWindow::applyButton() const { return ui->applyButton; }
+
 void SunNoiseWindow::retranslate() {
-  setWindowTitle(tr("Ruido solar"));
-  stationButton_->setText(tr("Datos de la estación..."));
-  measureButton_->setText(tr("Medir"));
-  scanButton_->setText(tr("Barrido de apuntamiento"));
-  stopButton_->setText(tr("Parar"));
-  applyButton_->setText(tr("Aplicar desplazamientos al rotor"));
+  ui->retranslateUi(this);
   showFigures();
 }
 
@@ -148,7 +98,11 @@ void SunNoiseWindow::open() {
   raise();
   activateWindow();
   refreshFigures();
-  ticker_->start();
+}
+
+void SunNoiseWindow::tick(const QDateTime& utc) {
+  tickUtc_ = utc;
+  if (isVisible()) refreshFigures();
 }
 
 void SunNoiseWindow::applyCheckSettings() {
@@ -173,7 +127,7 @@ void SunNoiseWindow::refreshFigures() {
   r.locator = source_.locator().trimmed();
   r.height = source_.heightText().trimmed();
   r.bandText = source_.bandText();
-  r.utcText = formatUtc(source_.seams().utcNow());
+  r.utcText = formatUtc(tickUtc_.isValid() ? tickUtc_ : source_.seams().utcNow());
   r.fluxList = fluxListText(station_.flux);
   r.dishM = station_.dishM;
   r.efficiency = station_.efficiency;
@@ -203,11 +157,11 @@ void SunNoiseWindow::refreshFigures() {
 
 void SunNoiseWindow::showFigures() {
   if (!figures_) {
-    expectedLabel_->setText(figuresProblem_.isEmpty() ? tr("Esperando las cifras del Sol...") : figuresProblem_);
+    ui->expectedLabel->setText(figuresProblem_.isEmpty() ? tr("Esperando las cifras del Sol...") : figuresProblem_);
     return;
   }
   const SunFigures& f = *figures_;
-  expectedLabel_->setText(
+  ui->expectedLabel->setText(
       tr("Sol: Az %1° El %2°, tamaño %3° a %4 MHz\nFlujo a la banda: %5 SFU\nAntena: %6 dBi, haz %7°, Tsys %8 K\n"
          "Ruido solar esperado: %9 dB (corrección de haz %10)\nRuido lunar esperado: %11 dB (Luna %12 K, relleno %13)")
           .arg(fixed(f.sunAzDeg, 1), fixed(f.sunElDeg, 1), fixed(f.sunSizeDeg, 2), QString::number(f.mhz, 'g', 10),
@@ -216,13 +170,13 @@ void SunNoiseWindow::showFigures() {
 }
 
 void SunNoiseWindow::setStatus(const QString& text, bool problem) {
-  statusLabel_->setStyleSheet(problem ? QStringLiteral("color: #c00000;") : QString());
-  statusLabel_->setText(text);
+  ui->statusLabel->setStyleSheet(problem ? QStringLiteral("color: #c00000;") : QString());
+  ui->statusLabel->setText(text);
 }
 
-QString SunNoiseWindow::statusText() const { return statusLabel_->text(); }
-QString SunNoiseWindow::resultText() const { return resultLabel_->text(); }
-QString SunNoiseWindow::fitText() const { return fitLabel_->text(); }
+QString SunNoiseWindow::statusText() const { return ui->statusLabel->text(); }
+QString SunNoiseWindow::resultText() const { return ui->resultLabel->text(); }
+QString SunNoiseWindow::fitText() const { return ui->fitLabel->text(); }
 
 void SunNoiseWindow::showRefusal(SunCheck::Refusal why) {
   QString reason;
@@ -253,7 +207,7 @@ void SunNoiseWindow::showRefusal(SunCheck::Refusal why) {
 void SunNoiseWindow::measure() {
   applyCheckSettings();
   if (const auto why = check_->startMeasurement()) return showRefusal(*why);
-  resultLabel_->clear();
+  ui->resultLabel->clear();
   setRunning(true);
 }
 
@@ -261,9 +215,9 @@ void SunNoiseWindow::scan() {
   applyCheckSettings();
   if (const auto why = check_->startScan()) return showRefusal(*why);
   fit_.reset();
-  fitLabel_->clear();
-  applyButton_->setEnabled(false);
-  map_->setPoints(check_->scanPoints());
+  ui->fitLabel->clear();
+  ui->applyButton->setEnabled(false);
+  ui->scanMap->setPoints(check_->scanPoints());
   setRunning(true);
 }
 
@@ -274,13 +228,13 @@ void SunNoiseWindow::stop() {
 
 void SunNoiseWindow::setRunning(bool running) {
   // The figures stay as they are while a check uses them.
-  stopButton_->setEnabled(running);
-  stationButton_->setEnabled(!running);
+  ui->stopButton->setEnabled(running);
+  ui->stationButton->setEnabled(!running);
 }
 
 void SunNoiseWindow::showProgress(int done, int total, SunCheck::Step step) {
-  progress_->setRange(0, std::max(total, 1));
-  progress_->setValue(done);
+  ui->progress->setRange(0, std::max(total, 1));
+  ui->progress->setValue(done);
   switch (step) {
     case SunCheck::Step::Idle:
       setRunning(false);
@@ -323,7 +277,7 @@ void SunNoiseWindow::showMeasurement(const SunCheck::Measurement& m) {
       setStatus(tr("No se pudo anotar la medida en %1: %2").arg(path, reason), true);
     }
   }
-  resultLabel_->setText(text);
+  ui->resultLabel->setText(text);
 }
 
 void SunNoiseWindow::showFailure(const SunCheck::Failure& f) {
@@ -354,18 +308,18 @@ void SunNoiseWindow::showFailure(const SunCheck::Failure& f) {
 
 void SunNoiseWindow::showScan(const std::optional<SunScanFit>& fit, double) {
   fit_ = fit;
-  map_->setFit(fit);
+  ui->scanMap->setFit(fit);
   if (!fit) {
-    fitLabel_->setText(tr("El barrido no muestra un máximo claro; no hay desplazamientos que aplicar."));
-    applyButton_->setEnabled(false);
+    ui->fitLabel->setText(tr("El barrido no muestra un máximo claro; no hay desplazamientos que aplicar."));
+    ui->applyButton->setEnabled(false);
     return;
   }
-  fitLabel_->setText(tr("Máximo del haz: %1° cruzado, %2° en elevación (%3 puntos).\nDesplazamientos: acimut %4°, "
+  ui->fitLabel->setText(tr("Máximo del haz: %1° cruzado, %2° en elevación (%3 puntos).\nDesplazamientos: acimut %4°, "
                         "elevación %5° (se suman a lo ordenado).")
                          .arg(signedFixed(fit->xDeg, 2), signedFixed(fit->yDeg, 2))
                          .arg(fit->pointsUsed)
                          .arg(signedFixed(fit->azOffsetDeg, 2), signedFixed(fit->elOffsetDeg, 2)));
-  applyButton_->setEnabled(true);
+  ui->applyButton->setEnabled(true);
 }
 
 void SunNoiseWindow::applyOffsets() {
@@ -383,7 +337,7 @@ void SunNoiseWindow::applyOffsets() {
   s.correction.azOffsetDeg = std::round(az * 1000.0) / 1000.0;
   s.correction.elOffsetDeg = std::round(el * 1000.0) / 1000.0;
   applyRotatorSettings_(s);
-  applyButton_->setEnabled(false);
+  ui->applyButton->setEnabled(false);
   setStatus(tr("Desplazamientos del rotor ahora: acimut %1°, elevación %2°.")
                 .arg(signedFixed(s.correction.azOffsetDeg, 3), signedFixed(s.correction.elOffsetDeg, 3)));
 }
@@ -406,7 +360,6 @@ void SunNoiseWindow::keyPressEvent(QKeyEvent* event) {
 void SunNoiseWindow::closeEvent(QCloseEvent* event) {
   if (check_->running()) check_->stop();
   check_->release();
-  ticker_->stop();
   http_->abort();
   QWidget::closeEvent(event);
 }

@@ -1,5 +1,6 @@
 // The Sun-noise window: the Sun and Moon noise the station should hear
-// (trackd's /sun, asked each second while the window is shown), the
+// (trackd's /sun, asked at each of the tracking session's ticks while the
+// window is shown, for the tick's instant), the
 // measurement of the Sun's Y-factor against cold sky, the pointing scan drawn
 // as a heat map, and the offsets it finds offered to the pointing settings.
 // It keeps the station's figures (Config.txt's Sun keys) for the tracking
@@ -7,6 +8,7 @@
 // check; the rotator stays halted until the window closes, which gives it
 // back to the Moon.
 #pragma once
+#include <QDateTime>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -17,14 +19,14 @@
 #include "sun/sun_station.h"
 
 class LoopbackHttpClient;
-class QLabel;
-class QProgressBar;
 class QPushButton;
-class QTimer;
 class RigLink;
 class RotatorLink;
-class SunScanMap;
 class TrackingSource;
+
+namespace Ui {
+class SunNoiseWindow;
+}
 
 class SunNoiseWindow : public QWidget {
   Q_OBJECT
@@ -44,7 +46,11 @@ class SunNoiseWindow : public QWidget {
 
   // Shows the window (and asks for the figures at once).
   void open();
-  // Asks /sun for this second's figures.
+  // The tracking session's tick (TrackingSession::ticked): while the window
+  // is shown, asks /sun for the figures at that instant.
+  void tick(const QDateTime& utc);
+  // Asks /sun for the figures at the latest tick's instant (before the
+  // first tick: the clock's now).
   void refreshFigures();
   std::optional<SunFigures> figures() const { return figures_; }
   SunCheck* check() const { return check_; }
@@ -61,7 +67,7 @@ class SunNoiseWindow : public QWidget {
   QString statusText() const;
   QString resultText() const;
   QString fitText() const;
-  QPushButton* applyButton() const { return applyButton_; }
+  QPushButton* applyButton() const;
 
  signals:
   void figuresChanged();
@@ -84,6 +90,7 @@ class SunNoiseWindow : public QWidget {
   void setRunning(bool running);
   void applyCheckSettings();
 
+  Ui::SunNoiseWindow* ui;
   const TrackingSource& source_;
   RotatorLink* rotator_;
   RigLink* rig_;
@@ -91,20 +98,8 @@ class SunNoiseWindow : public QWidget {
   SunStation station_;
   SunCheck* check_ = nullptr;
   LoopbackHttpClient* http_ = nullptr;
-  QTimer* ticker_ = nullptr;
+  QDateTime tickUtc_;  // the latest tick's instant; invalid before the first
   std::optional<SunFigures> figures_;
   QString figuresProblem_;
   std::optional<SunScanFit> fit_;
-
-  QLabel* expectedLabel_ = nullptr;
-  QLabel* statusLabel_ = nullptr;
-  QLabel* resultLabel_ = nullptr;
-  QLabel* fitLabel_ = nullptr;
-  QProgressBar* progress_ = nullptr;
-  QPushButton* stationButton_ = nullptr;
-  QPushButton* measureButton_ = nullptr;
-  QPushButton* scanButton_ = nullptr;
-  QPushButton* stopButton_ = nullptr;
-  QPushButton* applyButton_ = nullptr;
-  SunScanMap* map_ = nullptr;
 };

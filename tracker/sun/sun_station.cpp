@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 #include "shared/config_checks.h"
 
@@ -9,7 +10,13 @@ namespace {
 
 QString text(double d) { return QString::number(d, 'g', 10); }
 
-bool fluxInRange(const SolarFlux& f) { return f.mhz >= 1 && f.mhz <= 100000 && f.sfu > 0 && f.sfu <= 100000; }
+bool fluxInRange(const SolarFlux& f) {
+  return f.mhz >= kSunLowestMhz && f.mhz <= kSunHighestMhz && f.sfu >= kSunLowestSfu && f.sfu <= kSunHighestSfu;
+}
+
+bool within(double v, double lo, double hi) { return v >= lo && v <= hi; }
+// 0 ("not given") or within lo..hi.
+bool unsetOrWithin(double v, double lo, double hi) { return v == 0 || within(v, lo, hi); }
 
 // A decimal number as typed: "," or "." for the point.
 std::optional<double> typedNumber(QString t) {
@@ -18,6 +25,22 @@ std::optional<double> typedNumber(QString t) {
 }
 
 }  // namespace
+
+std::optional<SunStationFigure> sunStationFigureRefused(const SunStation& s) {
+  using F = SunStationFigure;
+  if (!unsetOrWithin(s.dishM, kSunSmallestDishM, kSunLargestDishM)) return F::Dish;
+  if (!within(s.efficiency, kSunLowestEfficiency, kSunHighestEfficiency)) return F::Efficiency;
+  if (!within(s.gainDbi, 0, kSunHighestGainDbi)) return F::Gain;
+  if (!unsetOrWithin(s.beamDeg, kSunNarrowestBeamDeg, kSunWidestBeamDeg)) return F::Beam;
+  // The service's beam from the gain alone (only the gain is sent without a dish).
+  if (s.dishM == 0 && s.gainDbi > 0 && s.beamDeg == 0 &&
+      !(std::sqrt(29000.0 / std::pow(10.0, s.gainDbi / 10.0)) <= kSunWidestBeamDeg))
+    return F::GainBeam;
+  if (!unsetOrWithin(s.tsysK, kSunColdestTsysK, kSunHottestTsysK)) return F::Tsys;
+  if (!within(s.nfDb, 0, kSunHighestNfDb)) return F::NoiseFigure;
+  if (!within(s.lossDb, 0, kSunHighestLossDb)) return F::Loss;
+  return std::nullopt;
+}
 
 bool sunStationComplete(const SunStation& s) { return (s.dishM > 0 || s.gainDbi > 0) && !s.flux.isEmpty(); }
 
@@ -62,21 +85,27 @@ std::optional<QList<SolarFlux>> parseFluxList(const QString& text) {
 
 SunStation sunStationFromConfig(const QMap<QString, QString>& v, QStringList* problems) {
   SunStation s;
-  const auto number = [&](const char* key, double* out, double lo, double hi) {
+  // A figure of 0 stands for "not given" where `unset` says so.
+  const auto number = [&](const char* key, double* out, double lo, double hi, bool unset = false) {
     const QString k = QLatin1String(key);
     if (!v.contains(k)) return;
-    if (const auto d = decimalNumber(v.value(k), lo, hi))
+    if (const auto d = decimalNumber(v.value(k), unset ? 0 : lo, hi); d && (!unset || unsetOrWithin(*d, lo, hi)))
       *out = *d;
     else if (problems)
       problems->append(badSettingLine(k, v.value(k), text(*out)));
   };
-  number("SUNDISH", &s.dishM, 0, 1000);
-  number("SUNEFF", &s.efficiency, 0.01, 1);
-  number("SUNGAIN", &s.gainDbi, 0, 90);
-  number("SUNBEAM", &s.beamDeg, 0, 90);
-  number("SUNTSYS", &s.tsysK, 0, 100000);
-  number("SUNNF", &s.nfDb, 0, 30);
-  number("SUNLOSS", &s.lossDb, 0, 30);
+  number("SUNDISH", &s.dishM, kSunSmallestDishM, kSunLargestDishM, true);
+  number("SUNEFF", &s.efficiency, kSunLowestEfficiency, kSunHighestEfficiency);
+  number("SUNGAIN", &s.gainDbi, 0, kSunHighestGainDbi);
+  number("SUNBEAM", &s.beamDeg, kSunNarrowestBeamDeg, kSunWidestBeamDeg, true);
+  number("SUNTSYS", &s.tsysK, kSunColdestTsysK, kSunHottestTsysK, true);
+  number("SUNNF", &s.nfDb, 0, kSunHighestNfDb);
+  number("SUNLOSS", &s.lossDb, 0, kSunHighestLossDb);
+  // A gain too low for a beam of its own when no beam is given: the gain goes.
+  if (sunStationFigureRefused(s) == SunStationFigure::GainBeam) {
+    if (problems) problems->append(badSettingLine(QStringLiteral("SUNGAIN"), v.value(QStringLiteral("SUNGAIN")), text(0)));
+    s.gainDbi = 0;
+  }
   if (v.contains(QStringLiteral("SUNAVG"))) {
     if (const auto n = wholeNumber(v.value(QStringLiteral("SUNAVG")), 1, 120))
       s.averageSecs = static_cast<int>(*n);

@@ -29,6 +29,26 @@ struct SunStation {
   bool operator==(const SunStation&) const = default;
 };
 
+// What trackd's /sun takes, so that a station kept here is never one it
+// refuses. A figure of 0 where the comment says so means "not given": the
+// dish (the antenna by its gain), the gain (no antenna), the beamwidth
+// (automatic) and Tsys (from the noise figure).
+inline constexpr double kSunLowestMhz = 28, kSunHighestMhz = 300000;      // flux frequencies
+inline constexpr double kSunLowestSfu = 0.1, kSunHighestSfu = 100000;     // flux values
+inline constexpr double kSunSmallestDishM = 0.1, kSunLargestDishM = 500;  // or 0
+inline constexpr double kSunLowestEfficiency = 0.01, kSunHighestEfficiency = 1;
+inline constexpr double kSunHighestGainDbi = 90;                          // above 0, or 0
+inline constexpr double kSunNarrowestBeamDeg = 0.0001, kSunWidestBeamDeg = 90;  // or 0
+inline constexpr double kSunColdestTsysK = 5, kSunHottestTsysK = 100000;  // or 0
+inline constexpr double kSunHighestNfDb = 30, kSunHighestLossDb = 30;     // from 0
+
+// The first figure of `s` that /sun would refuse, or nothing. GainBeam: an
+// antenna known by a gain so low (under about 5.5 dBi) that the beam worked
+// out from it, sqrt(29000 / G), would be wider than the widest beam, with
+// the beamwidth left automatic.
+enum class SunStationFigure { Dish, Efficiency, Gain, Beam, GainBeam, Tsys, NoiseFigure, Loss };
+std::optional<SunStationFigure> sunStationFigureRefused(const SunStation& s);
+
 // Whether the figures say enough to ask for the expected noise: an antenna
 // (dish or gain) and at least one flux value.
 bool sunStationComplete(const SunStation& s);
@@ -40,9 +60,9 @@ inline constexpr int kMaxFluxValues = 16;
 // The flux values from pasted or typed text: one "MHz SFU" pair a line (blanks
 // or a tab between; a decimal comma accepted; blank lines and lines starting
 // with "#" skipped). Nothing, with the first bad line's number (from 1) in
-// *badLine, when a line is not such a pair, a frequency is outside 1..100000
-// MHz, a flux outside 0 (excluded)..100000 SFU, a frequency comes twice or
-// there are more than kMaxFluxValues.
+// *badLine, when a line is not such a pair, a frequency is outside
+// kSunLowestMhz..kSunHighestMhz, a flux outside kSunLowestSfu..kSunHighestSfu,
+// a frequency comes twice or there are more than kMaxFluxValues.
 std::optional<QList<SolarFlux>> parseFluxText(const QString& text, int* badLine = nullptr);
 // "1415:95,2800:110": the values as the Config.txt key and the query hold them.
 QString fluxListText(const QList<SolarFlux>& flux);
@@ -50,7 +70,8 @@ QString fluxListText(const QList<SolarFlux>& flux);
 std::optional<QList<SolarFlux>> parseFluxList(const QString& text);
 
 // Figures from the values of Config.txt's kSunKeys found (shared/config_file.h;
-// key without "="); a bad value keeps its default and is named in *problems.
+// key without "="); a bad value (one /sun would refuse, see
+// sunStationFigureRefused) keeps its default and is named in *problems.
 SunStation sunStationFromConfig(const QMap<QString, QString>& values, QStringList* problems = nullptr);
 // The values written back: only those that differ from the defaults, so a
 // file of a station that never set them stays as it was.

@@ -52,15 +52,46 @@ bool SunStationDialog::pasteFlux(const QString& text) {
   int bad = 0;
   const auto flux = parseFluxText(text, &bad);
   if (!flux) {
-    ui->problemLabel->setText(tr("La línea %1 de la lista no es un par «MHz SFU» válido (1 a 100000 MHz, flujo "
-                                 "mayor que 0, cada frecuencia una vez, hasta %2 valores).")
+    ui->problemLabel->setText(tr("La línea %1 de la lista no es un par «MHz SFU» válido (%2 a %3 MHz, flujo de "
+                                 "%4 a %5 SFU, cada frecuencia una vez, hasta %6 valores).")
                                   .arg(bad)
+                                  .arg(kSunLowestMhz)
+                                  .arg(kSunHighestMhz)
+                                  .arg(kSunLowestSfu)
+                                  .arg(kSunHighestSfu)
                                   .arg(kMaxFluxValues));
     return false;
   }
   ui->problemLabel->clear();
   showFlux(*flux);
   return true;
+}
+
+QString SunStationDialog::refusalText(SunStationFigure figure) const {
+  switch (figure) {
+    case SunStationFigure::Dish:
+      return tr("El diámetro de la antena debe ser 0 (antena por su ganancia) o de %1 a %2 m.")
+          .arg(kSunSmallestDishM)
+          .arg(kSunLargestDishM);
+    case SunStationFigure::Efficiency:
+      return tr("La eficiencia de apertura debe estar entre %1 y %2.").arg(kSunLowestEfficiency).arg(kSunHighestEfficiency);
+    case SunStationFigure::Gain:
+      return tr("La ganancia debe estar entre 0 y %1 dBi.").arg(kSunHighestGainDbi);
+    case SunStationFigure::Beam:
+      return tr("El ancho de haz debe ser automático o de %1 a %2°.").arg(kSunNarrowestBeamDeg).arg(kSunWidestBeamDeg);
+    case SunStationFigure::GainBeam:
+      return tr("Con %1 dBi el haz calculado de la ganancia pasaría de %2°: indique el ancho de haz o una ganancia "
+                "mayor.")
+          .arg(ui->gainSpin->value())
+          .arg(kSunWidestBeamDeg);
+    case SunStationFigure::Tsys:
+      return tr("La Tsys debe ser 0 (por la figura de ruido) o de %1 a %2 K.").arg(kSunColdestTsysK).arg(kSunHottestTsysK);
+    case SunStationFigure::NoiseFigure:
+      return tr("La figura de ruido debe estar entre 0 y %1 dB.").arg(kSunHighestNfDb);
+    case SunStationFigure::Loss:
+      return tr("Las pérdidas deben estar entre 0 y %1 dB.").arg(kSunHighestLossDb);
+  }
+  return QString();
 }
 
 std::optional<SunStation> SunStationDialog::station() {
@@ -87,12 +118,21 @@ std::optional<SunStation> SunStationDialog::station() {
   int bad = 0;
   const auto flux = parseFluxText(lines, &bad);
   if (!flux) {
-    ui->problemLabel->setText(tr("La fila %1 del flujo no es válida (1 a 100000 MHz, flujo mayor que 0, cada "
-                                 "frecuencia una vez, hasta %2 valores).")
+    ui->problemLabel->setText(tr("La fila %1 del flujo no es válida (%2 a %3 MHz, flujo de %4 a %5 SFU, cada "
+                                 "frecuencia una vez, hasta %6 valores).")
                                   .arg(bad >= 1 && bad <= rowOfLine.size() ? rowOfLine[bad - 1] + 1 : bad)
+                                  .arg(kSunLowestMhz)
+                                  .arg(kSunHighestMhz)
+                                  .arg(kSunLowestSfu)
+                                  .arg(kSunHighestSfu)
                                   .arg(kMaxFluxValues));
     return std::nullopt;
   }
+  if (const auto refused = sunStationFigureRefused(s)) {
+    ui->problemLabel->setText(refusalText(*refused));
+    return std::nullopt;
+  }
+  ui->problemLabel->clear();
   s.flux = *flux;
   return s;
 }

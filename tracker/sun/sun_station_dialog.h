@@ -1,7 +1,8 @@
 // The station's figures for the Sun-noise check: antenna, system
 // temperature, the day's solar flux (typed in the table or pasted as a list),
 // and how the measurement runs. OK keeps them only when every flux row is
-// a good pair; a bad row is named and nothing is kept.
+// a good pair and every figure one trackd's /sun takes; a bad row or
+// figure is named and nothing is kept.
 #pragma once
 #include <QDialog>
 #include <optional>
@@ -20,7 +21,8 @@ class SunStationDialog : public QDialog {
   ~SunStationDialog() override;
 
   // The figures as the dialog holds them; nothing (with the reason shown)
-  // when a flux row is not a good pair.
+  // when a flux row is not a good pair or a figure is one trackd's /sun
+  // refuses (sun_station.h).
   std::optional<SunStation> station();
   // Fills the flux table from a pasted list ("MHz SFU" a line); false, with
   // the bad line named, when it is not one.
@@ -30,6 +32,7 @@ class SunStationDialog : public QDialog {
 
  private:
   void showFlux(const QList<SolarFlux>& flux);
+  QString refusalText(SunStationFigure figure) const;
 
   Ui::SunStationDialog* ui;
   SunStation base_;

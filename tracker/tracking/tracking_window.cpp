@@ -55,6 +55,7 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
   sunWindow_ = new SunNoiseWindow(
       *this, rotatorLink(), rigLink(), [this](const RotatorSettings& r) { setRotatorSettings(r); }, this);
   connect(ui->sunNoiseAction, &QAction::triggered, sunWindow_, &SunNoiseWindow::open);
+  connect(session_, &TrackingSession::ticked, sunWindow_, &SunNoiseWindow::tick);
   createShortcuts();
   createLanguageMenu();
   connect(ui->refreshButton, &QPushButton::clicked, session_, &TrackingSession::refreshPosition);

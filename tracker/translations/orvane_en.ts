@@ -2243,12 +2243,44 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
         <translation>Clear flux values</translation>
     </message>
     <message>
-        <source>La línea %1 de la lista no es un par «MHz SFU» válido (1 a 100000 MHz, flujo mayor que 0, cada frecuencia una vez, hasta %2 valores).</source>
-        <translation>Line %1 of the list is not a valid “MHz SFU” pair (1 to 100000 MHz, flux above 0, each frequency once, up to %2 values).</translation>
+        <source>La línea %1 de la lista no es un par «MHz SFU» válido (%2 a %3 MHz, flujo de %4 a %5 SFU, cada frecuencia una vez, hasta %6 valores).</source>
+        <translation>Line %1 of the list is not a valid “MHz SFU” pair (%2 to %3 MHz, flux %4 to %5 SFU, each frequency once, up to %6 values).</translation>
     </message>
     <message>
-        <source>La fila %1 del flujo no es válida (1 a 100000 MHz, flujo mayor que 0, cada frecuencia una vez, hasta %2 valores).</source>
-        <translation>Flux row %1 is not valid (1 to 100000 MHz, flux above 0, each frequency once, up to %2 values).</translation>
+        <source>El diámetro de la antena debe ser 0 (antena por su ganancia) o de %1 a %2 m.</source>
+        <translation>The dish diameter must be 0 (antenna by its gain) or %1 to %2 m.</translation>
+    </message>
+    <message>
+        <source>La eficiencia de apertura debe estar entre %1 y %2.</source>
+        <translation>The aperture efficiency must be between %1 and %2.</translation>
+    </message>
+    <message>
+        <source>La ganancia debe estar entre 0 y %1 dBi.</source>
+        <translation>The gain must be between 0 and %1 dBi.</translation>
+    </message>
+    <message>
+        <source>El ancho de haz debe ser automático o de %1 a %2°.</source>
+        <translation>The beamwidth must be automatic or %1 to %2°.</translation>
+    </message>
+    <message>
+        <source>Con %1 dBi el haz calculado de la ganancia pasaría de %2°: indique el ancho de haz o una ganancia mayor.</source>
+        <translation>With %1 dBi the beam worked out from the gain would be wider than %2°: give the beamwidth or a higher gain.</translation>
+    </message>
+    <message>
+        <source>La Tsys debe ser 0 (por la figura de ruido) o de %1 a %2 K.</source>
+        <translation>Tsys must be 0 (from the noise figure) or %1 to %2 K.</translation>
+    </message>
+    <message>
+        <source>La figura de ruido debe estar entre 0 y %1 dB.</source>
+        <translation>The noise figure must be between 0 and %1 dB.</translation>
+    </message>
+    <message>
+        <source>Las pérdidas deben estar entre 0 y %1 dB.</source>
+        <translation>The losses must be between 0 and %1 dB.</translation>
+    </message>
+    <message>
+        <source>La fila %1 del flujo no es válida (%2 a %3 MHz, flujo de %4 a %5 SFU, cada frecuencia una vez, hasta %6 valores).</source>
+        <translation>Flux row %1 is not valid (%2 to %3 MHz, flux %4 to %5 SFU, each frequency once, up to %6 values).</translation>
     </message>
 </context>
 <context>
