@@ -69,7 +69,7 @@ struct RotatorEvent {
   qint64 pid = 0;
   struct {
     double minAzDeg = 0, maxAzDeg = 0, minElDeg = 0, maxElDeg = 0;
-  } range;
+  } range{};
 };
 Q_DECLARE_METATYPE(RotatorEvent)
 
