@@ -53,7 +53,7 @@ nlohmann::json stations(int n) {
   for (int i = 0; i < n; ++i) {
     const double lat = -78.0 + 156.0 * ((i * 37) % n) / n;
     const double lon = -179.0 + std::fmod(i * 137.508, 358.0);
-    nlohmann::json s = {{"call", "S" + std::to_string(i)}, {"grid", locator(lat, lon, i % 2 == 0)}};
+    nlohmann::json s = {{"call", std::string("S").append(std::to_string(i))}, {"grid", locator(lat, lon, i % 2 == 0)}};
     if (i % 3 == 0) s["min_el"] = (i % 11);
     if (i % 4 == 0) s["alt"] = 100 + i % 900;
     list.push_back(std::move(s));

@@ -269,7 +269,9 @@ TEST(SkyMapEcliptic, MinimumOverTheMoonsBandMatchesAScan) {
     }
     EXPECT_NEAR(map->moon_sky_min_t408_k(beam), want, 1e-9 * want) << "beam " << beam;
     EXPECT_EQ(map->moon_sky_min_t408_k(beam), map->moon_sky_min_t408_k(beam));
-    if (beam < 90) EXPECT_LT(map->moon_sky_min_t408_k(beam), on_the_line) << "beam " << beam;
+    if (beam < 90) {
+      EXPECT_LT(map->moon_sky_min_t408_k(beam), on_the_line) << "beam " << beam;
+    }
   }
   EXPECT_THROW(map->moon_sky_min_t408_k(-1), astro::Error);
   EXPECT_THROW(map->moon_sky_min_t408_k(NAN), astro::Error);

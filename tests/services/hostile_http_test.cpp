@@ -202,8 +202,8 @@ TEST_F(Hostile, RequestHeadsAreReadStrictly) {
 TEST_F(Hostile, PlacesAndHeightsAreChecked) {
   auto cli = svc_.client();
   const std::string utc = "&utc=2026-03-01%2012:00:00";
-  for (const std::string grid : std::vector<std::string>{"%FF%FF99", "ZZ99ZZ", "0000", "%5B%5B99", "JJ00AZ", "SA00"}) {
-    for (const std::string alt : std::vector<std::string>{"10"}) {
+  for (const std::string& grid : std::vector<std::string>{"%FF%FF99", "ZZ99ZZ", "0000", "%5B%5B99", "JJ00AZ", "SA00"}) {
+    for (const std::string& alt : std::vector<std::string>{"10"}) {
       SCOPED_TRACE(grid);
       const std::string keys = "grid=" + grid + utc + "&alt=" + alt;
       auto pass = cli->Get(("/moonpasses?" + keys + "&dias=1").c_str());
@@ -224,7 +224,7 @@ TEST_F(Hostile, PlacesAndHeightsAreChecked) {
   }
   // Blanks around a locator are not part of it.
   EXPECT_EQ(cli->Get(("/moon?grid=%20io91%20" + utc + "&alt=10").c_str())->status, 200);
-  for (const std::string alt : std::vector<std::string>{"1e12", "-7000000", "100001", "-501"}) {
+  for (const std::string& alt : std::vector<std::string>{"1e12", "-7000000", "100001", "-501"}) {
     SCOPED_TRACE(alt);
     const std::string keys = "grid=JJ00AA" + utc + "&alt=" + alt;
     const std::string why = "alt must be at least -500 and at most 100000: \"" + alt + "\"";

@@ -200,7 +200,9 @@ TEST_F(Plan, AWindowAcrossMidnightIsKeptWholeOnTheDayItStarts) {
     const Instant midnight = astro::parse_instant(d["date"].get<std::string>() + " 00:00:00");
     const Instant next{midnight.us + astro::kMicrosPerDay};
     EXPECT_GE(s0, previous_end);                          // no piece of yesterday's window
-    if (d["date"] != "2026-12-15") EXPECT_NE(s0, midnight);  // a window begins at a rise
+    if (d["date"] != "2026-12-15") {
+      EXPECT_NE(s0, midnight);  // a window begins at a rise
+    }
     if (e0 > next) {
       ++across;
       EXPECT_GE(astro::moon_position(eph, home, next).el_deg, 0.0);

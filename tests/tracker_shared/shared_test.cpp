@@ -244,8 +244,14 @@ class SharedTest : public QObject {
   void configWriteAndFailures() {
     QTemporaryDir dir;
     seams_.programFolderOverride = dir.path();
-    SavedConfig values{QStringLiteral("KP20AB"), false, QStringLiteral("COM5"), QStringLiteral("host"),
-                       QStringLiteral("12"), QStringLiteral("PK23CF"), QStringLiteral("2,5"), QStringLiteral("45")};
+    SavedConfig values;
+    values.gridLoc = QStringLiteral("KP20AB");
+    values.rotCom = QStringLiteral("COM5");
+    values.rotTcpA = QStringLiteral("host");
+    values.rotTcpP = QStringLiteral("12");
+    values.dxGrid = QStringLiteral("PK23CF");
+    values.emeBeam = QStringLiteral("2,5");
+    values.emeTrx = QStringLiteral("45");
     QString error;
     QVERIFY(writeConfigFile(seams_, values, &error));
     const QByteArray written = readFile(dir.filePath("Config.txt"));

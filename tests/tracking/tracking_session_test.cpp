@@ -36,7 +36,7 @@ QJsonObject askTrackd(const QString& base, const QString& path) {
     out = QJsonDocument::fromJson(r.body).object();
     done = true;
   });
-  QTest::qWaitFor([&] { return done; }, 10000);
+  if (!QTest::qWaitFor([&] { return done; }, 10000)) qWarning("trackd did not answer %s", qPrintable(path));
   return out;
 }
 

@@ -16,7 +16,7 @@ struct EmeRequest {
   QString trxText;                   // kelvin; empty: the service's default
   bool uncertainty = false;          // ask for the Doppler's spread over each locator's square
   bool refraction = false;           // ask for the Moon's apparent elevation too
-  QString latText, lonText;          // the exact position; empty: the locator's centre
+  QString latText{}, lonText{};      // the exact position; empty: the locator's centre
 };
 
 // "/eme?grid=..&utc=..&alt=..&mhz=.." (lat and lon in place of grid for an

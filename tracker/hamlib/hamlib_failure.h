@@ -19,12 +19,12 @@ struct HamlibFailure {
   };
   Kind kind = Kind::Socket;
   QString daemon;       // "rotctld", "rigctld"
-  QString command;      // the command's text without "+", "P 1.00 2.00"
-  QString line;         // the offending line, at most 80 characters
+  QString command{};    // the command's text without "+", "P 1.00 2.00"
+  QString line{};       // the offending line, at most 80 characters
   int number = 0;       // see Kind
-  QString description;  // the socket's own words
-  QStringList keys;     // the value lines concerned
-  QStringList values;   // BadValues: what came for each key, at most 40 characters each
+  QString description{};  // the socket's own words
+  QStringList keys{};   // the value lines concerned
+  QStringList values{};  // BadValues: what came for each key, at most 40 characters each
 };
 Q_DECLARE_METATYPE(HamlibFailure)
 

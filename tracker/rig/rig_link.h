@@ -41,7 +41,7 @@ struct RigEvent {
   QString address;  // "127.0.0.1:4532"
   qint64 dialHz = 0;
   int code = 0;
-  QString sent;
+  QString sent{};
 };
 
 // The link failed and is idle: the operator must see it.
@@ -52,8 +52,8 @@ struct RigFailure {
   };
   Kind kind = Kind::Link;
   QString address;
-  DaemonStartFailure daemon;
-  HamlibFailure hamlib;
+  DaemonStartFailure daemon{};
+  HamlibFailure hamlib{};
 };
 
 class RigLink : public QObject {

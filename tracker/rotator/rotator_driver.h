@@ -81,7 +81,7 @@ struct RotatorEvent {
   std::optional<RotatorPosition> heldAt;
   struct {
     double minAzDeg = 0, maxAzDeg = 0, minElDeg = 0, maxElDeg = 0;
-  } range;
+  } range{};
 };
 Q_DECLARE_METATYPE(RotatorEvent)
 

@@ -54,7 +54,7 @@ class ServiceKeeper : public QObject {
   struct Kept {
     Service service;
     qint64 pid = 0;
-    QElapsedTimer restarted;  // since the last restart (invalid before the first)
+    QElapsedTimer restarted{};  // since the last restart (invalid before the first)
     bool endedLogged = false;
   };
   bool start(Kept& kept);

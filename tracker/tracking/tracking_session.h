@@ -40,7 +40,7 @@ class TrackingSession : public QObject {
     QString dxLocator;   // empty: no DX station
     QString beamText;    // degrees; empty: the band's default
     QString trxText;     // kelvin; empty: the service's default
-    QString latText, lonText;        // the exact position (decimal degrees); empty: the locator's centre
+    QString latText{}, lonText{};    // the exact position (decimal degrees); empty: the locator's centre
     bool rotatorApparent = false;    // the rotator is commanded the apparent elevation
     bool riseSetRefraction = false;  // the next moonrise is found on the apparent elevation
     bool operator==(const Inputs&) const = default;

@@ -74,10 +74,10 @@ bool hasControlCharacters(const QString& s) {
   return false;
 }
 
-void readHeartbeat(Cursor& c, WsjtxHeartbeat* h) {
-  h->maxSchema = trailing(c, [&] { return c.u32(); });
-  h->version = trailing(c, [&] { return c.text(kMaxTextBytes); });
-  h->revision = trailing(c, [&] { return c.text(kMaxTextBytes); });
+// The fields of a braced list are read in their order.
+WsjtxHeartbeat readHeartbeat(Cursor& c) {
+  return {trailing(c, [&] { return c.u32(); }), trailing(c, [&] { return c.text(kMaxTextBytes); }),
+          trailing(c, [&] { return c.text(kMaxTextBytes); })};
 }
 
 void readStatus(Cursor& c, WsjtxStatus* s) {
@@ -137,7 +137,7 @@ WsjtxReading readWsjtxDatagram(QByteArrayView bytes) {
   m.type = *type;
   m.id = *id;
   if (m.is(WsjtxType::Heartbeat)) {
-    readHeartbeat(c, &m.heartbeat.emplace());
+    m.heartbeat = readHeartbeat(c);
   } else if (m.is(WsjtxType::Status)) {
     readStatus(c, &m.status.emplace());
   }
