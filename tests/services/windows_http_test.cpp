@@ -193,7 +193,7 @@ TEST_F(Windows, DistanceAndTheMoonAtEachStationAreThoseOfAnIndependentReduction)
     Json stations = Json::array();
     std::size_t end = first;
     for (; end < rows.size() && rows[end][0] == utc; ++end)
-      stations.push_back({{"call", "S" + std::to_string(end)}, {"grid", rows[end][2]}});
+      stations.push_back({{"call", std::string("S").append(std::to_string(end))}, {"grid", rows[end][2]}});
     const Json j = ok(request(stations, {{"utc", utc}, {"grid", rows[first][1]}, {"hours", 1}}));
     ASSERT_EQ(j["stations"].size(), end - first);
     for (std::size_t i = first; i < end; ++i) {

@@ -78,7 +78,7 @@ struct RotatorEvent {
   qint64 pid = 0;
   Floor floor = Floor::Horizon;
   double floorDeg = 0, moonElDeg = 0, riseAzDeg = 0;
-  std::optional<RotatorPosition> heldAt;
+  std::optional<RotatorPosition> heldAt{};
   struct {
     double minAzDeg = 0, maxAzDeg = 0, minElDeg = 0, maxElDeg = 0;
   } range{};
