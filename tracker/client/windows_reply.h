@@ -55,7 +55,7 @@ struct StationWindows {
   QList<CommonWindow> windows;
   // From the operator (km, great circle), and the Moon at the station at the
   // period's start; absent when the reply has none.
-  std::optional<double> distanceKm, moonAzDeg, moonElDeg;
+  std::optional<double> distanceKm{}, moonAzDeg{}, moonElDeg{};
 };
 
 struct WindowsReply {
