@@ -11,7 +11,7 @@
 
 #include "client/error_reply.h"
 #include "client/loopback_http.h"
-#include "planner/plan_days.h"
+#include "shared/grade_words.h"
 #include "shared/input_checks.h"
 #include "shared/listing_file.h"
 #include "shared/locator_numbers.h"
