@@ -1,10 +1,15 @@
-cmake_minimum_required(VERSION 3.25)
 # Refuses an include of the desktop program that runs against the layering:
 # a room's file may include its own room's headers and those of the rooms it
 # uses (USES), nothing that climbs out of the room folders. Run with
 # -DSETTINGS=<file> setting ROOM, USES, ROOMS (every room), FILES and TOP.
+cmake_minimum_required(VERSION 3.25)
 include(${SETTINGS})
 set(allowed ${ROOM} ${USES})
+if(USES)
+  list(JOIN USES ", " usable)
+else()
+  set(usable "no other room")
+endif()
 set(faults)
 foreach(file IN LISTS FILES)
   if(NOT EXISTS ${file})
@@ -25,7 +30,7 @@ foreach(file IN LISTS FILES)
     elseif(path MATCHES "^([^/]+)/")
       set(used ${CMAKE_MATCH_1})
       if(used IN_LIST ROOMS AND NOT used IN_LIST allowed)
-        list(APPEND faults "${shown}: \"${path}\": ${ROOM}/ may use only ${USES}")
+        list(APPEND faults "${shown}: \"${path}\": ${ROOM}/ may use ${usable}")
       endif()
     endif()
   endforeach()
