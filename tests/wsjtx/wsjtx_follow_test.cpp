@@ -32,7 +32,7 @@
 #include "tracking/eme_panel.h"
 #include "tracking/tracking_window.h"
 #include "wsjtx/call_grid_memory.h"
-#include "wsjtx/wsjtx_frame.h"
+#include "tracking/wsjtx_frame.h"
 #include "wsjtx/wsjtx_settings.h"
 #include "wsjtx/wsjtx_settings_dialog.h"
 

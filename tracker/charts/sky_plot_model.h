@@ -18,7 +18,7 @@
 #include <optional>
 
 #include "client/moon_track_reply.h"
-#include "rotator/pointing_tables.h"
+#include "shared/horizon_mask.h"
 
 class SkyPlotModel {
  public:

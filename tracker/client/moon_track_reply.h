@@ -9,11 +9,7 @@
 #include <optional>
 
 #include "client/station_query.h"
-
-struct MoonTrackPoint {
-  QDateTime utc;
-  double azDeg = 0, elDeg = 0;
-};
+#include "shared/moon_track_point.h"
 
 // "/moontrack?grid=..&utc=..&alt=..&step=..&count=.." (lat and lon in place
 // of grid for an exact position), each value as queryValue writes it.

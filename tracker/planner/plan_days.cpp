@@ -2,7 +2,8 @@
 
 #include <QDate>
 #include <QCoreApplication>
-#include <QHash>
+
+#include "shared/grade_words.h"
 
 namespace {
 // The context of these texts in the catalogues.
@@ -19,14 +20,6 @@ QByteArray field(const std::optional<double>& v, int decimals) {
 }
 
 }  // namespace
-
-QString gradeWord(const QString& grade) {
-  static const QHash<QString, QString> kWords = {
-      {QStringLiteral("excellent"), PlanDays::tr("excelente")}, {QStringLiteral("very good"), PlanDays::tr("muy buena")},
-      {QStringLiteral("good"), PlanDays::tr("buena")},          {QStringLiteral("poor"), PlanDays::tr("mala")},
-      {QStringLiteral("very poor"), PlanDays::tr("muy mala")},  {QStringLiteral("Sun"), PlanDays::tr("Sol")}};
-  return kWords.value(grade, grade);
-}
 
 QString gradeText(const PlanDay& day) {
   if (day.grade.isEmpty()) return day.windowStart.isEmpty() ? PlanDays::tr("sin ventana") : QStringLiteral("—");

@@ -6,14 +6,11 @@
 #include <QString>
 
 #include "client/plan_reply.h"
+#include "shared/grade_words.h"
 
-// The grade in the operator's words: passd's "excellent", "very good",
-// "good", "poor", "very poor" and "Sun" become "excelente", "muy buena",
-// "buena", "mala", "muy mala" and "Sol"; a grade it does not know is shown as
-// it came; no grade (no window that day, or no sky map) is "sin ventana"
-// without a window and "—" with one. gradeWord is the first half: a grade
-// the services give, in the operator's words.
-QString gradeWord(const QString& grade);
+// The day's grade in the operator's words (gradeWord, shared/grade_words.h);
+// no grade (no window that day, or no sky map) is "sin ventana" without a
+// window and "—" with one.
 QString gradeText(const PlanDay& day);
 
 // What hovering a day of the Dgrd chart shows: the date, the middle of the

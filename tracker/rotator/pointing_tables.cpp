@@ -5,32 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shared/around_circle.h"
 #include "shared/config_checks.h"
 #include "shared/whole_file.h"
 
 namespace {
-
-double wrap360(double a) {
-  double r = std::fmod(a, 360.0);
-  if (r < 0) r += 360.0;
-  return r;
-}
-
-// Linear interpolation around the circle over points sorted by azimuth:
-// between the last point and the first one through north.
-template <typename Row, typename Az, typename Value>
-double aroundCircle(const QList<Row>& rows, double azDeg, Az az, Value value) {
-  if (rows.size() == 1) return value(rows.front());
-  const double a = wrap360(azDeg);
-  auto after = std::upper_bound(rows.begin(), rows.end(), a, [&](double x, const Row& r) { return x < az(r); });
-  const Row& hi = after == rows.end() ? rows.front() : *after;
-  const Row& lo = after == rows.begin() ? rows.back() : *(after - 1);
-  double span = az(hi) - az(lo);
-  double along = a - az(lo);
-  if (span <= 0) span += 360.0;
-  if (along < 0) along += 360.0;
-  return value(lo) + (value(hi) - value(lo)) * along / span;
-}
 
 // Linear interpolation over rows sorted by elevation; the end values beyond.
 double alongElevation(const QList<CorrectionTable::ElRow>& rows, double elDeg) {
@@ -94,11 +73,6 @@ std::optional<double> number(const QString& field, double lo, double hi, bool* o
 QString decimal(double v) { return QString::number(v, 'f', 3); }
 
 }  // namespace
-
-std::optional<double> HorizonMask::minElevationAt(double azDeg) const {
-  if (points.isEmpty()) return std::nullopt;
-  return aroundCircle(points, azDeg, [](const Point& p) { return p.azDeg; }, [](const Point& p) { return p.minElDeg; });
-}
 
 std::pair<double, double> PointingCorrection::apply(double azDeg, double elDeg) const {
   double az = azDeg + azOffsetDeg, el = elDeg + elOffsetDeg;

@@ -27,6 +27,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "shared/horizon_mask.h"
+
 // Bounds of what the files may hold.
 inline constexpr int kMaxTableRows = 720;
 inline constexpr qint64 kMaxTableFileBytes = 64 * 1024;
@@ -46,19 +48,6 @@ struct CorrectionTable {
 
   bool empty() const { return byAz.isEmpty() && byEl.isEmpty(); }
   bool operator==(const CorrectionTable&) const = default;
-};
-
-struct HorizonMask {
-  struct Point {
-    double azDeg = 0, minElDeg = 0;
-    bool operator==(const Point&) const = default;
-  };
-  QList<Point> points;  // sorted by azimuth, azimuths distinct in [0, 360)
-
-  bool empty() const { return points.isEmpty(); }
-  // The lowest elevation seen at this azimuth; nothing without points.
-  std::optional<double> minElevationAt(double azDeg) const;
-  bool operator==(const HorizonMask&) const = default;
 };
 
 // Where the rotator must point to look at (azDeg, elDeg) on the sky.

@@ -27,12 +27,12 @@
 #include <memory>
 #include <optional>
 
-#include "client/moon_track_reply.h"
 #include "rotator/cable_wrap.h"
 #include "rotator/pointing_rules.h"
 #include "rotator/rotator_driver.h"
 #include "rotator/rotator_settings.h"
 #include "rotator/serial_port_list.h"
+#include "shared/moon_track_point.h"
 
 class RotatorLink : public QObject {
   Q_OBJECT

@@ -8,8 +8,8 @@
 #include <QString>
 #include <optional>
 
+#include "shared/horizon_mask.h"
 #include "shared/station_position.h"
-#include "rotator/pointing_tables.h"
 
 struct Seams;
 

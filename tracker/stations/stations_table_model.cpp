@@ -3,7 +3,7 @@
 #include <QBrush>
 #include <QColor>
 
-#include "planner/plan_days.h"
+#include "shared/grade_words.h"
 
 namespace {
 

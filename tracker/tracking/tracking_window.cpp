@@ -34,7 +34,7 @@
 #include "tracking/service_keeper.h"
 #include "ui_tracking_window.h"
 #include "visibility/visibility_window.h"
-#include "wsjtx/wsjtx_frame.h"
+#include "tracking/wsjtx_frame.h"
 
 
 TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)

@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "client/loopback_http.h"
-#include "rotator/pointing_tables.h"
+#include "shared/horizon_mask.h"
 #include "visibility/report_text.h"
 #include "visibility/visibility_track.h"
 

@@ -3,7 +3,7 @@
 // hands on the Status of the one followed: the sender chosen by its Id, or
 // whichever sent a Status last (the first heard, until one does). Malformed datagrams are dropped
 // whole and counted; so are datagrams from outside this machine's networks.
-// What it reports are values; the frame (wsjtx_frame.h) words them.
+// What it reports are values; the frame (tracking/wsjtx_frame.h) words them.
 #pragma once
 #include <QDateTime>
 #include <QHostAddress>

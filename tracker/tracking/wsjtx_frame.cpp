@@ -1,4 +1,4 @@
-#include "wsjtx/wsjtx_frame.h"
+#include "tracking/wsjtx_frame.h"
 
 #include <QComboBox>
 #include <QFileInfo>

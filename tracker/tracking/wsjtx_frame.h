@@ -1,5 +1,5 @@
 // The tracking window's share of following a digital-mode program: the
-// listener (wsjtx_listener.h), its settings dialog and Config.txt keys, the
+// listener (wsjtx/wsjtx_listener.h), its settings dialog and Config.txt keys, the
 // small status lines under the menu, and what a followed Status changes:
 //  - the DX call or grid changed: the DX Grid box (the EME panel and the
 //    radio follow it) gets the message's grid, or when it has none the
