@@ -34,11 +34,7 @@ RigSettings rigSettingsFromConfig(const QMap<QString, QString>& v, QStringList* 
   RigSettings s;
   // Keys present whose value fails its check keep the default and are named.
   const auto take = [&](const char* key, const QString& defaultText, auto good) {
-    const QString name = QString::fromLatin1(key);
-    if (!v.contains(name)) return false;
-    if (good(v.value(name))) return true;
-    if (problems) problems->append(badSettingLine(name, v.value(name), defaultText));
-    return false;
+    return takeSetting(v, QString::fromLatin1(key), defaultText, good, problems);
   };
   const auto whole = [](qint64 lo, qint64 hi) {
     return [lo, hi](const QString& t) { return wholeNumber(t, lo, hi).has_value(); };

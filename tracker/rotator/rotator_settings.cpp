@@ -22,35 +22,24 @@ class Reader {
   Reader(const QMap<QString, QString>& v, QStringList* problems) : v_(v), problems_(problems) {}
 
   void read(const char* key, double* out, double lo, double hi) {
-    if (!has(key)) return;
-    if (const auto d = decimalNumber(value(key), lo, hi))
-      *out = *d;
-    else
-      bad(key, text(*out));
+    std::optional<double> d;
+    if (take(key, text(*out), [&](const QString& t) { return (d = decimalNumber(t, lo, hi)).has_value(); })) *out = *d;
   }
   void read(const char* key, int* out, int lo, int hi) {
-    if (!has(key)) return;
-    if (const auto n = wholeNumber(value(key), lo, hi))
+    std::optional<qint64> n;
+    if (take(key, QString::number(*out), [&](const QString& t) { return (n = wholeNumber(t, lo, hi)).has_value(); }))
       *out = static_cast<int>(*n);
-    else
-      bad(key, QString::number(*out));
   }
   void read(const char* key, bool* out) {
-    if (!has(key)) return;
-    const QString t = value(key).trimmed();
-    if (t == QLatin1String("1") || t == QLatin1String("0"))
-      *out = t == QLatin1String("1");
-    else
-      bad(key, flag(*out));
+    const auto isFlag = [](const QString& t) {
+      return t.trimmed() == QLatin1String("1") || t.trimmed() == QLatin1String("0");
+    };
+    if (take(key, flag(*out), isFlag)) *out = value(key).trimmed() == QLatin1String("1");
   }
   // Text that passes `good` (kept trimmed).
   template <typename Check>
   void read(const char* key, QString* out, Check good) {
-    if (!has(key)) return;
-    if (const QString t = value(key).trimmed(); good(t))
-      *out = t;
-    else
-      bad(key, *out);
+    if (take(key, *out, [&](const QString& t) { return good(t.trimmed()); })) *out = value(key).trimmed();
   }
   // A pair of limits that does not make a range: both keep the defaults.
   void pairProblem(const char* lowKey, const char* highKey, double low, double high) {
@@ -64,8 +53,9 @@ class Reader {
   bool has(const char* key) const { return v_.contains(QLatin1String(key)); }
   QString value(const char* key) const { return v_.value(QLatin1String(key)); }
   QString shown(const char* key) const { return has(key) ? value(key) : RotatorSettingsTexts::tr("(falta)"); }
-  void bad(const char* key, const QString& used) {
-    if (problems_) problems_->append(badSettingLine(QLatin1String(key), value(key), used));
+  template <typename Check>
+  bool take(const char* key, const QString& used, Check good) {
+    return takeSetting(v_, QLatin1String(key), used, good, problems_);
   }
 
   const QMap<QString, QString>& v_;

@@ -50,6 +50,20 @@ std::optional<double> decimalNumber(const QString& text, double lo, double hi);
 // "?" and cut to 40 characters; an empty default is said as such.
 QString badSettingLine(const QString& key, const QString& value, const QString& used);
 
+// Whether `key` (without "=") is among the values read from the settings file
+// and its value passes `good`. A key present whose value fails is named in
+// *problems (when given) with `used`, the value kept instead; an absent key is
+// no problem.
+template <typename Check>
+bool takeSetting(const QMap<QString, QString>& values, const QString& key, const QString& used, Check good,
+                 QStringList* problems) {
+  const auto found = values.constFind(key);
+  if (found == values.cend()) return false;
+  if (good(*found)) return true;
+  if (problems) problems->append(badSettingLine(key, *found, used));
+  return false;
+}
+
 // Checks the first lines' keys and the EME panel's in `values`: a bad value
 // is replaced by its default, with one line in *problems. The link kind
 // (every value has a meaning) and the serial port (the window's list decides)

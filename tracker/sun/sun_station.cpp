@@ -87,12 +87,12 @@ SunStation sunStationFromConfig(const QMap<QString, QString>& v, QStringList* pr
   SunStation s;
   // A figure of 0 stands for "not given" where `unset` says so.
   const auto number = [&](const char* key, double* out, double lo, double hi, bool unset = false) {
-    const QString k = QLatin1String(key);
-    if (!v.contains(k)) return;
-    if (const auto d = decimalNumber(v.value(k), unset ? 0 : lo, hi); d && (!unset || unsetOrWithin(*d, lo, hi)))
-      *out = *d;
-    else if (problems)
-      problems->append(badSettingLine(k, v.value(k), text(*out)));
+    std::optional<double> d;
+    const auto good = [&](const QString& t) {
+      d = decimalNumber(t, unset ? 0 : lo, hi);
+      return d && (!unset || unsetOrWithin(*d, lo, hi));
+    };
+    if (takeSetting(v, QLatin1String(key), text(*out), good, problems)) *out = *d;
   };
   number("SUNDISH", &s.dishM, kSunSmallestDishM, kSunLargestDishM, true);
   number("SUNEFF", &s.efficiency, kSunLowestEfficiency, kSunHighestEfficiency);
@@ -106,19 +106,15 @@ SunStation sunStationFromConfig(const QMap<QString, QString>& v, QStringList* pr
     if (problems) problems->append(badSettingLine(QStringLiteral("SUNGAIN"), v.value(QStringLiteral("SUNGAIN")), text(0)));
     s.gainDbi = 0;
   }
-  if (v.contains(QStringLiteral("SUNAVG"))) {
-    if (const auto n = wholeNumber(v.value(QStringLiteral("SUNAVG")), 1, 120))
-      s.averageSecs = static_cast<int>(*n);
-    else if (problems)
-      problems->append(badSettingLine(QStringLiteral("SUNAVG"), v.value(QStringLiteral("SUNAVG")), QString::number(s.averageSecs)));
-  }
+  std::optional<qint64> averageSecs;
+  if (takeSetting(v, QStringLiteral("SUNAVG"), QString::number(s.averageSecs),
+                  [&](const QString& t) { return (averageSecs = wholeNumber(t, 1, 120)).has_value(); }, problems))
+    s.averageSecs = static_cast<int>(*averageSecs);
   number("SUNCOLDAZ", &s.coldAzOffsetDeg, 0, 180);
-  if (v.contains(QStringLiteral("SUNFLUX"))) {
-    if (const auto flux = parseFluxList(v.value(QStringLiteral("SUNFLUX"))))
-      s.flux = *flux;
-    else if (problems)
-      problems->append(badSettingLine(QStringLiteral("SUNFLUX"), v.value(QStringLiteral("SUNFLUX")), QString()));
-  }
+  std::optional<QList<SolarFlux>> flux;
+  if (takeSetting(v, QStringLiteral("SUNFLUX"), QString(),
+                  [&](const QString& t) { return (flux = parseFluxList(t)).has_value(); }, problems))
+    s.flux = *flux;
   return s;
 }
 

@@ -51,11 +51,7 @@ QString wsjtxSettingsProblem(const WsjtxSettings& s) {
 WsjtxSettings wsjtxSettingsFromConfig(const QMap<QString, QString>& v, QStringList* problems) {
   WsjtxSettings s;
   const auto take = [&](const char* key, const QString& defaultText, auto good) {
-    const QString name = QString::fromLatin1(key);
-    if (!v.contains(name)) return false;
-    if (good(v.value(name))) return true;
-    if (problems) problems->append(badSettingLine(name, v.value(name), defaultText));
-    return false;
+    return takeSetting(v, QString::fromLatin1(key), defaultText, good, problems);
   };
   const auto value = [&](const char* key) { return v.value(QString::fromLatin1(key)).trimmed(); };
   const auto flag = [&](const char* key, bool* out) {
