@@ -4,18 +4,12 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include "json_number.h"
 #include "query_value.h"
 
 namespace {
 
 QString number(double v) { return queryValue(QString::number(v, 'g', 10)); }
-
-bool readNumber(const QJsonObject& object, const char* key, double* out) {
-  const QJsonValue value = object.value(QLatin1String(key));
-  if (!value.isDouble()) return false;
-  *out = value.toDouble();
-  return true;
-}
 
 }  // namespace
 
@@ -44,15 +38,15 @@ std::optional<SunFigures> parseSunReply(const QByteArray& body) {
   const QJsonObject sun = top.value(QLatin1String("sun")).toObject();
   const QJsonObject moon = top.value(QLatin1String("moon")).toObject();
   SunFigures f;
-  const bool ok = readNumber(top, "mhz", &f.mhz) && readNumber(top, "gain_dbi", &f.gainDbi) &&
-                  readNumber(top, "beam_deg", &f.beamDeg) && readNumber(top, "tsys_k", &f.tsysK) &&
-                  readNumber(sun, "az_deg", &f.sunAzDeg) && readNumber(sun, "el_deg", &f.sunElDeg) &&
-                  readNumber(sun, "size_deg", &f.sunSizeDeg) && readNumber(sun, "flux_sfu", &f.fluxSfu) &&
-                  readNumber(sun, "bwcf", &f.bwcf) && readNumber(sun, "y", &f.sunY) &&
-                  readNumber(sun, "y_db", &f.sunYDb) && readNumber(moon, "az_deg", &f.moonAzDeg) &&
-                  readNumber(moon, "el_deg", &f.moonElDeg) && readNumber(moon, "brightness_k", &f.moonBrightnessK) &&
-                  readNumber(moon, "fill", &f.moonFill) && readNumber(moon, "y", &f.moonY) &&
-                  readNumber(moon, "y_db", &f.moonYDb);
+  const bool ok = readJsonNumber(top, "mhz", &f.mhz) && readJsonNumber(top, "gain_dbi", &f.gainDbi) &&
+                  readJsonNumber(top, "beam_deg", &f.beamDeg) && readJsonNumber(top, "tsys_k", &f.tsysK) &&
+                  readJsonNumber(sun, "az_deg", &f.sunAzDeg) && readJsonNumber(sun, "el_deg", &f.sunElDeg) &&
+                  readJsonNumber(sun, "size_deg", &f.sunSizeDeg) && readJsonNumber(sun, "flux_sfu", &f.fluxSfu) &&
+                  readJsonNumber(sun, "bwcf", &f.bwcf) && readJsonNumber(sun, "y", &f.sunY) &&
+                  readJsonNumber(sun, "y_db", &f.sunYDb) && readJsonNumber(moon, "az_deg", &f.moonAzDeg) &&
+                  readJsonNumber(moon, "el_deg", &f.moonElDeg) && readJsonNumber(moon, "brightness_k", &f.moonBrightnessK) &&
+                  readJsonNumber(moon, "fill", &f.moonFill) && readJsonNumber(moon, "y", &f.moonY) &&
+                  readJsonNumber(moon, "y_db", &f.moonYDb);
   if (!ok || !(f.beamDeg > 0) || !(f.tsysK > 0)) return std::nullopt;
   return f;
 }

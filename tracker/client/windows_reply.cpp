@@ -4,16 +4,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "json_number.h"
 #include "shared/locator_numbers.h"
 
 namespace {
-
-bool readNumber(const QJsonObject& o, const char* key, double* out) {
-  const QJsonValue v = o.value(QLatin1String(key));
-  if (!v.isDouble()) return false;
-  *out = v.toDouble();
-  return true;
-}
 
 // A number that may be null or absent; false only for another type.
 bool readOptional(const QJsonObject& o, const char* key, std::optional<double>* out) {
@@ -33,9 +27,9 @@ std::optional<CommonWindow> readWindow(const QJsonObject& o) {
   CommonWindow w;
   double minutes = 0;
   if (!readInstant(o, "start_utc", &w.start) || !readInstant(o, "end_utc", &w.end) ||
-      !readInstant(o, "mid_utc", &w.mid) || !readNumber(o, "minutes", &minutes) ||
-      !readNumber(o, "peak_el_deg", &w.peakElDeg) || !readNumber(o, "dx_doppler_hz", &w.dxDopplerHz) ||
-      !readNumber(o, "dpol_deg", &w.dpolDeg) || !readNumber(o, "sun_moon_deg", &w.sunMoonDeg) ||
+      !readInstant(o, "mid_utc", &w.mid) || !readJsonNumber(o, "minutes", &minutes) ||
+      !readJsonNumber(o, "peak_el_deg", &w.peakElDeg) || !readJsonNumber(o, "dx_doppler_hz", &w.dxDopplerHz) ||
+      !readJsonNumber(o, "dpol_deg", &w.dpolDeg) || !readJsonNumber(o, "sun_moon_deg", &w.sunMoonDeg) ||
       !readOptional(o, "dx_doppler_uncertainty_hz", &w.dxDopplerUncertaintyHz) ||
       !readOptional(o, "dgrd_db", &w.dgrdDb))
     return std::nullopt;
