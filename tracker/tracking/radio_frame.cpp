@@ -8,11 +8,11 @@
 #include "tracking/rig_panel.h"
 #include "tracking/rig_texts.h"
 
-RadioFrame::RadioFrame(RigPanel* panel, std::function<QString()> band, std::function<void(const QString&)> log,
+RadioFrame::RadioFrame(RigPanel* panel, std::function<int()> bandMhz, std::function<void(const QString&)> log,
                        QString listProgram, QWidget* window)
     : QObject(window),
       panel_(panel),
-      band_(std::move(band)),
+      bandMhz_(std::move(bandMhz)),
       log_(std::move(log)),
       listProgram_(std::move(listProgram)),
       window_(window) {
@@ -81,11 +81,11 @@ void RadioFrame::openSettings() {
 
 void RadioFrame::checkSkedBand() {
   const RigSettings& s = link_->settings();
-  const QString band = band_();
-  if (s.mode != DopplerMode::Off && s.skedHz > 0 && !skedInBand(s.skedHz, parseDecimal(band)))
+  const int bandMhz = bandMhz_();
+  if (s.mode != DopplerMode::Off && s.skedHz > 0 && !skedInBand(s.skedHz, bandMhz))
     showProblem(Problem::SkedBand, tr("La frecuencia del sked (%1 MHz) no está en la banda elegida (%2 MHz)")
                             .arg(s.skedHz / 1e6, 0, 'f', 3)
-                            .arg(band));
+                            .arg(bandMhz));
   else
     clearProblem(Problem::SkedBand);
 }

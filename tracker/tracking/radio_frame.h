@@ -19,10 +19,10 @@ class RadioFrame : public QObject {
   Q_OBJECT
 
  public:
-  // `band` gives the band chosen in the window (MHz, as shown); `log` adds a
+  // `bandMhz` gives the band chosen in the window; `log` adds a
   // line to the window's log; `listProgram` lists Hamlib's radio models for
   // the settings dialog; `window` is the parent of that dialog.
-  RadioFrame(RigPanel* panel, std::function<QString()> band, std::function<void(const QString&)> log,
+  RadioFrame(RigPanel* panel, std::function<int()> bandMhz, std::function<void(const QString&)> log,
              QString listProgram, QWidget* window);
 
   RigLink* link() const { return link_; }
@@ -62,7 +62,7 @@ class RadioFrame : public QObject {
 
   RigPanel* panel_ = nullptr;
   RigLink* link_ = nullptr;
-  std::function<QString()> band_;
+  std::function<int()> bandMhz_;
   std::function<void(const QString&)> log_;
   QString listProgram_;
   QWidget* window_ = nullptr;

@@ -16,6 +16,7 @@
 #include "shared/clock_log.h"
 #include "shared/input_checks.h"
 #include "shared/locator_key_filter.h"
+#include "shared/number_text.h"
 #include "shared/seams.h"
 #include "shared/services.h"
 #include "shared/station_folders.h"
@@ -23,6 +24,7 @@
 #include "stations/stations_window.h"
 #include "sun/sun_noise_window.h"
 #include "tracking/eme_panel.h"
+#include "tracking/input_boxes.h"
 #include "tracking/language_menu.h"
 #include "tracking/moon_frame.h"
 #include "tracking/station_position_frame.h"
@@ -59,15 +61,17 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
   createShortcuts();
   createLanguageMenu();
   connect(ui->refreshButton, &QPushButton::clicked, session_, &TrackingSession::refreshPosition);
-  // The session sends what the operator typed.
-  for (QLineEdit* edit : {ui->myLocatorEdit, ui->heightEdit, eme_->dxLocatorEdit(), eme_->findChild<QLineEdit*>("beamEdit"),
-                          eme_->findChild<QLineEdit*>("trxEdit")})
-    connect(edit, &QLineEdit::textChanged, this, &TrackingWindow::pushInputs);
-  connect(ui->bandCombo, &QComboBox::currentTextChanged, this, &TrackingWindow::pushInputs);
-  connect(stationFrame_, &StationPositionFrame::changed, this, &TrackingWindow::pushInputs);
+  // The session sends the station's inputs; the boxes edit them.
+  connect(inputs_, &StationInputsOwner::changed, this, [this](const StationInputs& before) {
+    session_->setInputs(inputs());
+    if (inputs().bandMhz != before.bandMhz) radioFrame_->checkSkedBand();
+  });
+  inputBoxes_ = new InputBoxes(inputs_, {ui->myLocatorEdit, ui->heightEdit, ui->bandCombo, eme_->dxLocatorEdit(),
+                                         eme_->beamEdit(), eme_->trxEdit(), stationFrame_}, this);
+  inputs_->update([](StationInputs& s) { s.trxK = 80; });
   connect(session_, &TrackingSession::emeChanged, stationFrame_, &StationPositionFrame::showEme);
   connect(session_, &TrackingSession::emeFailed, stationFrame_, &StationPositionFrame::clearApparent);
-  pushInputs();
+  session_->setInputs(inputs());
 }
 
 void TrackingWindow::fixWindowSize() {
@@ -82,6 +86,7 @@ void TrackingWindow::createSession() {
   endProgram = [] { QCoreApplication::exit(0); };
   serviceImages = {QLatin1String(kTrackdImage), QLatin1String(kPassdImage)};
   session_ = new TrackingSession(*seams_, this);
+  inputs_ = new StationInputsOwner(this);
   connect(session_, &TrackingSession::ticked, this, &TrackingWindow::showClock);
   connect(session_, &TrackingSession::moonChanged, this, &TrackingWindow::showMoon);
   connect(session_, &TrackingSession::emeChanged, this, [this](const EmeFigures& figures) {
@@ -100,13 +105,6 @@ void TrackingWindow::createSession() {
   splash_ = new SplashWindow(this);
   services_ = new ServiceKeeper(
       *seams_, [this](const QString& line) { log(line); }, this);
-}
-
-void TrackingWindow::pushInputs() {
-  TrackingSession::Inputs inputs{ui->myLocatorEdit->text(), ui->heightEdit->text(), ui->bandCombo->currentText(),
-                                 eme_->dxLocatorForFigures(), eme_->beamText(), eme_->trxText()};
-  stationFrame_->fill(&inputs);
-  session_->setInputs(inputs);
 }
 
 // Start-up, first part: lists, title, colours.
@@ -134,7 +132,6 @@ void TrackingWindow::logRotatorLine(const QString& text) {
 // form's).
 void TrackingWindow::createEmePanel() {
   eme_ = ui->emePanel;
-  eme_->setSettings(QString(), QString(), QStringLiteral("80"));
   LocatorKeyFilter::install(eme_->dxLocatorEdit());
 }
 
@@ -205,24 +202,19 @@ void TrackingWindow::startUp() {
     });
 }
 
-QString TrackingWindow::locator() const { return ui->myLocatorEdit->text(); }
-QString TrackingWindow::heightText() const { return ui->heightEdit->text(); }
-QString TrackingWindow::clockCaption() const { return ui->clockLabel->text(); }
-QString TrackingWindow::bandText() const { return ui->bandCombo->currentText(); }
-StationPosition TrackingWindow::stationPosition() const { return stationFrame_->position(); }
-QString TrackingWindow::dxLocator() const { return eme_->dxLocator(); }
 std::optional<TrackingSource::MoonSighting> TrackingWindow::moonNow() const {
   const auto m = session_->moon();
   return m ? std::optional<MoonSighting>({m->utc, m->azDeg, m->elDeg, m->distKm}) : std::nullopt;
 }
 void TrackingWindow::useDxStation(const QString& call, const QString& grid) {
-  eme_->dxLocatorEdit()->setText(grid);  // the figures and the radio's DX modes follow the box
+  inputs_->update([&grid](StationInputs& s) { s.dxLocator = grid; });  // the figures and the radio's DX modes follow
   chosenDx_ = grid;
   log(tr("Estación DX: %1 (%2)").arg(call, grid));
 }
 
+// The listing windows start from the instant the clock shows.
 void TrackingWindow::showClock(const QDateTime& utc) {
-  moonFrame_->showClock(utc);
+  if (moonFrame_->showClock(utc)) inputs_->update([&utc](StationInputs& s) { s.listingStartUtc = utc; });
 }
 
 void TrackingWindow::showMoon(const TrackingSession::Moon& moon) {
@@ -250,10 +242,13 @@ void TrackingWindow::loadSettings() {
   }
   QStringList problems;  // bad values, each logged once and replaced by its default
   checkConfigValues(&values, &problems);
-  if (values.gridLoc) ui->myLocatorEdit->setText(*values.gridLoc);
+  inputs_->update([&values](StationInputs& s) {
+    s.locator = values.gridLoc.value_or(s.locator);
+    s.dxLocator = values.dxGrid.value_or(s.dxLocator);
+    if (values.emeBeam) s.beamDeg = InputBoxes::optionalNumber(*values.emeBeam);
+    if (values.emeTrx) s.trxK = InputBoxes::optionalNumber(*values.emeTrx);
+  });
   rotatorFrame_->load(values, &problems);
-  eme_->setSettings(values.dxGrid.value_or(eme_->dxLocator()), values.emeBeam.value_or(eme_->beamText()),
-                    values.emeTrx.value_or(eme_->trxText()));
   moonFrame_->loadBand(values.band, &problems);
   stationFrame_->load(values, &problems);
   if (values.trackWhileOpen) setTracksWhileListing(values.trackWhileOpen->trimmed() != QLatin1String("0"));
@@ -267,15 +262,16 @@ void TrackingWindow::loadSettings() {
 
 bool TrackingWindow::saveSettings(QString* error) {
   SavedConfig values;
-  values.gridLoc = ui->myLocatorEdit->text();
+  const StationInputs& s = inputs();
+  values.gridLoc = s.locator;
   rotatorFrame_->save(&values);
-  values.dxGrid = eme_->dxLocator();
-  values.emeBeam = eme_->beamText();
-  values.emeTrx = eme_->trxText();
+  values.dxGrid = s.dxLocator;
+  values.emeBeam = s.beamDeg ? generalNumberText(*s.beamDeg, QLocale::c()) : QString();
+  values.emeTrx = s.trxK ? generalNumberText(*s.trxK, QLocale::c()) : QString();
   values.rig = radioFrame_->save();
   values.wsjtx = wsjtx_->save();
   values.sun = sunWindow_->save();
-  values.band = ui->bandCombo->currentText();
+  values.band = QString::number(s.bandMhz);
   values.trackWhileOpen = tracksWhileListing();
   stationFrame_->save(&values);
   if (seams_->installed) values.saveDir = seams_->chosenSaveFolder;
@@ -411,13 +407,12 @@ void TrackingWindow::openPlannerWindow() {
 // Below the EME panel (its place is the form's).
 void TrackingWindow::createRigPanel() {
   radioFrame_ = new RadioFrame(
-      ui->rigPanel, [this] { return ui->bandCombo->currentText(); },
+      ui->rigPanel, [this] { return inputs().bandMhz; },
       [this](const QString& line) { log(line); }, seams_->rigListProgram, this);
   session_->setRig(radioFrame_->link());
   connect(session_, &TrackingSession::dopplerFailed, radioFrame_, &RadioFrame::showDopplerProblem);
   connect(session_, &TrackingSession::dopplerApplied, radioFrame_, &RadioFrame::showDopplerApplied);
   connect(session_, &TrackingSession::azelFailed, radioFrame_, &RadioFrame::showAzelFailure);
-  connect(ui->bandCombo, &QComboBox::currentTextChanged, radioFrame_, &RadioFrame::checkSkedBand);
 }
 
 RigLink* TrackingWindow::rigLink() const { return radioFrame_->link(); }
