@@ -24,6 +24,16 @@ std::optional<double> InputBoxes::optionalNumber(const QString& text) {
   return parseDecimal(text);
 }
 
+namespace {
+QString spelled(const std::optional<double>& v, const QLineEdit* box) {
+  if (InputBoxes::optionalNumber(box->text()) == v && v) return box->text();
+  return v ? generalNumberText(*v, QLocale::c()) : QString();
+}
+}  // namespace
+
+QString InputBoxes::beamForFile() const { return spelled(model_->value().beamDeg, boxes_.beam); }
+QString InputBoxes::trxForFile() const { return spelled(model_->value().trxK, boxes_.trx); }
+
 InputBoxes::InputBoxes(StationInputsOwner* model, const Boxes& boxes, QObject* parent)
     : QObject(parent), model_(model), boxes_(boxes) {
   for (QLineEdit* edit : {boxes_.locator, boxes_.height, boxes_.dxLocator, boxes_.beam, boxes_.trx})
@@ -32,6 +42,11 @@ InputBoxes::InputBoxes(StationInputsOwner* model, const Boxes& boxes, QObject* p
   connect(boxes_.position, &StationPositionFrame::changed, this, &InputBoxes::read);
   connect(model_, &StationInputsOwner::changed, this, &InputBoxes::show);
   read();
+}
+
+void InputBoxes::loadSpelled(const std::optional<QString>& beam, const std::optional<QString>& trx) {
+  if (beam) boxes_.beam->setText(*beam);
+  if (trx) boxes_.trx->setText(*trx);
 }
 
 void InputBoxes::read() {

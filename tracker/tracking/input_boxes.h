@@ -32,6 +32,13 @@ class InputBoxes : public QObject {
 
   // A beam or Trx box as a figure: empty (blanks only) is none.
   static std::optional<double> optionalNumber(const QString& text);
+  // The model's beam and Trx as Config.txt keeps them: in the operator's own
+  // spelling ("2,5") when the box says that figure, else written plainly.
+  QString beamForFile() const;
+  QString trxForFile() const;
+  // Config.txt's beam and Trx (already checked), shown in the operator's
+  // spelling and read into the model as if typed; none: left as they are.
+  void loadSpelled(const std::optional<QString>& beam, const std::optional<QString>& trx);
 
  private:
   void read();  // every box into the model

@@ -16,7 +16,6 @@
 #include "shared/clock_log.h"
 #include "shared/input_checks.h"
 #include "shared/locator_key_filter.h"
-#include "shared/number_text.h"
 #include "shared/seams.h"
 #include "shared/services.h"
 #include "shared/station_folders.h"
@@ -62,10 +61,7 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
   createLanguageMenu();
   connect(ui->refreshButton, &QPushButton::clicked, session_, &TrackingSession::refreshPosition);
   // The session sends the station's inputs; the boxes edit them.
-  connect(inputs_, &StationInputsOwner::changed, this, [this](const StationInputs& before) {
-    session_->setInputs(inputs());
-    if (inputs().bandMhz != before.bandMhz) radioFrame_->checkSkedBand();
-  });
+  connect(inputs_, &StationInputsOwner::changed, this, [this] { session_->setInputs(inputs()); });
   inputBoxes_ = new InputBoxes(inputs_, {ui->myLocatorEdit, ui->heightEdit, ui->bandCombo, eme_->dxLocatorEdit(),
                                          eme_->beamEdit(), eme_->trxEdit(), stationFrame_}, this);
   inputs_->update([](StationInputs& s) { s.trxK = 80; });
@@ -245,9 +241,8 @@ void TrackingWindow::loadSettings() {
   inputs_->update([&values](StationInputs& s) {
     s.locator = values.gridLoc.value_or(s.locator);
     s.dxLocator = values.dxGrid.value_or(s.dxLocator);
-    if (values.emeBeam) s.beamDeg = InputBoxes::optionalNumber(*values.emeBeam);
-    if (values.emeTrx) s.trxK = InputBoxes::optionalNumber(*values.emeTrx);
   });
+  inputBoxes_->loadSpelled(values.emeBeam, values.emeTrx);
   rotatorFrame_->load(values, &problems);
   moonFrame_->loadBand(values.band, &problems);
   stationFrame_->load(values, &problems);
@@ -266,8 +261,8 @@ bool TrackingWindow::saveSettings(QString* error) {
   values.gridLoc = s.locator;
   rotatorFrame_->save(&values);
   values.dxGrid = s.dxLocator;
-  values.emeBeam = s.beamDeg ? generalNumberText(*s.beamDeg, QLocale::c()) : QString();
-  values.emeTrx = s.trxK ? generalNumberText(*s.trxK, QLocale::c()) : QString();
+  values.emeBeam = inputBoxes_->beamForFile();
+  values.emeTrx = inputBoxes_->trxForFile();
   values.rig = radioFrame_->save();
   values.wsjtx = wsjtx_->save();
   values.sun = sunWindow_->save();
@@ -407,7 +402,7 @@ void TrackingWindow::openPlannerWindow() {
 // Below the EME panel (its place is the form's).
 void TrackingWindow::createRigPanel() {
   radioFrame_ = new RadioFrame(
-      ui->rigPanel, [this] { return inputs().bandMhz; },
+      ui->rigPanel, inputs_,
       [this](const QString& line) { log(line); }, seams_->rigListProgram, this);
   session_->setRig(radioFrame_->link());
   connect(session_, &TrackingSession::dopplerFailed, radioFrame_, &RadioFrame::showDopplerProblem);
@@ -420,8 +415,7 @@ RigLink* TrackingWindow::rigLink() const { return radioFrame_->link(); }
 // The status lines under the menu; the DX Grid box, the sked, the session and
 // the rotator follow the digital-mode program.
 void TrackingWindow::createWsjtxFrame() {
-  wsjtx_ = new WsjtxFrame(*seams_, {ui->wsjtxLabel, eme_->dxLocatorEdit(), [this](qint64 hz) { radioFrame_->setSkedHz(hz); },
-                                    session_, rotatorLink(), ui->bandCombo,
+  wsjtx_ = new WsjtxFrame(*seams_, {ui->wsjtxLabel, inputs_, session_, rotatorLink(), ui->bandCombo,
                                     [this](const QString& text) { radioFrame_->showDialRefusal(text); }},
                           [this](const QString& line) { log(line); }, this);
   connect(ui->wsjtxAction, &QAction::triggered, wsjtx_, &WsjtxFrame::openSettings);
