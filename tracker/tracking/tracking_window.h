@@ -142,7 +142,6 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Construction, step by step.
@@ -154,7 +153,6 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void logRotatorLine(const QString& text);
   // A line in the log after the clock.
   void log(const QString& line);
-  void createEmePanel();
   void createShortcuts();
   void createRigPanel();
   void createRotatorFrame();
@@ -174,6 +172,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // Where settings, saved files and the services are: on stderr, and in the
   // log in the installed layout.
   void reportPlaces();
+  struct WindowSettingsParts settingsParts() const;
 
   Ui::TrackingWindow* ui;
   Seams* seams_;
