@@ -94,7 +94,7 @@ void TrackingWindow::createSession() {
     lastRefusal_ = why;
     log(why);
   });
-  skyView_ = new SkyView(ui->skyPlot, ui->skyDock, ui->myLocatorEdit, session_, this);
+  skyView_ = new SkyView(ui->skyPlot, ui->skyDock, inputs_, session_, this);
   splash_ = new SplashWindow(this);
   services_ = new ServiceKeeper(*seams_, [this](const QString& line) { log(line); }, this);
 }
@@ -104,10 +104,10 @@ void TrackingWindow::fillLists() {
   ui->logList->clear();
   appVersion_ = QStringLiteral(ORVANE_VERSION);
   setWindowTitle(QStringLiteral("Orvane ") + appVersion_);
-  moonFrame_ = new MoonFrame({ui->clockLabel, ui->utcLabel, ui->myLocatorEdit, ui->moonLocatorEdit, ui->latitudeEdit,
+  moonFrame_ = new MoonFrame({ui->clockLabel, ui->utcLabel, ui->moonLocatorEdit, ui->latitudeEdit,
                               ui->longitudeEdit, ui->azimuthEdit, ui->elevationEdit, ui->distanceEdit, ui->pathLossEdit,
                               ui->bandCombo},
-                             this);
+                             inputs_, this);
   stationFrame_ = new StationPositionFrame(ui->centralwidget);
   stationFrame_->move(224, 0);
 }
