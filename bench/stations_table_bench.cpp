@@ -18,11 +18,13 @@ namespace {
 
 class Source : public TrackingSource {
  public:
+  Source() {
+    station.locator = QStringLiteral("JO22DI");
+    station.bandMhz = 1296;
+  }
   Seams* env = nullptr;
-  QString locator() const override { return QStringLiteral("JO22DI"); }
-  QString heightText() const override { return QStringLiteral("10"); }
-  QString clockCaption() const override { return QString(); }
-  QString bandText() const override { return QStringLiteral("1296"); }
+  StationInputs station;
+  const StationInputs& inputs() const override { return station; }
   const Seams& seams() const override { return *env; }
   std::optional<MoonSighting> moonNow() const override { return MoonSighting{env->utcNow(), 150.0, 30.0, 390000.0}; }
 };

@@ -45,16 +45,16 @@ class Source : public TrackingSource {
     QElapsedTimer* run = &running_;
     run->start();
     seams_.clock = [start, run] { return start.addMSecs(run->elapsed()); };
+    station_.locator = QStringLiteral("JO22DI");
+    station_.bandMhz = 1296;
   }
-  QString locator() const override { return QStringLiteral("JO22DI"); }
-  QString heightText() const override { return QStringLiteral("10"); }
-  QString clockCaption() const override { return {}; }
-  QString bandText() const override { return QStringLiteral("1296"); }
+  const StationInputs& inputs() const override { return station_; }
   const Seams& seams() const override { return seams_; }
   Seams seams_;
 
  private:
   QElapsedTimer running_;
+  StationInputs station_;
 };
 
 // orvane-simsky on a free port, ended by its process id.

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "service_process.h"
+#include "shared/clock_log.h"
 #include "shared/seams.h"
 #include "shared/stop_requests.h"
 #include "shared/tracking_source.h"
@@ -39,22 +40,32 @@ class QWidget;
 // What a child window reads from the tracking window, as the test sets it.
 class FakeTracking : public TrackingSource {
  public:
+  // The inputs as the window's boxes and clock show them; inputs() gives
+  // them as numbers, with the rest of `station`.
   QString grid = QStringLiteral("JJ00AA");
   QString alt = QStringLiteral("10");
   QString clock = QStringLiteral("2026-08-07 11:50:30");
   QString band = QStringLiteral("144");
+  StationInputs station;
   // The tracking window's stop requests, handed to the child windows.
   StopRequests stops;
   // The seams the child windows read (the test's own); set before a window
   // is made.
   Seams* env = nullptr;
-  QString locator() const override { return grid; }
-  QString heightText() const override { return alt; }
-  QString clockCaption() const override { return clock; }
-  QString bandText() const override { return band; }
+  const StationInputs& inputs() const override {
+    shown_ = station;
+    shown_.locator = grid;
+    shown_.heightM = alt.trimmed().toDouble();
+    shown_.bandMhz = band.toInt();
+    shown_.listingStartUtc = parseUtc(clock);
+    return shown_;
+  }
   const Seams& seams() const override { return *env; }
   HorizonMask mask;  // what visibilityMask() gives
   HorizonMask visibilityMask() const override { return mask; }
+
+ private:
+  mutable StationInputs shown_;
 };
 
 // The control of that object name under `parent`; ends the test run when

@@ -23,8 +23,13 @@ namespace {
 
 const QDateTime kInstant(QDate(2025, 1, 31), QTime(23, 5, 0), Qt::UTC);
 
-TrackingSession::Inputs station(const QString& band, const QString& dx = QString()) {
-  return {QStringLiteral("JO22DI"), QStringLiteral("10"), band, dx, QString(), QStringLiteral("80")};
+StationInputs station(const QString& band, const QString& dx = QString()) {
+  StationInputs s;
+  s.locator = QStringLiteral("JO22DI");
+  s.bandMhz = band.toInt();
+  s.dxLocator = dx;
+  s.trxK = 80;
+  return s;
 }
 
 // trackd's own figures for one request, read with a plain client.

@@ -148,8 +148,8 @@ void PassListWindow::searchPasses() {
   const QString band = ui->bandCombo->currentText();
   bandMHz_ = parseDecimal(band);
   const QString locator = source_ ? source_->locator().trimmed() : QString();
-  const QString height = source_ ? source_->heightText().trimmed() : QString();
-  const QString start = source_ ? source_->clockCaption() : QString();
+  const QString height = source_ ? heightQueryText(source_->inputs().heightM) : QString();
+  const QString start = source_ ? instantQueryText(source_->inputs().listingStartUtc) : QString();
   lap_ = 1;
 
   ui->saveButton->hide();

@@ -54,8 +54,8 @@ PlannerWindow::PlannerWindow(TrackingSource* source, QWidget* parent)
   QFont base = font();
   base.setPointSizeF(9.75);
   setFont(base);
-  height_ = source ? source->heightText() : QStringLiteral("10");
-  band_ = source ? source->bandText() : QStringLiteral("1296");
+  height_ = source ? heightQueryText(source->inputs().heightM) : QStringLiteral("10");
+  band_ = source ? QString::number(source->inputs().bandMhz) : QStringLiteral("1296");
 
   locatorEdit_ = new QLineEdit(source ? source->locator() : QString(), this);
   locatorEdit_->setObjectName(QStringLiteral("locatorEdit"));

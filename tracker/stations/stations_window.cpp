@@ -133,7 +133,7 @@ void StationsWindow::setStatus(const QString& text, bool problem) {
 
 // What the windows depend on; a change asks again at once.
 QString StationsWindow::inputsKey() const {
-  return QStringList{source_->locator().trimmed().toUpper(), source_->heightText().trimmed(), source_->bandText(),
+  return QStringList{source_->locator().trimmed().toUpper(), heightQueryText(source_->inputs().heightM), QString::number(source_->inputs().bandMhz),
                      QString::number(ui->periodHoursSpin->value()), QString::number(ui->ownMinElSpin->value()),
                      QString::number(listVersion_), source_->stationPosition().latText,
                      source_->stationPosition().lonText, maskKey(source_->visibilityMask())}
@@ -167,10 +167,10 @@ std::optional<WindowsSchedule::Post> StationsWindow::prepareRequest() {
   request.locator = locator;
   request.latText = source_->stationPosition().latText;
   request.lonText = source_->stationPosition().lonText;
-  request.height = source_->heightText();
+  request.height = heightQueryText(source_->inputs().heightM);
   request.utc = source_->seams().utcNow();
   request.hours = ui->periodHoursSpin->value();
-  request.bandText = source_->bandText();
+  request.bandText = QString::number(source_->inputs().bandMhz);
   request.minElDeg = ui->ownMinElSpin->value();
   for (const HorizonMask::Point& p : source_->visibilityMask().points) request.mask.append({p.azDeg, p.minElDeg});
   for (const Station& s : list_.stations()) request.stations.append({s.call, s.grid, s.minElDeg});

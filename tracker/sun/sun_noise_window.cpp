@@ -125,8 +125,8 @@ void SunNoiseWindow::refreshFigures() {
   if (http_->busy()) return;
   SunRequest r;
   r.locator = source_.locator().trimmed();
-  r.height = source_.heightText().trimmed();
-  r.bandText = source_.bandText();
+  r.height = heightQueryText(source_.inputs().heightM);
+  r.bandText = QString::number(source_.inputs().bandMhz);
   r.utcText = formatUtc(tickUtc_.isValid() ? tickUtc_ : source_.seams().utcNow());
   r.fluxList = fluxListText(station_.flux);
   r.dishM = station_.dishM;

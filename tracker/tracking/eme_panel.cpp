@@ -85,14 +85,8 @@ QString EmePanel::dxLocatorForFigures() const {
   const QString dx = ui->dxLocatorEdit->text();
   return isMaidenheadLocator(dx) ? dx : QString();
 }
-QString EmePanel::beamText() const { return ui->beamEdit->text(); }
-QString EmePanel::trxText() const { return ui->trxEdit->text(); }
-
-void EmePanel::setSettings(const QString& dxLocator, const QString& beamText, const QString& trxText) {
-  ui->dxLocatorEdit->setText(dxLocator);
-  ui->beamEdit->setText(beamText);
-  ui->trxEdit->setText(trxText);
-}
+QLineEdit* EmePanel::beamEdit() const { return ui->beamEdit; }
+QLineEdit* EmePanel::trxEdit() const { return ui->trxEdit; }
 
 void EmePanel::showFigures(const EmeFigures& f) {
   ui->dopplerEdit->setText(withSpread(number(f.dopplerHz, 0, true), f.dopplerUncertaintyHz));

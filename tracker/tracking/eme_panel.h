@@ -30,9 +30,10 @@ class EmePanel : public QGroupBox {
   // whole Maidenhead locator, else empty (the panel's other figures go on,
   // without the DX ones, and the panel says why).
   QString dxLocatorForFigures() const;
-  QString beamText() const;  // degrees; empty: the band's default
-  QString trxText() const;   // kelvin
-  void setSettings(const QString& dxLocator, const QString& beamText, const QString& trxText);
+  // The beam (degrees; empty: the band's default) and Trx (kelvin; empty:
+  // the service's default) boxes.
+  QLineEdit* beamEdit() const;
+  QLineEdit* trxEdit() const;
 
   // Shows the figures of a good reply, in the user's locale; the Sun is
   // highlighted when it stands within 10 degrees of the Moon.

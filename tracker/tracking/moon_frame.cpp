@@ -16,7 +16,8 @@ const QColor kElevationUp(0, 128, 0);
 const QColor kElevationDown(128, 0, 0);
 }  // namespace
 
-MoonFrame::MoonFrame(const Controls& controls, QObject* parent) : QObject(parent), ui_(controls) {
+MoonFrame::MoonFrame(const Controls& controls, const StationInputsOwner* inputs, QObject* parent)
+    : QObject(parent), ui_(controls), inputs_(inputs) {
   fillBands();
   showTips();
   QPalette p = ui_.elevationEdit->palette();
@@ -63,10 +64,10 @@ bool MoonFrame::showMoon(const TrackingSession::Moon& moon) {
   // A point off the globe has no locator.
   const bool onGlobe = std::isfinite(moon.latDeg) && std::isfinite(moon.lonDeg) && std::fabs(moon.latDeg) <= 90.0 &&
                        std::fabs(moon.lonDeg) <= 180.0;
-  ui_.moonLocatorEdit->setText(!ui_.myLocatorEdit->text().isEmpty() && onGlobe
+  ui_.moonLocatorEdit->setText(!inputs_->value().locator.isEmpty() && onGlobe
                                    ? locatorFromLatLon(moon.latDeg, moon.lonDeg)
                                    : QStringLiteral("??????"));
-  const double bandMhz = parseDecimal(ui_.bandCombo->currentText());
+  const double bandMhz = inputs_->value().bandMhz;
   if (moon.elDeg >= -5.0)
     ui_.pathLossEdit->setText(oneDecimalText(echoPathLossDb(moon.distKm, bandMhz)));
   else

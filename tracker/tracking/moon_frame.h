@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "shared/station_inputs.h"
 #include "tracking/tracking_session.h"
 
 class QComboBox;
@@ -20,11 +21,13 @@ class MoonFrame : public QObject {
  public:
   struct Controls {
     QLabel *clockLabel, *utcLabel;
-    QLineEdit *myLocatorEdit, *moonLocatorEdit, *latitudeEdit, *longitudeEdit, *azimuthEdit, *elevationEdit,
+    QLineEdit *moonLocatorEdit, *latitudeEdit, *longitudeEdit, *azimuthEdit, *elevationEdit,
         *distanceEdit, *pathLossEdit;
     QComboBox* bandCombo;
   };
-  MoonFrame(const Controls& controls, QObject* parent);
+  // The path loss is at the band of `inputs`; the Moon's locator is shown
+  // when the station has one.
+  MoonFrame(const Controls& controls, const StationInputsOwner* inputs, QObject* parent);
 
   // False while held: nothing shown.
   bool showClock(const QDateTime& utc);
@@ -42,5 +45,6 @@ class MoonFrame : public QObject {
   void colourElevation();
 
   Controls ui_;
+  const StationInputsOwner* inputs_;
   bool held_ = false;
 };

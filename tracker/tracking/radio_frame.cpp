@@ -8,11 +8,11 @@
 #include "tracking/rig_panel.h"
 #include "tracking/rig_texts.h"
 
-RadioFrame::RadioFrame(RigPanel* panel, std::function<QString()> band, std::function<void(const QString&)> log,
+RadioFrame::RadioFrame(RigPanel* panel, StationInputsOwner* inputs, std::function<void(const QString&)> log,
                        QString listProgram, QWidget* window)
     : QObject(window),
       panel_(panel),
-      band_(std::move(band)),
+      inputs_(inputs),
       log_(std::move(log)),
       listProgram_(std::move(listProgram)),
       window_(window) {
@@ -22,6 +22,11 @@ RadioFrame::RadioFrame(RigPanel* panel, std::function<QString()> band, std::func
   connect(panel_->connectButton(), &QPushButton::clicked, this, &RadioFrame::toggle);
   connect(panel_->settingsButton(), &QPushButton::clicked, this, &RadioFrame::openSettings);
   connect(panel_, &RigPanel::edited, this, &RadioFrame::settingsEdited);
+  connect(inputs_, &StationInputsOwner::changed, this, [this](const StationInputs& before) {
+    const StationInputs& now = inputs_->value();
+    if (now.skedHz != before.skedHz && now.skedHz != link_->settings().skedHz) takeSked(now.skedHz);
+    if (now.bandMhz != before.bandMhz) checkSkedBand();
+  });
   connect(link_, &RigLink::changed, this, [this] {
     panel_->showLink(*link_);
     // Back after a loss: the red line about rigctld goes.
@@ -44,6 +49,7 @@ void RadioFrame::settingsEdited() {
   const SkedReading sked = panel_->skedReading();
   const qint64 before = link_->settings().skedHz;
   link_->setSettings(panel_->settings(link_->settings()));
+  shareSked();
   if (sked.kind == SkedReading::Kind::Refused) {
     showProblem(Problem::Sked, sked.reason);
     return;
@@ -53,12 +59,17 @@ void RadioFrame::settingsEdited() {
   checkSkedBand();
 }
 
-void RadioFrame::setSkedHz(qint64 hz) {
-  RigSettings s = panel_->settings(link_->settings());
-  if (s.skedHz == hz) return;
+void RadioFrame::takeSked(qint64 hz) {
+  RigSettings s = link_->settings();
   s.skedHz = hz;
-  panel_->setSettings(s);
-  settingsEdited();
+  link_->setSettings(s);
+  panel_->showSked(hz);
+  clearProblem(Problem::Sked);
+  checkSkedBand();
+}
+
+void RadioFrame::shareSked() {
+  inputs_->update([this](StationInputs& s) { s.skedHz = link_->settings().skedHz; });
 }
 
 // Kept apart as well: the red line goes back to it when another cause is
@@ -76,16 +87,17 @@ void RadioFrame::openSettings() {
   RigSettingsDialog dialog(panel_->settings(link_->settings()), listProgram_, window_);
   if (dialog.exec() != QDialog::Accepted) return;
   link_->setSettings(dialog.settings());
+  shareSked();
   checkSkedBand();
 }
 
 void RadioFrame::checkSkedBand() {
   const RigSettings& s = link_->settings();
-  const QString band = band_();
-  if (s.mode != DopplerMode::Off && s.skedHz > 0 && !skedInBand(s.skedHz, parseDecimal(band)))
+  const int bandMhz = inputs_->value().bandMhz;
+  if (s.mode != DopplerMode::Off && s.skedHz > 0 && !skedInBand(s.skedHz, bandMhz))
     showProblem(Problem::SkedBand, tr("La frecuencia del sked (%1 MHz) no está en la banda elegida (%2 MHz)")
                             .arg(s.skedHz / 1e6, 0, 'f', 3)
-                            .arg(band));
+                            .arg(bandMhz));
   else
     clearProblem(Problem::SkedBand);
 }
@@ -103,6 +115,7 @@ void RadioFrame::toggle() {
 void RadioFrame::load(const QMap<QString, QString>& values, QStringList* problems) {
   link_->setSettings(rigSettingsFromConfig(values, problems));
   panel_->setSettings(link_->settings());
+  shareSked();
   if (link_->settings().autoConnect && link_->state() == RigLink::State::Idle)
     QMetaObject::invokeMethod(this, &RadioFrame::toggle, Qt::QueuedConnection);
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "rig/rig_link.h"
+#include "shared/station_inputs.h"
 #include "tracking/tracking_session.h"
 
 class RigPanel;
@@ -19,10 +20,13 @@ class RadioFrame : public QObject {
   Q_OBJECT
 
  public:
-  // `band` gives the band chosen in the window (MHz, as shown); `log` adds a
+  // `inputs` are the station's: the band chosen, and the sked, which the
+  // panel's box and the link share with them (a sked set there from outside,
+  // as the digital-mode program's dial, is shown and given to the link as if
+  // typed); `log` adds a
   // line to the window's log; `listProgram` lists Hamlib's radio models for
   // the settings dialog; `window` is the parent of that dialog.
-  RadioFrame(RigPanel* panel, std::function<QString()> band, std::function<void(const QString&)> log,
+  RadioFrame(RigPanel* panel, StationInputsOwner* inputs, std::function<void(const QString&)> log,
              QString listProgram, QWidget* window);
 
   RigLink* link() const { return link_; }
@@ -31,9 +35,6 @@ class RadioFrame : public QObject {
   // The panel's settings button ("Radio…"): the local rigctld and connect at
   // start-up; OK gives the link the lot, Cancel leaves everything as it was.
   void openSettings();
-  // A sked frequency from outside (the digital-mode program's dial, already
-  // checked): shown in the panel and given to the link as if typed.
-  void setSkedHz(qint64 hz);
   // The digital-mode program's dial refused as the sked (`text` says why):
   // in the panel's red line until an empty text takes it back.
   void showDialRefusal(const QString& text);
@@ -57,12 +58,16 @@ class RadioFrame : public QObject {
   // cause is gone, whatever the language of its words.
   enum class Problem { None, Link, Sked, SkedBand, Dial, Doppler };
   void settingsEdited();
+  // A sked from the station's inputs (already checked).
+  void takeSked(qint64 hz);
+  // The link's sked into the station's inputs.
+  void shareSked();
   void showProblem(Problem kind, const QString& text);
   void clearProblem(Problem kind);
 
   RigPanel* panel_ = nullptr;
   RigLink* link_ = nullptr;
-  std::function<QString()> band_;
+  StationInputsOwner* inputs_ = nullptr;
   std::function<void(const QString&)> log_;
   QString listProgram_;
   QWidget* window_ = nullptr;

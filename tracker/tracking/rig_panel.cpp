@@ -64,6 +64,8 @@ RigSettings RigPanel::settings(const RigSettings& base) const {
   return s;
 }
 
+void RigPanel::showSked(qint64 hz) { ui->rigSkedEdit->setText(hz > 0 ? QString::number(hz) : QString()); }
+
 void RigPanel::setSettings(const RigSettings& s) {
   const QSignalBlocker block(ui->rigModeCombo);
   ui->rigSkedEdit->setText(s.skedHz > 0 ? QString::number(s.skedHz) : QString());

@@ -30,6 +30,8 @@ class RigPanel : public QGroupBox {
   // The typed settings over `base` (the keys the panel does not show).
   RigSettings settings(const RigSettings& base) const;
   void setSettings(const RigSettings& s);
+  // Only the sked box (the link has it already).
+  void showSked(qint64 hz);
   // Shows the link's state and figures.
   void showLink(const RigLink& link);
   void showProblem(const QString& text);

@@ -2,11 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDockWidget>
-#include <QLineEdit>
 #include <QStyle>
 
 #include "charts/sky_plot.h"
 #include "rotator/rotator_link.h"
+#include "shared/station_inputs.h"
 #include "tracking/tracking_session.h"
 
 namespace {
@@ -18,10 +18,12 @@ std::optional<SkyPlotModel::AzEl> azEl(const std::optional<RotatorLink::Position
 
 }  // namespace
 
-SkyView::SkyView(SkyPlot* plot, QDockWidget* dock, QLineEdit* locatorEdit, TrackingSession* session, QObject* parent)
+SkyView::SkyView(SkyPlot* plot, QDockWidget* dock, const StationInputsOwner* inputs, TrackingSession* session,
+                 QObject* parent)
     : QObject(parent), plot_(plot) {
   dock->setTitleBarWidget(new QWidget(dock));  // an empty one: a form cannot say "no title bar"
-  connect(locatorEdit, &QLineEdit::textChanged, this, [this] {
+  connect(inputs, &StationInputsOwner::changed, this, [this, inputs](const StationInputs& before) {
+    if (inputs->value().locator == before.locator) return;
     plot_->model().clearTrack();
     plot_->model().setMoon(std::nullopt);
     plot_->model().setSun(std::nullopt);

@@ -8,7 +8,7 @@
 #include <QObject>
 
 class QDockWidget;
-class QLineEdit;
+class StationInputsOwner;
 class QWidget;
 class RotatorLink;
 class SkyPlot;
@@ -18,7 +18,7 @@ class SkyView : public QObject {
   Q_OBJECT
 
  public:
-  SkyView(SkyPlot* plot, QDockWidget* dock, QLineEdit* locatorEdit, TrackingSession* session, QObject* parent);
+  SkyView(SkyPlot* plot, QDockWidget* dock, const StationInputsOwner* inputs, TrackingSession* session, QObject* parent);
 
   // The width the dock adds to the window beside its client area.
   static int dockWidth(const QWidget* window);

@@ -28,13 +28,6 @@ void StationPositionFrame::load(const ConfigValues& values, QStringList* problem
 
 void StationPositionFrame::save(SavedConfig* values) const { saveStationPosition(position_, values); }
 
-void StationPositionFrame::fill(TrackingSession::Inputs* inputs) const {
-  inputs->latText = position_.latText;
-  inputs->lonText = position_.lonText;
-  inputs->rotatorApparent = position_.rotatorApparent;
-  inputs->riseSetRefraction = position_.riseSetRefraction;
-}
-
 void StationPositionFrame::showEme(const EmeFigures& figures) {
   ui->apparentEdit->setText(figures.apparentElDeg ? generalNumberText(roundTenthHalfEven(*figures.apparentElDeg))
                                                   : QString());

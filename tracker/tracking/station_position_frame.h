@@ -2,7 +2,7 @@
 // locator: the Moon's apparent elevation (radio refraction at the station's
 // height), and the station's exact position with its "Posición…" button,
 // which opens StationPositionDialog. It keeps the position settings, reads
-// and writes them in Config.txt, and puts them into the session's inputs.
+// and writes them in Config.txt; the station's inputs take them from it.
 #pragma once
 #include <QFrame>
 #include <QStringList>
@@ -26,8 +26,6 @@ class StationPositionFrame : public QFrame {
 
   void load(const ConfigValues& values, QStringList* problems);
   void save(SavedConfig* values) const;
-  // The position and the refraction settings into the session's inputs.
-  void fill(TrackingSession::Inputs* inputs) const;
 
   // The apparent elevation of the newest EME figures ("" when they had none,
   // or when they could not be had).

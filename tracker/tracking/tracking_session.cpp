@@ -10,6 +10,7 @@
 #include "rig/rig_link.h"
 #include "rotator/rotator_link.h"
 #include "shared/clock_log.h"
+#include "shared/config_checks.h"
 #include "shared/input_checks.h"
 #include "shared/locator_numbers.h"
 #include "shared/number_text.h"
@@ -50,22 +51,33 @@ TrackingSession::TrackingSession(const Seams& seams, QObject* parent) : QObject(
 
 TrackingSession::~TrackingSession() { positionHttp_->abort(); }
 
-void TrackingSession::setInputs(const Inputs& inputs) {
+namespace {
+// The DX locator the figures are asked for: the box's text when it is a
+// locator, none otherwise.
+QString figuresDx(const StationInputs& inputs) {
+  return isMaidenheadLocator(inputs.dxLocator) ? inputs.dxLocator : QString();
+}
+}  // namespace
+
+QString TrackingSession::dxLocator() const { return figuresDx(inputs_); }
+
+void TrackingSession::setInputs(const StationInputs& inputs) {
   // Another DX station: on DX echo freezes its offset again.
-  if (rig_ && inputs.dxLocator.trimmed() != inputs_.dxLocator.trimmed()) rig_->forgetDxEcho();
+  if (rig_ && figuresDx(inputs).trimmed() != dxLocator().trimmed()) rig_->forgetDxEcho();
   // Another station: its track is asked at the next tick.
-  const bool moved = inputs.latText != inputs_.latText || inputs.lonText != inputs_.lonText;
+  const bool moved = inputs.position.latText != inputs_.position.latText || inputs.position.lonText != inputs_.position.lonText;
   if (inputs.locator != inputs_.locator || moved) {
     skyTrackAskedUtc_ = QDateTime();
     hasSkyTrack_ = false;
     if (!isStationLocator(inputs.locator) || moved) rotatorMoon_.reset();
   }
   // The next moonrise is asked again for another place or rule.
-  if (moved || inputs.riseSetRefraction != inputs_.riseSetRefraction) {
+  if (moved || inputs.position.riseSetRefraction != inputs_.position.riseSetRefraction) {
     nextRiseUtc_ = QDateTime();
     nextRiseAskedUtc_ = QDateTime();
   }
   inputs_ = inputs;
+  inputs_.listingStartUtc = QDateTime();  // the listing windows' own
 }
 
 void TrackingSession::setDigitalModeState(bool txEnabled, bool transmitting, int trPeriodS) {
@@ -134,7 +146,7 @@ void TrackingSession::askAhead() {
   const qint64 nowMs = seams_.clock().toMSecsSinceEpoch();
   const QDateTime next = QDateTime::fromSecsSinceEpoch(nowMs / 1000 + 1, QTimeZone::utc());
   if (requestPosition(next)) positionAskedAhead_ = next;
-  const QString dx = inputs_.dxLocator.trimmed();
+  const QString dx = dxLocator().trimmed();
   if (isStationLocator(inputs_.locator) && (dx.isEmpty() || isStationLocator(dx)) && requestEme(next))
     emeAskedAhead_ = next;
 }
@@ -156,7 +168,7 @@ void TrackingSession::tick() {
   const bool emeAsked = emeAskedAhead_.isValid() && emeAskedAhead_ == instant_;
   positionAskedAhead_ = emeAskedAhead_ = QDateTime();
   if (!positionAsked) refreshPosition();
-  const QString dx = inputs_.dxLocator.trimmed();
+  const QString dx = dxLocator().trimmed();
   if (!isStationLocator(inputs_.locator)) {
     emit inputsRefused(stationLocatorRefusedText(inputs_.locator));
     return;
@@ -177,7 +189,7 @@ void TrackingSession::tick() {
 }
 
 double TrackingSession::commandedElevation(const Moon& moon) const {
-  return inputs_.rotatorApparent && moon.apparentElDeg ? *moon.apparentElDeg : moon.elDeg;
+  return inputs_.position.rotatorApparent && moon.apparentElDeg ? *moon.apparentElDeg : moon.elDeg;
 }
 
 void TrackingSession::refreshPosition() { requestPosition(instant_); }
@@ -187,8 +199,8 @@ bool TrackingSession::requestPosition(const QDateTime& at) {
   // goes on without a new one.
   if (positionHttp_->busy()) return false;
   const QString utcText = at.isValid() ? formatUtc(at) : QString();
-  const QString path = positionRequestPath({inputs_.locator, inputs_.latText, inputs_.lonText}, utcText,
-                                           inputs_.heightText, inputs_.rotatorApparent);
+  const QString path = positionRequestPath({inputs_.locator, inputs_.position.latText, inputs_.position.lonText}, utcText,
+                                           heightQueryText(inputs_.heightM), inputs_.position.rotatorApparent);
   const quint64 serial = ++positionSerial_;
   const QString locator = inputs_.locator;
   positionHttp_->get(seams_.trackdBase + path, kMaxReplyBytes, positionTimeoutMs_,
@@ -243,18 +255,18 @@ bool TrackingSession::requestEme(const QDateTime& at) {
   EmeRequest request;
   request.locator = inputs_.locator;
   request.utcText = at.isValid() ? formatUtc(at) : QString();
-  request.height = inputs_.heightText;
-  request.bandText = inputs_.bandText;
-  request.dxLocator = inputs_.dxLocator;
-  request.beamText = inputs_.beamText;
-  request.trxText = inputs_.trxText;
-  request.latText = inputs_.latText;
-  request.lonText = inputs_.lonText;
+  request.height = heightQueryText(inputs_.heightM);
+  request.bandText = QString::number(inputs_.bandMhz);
+  request.dxLocator = dxLocator();
+  if (inputs_.beamDeg) request.beamText = QString::number(*inputs_.beamDeg, 'g', 17);
+  if (inputs_.trxK) request.trxText = QString::number(*inputs_.trxK, 'g', 17);
+  request.latText = inputs_.position.latText;
+  request.lonText = inputs_.position.lonText;
   request.uncertainty = true;
   request.refraction = true;
   const quint64 serial = ++emeSerial_;
   emeInstant_ = at;
-  const Inputs asked = inputs_;
+  const StationInputs asked = inputs_;
   emeHttp_->get(seams_.trackdBase + emeRequestPath(request), kMaxReplyBytes, positionTimeoutMs_,
                 [this, serial, asked](const LoopbackHttpClient::Reply& reply) {
                   // Asked ahead: applied (the panel, the radio, azel.dat) by its second's tick.
@@ -334,7 +346,7 @@ void TrackingSession::driveRig(const EmeFigures& figures) {
     emit dopplerFailed(DopplerProblem::DxNeeded);
     return;
   }
-  const double replyMhz = figures.mhz > 0 ? figures.mhz : parseDecimal(inputs_.bandText);
+  const double replyMhz = figures.mhz > 0 ? figures.mhz : double(inputs_.bandMhz);
   if (!(replyMhz > 0)) {
     emit dopplerFailed(DopplerProblem::NoFigures);
     return;
@@ -356,7 +368,7 @@ void TrackingSession::writeAzel(const EmeFigures& figures) {
   const RigSettings& s = rig_->settings();
   azel_.setPath(s.azelPath);
   if (s.azelPath.isEmpty()) return;
-  const double replyMhz = figures.mhz > 0 ? figures.mhz : parseDecimal(inputs_.bandText);
+  const double replyMhz = figures.mhz > 0 ? figures.mhz : double(inputs_.bandMhz);
   if (!(replyMhz > 0)) return;
   const double mhz = s.skedHz > 0 ? double(s.skedHz) / 1e6 : replyMhz;
   const double scale = mhz / replyMhz;
@@ -393,8 +405,8 @@ void TrackingSession::refreshNextRise() {
   const bool askedLately = nextRiseAskedUtc_.isValid() && nextRiseAskedUtc_.secsTo(now) < kNextRiseRetrySecs;
   if (cached || askedLately) return;
   nextRiseAskedUtc_ = now;
-  const QString path = passRequestPath(inputs_.locator, formatUtc(now), 2, inputs_.heightText, inputs_.bandText,
-                                       inputs_.riseSetRefraction);
+  const QString path = passRequestPath(inputs_.locator, formatUtc(now), 2, heightQueryText(inputs_.heightM),
+                                       QString::number(inputs_.bandMhz), inputs_.position.riseSetRefraction);
   passHttp_->get(seams_.passdBase + path, kMaxPassReplyBytes, kNextRiseTimeoutMs,
                  [this, now](const LoopbackHttpClient::Reply& r) {
                    if (!r.complete || r.status != 200) return;  // asked again in a while
@@ -416,8 +428,8 @@ void TrackingSession::refreshSkyTrack() {
   const qint64 back = now.toSecsSinceEpoch() - kTrackHoursBack * 3600;
   const QDateTime from = QDateTime::fromSecsSinceEpoch(back - ((back % step) + step) % step, QTimeZone::utc());
   const QString locator = inputs_.locator;
-  const QString path = moonTrackRequestPath({locator, inputs_.latText, inputs_.lonText}, formatUtc(from),
-                                            inputs_.heightText, kTrackStepMinutes, kTrackPoints);
+  const QString path = moonTrackRequestPath({locator, inputs_.position.latText, inputs_.position.lonText}, formatUtc(from),
+                                            heightQueryText(inputs_.heightM), kTrackStepMinutes, kTrackPoints);
   skyHttp_->get(seams_.trackdBase + path, kMaxTrackReplyBytes, kTrackTimeoutMs,
                 [this, locator](const LoopbackHttpClient::Reply& reply) {
                   if (locator != inputs_.locator) return;  // asked for another station

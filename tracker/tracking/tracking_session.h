@@ -21,6 +21,7 @@
 #include "client/eme_reply.h"
 #include "client/loopback_http.h"
 #include "client/moon_track_reply.h"
+#include "shared/station_inputs.h"
 #include "tracking/azel_file.h"
 
 class QTimer;
@@ -32,20 +33,6 @@ class TrackingSession : public QObject {
   Q_OBJECT
 
  public:
-  // What the operator typed, as the requests send it.
-  struct Inputs {
-    QString locator;     // the station's locator
-    QString heightText;  // metres
-    QString bandText;    // MHz, the band chosen
-    QString dxLocator;   // empty: no DX station
-    QString beamText;    // degrees; empty: the band's default
-    QString trxText;     // kelvin; empty: the service's default
-    QString latText{}, lonText{};    // the exact position (decimal degrees); empty: the locator's centre
-    bool rotatorApparent = false;    // the rotator is commanded the apparent elevation
-    bool riseSetRefraction = false;  // the next moonrise is found on the apparent elevation
-    bool operator==(const Inputs&) const = default;
-  };
-
   // The Moon at one instant, as the window shows it: azimuth and elevation
   // rounded to a tenth (half to even), the sub-lunar point, the distance, and
   // the apparent elevation (radio refraction at the station's height; the
@@ -76,8 +63,10 @@ class TrackingSession : public QObject {
   explicit TrackingSession(const Seams& seams, QObject* parent = nullptr);
   ~TrackingSession() override;
 
-  void setInputs(const Inputs& inputs);
-  const Inputs& inputs() const { return inputs_; }
+  // The station's inputs the requests carry (the DX locator only when it is
+  // one; the listing's start instant is not the session's).
+  void setInputs(const StationInputs& inputs);
+  const StationInputs& inputs() const { return inputs_; }
   // The links the session drives (either may be absent).
   void setRotator(RotatorLink* rotator) { rotator_ = rotator; }
   void setRig(RigLink* rig) { rig_ = rig; }
@@ -165,7 +154,8 @@ class TrackingSession : public QObject {
   // asked for it and the reply had it, else the geometric.
   double commandedElevation(const Moon& moon) const;
 
-  Inputs inputs_;
+  StationInputs inputs_;
+  QString dxLocator() const;  // the DX locator the figures are asked for; empty: none
   const Seams& seams_;
   QTimer* timer_ = nullptr;
   bool ticking_ = false;

@@ -2,17 +2,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTimer>
 
 #include "orvane_version.h"
 #include "splash_window.h"
 #include "passes/pass_list_window.h"
 #include "planner/planner_window.h"
-#include "shared/config_checks.h"
-#include "shared/config_file.h"
 #include "shared/clock_log.h"
 #include "shared/input_checks.h"
 #include "shared/locator_key_filter.h"
@@ -23,6 +19,7 @@
 #include "stations/stations_window.h"
 #include "sun/sun_noise_window.h"
 #include "tracking/eme_panel.h"
+#include "tracking/input_boxes.h"
 #include "tracking/language_menu.h"
 #include "tracking/moon_frame.h"
 #include "tracking/station_position_frame.h"
@@ -34,8 +31,9 @@
 #include "tracking/service_keeper.h"
 #include "ui_tracking_window.h"
 #include "visibility/visibility_window.h"
+#include "tracking/window_keys.h"
+#include "tracking/window_settings.h"
 #include "tracking/wsjtx_frame.h"
-
 
 TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::TrackingWindow), seams_(seams) {
@@ -49,7 +47,7 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
                           {[this] { session_->stopTicking(); }, [this](QString* error) { return saveSettings(error); },
                            [this] { stopServices(); }});
   createRotatorFrame();
-  createEmePanel();
+  eme_ = ui->emePanel;  // below the position and rotator frames (its place is the form's)
   createRigPanel();
   createWsjtxFrame();
   sunWindow_ = new SunNoiseWindow(
@@ -59,15 +57,14 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
   createShortcuts();
   createLanguageMenu();
   connect(ui->refreshButton, &QPushButton::clicked, session_, &TrackingSession::refreshPosition);
-  // The session sends what the operator typed.
-  for (QLineEdit* edit : {ui->myLocatorEdit, ui->heightEdit, eme_->dxLocatorEdit(), eme_->findChild<QLineEdit*>("beamEdit"),
-                          eme_->findChild<QLineEdit*>("trxEdit")})
-    connect(edit, &QLineEdit::textChanged, this, &TrackingWindow::pushInputs);
-  connect(ui->bandCombo, &QComboBox::currentTextChanged, this, &TrackingWindow::pushInputs);
-  connect(stationFrame_, &StationPositionFrame::changed, this, &TrackingWindow::pushInputs);
+  // The session sends the station's inputs; the boxes edit them.
+  connect(inputs_, &StationInputsOwner::changed, this, [this] { session_->setInputs(inputs()); });
+  inputBoxes_ = new InputBoxes(inputs_, {ui->myLocatorEdit, ui->heightEdit, ui->bandCombo, eme_->dxLocatorEdit(),
+                                         eme_->beamEdit(), eme_->trxEdit(), stationFrame_}, this);
+  inputs_->update([](StationInputs& s) { s.trxK = 80; });
   connect(session_, &TrackingSession::emeChanged, stationFrame_, &StationPositionFrame::showEme);
   connect(session_, &TrackingSession::emeFailed, stationFrame_, &StationPositionFrame::clearApparent);
-  pushInputs();
+  session_->setInputs(inputs());
 }
 
 void TrackingWindow::fixWindowSize() {
@@ -82,6 +79,7 @@ void TrackingWindow::createSession() {
   endProgram = [] { QCoreApplication::exit(0); };
   serviceImages = {QLatin1String(kTrackdImage), QLatin1String(kPassdImage)};
   session_ = new TrackingSession(*seams_, this);
+  inputs_ = new StationInputsOwner(this);
   connect(session_, &TrackingSession::ticked, this, &TrackingWindow::showClock);
   connect(session_, &TrackingSession::moonChanged, this, &TrackingWindow::showMoon);
   connect(session_, &TrackingSession::emeChanged, this, [this](const EmeFigures& figures) {
@@ -96,17 +94,9 @@ void TrackingWindow::createSession() {
     lastRefusal_ = why;
     log(why);
   });
-  skyView_ = new SkyView(ui->skyPlot, ui->skyDock, ui->myLocatorEdit, session_, this);
+  skyView_ = new SkyView(ui->skyPlot, ui->skyDock, inputs_, session_, this);
   splash_ = new SplashWindow(this);
-  services_ = new ServiceKeeper(
-      *seams_, [this](const QString& line) { log(line); }, this);
-}
-
-void TrackingWindow::pushInputs() {
-  TrackingSession::Inputs inputs{ui->myLocatorEdit->text(), ui->heightEdit->text(), ui->bandCombo->currentText(),
-                                 eme_->dxLocatorForFigures(), eme_->beamText(), eme_->trxText()};
-  stationFrame_->fill(&inputs);
-  session_->setInputs(inputs);
+  services_ = new ServiceKeeper(*seams_, [this](const QString& line) { log(line); }, this);
 }
 
 // Start-up, first part: lists, title, colours.
@@ -114,10 +104,10 @@ void TrackingWindow::fillLists() {
   ui->logList->clear();
   appVersion_ = QStringLiteral(ORVANE_VERSION);
   setWindowTitle(QStringLiteral("Orvane ") + appVersion_);
-  moonFrame_ = new MoonFrame({ui->clockLabel, ui->utcLabel, ui->myLocatorEdit, ui->moonLocatorEdit, ui->latitudeEdit,
+  moonFrame_ = new MoonFrame({ui->clockLabel, ui->utcLabel, ui->moonLocatorEdit, ui->latitudeEdit,
                               ui->longitudeEdit, ui->azimuthEdit, ui->elevationEdit, ui->distanceEdit, ui->pathLossEdit,
                               ui->bandCombo},
-                             this);
+                             inputs_, this);
   stationFrame_ = new StationPositionFrame(ui->centralwidget);
   stationFrame_->move(224, 0);
 }
@@ -130,14 +120,6 @@ void TrackingWindow::logRotatorLine(const QString& text) {
   addLog(ui->logList, ((clockRuns && !caption.isEmpty()) ? caption : formatUtc(seams_->utcNow())) + u' ' + text);
 }
 
-// The EME panel below the position and rotator frames (its place is the
-// form's).
-void TrackingWindow::createEmePanel() {
-  eme_ = ui->emePanel;
-  eme_->setSettings(QString(), QString(), QStringLiteral("80"));
-  LocatorKeyFilter::install(eme_->dxLocatorEdit());
-}
-
 void TrackingWindow::createShortcuts() {
   connect(ui->passSearchAction, &QAction::triggered, this, &TrackingWindow::openPassListWindow);
   connect(ui->visibilityAction, &QAction::triggered, this, &TrackingWindow::openVisibilityWindow);
@@ -148,22 +130,12 @@ void TrackingWindow::createShortcuts() {
   // program folder holds everything, its menu as it always was.
   if (!seams_->installed) ui->fileMenu->removeAction(ui->saveFolderAction);
   connect(ui->exitAction, &QAction::triggered, this, &TrackingWindow::close);
-  // F5, F6 and F7 reach the window whichever control has the focus.
-  for (int key : {int(Qt::Key_F5), int(Qt::Key_F6), int(Qt::Key_F7), int(Qt::Key_F8)}) {
-    auto* shortcut = new QShortcut(QKeySequence(key), this);
-    shortcut->setContext(Qt::WindowShortcut);
-    shortcut->setAutoRepeat(false);
-    connect(shortcut, &QShortcut::activated, rotatorFrame_, [this, key] { rotatorFrame_->key(key); });
-  }
-  LocatorKeyFilter::install(ui->myLocatorEdit);
-  // In the position and rotator frames' boxes the menu shortcuts (Ctrl+B,
-  // Ctrl+V, Ctrl+P, Ctrl+S) win over the boxes' own editing keys, so Ctrl+V
-  // opens the window search there. The EME and radio panels' boxes keep
-  // their editing keys: Ctrl+V pastes a DX locator or a sked.
-  for (QLineEdit* edit : {ui->myLocatorEdit, ui->moonLocatorEdit, ui->heightEdit, ui->latitudeEdit, ui->longitudeEdit,
-                          ui->azimuthEdit, ui->elevationEdit, ui->distanceEdit, ui->pathLossEdit, ui->tcpAddressEdit,
-                          ui->tcpPortEdit})
-    edit->installEventFilter(this);
+  for (QLineEdit* edit : {ui->myLocatorEdit, eme_->dxLocatorEdit()}) LocatorKeyFilter::install(edit);
+  new WindowKeys(this, {ui->passSearchAction, ui->visibilityAction, ui->plannerAction, ui->stationsAction, ui->exitAction},
+                 {ui->myLocatorEdit, ui->moonLocatorEdit, ui->heightEdit, ui->latitudeEdit, ui->longitudeEdit,
+                  ui->azimuthEdit, ui->elevationEdit, ui->distanceEdit, ui->pathLossEdit, ui->tcpAddressEdit,
+                  ui->tcpPortEdit},
+                 [this](int key) { rotatorFrame_->key(key); });
 }
 
 TrackingWindow::~TrackingWindow() {
@@ -205,24 +177,19 @@ void TrackingWindow::startUp() {
     });
 }
 
-QString TrackingWindow::locator() const { return ui->myLocatorEdit->text(); }
-QString TrackingWindow::heightText() const { return ui->heightEdit->text(); }
-QString TrackingWindow::clockCaption() const { return ui->clockLabel->text(); }
-QString TrackingWindow::bandText() const { return ui->bandCombo->currentText(); }
-StationPosition TrackingWindow::stationPosition() const { return stationFrame_->position(); }
-QString TrackingWindow::dxLocator() const { return eme_->dxLocator(); }
 std::optional<TrackingSource::MoonSighting> TrackingWindow::moonNow() const {
   const auto m = session_->moon();
   return m ? std::optional<MoonSighting>({m->utc, m->azDeg, m->elDeg, m->distKm}) : std::nullopt;
 }
 void TrackingWindow::useDxStation(const QString& call, const QString& grid) {
-  eme_->dxLocatorEdit()->setText(grid);  // the figures and the radio's DX modes follow the box
+  inputs_->update([&grid](StationInputs& s) { s.dxLocator = grid; });  // the figures and the radio's DX modes follow
   chosenDx_ = grid;
   log(tr("Estación DX: %1 (%2)").arg(call, grid));
 }
 
+// The listing windows start from the instant the clock shows.
 void TrackingWindow::showClock(const QDateTime& utc) {
-  moonFrame_->showClock(utc);
+  if (moonFrame_->showClock(utc)) inputs_->update([&utc](StationInputs& s) { s.listingStartUtc = utc; });
 }
 
 void TrackingWindow::showMoon(const TrackingSession::Moon& moon) {
@@ -239,48 +206,12 @@ void TrackingWindow::setRotatorSettings(const RotatorSettings& s) { rotatorFrame
 void TrackingWindow::setSerialPorts(const SerialPortList& ports) { rotatorFrame_->setSerialPorts(ports); }
 
 void TrackingWindow::loadSettings() {
-  QString error;
-  ConfigValues values;
-  if (!ensureConfigFile(*seams_, &error)) {
-    log(tr("No se pudo crear Config.txt (%1); valores por defecto").arg(error));
-    values = parseConfigText(defaultConfigText());
-  } else if (!readConfigFile(*seams_, &values, &error)) {
-    log(tr("No se pudo leer Config.txt (%1)").arg(error));
-    return;
-  }
-  QStringList problems;  // bad values, each logged once and replaced by its default
-  checkConfigValues(&values, &problems);
-  if (values.gridLoc) ui->myLocatorEdit->setText(*values.gridLoc);
-  rotatorFrame_->load(values, &problems);
-  eme_->setSettings(values.dxGrid.value_or(eme_->dxLocator()), values.emeBeam.value_or(eme_->beamText()),
-                    values.emeTrx.value_or(eme_->trxText()));
-  moonFrame_->loadBand(values.band, &problems);
-  stationFrame_->load(values, &problems);
-  if (values.trackWhileOpen) setTracksWhileListing(values.trackWhileOpen->trimmed() != QLatin1String("0"));
-  radioFrame_->load(values.rig, &problems);
-  wsjtx_->load(values.wsjtx, &problems);
-  sunWindow_->load(values.sun, &problems);
-  for (const QString& problem : problems) log(problem);
-  if (seams_->installed) seams_->chosenSaveFolder = values.saveDir.value_or(QString());
-  languageMenu_->setStoredChoice(values.language.value_or(QString()));  // unknown: Automatic
+  for (const QString& line : loadWindowSettings(settingsParts())) log(line);
 }
-
-bool TrackingWindow::saveSettings(QString* error) {
-  SavedConfig values;
-  values.gridLoc = ui->myLocatorEdit->text();
-  rotatorFrame_->save(&values);
-  values.dxGrid = eme_->dxLocator();
-  values.emeBeam = eme_->beamText();
-  values.emeTrx = eme_->trxText();
-  values.rig = radioFrame_->save();
-  values.wsjtx = wsjtx_->save();
-  values.sun = sunWindow_->save();
-  values.band = ui->bandCombo->currentText();
-  values.trackWhileOpen = tracksWhileListing();
-  stationFrame_->save(&values);
-  if (seams_->installed) values.saveDir = seams_->chosenSaveFolder;
-  values.language = languageMenu_->storedChoice();
-  return writeConfigFile(*seams_, values, error);
+bool TrackingWindow::saveSettings(QString* error) { return saveWindowSettings(settingsParts(), error); }
+WindowSettingsParts TrackingWindow::settingsParts() const {
+  return {seams_,       inputs_,      inputBoxes_,    rotatorFrame_, moonFrame_, stationFrame_,
+          radioFrame_, wsjtx_, sunWindow_, languageMenu_, ui->trackWhileOpenAction};
 }
 
 void TrackingWindow::stopServices() {
@@ -329,8 +260,7 @@ void TrackingWindow::changeEvent(QEvent* event) {
 
 void TrackingWindow::createLanguageMenu() {
   languageMenu_ = new LanguageMenu(ui->menubar, ui->languageMenu, ui->automaticLanguageAction,
-                                   [this](const QString& line) { log(line); },
-                                   this);
+                                   [this](const QString& line) { log(line); }, this);
 }
 void TrackingWindow::chooseLanguage(const QString& choice) { languageMenu_->choose(choice); }
 void TrackingWindow::setCommandLineLanguage(const QString& choice) { languageMenu_->setCommandLineChoice(choice); }
@@ -354,25 +284,11 @@ void TrackingWindow::showEvent(QShowEvent* event) {
   centreOnScreen(this);
 }
 
-bool TrackingWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::ShortcutOverride) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const QKeySequence pressed(key->keyCombination());
-    for (QAction* action : {ui->passSearchAction, ui->visibilityAction, ui->plannerAction, ui->stationsAction, ui->exitAction}) {
-      if (action->isEnabled() && action->shortcut() == pressed) {
-        event->ignore();
-        return true;  // not taken by the box: the menu shortcut runs
-      }
-    }
-  }
-  return QMainWindow::eventFilter(watched, event);
-}
-
 bool TrackingWindow::tracksWhileListing() const { return ui->trackWhileOpenAction->isChecked(); }
 void TrackingWindow::setTracksWhileListing(bool on) { ui->trackWhileOpenAction->setChecked(on); }
 
-// The listing windows read the clock caption as their start instant, so it
-// and the position boxes stand still while one is open. The session goes on
+// The listing windows start from the instant the clock shows, so it and the
+// position boxes stand still while one is open. The session goes on
 // ticking behind them (the rotator and the radio keep following the Moon, the
 // panels and the sky plot show it) unless the operator turned that off: then
 // the tick stops as long as the window is open.
@@ -406,33 +322,26 @@ void TrackingWindow::openPlannerWindow() {
   window.exec();
 }
 
-// --- The radio frame -------------------------------------------------------------
-
 // Below the EME panel (its place is the form's).
 void TrackingWindow::createRigPanel() {
-  radioFrame_ = new RadioFrame(
-      ui->rigPanel, [this] { return ui->bandCombo->currentText(); },
-      [this](const QString& line) { log(line); }, seams_->rigListProgram, this);
+  radioFrame_ = new RadioFrame(ui->rigPanel, inputs_, [this](const QString& line) { log(line); },
+                               seams_->rigListProgram, this);
   session_->setRig(radioFrame_->link());
   connect(session_, &TrackingSession::dopplerFailed, radioFrame_, &RadioFrame::showDopplerProblem);
   connect(session_, &TrackingSession::dopplerApplied, radioFrame_, &RadioFrame::showDopplerApplied);
   connect(session_, &TrackingSession::azelFailed, radioFrame_, &RadioFrame::showAzelFailure);
-  connect(ui->bandCombo, &QComboBox::currentTextChanged, radioFrame_, &RadioFrame::checkSkedBand);
 }
 
 RigLink* TrackingWindow::rigLink() const { return radioFrame_->link(); }
 
-// The status lines under the menu; the DX Grid box, the sked, the session and
-// the rotator follow the digital-mode program.
+// The status lines under the menu; the station's DX locator, sked and band,
+// the session and the rotator follow the digital-mode program.
 void TrackingWindow::createWsjtxFrame() {
-  wsjtx_ = new WsjtxFrame(*seams_, {ui->wsjtxLabel, eme_->dxLocatorEdit(), [this](qint64 hz) { radioFrame_->setSkedHz(hz); },
-                                    session_, rotatorLink(), ui->bandCombo,
+  wsjtx_ = new WsjtxFrame(*seams_, {ui->wsjtxLabel, inputs_, session_, rotatorLink(), ui->bandCombo,
                                     [this](const QString& text) { radioFrame_->showDialRefusal(text); }},
                           [this](const QString& line) { log(line); }, this);
   connect(ui->wsjtxAction, &QAction::triggered, wsjtx_, &WsjtxFrame::openSettings);
 }
-
-// --- The rotator frame ---------------------------------------------------------
 
 // The Hamlib option in the middle band under TCP; in the bottom band the
 // connect, Park and settings buttons, the text sent, and the rotator's own

@@ -15,6 +15,7 @@
 #include "tracking/tracking_session.h"
 
 class QDialog;
+class InputBoxes;
 class LanguageMenu;
 class MoonFrame;
 class StationPositionFrame;
@@ -61,14 +62,9 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void startUp();
 
   // TrackingSource
-  QString locator() const override;
-  QString heightText() const override;
-  QString clockCaption() const override;
-  QString bandText() const override;
+  const StationInputs& inputs() const override { return inputs_->value(); }
   const Seams& seams() const override { return *seams_; }
-  StationPosition stationPosition() const override;
   std::optional<MoonSighting> moonNow() const override;
-  QString dxLocator() const override;
   void useDxStation(const QString& call, const QString& grid) override;
   QString chosenDxLocator() const override { return chosenDx_; }
   HorizonMask visibilityMask() const override;
@@ -146,7 +142,6 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Construction, step by step.
@@ -158,7 +153,6 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void logRotatorLine(const QString& text);
   // A line in the log after the clock.
   void log(const QString& line);
-  void createEmePanel();
   void createShortcuts();
   void createRigPanel();
   void createRotatorFrame();
@@ -166,7 +160,6 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void applyFontSizes();
 
   // What the session reports.
-  void pushInputs();
   void showClock(const QDateTime& utc);
   void showMoon(const TrackingSession::Moon& moon);
 
@@ -179,10 +172,13 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // Where settings, saved files and the services are: on stderr, and in the
   // log in the installed layout.
   void reportPlaces();
+  struct WindowSettingsParts settingsParts() const;
 
   Ui::TrackingWindow* ui;
   Seams* seams_;
   TrackingSession* session_ = nullptr;
+  StationInputsOwner* inputs_ = nullptr;  // the station's inputs; the boxes edit them
+  InputBoxes* inputBoxes_ = nullptr;
   SplashWindow* splash_ = nullptr;
   ServiceKeeper* services_ = nullptr;
   RotatorFrame* rotatorFrame_ = nullptr;

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QLineEdit>
 
 #include "rig/doppler_rules.h"
 #include "rotator/rotator_link.h"
@@ -41,7 +40,10 @@ WsjtxFrame::WsjtxFrame(const Seams& seams, const Targets& targets, std::function
   stations_ = std::make_unique<StationList>();
   connect(listener_, &WsjtxListener::statusReceived, this, &WsjtxFrame::follow);
   connect(listener_, &WsjtxListener::changed, this, &WsjtxFrame::listenerChanged);
-  if (targets_.bandCombo) connect(targets_.bandCombo, &QComboBox::currentTextChanged, this, &WsjtxFrame::bandChosen);
+  if (targets_.inputs)
+    connect(targets_.inputs, &StationInputsOwner::changed, this, [this](const StationInputs& before) {
+      if (targets_.inputs->value().bandMhz != before.bandMhz) bandChosen();
+    });
   refresh();
 }
 
@@ -135,7 +137,7 @@ void WsjtxFrame::followDx(const QString& call, const QString& messageGrid) {
   // program sends one Status a keystroke while the operator types a call.
   shownCall_ = call;
   shownGrid_ = grid;
-  if (targets_.dxLocatorEdit && targets_.dxLocatorEdit->text() != grid) targets_.dxLocatorEdit->setText(grid);
+  if (targets_.inputs) targets_.inputs->update([&grid](StationInputs& s) { s.dxLocator = grid; });
 }
 
 QString WsjtxFrame::listedGrid(const QString& call) {
@@ -159,9 +161,10 @@ QString WsjtxFrame::listedGrid(const QString& call) {
 // retune a moonbounce radio out of its band, nor move azel.dat and the EME
 // panel there.
 void WsjtxFrame::followDial(quint64 dialHz, bool mayChooseBand) {
-  const QString chosen = targets_.bandCombo ? targets_.bandCombo->currentText() : QString();
+  const int chosenMhz = targets_.inputs ? targets_.inputs->value().bandMhz : 0;
+  const QString chosen = QString::number(chosenMhz);
   const bool sked = dialHz >= quint64(kMinSkedHz) && dialHz <= quint64(kMaxSkedHz);
-  if (sked && skedInBand(qint64(dialHz), parseDecimal(chosen))) {
+  if (sked && skedInBand(qint64(dialHz), chosenMhz)) {
     takeDial(dialHz);
     return;
   }
@@ -170,10 +173,10 @@ void WsjtxFrame::followDial(quint64 dialHz, bool mayChooseBand) {
     for (int i = 0; i < targets_.bandCombo->count() && dialBand.isEmpty(); ++i)
       if (skedInBand(qint64(dialHz), parseDecimal(targets_.bandCombo->itemText(i))))
         dialBand = targets_.bandCombo->itemText(i);
-  if (!dialBand.isEmpty() && mayChooseBand && listener_->settings().dialChoosesBand) {
+  if (!dialBand.isEmpty() && mayChooseBand && listener_->settings().dialChoosesBand && targets_.inputs) {
     log_(tr("WSJT-X: el dial (%1 MHz) elige la banda de %2 MHz").arg(dialHz / 1e6, 0, 'f', 3).arg(dialBand));
     choosingBand_ = true;
-    targets_.bandCombo->setCurrentText(dialBand);
+    targets_.inputs->update([&dialBand](StationInputs& s) { s.bandMhz = dialBand.toInt(); });
     choosingBand_ = false;
     takeDial(dialHz);
     return;
@@ -200,7 +203,7 @@ void WsjtxFrame::followDial(quint64 dialHz, bool mayChooseBand) {
 void WsjtxFrame::takeDial(quint64 dialHz) {
   dialRefusalLogged_.clear();
   if (targets_.showDialRefusal) targets_.showDialRefusal(QString());
-  if (targets_.setSked) targets_.setSked(qint64(dialHz));
+  if (targets_.inputs) targets_.inputs->update([dialHz](StationInputs& s) { s.skedHz = qint64(dialHz); });
 }
 
 void WsjtxFrame::bandChosen() {

@@ -1,11 +1,11 @@
 // The tracking window's share of following a digital-mode program: the
 // listener (wsjtx/wsjtx_listener.h), its settings dialog and Config.txt keys, the
 // small status lines under the menu, and what a followed Status changes:
-//  - the DX call or grid changed: the DX Grid box (the EME panel and the
-//    radio follow it) gets the message's grid, or when it has none the
+//  - the DX call or grid changed: the station's DX locator (the DX Grid
+//    box, the EME panel and the radio follow it) becomes the message's grid, or when it has none the
 //    call's grid in the station list (stations.csv), else the grid last seen
 //    with that call; a grid that is not a locator is refused and logged,
-//    never guessed, and a call with no known grid empties the box;
+//    never guessed, and a call with no known grid empties it;
 //  - "follow the dial": the dial frequency becomes the sked when it lies in
 //    the band chosen (its amateur edges, rig/doppler_rules.h); a dial in
 //    another band of the list switches to that band when the operator lets
@@ -21,13 +21,13 @@
 #include <functional>
 #include <memory>
 
+#include "shared/station_inputs.h"
 #include "wsjtx/wsjtx_listener.h"
 
 class CallGridMemory;
 class QComboBox;
 class StationList;
 class QLabel;
-class QLineEdit;
 class QWidget;
 class RotatorLink;
 class TrackingSession;
@@ -39,11 +39,10 @@ class WsjtxFrame : public QObject {
  public:
   struct Targets {
     QLabel* statusLabel = nullptr;
-    QLineEdit* dxLocatorEdit = nullptr;
-    std::function<void(qint64 hz)> setSked;  // a frequency already checked
+    StationInputsOwner* inputs = nullptr;  // the DX locator, the sked and the band chosen
     TrackingSession* session = nullptr;
     RotatorLink* rotator = nullptr;
-    QComboBox* bandCombo = nullptr;  // the band chosen, and the list of bands
+    QComboBox* bandCombo = nullptr;  // the list of bands
     std::function<void(const QString&)> showDialRefusal;  // the radio's red line; empty: taken back
   };
   // `log` adds a line to the window's log; `window` is the dialog's parent.

@@ -31,7 +31,7 @@ class VisibilitySearch : public QObject {
   struct Stations {
     QString myLocator, dxLocator;
     QString height;        // metres, as typed
-    QString startInstant;  // "yyyy-mm-dd hh:nn:ss", the frozen clock caption
+    QString startInstant;  // "yyyy-mm-dd hh:nn:ss", the instant the listing starts from
     double bandMhz = 0;
     QString region;        // the preset chosen, or empty
     QString myLatText, myLonText;  // the station's exact position; empty: its locator's centre

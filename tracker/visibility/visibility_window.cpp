@@ -205,15 +205,15 @@ void VisibilityWindow::searchWindows() {
   VisibilitySearch::Stations stations;
   stations.myLocator = source_ ? source_->locator() : QString();
   stations.dxLocator = ui->dxLocatorEdit->text();
-  stations.height = source_ ? source_->heightText() : QString();
-  stations.startInstant = source_ ? source_->clockCaption() : QString();
+  stations.height = source_ ? heightQueryText(source_->inputs().heightM) : QString();
+  stations.startInstant = source_ ? instantQueryText(source_->inputs().listingStartUtc) : QString();
   if (source_) {
     const StationPosition place = source_->stationPosition();
     stations.myLatText = place.latText;
     stations.myLonText = place.lonText;
     stations.refraction = place.riseSetRefraction;
   }
-  stations.bandMhz = parseDecimal(source_ ? source_->bandText() : QString());
+  stations.bandMhz = source_ ? source_->inputs().bandMhz : 0;
   stations.region = ui->regionCombo->currentText();
   if (source_) stations.mask = source_->visibilityMask();
   search_->start(stations);
