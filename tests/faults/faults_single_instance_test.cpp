@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -93,6 +96,44 @@ std::set<std::string> connections_to_trackd() {
   return out;
 }
 
+// Each client connection to trackd (local address) with the bytes it has sent
+// so far, as `ss` tells them; empty when `ss` cannot be run.
+std::map<std::string, long long> traffic_to_trackd() {
+  std::map<std::string, long long> out;
+  FILE* ss = popen("ss -tniH dst 127.0.0.1:5002 2>/dev/null", "r");
+  if (!ss) return out;
+  std::string text;
+  char buffer[4096];
+  while (const std::size_t n = fread(buffer, 1, sizeof buffer, ss)) text.append(buffer, n);
+  pclose(ss);
+  std::istringstream lines(text);
+  std::string line, local;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line[0] != ' ' && line[0] != '\t') {
+      std::istringstream fields(line);
+      std::string state, recv_q, send_q;
+      fields >> state >> recv_q >> send_q >> local;
+      out[local] = 0;
+    } else if (const std::size_t at = line.find("bytes_sent:"); at != std::string::npos && !local.empty()) {
+      out[local] = std::atoll(line.c_str() + at + 11);
+    }
+  }
+  return out;
+}
+
+// The program asks trackd again since `before`: on a new connection, or with
+// more bytes sent on one it keeps.
+bool asked_trackd_since(const std::set<std::string>& before_connections,
+                        const std::map<std::string, long long>& before_traffic) {
+  for (const std::string& c : connections_to_trackd())
+    if (!before_connections.count(c)) return true;
+  for (const auto& [local, sent] : traffic_to_trackd()) {
+    const auto was = before_traffic.find(local);
+    if (was != before_traffic.end() && sent > was->second) return true;
+  }
+  return false;
+}
+
 const EnvChanges kOffscreen{{"QT_QPA_PLATFORM", "offscreen"}, {"ORVANE_INSTALLED", "0"}};
 
 TEST(SingleInstance, SecondStartRaisesTheFirstWhoseServicesLiveOnAndAreKept) {
@@ -131,14 +172,10 @@ TEST(SingleInstance, SecondStartRaisesTheFirstWhoseServicesLiveOnAndAreKept) {
   EXPECT_EQ(service_pid(folder.dir, "trackd"), trackd);
   EXPECT_EQ(service_pid(folder.dir, "passd"), passd);
   EXPECT_TRUE(station_services_answer(10s));
+  // It asks on kept connections, so a new one may be a long time coming.
   const std::set<std::string> before = connections_to_trackd();
-  EXPECT_TRUE(eventually(
-      [&] {
-        for (const std::string& c : connections_to_trackd())
-          if (!before.count(c)) return true;
-        return false;
-      },
-      10s))
+  const std::map<std::string, long long> sent_before = traffic_to_trackd();
+  EXPECT_TRUE(eventually([&] { return asked_trackd_since(before, sent_before); }, 10s))
       << "the first copy no longer asks trackd";
 
   // trackd killed under the first copy: started again.
