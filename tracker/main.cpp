@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <cstdio>
@@ -12,27 +13,52 @@
 #include "shared/station_folders.h"
 #include "tracking/tracking_window.h"
 
+namespace {
+
+// The language of this run: the command line's, else Config.txt's, else
+// the desktop's (the window reads the file again at start-up).
+QString startLanguage(const Seams& seams, const QString& commandLine) {
+  QString language = commandLine;
+  if (language.isEmpty()) {
+    ConfigValues stored;
+    QString error;
+    if (readConfigFile(seams, &stored, &error)) language = stored.language.value_or(QString());
+  }
+  if (!isLanguageChoice(language)) language = QString::fromLatin1(kAutomaticLanguage);
+  return resolveLanguage(language, QLocale::system().uiLanguages());
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   // Before QApplication: --help and --version need no display, and a bad
   // command line is told without one.
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   const ProgramCommand command = readProgramCommand(args);
-  switch (command.action) {
-    case ProgramCommand::Action::Help:
-      std::fputs(programUsage().toLocal8Bit().constData(), stdout);
-      return 0;
-    case ProgramCommand::Action::Version:
-      std::printf("%s\n", programVersionLine().toLocal8Bit().constData());
-      return 0;
-    case ProgramCommand::Action::Error:
-      std::fprintf(stderr, "orvane: %s\n%s", command.error.toLocal8Bit().constData(),
-                   programUsage().toLocal8Bit().constData());
-      return 2;
-    case ProgramCommand::Action::Run:
-      break;
+  if (command.action != ProgramCommand::Action::Run) {
+    // Help and errors in the operator's language, still without a display:
+    // the catalogue goes on a core application, then the texts are made.
+    QCoreApplication core(argc, argv);
+    Seams seams;
+    seams.installed = StationFolders::detectInstalled(QCoreApplication::applicationDirPath());
+    applyLanguage(startLanguage(seams, command.language));
+    const ProgramCommand told = readProgramCommand(args);
+    switch (told.action) {
+      case ProgramCommand::Action::Help:
+        std::fputs(programUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+      case ProgramCommand::Action::Version:
+        std::printf("%s\n", programVersionLine().toLocal8Bit().constData());
+        return 0;
+      case ProgramCommand::Action::Error:
+        std::fprintf(stderr, "orvane: %s\n%s", told.error.toLocal8Bit().constData(),
+                     programUsage().toLocal8Bit().constData());
+        return 2;
+      case ProgramCommand::Action::Run:
+        break;
+    }
   }
-
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvane"));
   Seams seams;
@@ -56,16 +82,8 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "orvane: sin bloqueo de una sola copia: %s\n", qPrintable(instance.error()));
       break;
   }
-  // The language before the first window: the command line's, else
-  // Config.txt's (the window reads the file again at start-up).
-  QString language = command.language;
-  if (language.isEmpty()) {
-    ConfigValues stored;
-    QString error;
-    if (readConfigFile(seams, &stored, &error)) language = stored.language.value_or(QString());
-  }
-  if (!isLanguageChoice(language)) language = QString::fromLatin1(kAutomaticLanguage);
-  applyLanguage(resolveLanguage(language, QLocale::system().uiLanguages()));
+  // The language before the first window.
+  applyLanguage(startLanguage(seams, command.language));
   TrackingWindow window(&seams);
   if (!command.language.isEmpty()) window.setCommandLineLanguage(command.language);
   QObject::connect(&instance, &SingleInstance::raiseRequested, &window, &TrackingWindow::raiseFromAnotherCopy);

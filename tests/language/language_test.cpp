@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMetaEnum>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -177,6 +179,79 @@ class LanguageTest : public QObject {
     QCOMPARE(azimuth->text(), QStringLiteral("Azimut"));
     QCOMPARE(connect->text(), QStringLiteral("Conectar"));
     QCOMPARE(w.findChild<QLabel*>(QStringLiteral("dopplerLabel"))->text(), QStringLiteral("Doppler eco (Hz)"));
+  }
+
+  // The menu's shortcuts by language, on the menu's own actions, and
+  // following a switch while the window is open: the station's keys in
+  // Spanish; in English no key that the desktop gives another meaning.
+  void shortcutsFollowTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("shortcut");
+    const QList<std::pair<const char*, const char*>> spanish = {
+        {"passSearchAction", "Ctrl+B"}, {"visibilityAction", "Ctrl+V"}, {"plannerAction", "Ctrl+P"},
+        {"stationsAction", "Ctrl+E"},   {"helpAction", "F1"},            {"exitAction", "Ctrl+S"}};
+    const QList<std::pair<const char*, const char*>> english = {
+        {"passSearchAction", "Ctrl+L"}, {"visibilityAction", "Ctrl+Shift+L"}, {"plannerAction", "Ctrl+Shift+P"},
+        {"stationsAction", "Ctrl+E"},   {"helpAction", "F1"},                  {"exitAction", "Ctrl+Q"}};
+    for (const auto& [action, key] : spanish)
+      QTest::addRow("es %s", action) << QStringLiteral("es") << QString::fromLatin1(action) << QString::fromLatin1(key);
+    for (const auto& [action, key] : english)
+      QTest::addRow("en %s", action) << QStringLiteral("en") << QString::fromLatin1(action) << QString::fromLatin1(key);
+  }
+  void shortcutsFollowTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, action);
+    QFETCH(QString, shortcut);
+    const QString other = language == QLatin1String("es") ? QStringLiteral("en") : QStringLiteral("es");
+    // Started in the other language, then switched from the menu.
+    QVERIFY(applyLanguage(other));
+    TrackingWindow w(&seams_);
+    w.show();
+    auto* entry = w.findChild<QAction*>(action);
+    QVERIFY(entry);
+    const QKeySequence before = entry->shortcut();
+    w.findChild<QAction*>(QStringLiteral("languageAction_") + language)->trigger();
+    QCOMPARE(currentLanguage(), language);
+    QCOMPARE(entry->shortcut().toString(QKeySequence::PortableText), shortcut);
+    // The menu shows the key beside the entry.
+    auto* fileMenu = w.findChild<QMenu*>(QStringLiteral("fileMenu"));
+    QVERIFY(fileMenu->actions().contains(entry));
+    if (language == QLatin1String("es")) return;
+    // English: Save, Paste, Bold, Print, Copy, Cut, Undo, Find, Open, New, Close,
+    // Select all are none of the menu's keys; only Quit and Help are what
+    // the desktop means by them.
+    QCOMPARE(entry->shortcut() == before, action == QLatin1String("stationsAction") || action == QLatin1String("helpAction"));
+    const QStringList habits = {"Ctrl+S", "Ctrl+V", "Ctrl+B", "Ctrl+P", "Ctrl+C", "Ctrl+X", "Ctrl+Z", "Ctrl+Y",
+                                "Ctrl+F", "Ctrl+O", "Ctrl+N", "Ctrl+W", "Ctrl+A", "Ctrl+I", "Ctrl+U", "Ctrl+Shift+V",
+                                "Ctrl+Shift+S", "Ctrl+Shift+Z"};
+    QVERIFY2(!habits.contains(shortcut), qPrintable(shortcut));
+    const QMetaEnum keys = QMetaEnum::fromType<QKeySequence::StandardKey>();
+    for (int i = 0; i < keys.keyCount(); ++i) {
+      const auto standard = QKeySequence::StandardKey(keys.value(i));
+      if (standard == QKeySequence::Quit || standard == QKeySequence::HelpContents) continue;
+      QVERIFY2(!QKeySequence::keyBindings(standard).contains(entry->shortcut()), keys.key(i));
+    }
+  }
+
+  // The keys of the switched language work from the locator box too, the
+  // other language's do nothing there: Ctrl+Q in English asks to quit,
+  // Ctrl+S there is not the exit.
+  void englishQuitKeyAsksToQuit() {
+    MessageLog messages(seams_);
+    messages.answer = QMessageBox::No;
+    TrackingWindow w(&seams_);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.findChild<QAction*>(QStringLiteral("languageAction_en"))->trigger();
+    auto* grid = w.findChild<QLineEdit*>(QStringLiteral("myLocatorEdit"));
+    w.activateWindow();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.texts()));
+    QTest::keyClick(grid, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(messages.entries.size(), 1);
+    QCOMPARE(messages.entries[0].icon, QMessageBox::Question);
   }
 
   // The choice is written after every other key and read back at the next

@@ -491,7 +491,7 @@ class PassesWindowTest : public QObject {
     }
     part<QPushButton>(form.get(), "saveButton")->click();
     QCOMPARE(messages->entries.size(), 1);
-    QCOMPARE(messages->entries[0].icon, QMessageBox::Warning);
+    QCOMPARE(messages->entries[0].icon, QMessageBox::Information);
     QCOMPARE(messages->entries[0].title, QStringLiteral("Orvane"));
     QCOMPARE(messages->entries[0].text, "Archivo:\r\n" + path + "\r\nescrtito!");
     QCOMPARE(form->lastSavedPath(), path);

@@ -156,4 +156,5 @@ void saveChartAndCheck(ElevationChartWindow* window, const QString& folder, cons
   QCOMPARE(messages.entries.size(), 1);
   QCOMPARE(messages.entries[0].text, "Archivo:\r\n" + path + "\r\nescrtito!");
   QCOMPARE(messages.entries[0].title, QStringLiteral("Orvane"));
+  QCOMPARE(messages.entries[0].icon, QMessageBox::Information);
 }

@@ -757,7 +757,7 @@ class VisibilityWindowTest : public QObject {
     QCOMPARE(messages_->entries.size(), 1);
     QCOMPARE(messages_->entries[0].text, "Archivo:\r\n" + path + "\r\nescrtito!");
     QCOMPARE(messages_->entries[0].title, QStringLiteral("Orvane"));
-    QCOMPARE(messages_->entries[0].icon, QMessageBox::Warning);
+    QCOMPARE(messages_->entries[0].icon, QMessageBox::Information);
     // Saving again in the same second replaces the file.
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("old");
@@ -779,10 +779,12 @@ class VisibilityWindowTest : public QObject {
     QCOMPARE(messages_->entries.size(), 1);
     QVERIFY(messages_->entries[0].text.startsWith("No se pudo escribir el archivo:"));
     QVERIFY(!messages_->entries[0].text.contains("escrtito!"));
+    QCOMPARE(messages_->entries[0].icon, QMessageBox::Warning);  // a failure warns
     seams_.programFolderOverride = folder_->path();
     QTest::mouseClick(child<QPushButton>("saveButton"), Qt::LeftButton);
     QCOMPARE(messages_->entries.size(), 2);
     QVERIFY(messages_->entries[1].text.endsWith("escrtito!"));
+    QCOMPARE(messages_->entries[1].icon, QMessageBox::Information);
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files).size(), 1);
   }
 };

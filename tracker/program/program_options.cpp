@@ -1,5 +1,7 @@
 #include "program_options.h"
 
+#include <QCoreApplication>
+
 #include "orvane_version.h"
 #include "shared/program_language.h"
 
@@ -18,18 +20,27 @@ const QStringList kQtOptionsWithValue = {
 const QStringList kQtFlags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
                               QStringLiteral("dograb"),  QStringLiteral("sync"),        QStringLiteral("testability")};
 
+// A good --language beside --help: the language the help is told in.
+QString helpLanguage(const QStringList& args) {
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    QString value;
+    if (args[i].startsWith(QLatin1String("--language="))) value = args[i].section(u'=', 1);
+    else if (args[i] == QLatin1String("--language") && i + 1 < args.size()) value = args[i + 1];
+    if (isLanguageChoice(value)) return value;
+  }
+  return QString();
+}
+
 }  // namespace
 
 ProgramCommand readProgramCommand(const QStringList& args) {
   ProgramCommand cmd;
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString& arg = args[i];
-    if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-      cmd.action = ProgramCommand::Action::Help;
-      return cmd;
-    }
-    if (arg == QLatin1String("--version")) {
-      cmd.action = ProgramCommand::Action::Version;
+    const bool help = arg == QLatin1String("--help") || arg == QLatin1String("-h");
+    if (help || arg == QLatin1String("--version")) {
+      cmd.action = help ? ProgramCommand::Action::Help : ProgramCommand::Action::Version;
+      cmd.language = helpLanguage(args);
       return cmd;
     }
   }
@@ -39,13 +50,13 @@ ProgramCommand readProgramCommand(const QStringList& args) {
       const bool inlineLanguage = arg.contains(u'=');
       if (!inlineLanguage && i + 1 >= args.size()) {
         cmd.action = ProgramCommand::Action::Error;
-        cmd.error = QStringLiteral("falta el valor de %1").arg(arg);
+        cmd.error = QCoreApplication::translate("ProgramOptions", "falta el valor de %1").arg(arg);
         return cmd;
       }
       const QString value = inlineLanguage ? arg.section(u'=', 1) : args[++i];
       if (!isLanguageChoice(value)) {
         cmd.action = ProgramCommand::Action::Error;
-        cmd.error = QStringLiteral("idioma desconocido \"%1\"").arg(value);
+        cmd.error = QCoreApplication::translate("ProgramOptions", "idioma desconocido \"%1\"").arg(value);
         return cmd;
       }
       cmd.language = value;
@@ -59,7 +70,7 @@ ProgramCommand readProgramCommand(const QStringList& args) {
     if (!name.isEmpty() && kQtOptionsWithValue.contains(name)) {
       if (!inlineValue && ++i >= args.size()) {
         cmd.action = ProgramCommand::Action::Error;
-        cmd.error = QStringLiteral("falta el valor de %1").arg(arg);
+        cmd.error = QCoreApplication::translate("ProgramOptions", "falta el valor de %1").arg(arg);
         return cmd;
       }
       continue;
@@ -67,15 +78,15 @@ ProgramCommand readProgramCommand(const QStringList& args) {
     if (!name.isEmpty() && !inlineValue && kQtFlags.contains(name)) continue;
     if (name.startsWith(QLatin1String("qmljsdebugger"))) continue;
     cmd.action = ProgramCommand::Action::Error;
-    cmd.error = arg.startsWith(u'-') ? QStringLiteral("opción desconocida %1").arg(arg)
-                                     : QStringLiteral("argumento inesperado \"%1\"").arg(arg);
+    cmd.error = arg.startsWith(u'-') ? QCoreApplication::translate("ProgramOptions", "opción desconocida %1").arg(arg)
+                                     : QCoreApplication::translate("ProgramOptions", "argumento inesperado \"%1\"").arg(arg);
     return cmd;
   }
   return cmd;
 }
 
 QString programUsage() {
-  return QStringLiteral(
+  return QCoreApplication::translate("ProgramOptions",
       "uso: orvane [--help] [--version] [opciones de Qt, p. ej. -platform offscreen]\n"
       "Orvane: seguimiento de la Luna para estaciones de rebote lunar (EME).\n"
       "\n"

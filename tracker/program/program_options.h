@@ -9,12 +9,14 @@ struct ProgramCommand {
   enum class Action { Run, Help, Version, Error } action = Action::Run;
   QString error;  // for Error: one line saying what is wrong
   QString language;  // --language: a code of program_language.h's table or "auto"; empty without it
+                     // (also beside --help and --version, when good; and up to an error after it)
 };
 
 // Reads the arguments after the program name.
 ProgramCommand readProgramCommand(const QStringList& args);
 
-// The text of --help (also printed on stderr after a bad command line).
+// The text of --help (also printed on stderr after a bad command line), in
+// the language installed (the error texts above too).
 QString programUsage();
 
 // "orvane <version>"

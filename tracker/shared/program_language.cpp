@@ -57,9 +57,10 @@ bool applyLanguage(const QString& code) {
     installed() = std::move(next);
   }
   // Installing or removing a catalogue posts every window a LanguageChange:
-  // deliver them now, so the switch is done when this returns.
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+  // deliver them now, so the switch is done when this returns (the windows
+  // already read the new language while they answer it).
   current() = code;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
   return true;
 }
 

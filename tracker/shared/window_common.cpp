@@ -135,8 +135,9 @@ QString saveInSaveFolder(const Seams& seams, QWidget* parent, const QByteArray& 
     seams.showMessage(parent, QMessageBox::Warning, title, message);
     return QString();
   }
-  seams.showMessage(parent, QMessageBox::Warning, title,
-                     WindowTexts::tr("Archivo:") + crLf + path + crLf + WindowTexts::tr("escrtito!"));
+  // A save that worked is news, not a warning: the information icon.
+  seams.showMessage(parent, QMessageBox::Information, title,
+                    WindowTexts::tr("Archivo:") + crLf + path + crLf + WindowTexts::tr("escrtito!"));
   return path;
 }
 

@@ -131,7 +131,10 @@ void TrackingWindow::createShortcuts() {
   if (!seams_->installed) ui->fileMenu->removeAction(ui->saveFolderAction);
   connect(ui->exitAction, &QAction::triggered, this, &TrackingWindow::close);
   for (QLineEdit* edit : {ui->myLocatorEdit, eme_->dxLocatorEdit()}) LocatorKeyFilter::install(edit);
-  new WindowKeys(this, {ui->passSearchAction, ui->visibilityAction, ui->plannerAction, ui->stationsAction, ui->exitAction},
+  new WindowKeys(this,
+                 {{MenuKey::PassSearch, ui->passSearchAction}, {MenuKey::Visibility, ui->visibilityAction},
+                  {MenuKey::Planner, ui->plannerAction}, {MenuKey::Stations, ui->stationsAction},
+                  {MenuKey::Help, ui->helpAction}, {MenuKey::Exit, ui->exitAction}},
                  {ui->myLocatorEdit, ui->moonLocatorEdit, ui->heightEdit, ui->latitudeEdit, ui->longitudeEdit,
                   ui->azimuthEdit, ui->elevationEdit, ui->distanceEdit, ui->pathLossEdit, ui->tcpAddressEdit,
                   ui->tcpPortEdit},

@@ -860,6 +860,62 @@
     </message>
 </context>
 <context>
+    <name>ProgramOptions</name>
+    <message>
+        <source>falta el valor de %1</source>
+        <translation>missing value of %1</translation>
+    </message>
+    <message>
+        <source>idioma desconocido &quot;%1&quot;</source>
+        <translation>unknown language &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>opción desconocida %1</source>
+        <translation>unknown option %1</translation>
+    </message>
+    <message>
+        <source>argumento inesperado &quot;%1&quot;</source>
+        <translation>unexpected argument &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>uso: orvane [--help] [--version] [opciones de Qt, p. ej. -platform offscreen]
+Orvane: seguimiento de la Luna para estaciones de rebote lunar (EME).
+
+  --help      muestra esta ayuda y termina
+  --version   muestra la versión y termina
+  --language es|en|auto
+              el idioma de la ventana en esta ejecución (si no, el de
+              LANGUAGE= en Config.txt; auto: el del escritorio)
+
+Si la carpeta del programa se puede escribir (uso portátil), Config.txt, los
+archivos guardados y los registros de los servicios quedan en ella. Si no
+(programa instalado), Config.txt va en $XDG_CONFIG_HOME/orvane (~/.config/orvane),
+los archivos guardados en ~/Documents/Orvane o la carpeta elegida en el menú
+Archivo, los registros de passd y trackd en $XDG_STATE_HOME/orvane
+(~/.local/state/orvane), y un de440s.bsp descargado se lee de
+$XDG_DATA_HOME/orvane (~/.local/share/orvane). ORVANE_INSTALLED=1 (o 0) fuerza
+un modo u otro.
+</source>
+        <translation>usage: orvane [--help] [--version] [Qt options, e.g. -platform offscreen]
+Orvane: Moon tracking for Earth-Moon-Earth (EME) stations.
+
+  --help      shows this help and ends
+  --version   shows the version and ends
+  --language es|en|auto
+              the window&apos;s language for this run (else the one of
+              LANGUAGE= in Config.txt; auto: the desktop&apos;s)
+
+If the program folder can be written (portable use), Config.txt, the saved
+files and the services&apos; logs stay in it. If not (installed program),
+Config.txt goes in $XDG_CONFIG_HOME/orvane (~/.config/orvane), the saved files
+in ~/Documents/Orvane or the folder chosen in the File menu, the logs of passd
+and trackd in $XDG_STATE_HOME/orvane (~/.local/state/orvane), and a downloaded
+de440s.bsp is read from $XDG_DATA_HOME/orvane (~/.local/share/orvane).
+ORVANE_INSTALLED=1 (or 0) forces one layout or the other.
+</translation>
+    </message>
+</context>
+<context>
     <name>RadioFrame</name>
     <message>
         <source>La frecuencia del sked (%1 MHz) no está en la banda elegida (%2 MHz)</source>
@@ -2768,7 +2824,7 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
     </message>
     <message>
         <source>Sin esta opción, un dial fuera de la banda elegida no cambia nada: se dice en la línea roja de la radio y en el registro</source>
-        <translation>Without this option a dial outside the band chosen changes nothing: the radio's red line and the log say so</translation>
+        <translation>Without this option a dial outside the band chosen changes nothing: the radio&apos;s red line and the log say so</translation>
     </message>
 </context>
 <context>
