@@ -57,13 +57,41 @@ void set_writable(const fs::path& root, bool writable) {
   fs::permissions(root, fs::perms::owner_write, writable ? fs::perm_options::add : fs::perm_options::remove);
 }
 
+// A settings folder of the test's own (no Config.txt read from the staged
+// program folder) and a Spanish desktop.
+struct QuietSettings {
+  fs::path root;
+  EnvChanges env;
+  explicit QuietSettings(const std::string& lang, const std::string& language) {
+    char tmpl[] = "/tmp/orvane-help-XXXXXX";
+    root = fs::canonical(mkdtemp(tmpl));
+    env = kNoDisplay;
+    for (const auto& [name, value] : EnvChanges{{"ORVANE_INSTALLED", "1"},
+                                                 {"HOME", root.string()},
+                                                 {"XDG_CONFIG_HOME", (root / "config").string()},
+                                                 {"XDG_STATE_HOME", (root / "state").string()},
+                                                 {"XDG_DATA_HOME", (root / "data").string()},
+                                                 {"LC_ALL", std::nullopt},
+                                                 {"LC_MESSAGES", std::nullopt},
+                                                 {"LANG", lang},
+                                                 {"LANGUAGE", language}})
+      env.emplace_back(name, value);
+  }
+  ~QuietSettings() { fs::remove_all(root); }
+  void storeLanguage(const std::string& code) const {
+    fs::create_directories(root / "config/orvane");
+    std::ofstream(root / "config/orvane/Config.txt", std::ios::binary) << "GRIDLOC=JO62QM\r\nLANGUAGE=" << code << "\r\n";
+  }
+};
+
 TEST(OrvaneCommandLine, AnswersWithoutADisplay) {
   const fs::path orvane = kStaged / "orvane";
-  const ProgramRun version = run_program(orvane, {"--version"}, kNoDisplay);
+  const QuietSettings spanish("es_ES.UTF-8", "es");
+  const ProgramRun version = run_program(orvane, {"--version"}, spanish.env);
   EXPECT_EQ(version.exit_code(), 0) << version.err;
   EXPECT_EQ(version.out, "orvane 1.0.0\n");
 
-  const ProgramRun help = run_program(orvane, {"--help"}, kNoDisplay);
+  const ProgramRun help = run_program(orvane, {"--help"}, spanish.env);
   EXPECT_EQ(help.exit_code(), 0) << help.err;
   EXPECT_EQ(help.out.rfind("uso: orvane ", 0), 0u) << help.out;
   for (const char* word : {"--version", "~/.config/orvane", "ORVANE_INSTALLED"})
@@ -77,11 +105,56 @@ TEST(OrvaneCommandLine, AnswersWithoutADisplay) {
                            Refusal{{"-platform"}, "falta el valor de -platform"},
                            Refusal{{"Config.txt"}, "argumento inesperado \"Config.txt\""}}) {
     SCOPED_TRACE(r.args.front());
-    const ProgramRun run = run_program(orvane, r.args, kNoDisplay);
+    const ProgramRun run = run_program(orvane, r.args, spanish.env);
     EXPECT_EQ(run.exit_code(), 2) << run.err;
     EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "orvane: " + r.reason);
     EXPECT_NE(run.err.find("\nuso: orvane "), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
+  }
+}
+
+// The help and the refusals in the language of the run: --language, else
+// Config.txt's LANGUAGE=, else the desktop's (LANGUAGE, LANG).
+TEST(OrvaneCommandLine, HelpInTheChosenLanguage) {
+  const fs::path orvane = kStaged / "orvane";
+  struct Case {
+    const char* name;
+    std::string lang, language;
+    const char* stored;  // Config.txt's LANGUAGE=, or none
+    std::vector<std::string> args;
+    int exit_code;
+    std::string first_line;  // of stdout (help) or stderr (refusal)
+    std::string usage;       // how the usage text begins
+  };
+  const std::string english = "usage: orvane ", spanish = "uso: orvane ";
+  const std::vector<Case> cases = {
+      {"English desktop", "en_GB.UTF-8", "en_GB:en", nullptr, {"--help"}, 0, english.substr(0, 6), english},
+      {"Spanish desktop", "es_ES.UTF-8", "es", nullptr, {"--help"}, 0, spanish.substr(0, 4), spanish},
+      {"English by LANGUAGE alone", "C.UTF-8", "en", nullptr, {"-h"}, 0, english.substr(0, 6), english},
+      {"German desktop: Spanish", "de_DE.UTF-8", "de", nullptr, {"--help"}, 0, spanish.substr(0, 4), spanish},
+      {"--language es wins", "en_US.UTF-8", "en", nullptr, {"--help", "--language", "es"}, 0, spanish.substr(0, 4), spanish},
+      {"--language=en wins", "es_ES.UTF-8", "es", nullptr, {"--language=en", "--help"}, 0, english.substr(0, 6), english},
+      {"Config.txt's choice", "es_ES.UTF-8", "es", "en", {"--help"}, 0, english.substr(0, 6), english},
+      {"--language over Config.txt", "es_ES.UTF-8", "es", "en", {"--language", "es", "--help"}, 0, spanish.substr(0, 4), spanish},
+      {"unknown option, English", "en_US.UTF-8", "en", nullptr, {"--frob"}, 2, "orvane: unknown option --frob", english},
+      {"unknown language, English", "en_US.UTF-8", "en", nullptr, {"--language", "xx"}, 2, "orvane: unknown language \"xx\"", english},
+      {"unknown language, Spanish", "es_ES.UTF-8", "es", nullptr, {"--language", "xx"}, 2, "orvane: idioma desconocido \"xx\"", spanish},
+      {"missing value, English", "en_US.UTF-8", "en", nullptr, {"--language"}, 2, "orvane: missing value of --language", english},
+      {"after --language en", "es_ES.UTF-8", "es", nullptr, {"--language", "en", "stray"}, 2, "orvane: unexpected argument \"stray\"", english},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QuietSettings settings(c.lang, c.language);
+    if (c.stored) settings.storeLanguage(c.stored);
+    const ProgramRun run = run_program(orvane, c.args, settings.env);
+    EXPECT_EQ(run.exit_code(), c.exit_code) << run.err;
+    const std::string& text = c.exit_code == 0 ? run.out : run.err;
+    EXPECT_EQ(text.substr(0, c.first_line.size()), c.first_line) << text;
+    const std::size_t usage = c.exit_code == 0 ? 0 : text.find('\n') + 1;
+    EXPECT_EQ(text.substr(usage, c.usage.size()), c.usage) << text;
+    EXPECT_EQ((c.exit_code == 0 ? run.err : run.out), "");
+    for (const char* word : {"--version", "--language", "~/.config/orvane", "ORVANE_INSTALLED"})
+      EXPECT_NE(text.find(word), std::string::npos) << word;
   }
 }
 
