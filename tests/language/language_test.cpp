@@ -193,7 +193,7 @@ class LanguageTest : public QObject {
         {"stationsAction", "Ctrl+E"},   {"helpAction", "F1"},            {"exitAction", "Ctrl+S"}};
     const QList<std::pair<const char*, const char*>> english = {
         {"passSearchAction", "Ctrl+L"}, {"visibilityAction", "Ctrl+Shift+L"}, {"plannerAction", "Ctrl+Shift+P"},
-        {"stationsAction", "Ctrl+E"},   {"helpAction", "F1"},                  {"exitAction", "Ctrl+Q"}};
+        {"stationsAction", "Ctrl+Shift+E"}, {"helpAction", "F1"},              {"exitAction", "Ctrl+Q"}};
     for (const auto& [action, key] : spanish)
       QTest::addRow("es %s", action) << QStringLiteral("es") << QString::fromLatin1(action) << QString::fromLatin1(key);
     for (const auto& [action, key] : english)
@@ -221,10 +221,12 @@ class LanguageTest : public QObject {
     // English: Save, Paste, Bold, Print, Copy, Cut, Undo, Find, Open, New, Close,
     // Select all are none of the menu's keys; only Quit and Help are what
     // the desktop means by them.
-    QCOMPARE(entry->shortcut() == before, action == QLatin1String("stationsAction") || action == QLatin1String("helpAction"));
+    QCOMPARE(entry->shortcut() == before, action == QLatin1String("helpAction"));
+    // The standard keys below are the running desktop's; these hold on any
+    // (X11's line editing too: Ctrl+E, Ctrl+K, Ctrl+U, Ctrl+H, Ctrl+D).
     const QStringList habits = {"Ctrl+S", "Ctrl+V", "Ctrl+B", "Ctrl+P", "Ctrl+C", "Ctrl+X", "Ctrl+Z", "Ctrl+Y",
-                                "Ctrl+F", "Ctrl+O", "Ctrl+N", "Ctrl+W", "Ctrl+A", "Ctrl+I", "Ctrl+U", "Ctrl+Shift+V",
-                                "Ctrl+Shift+S", "Ctrl+Shift+Z"};
+                                "Ctrl+F", "Ctrl+O", "Ctrl+N", "Ctrl+W", "Ctrl+A", "Ctrl+I", "Ctrl+U", "Ctrl+E",
+                                "Ctrl+K", "Ctrl+H", "Ctrl+D", "Ctrl+Shift+V", "Ctrl+Shift+S", "Ctrl+Shift+Z"};
     QVERIFY2(!habits.contains(shortcut), qPrintable(shortcut));
     const QMetaEnum keys = QMetaEnum::fromType<QKeySequence::StandardKey>();
     for (int i = 0; i < keys.keyCount(); ++i) {
@@ -246,6 +248,7 @@ class LanguageTest : public QObject {
     w.findChild<QAction*>(QStringLiteral("languageAction_en"))->trigger();
     auto* grid = w.findChild<QLineEdit*>(QStringLiteral("myLocatorEdit"));
     w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_S, Qt::ControlModifier);
     QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.texts()));

@@ -16,8 +16,8 @@ QKeySequence menuShortcut(MenuKey entry, const QString& code) {
       return spanish ? QKeySequence(Qt::CTRL | Qt::Key_V) : QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L);
     case MenuKey::Planner:
       return spanish ? QKeySequence(Qt::CTRL | Qt::Key_P) : QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
-    case MenuKey::Stations:
-      return QKeySequence(Qt::CTRL | Qt::Key_E);
+    case MenuKey::Stations:  // Ctrl+E is the end of the line in a box on X11 desktops
+      return spanish ? QKeySequence(Qt::CTRL | Qt::Key_E) : QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
     case MenuKey::Help:
       return QKeySequence(Qt::Key_F1);
     case MenuKey::Exit: {

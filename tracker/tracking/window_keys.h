@@ -10,8 +10,8 @@
 // language the desktop's habits hold: Save, Paste, Bold and Print keep their
 // meaning, and the listings go on keys that mean nothing else: Search (the
 // pass listing) Ctrl+L, Windows (the visibility listing) Ctrl+Shift+L,
-// Planner Ctrl+Shift+P, Stations Ctrl+E, Help F1, Quit the desktop's Quit
-// key (Ctrl+Q).
+// Planner Ctrl+Shift+P, Stations Ctrl+Shift+E (Ctrl+E ends the line in a
+// box on X11 desktops), Help F1, Exit on the desktop's Quit key (Ctrl+Q).
 #pragma once
 #include <QKeySequence>
 #include <QList>
