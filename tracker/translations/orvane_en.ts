@@ -968,10 +968,6 @@
         <translation>Radio: connecting…</translation>
     </message>
     <message>
-        <source>Radio: conectada, PTT (corrección congelada)</source>
-        <translation>Radio: connected, PTT (correction frozen)</translation>
-    </message>
-    <message>
         <source>Radio: conectada</source>
         <translation>Radio: connected</translation>
     </message>
@@ -1016,6 +1012,14 @@ Constant on the Moon: RX = sked + D_echo/2, TX = sked − D_echo/2
 Full Doppler to DX: RX = sked + D_dx, TX = sked − D_dx (the DX stays on the sked)
 On DX echo: RX = sked + D_dx, TX = sked + E − D_dx, E = 2·(D_dx − D_echo/2) fixed when chosen or when the DX changes
 Call DX: RX by hand, TX = sked − D_echo</translation>
+    </message>
+    <message>
+        <source>Radio: PTT de la radio, corrección congelada</source>
+        <translation>Radio: radio PTT, correction frozen</translation>
+    </message>
+    <message>
+        <source>Radio: WSJT-X transmite, corrección congelada</source>
+        <translation>Radio: WSJT-X transmitting, correction frozen</translation>
     </message>
 </context>
 <context>
@@ -2450,16 +2454,16 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
         <translation>Stations</translation>
     </message>
     <message>
-        <source>Estación DX: %1 (%2)</source>
-        <translation>DX station: %1 (%2)</translation>
-    </message>
-    <message>
         <source>WSJT-X...</source>
         <translation>WSJT-X...</translation>
     </message>
     <message>
         <source>Ruido solar...</source>
         <translation>Sun noise...</translation>
+    </message>
+    <message>
+        <source>DX: %1 %2</source>
+        <translation>DX: %1 %2</translation>
     </message>
 </context>
 <context>
@@ -2703,6 +2707,10 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
         <source>WSJT-X: el dial (%1 MHz) está en la banda de %2 MHz, no en la elegida (%3 MHz); el sked y la radio no cambian</source>
         <translation>WSJT-X: the dial (%1 MHz) is in the %2 MHz band, not in the one chosen (%3 MHz); the sked and the radio stay</translation>
     </message>
+    <message>
+        <source>DX: %1</source>
+        <translation>DX: %1</translation>
+    </message>
 </context>
 <context>
     <name>WsjtxSettingsDialog</name>
@@ -2768,7 +2776,7 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
     </message>
     <message>
         <source>Sin esta opción, un dial fuera de la banda elegida no cambia nada: se dice en la línea roja de la radio y en el registro</source>
-        <translation>Without this option a dial outside the band chosen changes nothing: the radio's red line and the log say so</translation>
+        <translation>Without this option a dial outside the band chosen changes nothing: the radio&apos;s red line and the log say so</translation>
     </message>
 </context>
 <context>
