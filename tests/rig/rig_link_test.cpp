@@ -4,6 +4,7 @@
 // rule, the PTT freeze, the daemon killed mid-run and restarted. A radio that
 // refuses a frequency or has no split is a small stub peer (the dummy takes
 // everything).
+#include <QDateTime>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -322,6 +323,64 @@ class RigLinkTest : public QObject {
     second(*link, -7352.0);
     QCOMPARE(rx(peer), 10368092648);
     QVERIFY(link->linked());
+    QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join(u'\n')));
+  }
+
+  // Steady Doppler tracking sets the radio each second but logs one set a
+  // minute of the figures' own clock; a connect, another sked or mode and
+  // another DX station are logged at their first set.
+  void setsLoggedOnceAMinute() {
+    RotctldPeer peer = rigPeer();
+    QVERIFY(peer.start());
+    const qint64 skedHz = 1296050000;
+    auto link = makeLink(peer.port(), DopplerMode::OwnEcho, skedHz);
+    linkUp(*link);
+    const qint64 startMs = QDateTime(QDate(2025, 1, 31), QTime(23, 5, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    qint64 second = 0;
+    auto setsLogged = [this] {
+      QStringList sets;
+      for (const QString& line : log_)
+        if (line.startsWith(QStringLiteral("Radio: F "))) sets << line.section(u',', 0, 0);  // RX only
+      return sets;
+    };
+    // The own echo moves 5 Hz a second: every second is a set on the radio.
+    auto run = [&](int seconds) {
+      for (int i = 0; i < seconds; ++i, ++second) {
+        link->applyDoppler(DopplerFigures{2000.0 + 5.0 * double(second), 0, std::nullopt, 0}, startMs + second * 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(link->client().pendingCount(), 0, 5000);
+        QVERIFY(link->lastSet());
+        QCOMPARE(rx(peer), link->lastSet()->rxHz);
+      }
+    };
+    run(150);  // seconds 0 to 149: logged at 0, 60 and 120
+    QCOMPARE(setsLogged(), (QStringList{QStringLiteral("Radio: F 1296052000"), QStringLiteral("Radio: F 1296052300"),
+                                        QStringLiteral("Radio: F 1296052600")}));
+    RigSettings s = link->settings();
+    s.skedHz = skedHz + 1000;  // another sked: its first set at once (second 150)
+    link->setSettings(s);
+    run(30);
+    QCOMPARE(setsLogged().size(), 4);
+    QCOMPARE(setsLogged().last(), QStringLiteral("Radio: F 1296053750"));
+    link->forgetDxEcho();  // another DX station (second 180)
+    run(1);
+    QCOMPARE(setsLogged().size(), 5);
+    s.mode = DopplerMode::MoonFixed;  // another mode (second 181)
+    link->setSettings(s);
+    run(1);
+    QCOMPARE(setsLogged().size(), 6);
+    s.mode = DopplerMode::OwnEcho;
+    link->setSettings(s);
+    run(1);  // second 182
+    QCOMPARE(setsLogged().size(), 7);
+    run(59);  // 183 to 241: the minute since 182 ends at 242
+    QCOMPARE(setsLogged().size(), 7);
+    run(1);
+    QCOMPARE(setsLogged().size(), 8);
+    // Dropped and linked again: the first set is logged.
+    link->disconnectRig();
+    linkUp(*link);
+    run(1);
+    QCOMPARE(setsLogged().size(), 9);
     QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join(u'\n')));
   }
 

@@ -192,6 +192,73 @@ class TrackingWindowRigTest : public QObject {
     QVERIFY(part<QLabel>(&w, "rigProblemLabel")->text().startsWith(QStringLiteral("rigctld 127.0.0.1:")));
   }
 
+  // The state line names what holds the correction (the radio's PTT or
+  // WSJT-X transmitting); RX, TX and the correction empty when the link is
+  // dropped or lost, rather than keep figures the radio no longer has.
+  void panelSaysWhoHoldsAndEmptiesWhenDown() {
+    RotctldPeer peer(QStringLiteral("rigctld"), {"-P", "RIG"});
+    QVERIFY(peer.start());
+    TrackingWindow w(&seams_);
+    prepare(w);
+    type(edit(w, "rigSkedEdit"), QStringLiteral("10368100000"));
+    type(edit(w, "rigAddressEdit"), QStringLiteral("127.0.0.1:") + peer.portText());
+    part<QComboBox>(&w, "rigModeCombo")->setCurrentIndex(1);
+    auto* state = part<QLabel>(&w, "rigStateLabel");
+    auto* connectButton = part<QPushButton>(&w, "rigConnectButton");
+    const QStringList boxes{QStringLiteral("rigRxEdit"), QStringLiteral("rigTxEdit"), QStringLiteral("rigCorrectionEdit")};
+    auto shown = [&] {
+      QStringList texts;
+      for (const QString& name : boxes) texts << part<QLineEdit>(&w, qPrintable(name))->text();
+      return texts;
+    };
+    const QStringList set{QStringLiteral("10368087655"), QStringLiteral("10368100000"), QStringLiteral("-12345")};
+    const QStringList empty{QString(), QString(), QString()};
+    auto linkUpAndSet = [&] {
+      connectButton->click();
+      QTRY_VERIFY_WITH_TIMEOUT(w.rigLink()->linked(), 10000);
+      w.session()->tick();
+      QTRY_VERIFY_WITH_TIMEOUT(w.rigLink()->lastSet().has_value(), 5000);
+      QTRY_COMPARE_WITH_TIMEOUT(w.rigLink()->client().pendingCount(), 0, 5000);
+      QCOMPARE(shown(), set);
+    };
+    linkUpAndSet();
+    QCOMPARE(state->text(), QStringLiteral("Radio: conectada"));
+
+    // Each text fits the line (the panel's fixed size).
+    auto fits = [state] { return state->fontMetrics().horizontalAdvance(state->text()) <= state->contentsRect().width(); };
+    w.session()->setDigitalModeState(true, true, 60);
+    QCOMPARE(state->text(), QStringLiteral("Radio: WSJT-X transmite, corrección congelada"));
+    QVERIFY(fits());
+    w.session()->setDigitalModeState(true, false, 60);
+    QCOMPARE(state->text(), QStringLiteral("Radio: conectada"));
+    QVERIFY(peer.ask("+T 1").contains(QStringLiteral("RPRT 0")));
+    w.session()->tick();
+    QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("Radio: PTT de la radio, corrección congelada"),
+                              5000);
+    QVERIFY(fits());
+    w.session()->setDigitalModeState(true, true, 60);  // both: the radio's PTT is named
+    QCOMPARE(state->text(), QStringLiteral("Radio: PTT de la radio, corrección congelada"));
+    w.session()->setDigitalModeState(false, false, 0);
+    peer.ask("+T 0");
+    w.session()->tick();
+    QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("Radio: conectada"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.rigLink()->client().pendingCount(), 0, 5000);
+
+    // Disconnected: empty.
+    QCOMPARE(connectButton->text(), QStringLiteral("Desconectar"));
+    connectButton->click();
+    QCOMPARE(state->text(), QStringLiteral("Radio: desconectada"));
+    QCOMPARE(shown(), empty);
+    QVERIFY(!w.rigLink()->lastComputed());
+
+    // Back, then lost: empty while it reconnects.
+    linkUpAndSet();
+    peer.stop();
+    w.session()->tick();
+    QTRY_COMPARE_WITH_TIMEOUT(state->text(), QStringLiteral("Radio: reconectando…"), 10000);
+    QCOMPARE(shown(), empty);
+  }
+
   // trackd stops giving positions: once the rotator's is more than 3 s old,
   // neither rotctld nor rigctld gets anything, the rotator frame's line and
   // the radio panel's red line say why; the next position resumes both.

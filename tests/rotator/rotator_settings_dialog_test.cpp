@@ -1,5 +1,6 @@
 // The rotator settings dialog: what it shows is what it gives back, and its
 // model list comes from the real `rotctl -l` (or a fallback without it).
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -54,6 +55,8 @@ RotatorSettings unusual() {
 const QString kListProgram = QStringLiteral("rotctl");
 
 }  // namespace
+
+Q_DECLARE_METATYPE(PointingTableEditor::Kind)
 
 class RotatorSettingsDialogTest : public QObject {
   Q_OBJECT
@@ -207,6 +210,47 @@ class RotatorSettingsDialogTest : public QObject {
     want.byAz = {{45, 0.2, -0.1}};
     want.byEl = {{30, 0.05}};
     QCOMPARE(dialog.settings().correction.table, want);
+  }
+
+  // "Añadir fila" hands the keyboard to the new row: what the operator types
+  // next lands in its first value (the azimuth, the angle after the kind).
+  void addRowTakesTyping_data() {
+    QTest::addColumn<PointingTableEditor::Kind>("kind");
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<int>("column");
+    QTest::newRow("empty mask") << PointingTableEditor::Kind::Mask << QByteArray("az,min_el\n") << 0;
+    QTest::newRow("mask with rows") << PointingTableEditor::Kind::Mask << QByteArray("az,min_el\n0,3\n90,12.5\n")
+                                    << 0;
+    QTest::newRow("correction") << PointingTableEditor::Kind::Correction
+                                << QByteArray("kind,angle,daz,del\naz,45,0.2,-0.1\n") << 1;
+  }
+  void addRowTakesTyping() {
+    QFETCH(PointingTableEditor::Kind, kind);
+    QFETCH(QByteArray, csv);
+    QFETCH(int, column);
+    PointingTableEditor editor(kind, csv);
+    editor.show();
+    editor.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor));
+    auto* rows = editor.findChild<QTableWidget*>(QStringLiteral("rows"));
+    const int before = rows->rowCount();
+    QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("addRowButton")), Qt::LeftButton);
+    QCOMPARE(rows->rowCount(), before + 1);
+    QWidget* typing = QApplication::focusWidget();
+    QVERIFY(typing);
+    QVERIFY2(rows->isAncestorOf(typing) || typing == rows, typing->metaObject()->className());
+    QTest::keyClicks(typing, QStringLiteral("123.5"));
+    // Tab goes on to the next value, as in any table (the view takes each
+    // value after the key's event).
+    QTest::keyClick(typing, Qt::Key_Tab);
+    QVERIFY(rows->item(before, column));
+    QTRY_COMPARE(rows->item(before, column)->text(), QStringLiteral("123.5"));
+    QTRY_VERIFY(QApplication::focusWidget() != typing && rows->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(rows->item(before, column + 1));
+    QTRY_COMPARE(rows->item(before, column + 1)->text(), QStringLiteral("7"));
+    QVERIFY(editor.csv().contains(kind == PointingTableEditor::Kind::Mask ? "\n123.5,7\n" : "\naz,123.5,7,\n"));
   }
 
   // The range presets fill both limits; flip opens the elevation to 180°.

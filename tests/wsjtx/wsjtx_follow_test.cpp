@@ -174,6 +174,30 @@ class WsjtxFollowTest : public QObject {
     QCOMPARE(dxBox(), QStringLiteral("JO65"));
   }
 
+  // Each new DX station is logged once ("DX: CALL GRID"), whether WSJT-X or
+  // the stations window chose it; a Status repeating it, or a call with no
+  // known grid (as while it is typed), logs nothing.
+  void dxChangesLoggedOnce() {
+    frame()->setSettings(listening());
+    const auto logLines = [&](const QString& part) { return int(log().split(u'\n').filter(part).size()); };
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("K1JT"), QStringLiteral("fn20qi")))));
+    StatusFields same = dx(QStringLiteral("K1JT"), QStringLiteral("FN20QI"));
+    same.txEnabled = true;
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), same)));
+    QCOMPARE(logLines(QStringLiteral("DX: K1JT FN20QI")), 1);
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("OH2"), QString()))));
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("OH2XX"), QString()))));
+    QCOMPARE(logLines(QStringLiteral("DX: OH2")), 0);
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("W5XYZ"), QStringLiteral("EM10")))));
+    QCOMPARE(logLines(QStringLiteral("DX: W5XYZ EM10")), 1);
+    QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("K1JT"), QString()))));  // the memory's grid
+    QCOMPARE(dxBox(), QStringLiteral("FN20QI"));
+    QCOMPARE(logLines(QStringLiteral("DX: K1JT FN20QI")), 2);
+    QCOMPARE(logLines(QStringLiteral("DX: ")), 3);
+    window_->useDxStation(QStringLiteral("VK2ABC"), QStringLiteral("QF56OD"));
+    QCOMPARE(logLines(QStringLiteral("DX: VK2ABC QF56OD")), 1);
+  }
+
   // An empty grid: the grid last seen with the call, kept across runs in the
   // settings folder; a call never seen with one empties the box; a grid that
   // is not a locator is refused and logged.

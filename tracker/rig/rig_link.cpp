@@ -91,6 +91,9 @@ void RigLink::disconnectRig() {
   if (state_ != State::Idle) log(RigEvent::Kind::Disconnected);
   state_ = State::Idle;
   waitingPtt_ = false;
+  // Nothing is set nor corrected any more: RX, TX and the correction empty.
+  lastSet_.reset();
+  computed_.reset();
   emit changed();
 }
 
@@ -114,12 +117,14 @@ void RigLink::setDigitalTrPeriod(int seconds) {
 int RigLink::trPeriodS() const { return digitalTrPeriodS_ > 0 ? digitalTrPeriodS_ : settings_.trPeriodS; }
 
 void RigLink::forgetDxEcho() {
+  setLoggedUtcMs_.reset();  // the next set, for the new DX station, is logged
   if (settings_.mode != DopplerMode::OnDxEcho) return;
   dxEchoHz_.reset();
   heldTx_.reset();
 }
 
 void RigLink::applyDoppler(const DopplerFigures& figures, qint64 utcMs) {
+  applyingUtcMs_ = utcMs;
   if (settings_.mode == DopplerMode::OnDxEcho && figures.dxHz && !dxEchoHz_)
     dxEchoHz_ = dxEchoOffsetHz(figures.selfHz, *figures.dxHz);
   computed_ =
@@ -158,7 +163,14 @@ void RigLink::onPtt(bool on) {
     if (!computed_->rxLeft) sent << client_.setFrequency(computed_->rxHz);
     if (split_) sent << client_.setTxFrequency(computed_->txHz);
     e.sent = sent.join(QStringLiteral(", "));
-    emit logged(e);
+    // A new schedule (connect, sked, mode) is logged at once; the steady
+    // following of the Doppler once a minute (a clock stepped back logs too).
+    const bool fresh = !lastSet_;
+    if (fresh || !setLoggedUtcMs_ || applyingUtcMs_ - *setLoggedUtcMs_ >= kSetLogIntervalMs ||
+        applyingUtcMs_ < *setLoggedUtcMs_) {
+      setLoggedUtcMs_ = applyingUtcMs_;
+      emit logged(e);
+    }
     lastSet_ = computed_;
   }
   emit changed();

@@ -35,7 +35,9 @@ struct RigEvent {
     NoSplit,         // the radio refused split with RPRT `code`: RX only
     PttOn,           // the radio transmits: corrections frozen
     PttOff,          // it stopped transmitting
-    FrequenciesSet,  // `sent` went out ("F 432050500, I 432049500")
+    FrequenciesSet,  // `sent` went out ("F 432050500, I 432049500"): the first
+                     // set after a connect, a sked or mode change, then at most
+                     // one a minute while the correction follows the Doppler
   };
   Kind kind = Kind::Connected;
   QString address;  // "127.0.0.1:4532"
@@ -92,7 +94,7 @@ class RigLink : public QObject {
   void setDigitalTransmitting(bool transmitting);
   void setDigitalTrPeriod(int seconds);
   int trPeriodS() const;
-  // The DX station changed: on DX echo freezes E again.
+  // The DX station changed: on DX echo freezes E again; the next set is logged.
   void forgetDxEcho();
   // The frozen E of on DX echo, when one is.
   std::optional<double> dxEchoHz() const { return dxEchoHz_; }
@@ -106,6 +108,8 @@ class RigLink : public QObject {
   // The radio transmits: PTT read on, or a digital-mode program transmitting.
   bool transmitting() const { return ptt_ || digitalTx_; }
   RigctldClient& client() { return client_; }
+  // While the correction follows the Doppler, one set a minute is logged.
+  static constexpr qint64 kSetLogIntervalMs = 60000;
   HamlibDaemonProcess& daemon() { return daemon_; }
 
  signals:
@@ -144,6 +148,9 @@ class RigLink : public QObject {
   };
   std::optional<HeldTx> heldTx_;
   bool waitingPtt_ = false;
+  // The instant of the figures being applied, and of the set last logged.
+  qint64 applyingUtcMs_ = 0;
+  std::optional<qint64> setLoggedUtcMs_;
   static constexpr int kConnectTries = 3;
   int connectTries_ = 0;
   // Until then our own freshly started rigctld may not listen yet: keep trying.

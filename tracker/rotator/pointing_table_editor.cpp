@@ -173,7 +173,14 @@ void PointingTableEditor::addRow() {
   const int r = table_->rowCount();
   table_->insertRow(r);
   if (kind_ == Kind::Correction) table_->setItem(r, 0, new QTableWidgetItem(QStringLiteral("az")));
-  table_->setCurrentCell(r, kind_ == Kind::Correction ? 1 : 0);
+  // The first value to type (the azimuth, or the angle after the kind) is
+  // open for typing at once: the focus leaves the button for the table.
+  const int first = kind_ == Kind::Correction ? 1 : 0;
+  for (int c = first; c < table_->columnCount(); ++c) table_->setItem(r, c, new QTableWidgetItem);
+  table_->setCurrentCell(r, first);
+  table_->scrollToItem(table_->item(r, first));
+  table_->setFocus(Qt::OtherFocusReason);
+  table_->editItem(table_->item(r, first));
 }
 
 void PointingTableEditor::removeRows() {

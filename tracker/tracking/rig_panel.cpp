@@ -76,8 +76,10 @@ void RigPanel::setSettings(const RigSettings& s) {
 
 void RigPanel::showLink(const RigLink& link) {
   shownLink_ = &link;
-  const auto set = link.lastSet();
-  const auto computed = link.lastComputed();
+  // Without a link to the radio nothing is set nor corrected there: the
+  // boxes empty rather than keep the last figures.
+  const auto set = link.linked() ? link.lastSet() : std::nullopt;
+  const auto computed = link.linked() ? link.lastComputed() : std::nullopt;
   ui->rigRxEdit->setText(set && set->rxLeft ? tr("a mano") : set ? QString::number(set->rxHz) : QString());
   ui->rigTxEdit->setText(set && link.split() ? QString::number(set->txHz) : set ? tr("sin split") : QString());
   ui->rigCorrectionEdit->setText(computed ? QString::number(computed->correctionHz, 'f', 0) : QString());
@@ -87,7 +89,11 @@ void RigPanel::showLink(const RigLink& link) {
     case RigLink::State::Connecting: state = tr("Radio: conectando…"); break;
     case RigLink::State::Retrying: state = tr("Radio: reconectando…"); break;
     case RigLink::State::Linked:
-      state = link.transmitting() ? tr("Radio: conectada, PTT (corrección congelada)") : tr("Radio: conectada");
+      // Which transmission holds the correction: the radio's PTT, or the
+      // digital-mode program transmitting.
+      state = link.pttOn()         ? tr("Radio: PTT de la radio, corrección congelada")
+              : link.transmitting() ? tr("Radio: WSJT-X transmite, corrección congelada")
+                                    : tr("Radio: conectada");
       break;
   }
   ui->rigStateLabel->setText(state);

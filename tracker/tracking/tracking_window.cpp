@@ -187,7 +187,7 @@ std::optional<TrackingSource::MoonSighting> TrackingWindow::moonNow() const {
 void TrackingWindow::useDxStation(const QString& call, const QString& grid) {
   inputs_->update([&grid](StationInputs& s) { s.dxLocator = grid; });  // the figures and the radio's DX modes follow
   chosenDx_ = grid;
-  log(tr("Estación DX: %1 (%2)").arg(call, grid));
+  log(tr("DX: %1 %2").arg(call, grid));
 }
 
 // The listing windows start from the instant the clock shows.

@@ -138,6 +138,14 @@ void WsjtxFrame::followDx(const QString& call, const QString& messageGrid) {
   shownCall_ = call;
   shownGrid_ = grid;
   if (targets_.inputs) targets_.inputs->update([&grid](StationInputs& s) { s.dxLocator = grid; });
+  // A DX station the figures follow is logged once, when it changes.
+  if (isStationLocator(grid)) {
+    const QString dx = call.isEmpty() ? grid : call + u' ' + grid;
+    if (dx != loggedDx_) {
+      loggedDx_ = dx;
+      log_(tr("DX: %1").arg(dx));
+    }
+  }
 }
 
 QString WsjtxFrame::listedGrid(const QString& call) {

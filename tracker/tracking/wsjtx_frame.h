@@ -95,6 +95,7 @@ class WsjtxFrame : public QObject {
   QString dialRefusalLogged_;
   bool choosingBand_ = false;  // the frame itself switches the band
   QString shownCall_, shownGrid_;
+  QString loggedDx_;  // the DX station ("CALL GRID") last logged
   bool notCall_ = false;  // shownCall_ was refused as a call
   bool digitalActive_ = false;  // a state was handed on and not yet taken back
 };

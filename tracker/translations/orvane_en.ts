@@ -1024,10 +1024,6 @@ ORVANE_INSTALLED=1 (or 0) forces one layout or the other.
         <translation>Radio: connecting…</translation>
     </message>
     <message>
-        <source>Radio: conectada, PTT (corrección congelada)</source>
-        <translation>Radio: connected, PTT (correction frozen)</translation>
-    </message>
-    <message>
         <source>Radio: conectada</source>
         <translation>Radio: connected</translation>
     </message>
@@ -1072,6 +1068,14 @@ Constant on the Moon: RX = sked + D_echo/2, TX = sked − D_echo/2
 Full Doppler to DX: RX = sked + D_dx, TX = sked − D_dx (the DX stays on the sked)
 On DX echo: RX = sked + D_dx, TX = sked + E − D_dx, E = 2·(D_dx − D_echo/2) fixed when chosen or when the DX changes
 Call DX: RX by hand, TX = sked − D_echo</translation>
+    </message>
+    <message>
+        <source>Radio: PTT de la radio, corrección congelada</source>
+        <translation>Radio: radio PTT, correction frozen</translation>
+    </message>
+    <message>
+        <source>Radio: WSJT-X transmite, corrección congelada</source>
+        <translation>Radio: WSJT-X transmitting, correction frozen</translation>
     </message>
 </context>
 <context>
@@ -2506,16 +2510,16 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
         <translation>Stations</translation>
     </message>
     <message>
-        <source>Estación DX: %1 (%2)</source>
-        <translation>DX station: %1 (%2)</translation>
-    </message>
-    <message>
         <source>WSJT-X...</source>
         <translation>WSJT-X...</translation>
     </message>
     <message>
         <source>Ruido solar...</source>
         <translation>Sun noise...</translation>
+    </message>
+    <message>
+        <source>DX: %1 %2</source>
+        <translation>DX: %1 %2</translation>
     </message>
 </context>
 <context>
@@ -2758,6 +2762,10 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
     <message>
         <source>WSJT-X: el dial (%1 MHz) está en la banda de %2 MHz, no en la elegida (%3 MHz); el sked y la radio no cambian</source>
         <translation>WSJT-X: the dial (%1 MHz) is in the %2 MHz band, not in the one chosen (%3 MHz); the sked and the radio stay</translation>
+    </message>
+    <message>
+        <source>DX: %1</source>
+        <translation>DX: %1</translation>
     </message>
 </context>
 <context>
