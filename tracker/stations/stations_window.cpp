@@ -54,6 +54,14 @@ StationsWindow::StationsWindow(TrackingSource* source, QWidget* parent)
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9/*?]{0,20}")), this));
   ui->bandFilterCombo->addItem(tr("todas"));
   ui->bandFilterCombo->addItems(kBands);
+  ui->shownWindowCombo->addItem(tr("la próxima ventana"));
+  ui->shownWindowCombo->addItem(tr("la mejor del periodo"));
+  connect(ui->shownWindowCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
+    filter_->setDynamicSortFilter(false);
+    model_->setShownWindow(index == 1 ? StationsTableModel::Shown::Best : StationsTableModel::Shown::Next);
+    filter_->setDynamicSortFilter(true);
+    filter_->apply();
+  });
   const QList<int> widths = {86, 70, 72, 100, 92, 92, 92, 72, 84, 84, 116, 66};
   for (int c = 0; c < widths.size(); ++c) ui->stationsTable->setColumnWidth(c, widths[c]);
   ui->splitter->setStretchFactor(0, 1);
