@@ -51,11 +51,16 @@ const CommonWindow* bestWindow(const StationWindows& s, const QDateTime& now) {
 
 }  // namespace
 
-StationsTableModel::StationsTableModel(QObject* parent)
-    : QAbstractTableModel(parent),
-      headers_{tr("Indicativo"),  tr("Locator"),      tr("Dist. (km)"), tr("El. Luna DX (°)"), tr("Común ahora"),
-               tr("Inicio (UTC)"), tr("Fin (UTC)"),   tr("Duración"),   tr("El. máx (°)"),     tr("Calidad"),
-               tr("Doppler DX (Hz)"), tr("Dpol (°)"), tr("Notas")} {}
+StationsTableModel::StationsTableModel(QObject* parent) : QAbstractTableModel(parent) { retranslate(); }
+
+void StationsTableModel::retranslate() {
+  headers_ = {tr("Indicativo"),  tr("Locator"),      tr("Dist. (km)"), tr("El. Luna DX (°)"), tr("Común ahora"),
+              tr("Inicio (UTC)"), tr("Fin (UTC)"),   tr("Duración"),   tr("El. máx (°)"),     tr("Calidad"),
+              tr("Doppler DX (Hz)"), tr("Dpol (°)"), tr("Notas")};
+  emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+  // The cells' words ("sí", "sin ventana", the grades) in the new language.
+  if (!rows_.isEmpty()) show(QList<Station>(stations_), std::optional<WindowsReply>(reply_), QDateTime(now_));
+}
 
 int StationsTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 int StationsTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }

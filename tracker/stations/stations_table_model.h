@@ -60,6 +60,8 @@ class StationsTableModel : public QAbstractTableModel {
   void show(const QList<Station>& stations, const std::optional<WindowsReply>& reply, const QDateTime& now);
   const std::optional<WindowsReply>& reply() const { return reply_; }
   const QDateTime& shownAt() const { return now_; }
+  // The headers and the cells' words in the program's language of now.
+  void retranslate();
   // The cells worked out again for the choice.
   void setShownWindow(Shown shown);
   Shown shownWindow() const { return shownWindow_; }
