@@ -19,11 +19,14 @@
 #include <QMouseEvent>
 #include <QCategoryAxis>
 #include <QChartView>
+#include <QHeaderView>
+#include <QScopeGuard>
 #include <ctime>
 #include <memory>
 
 #include "planner/plan_days.h"
 #include "shared/listing_file.h"
+#include "shared/program_language.h"
 #include "planner/planner_window.h"
 #include "shared/seams.h"
 #include "support/fake_http_server.h"
@@ -42,6 +45,26 @@ const QByteArray kReply = R"({"days": [
  {"date": "2027-01-07", "window_start": "2027-01-07 08:14:12", "window_end": "2027-01-08 00:00:00",
   "max_el_deg": 10.78, "mid_utc": "2027-01-07 16:07:06", "dec_deg": -26.9, "dist_km": 405338.39,
   "sun_moon_deg": 5.74, "tsky_k": 841.1, "dgrd_db": -0.75, "grade": "Sun"}]})";
+
+// A plan of `days` days from `first`, each with a window from 06:00 to 12:00.
+QByteArray planReply(const QDate& first, int days) {
+  QByteArray out = R"({"days": [)";
+  for (int k = 0; k < days; ++k) {
+    const QByteArray date = first.addDays(k).toString(Qt::ISODate).toLatin1();
+    if (k) out += ',';
+    out += R"({"date": ")" + date + R"(", "window_start": ")" + date + R"( 06:00:00", "window_end": ")" + date +
+           R"( 12:00:00", "max_el_deg": 30, "mid_utc": ")" + date +
+           R"( 09:00:00", "dec_deg": 10, "dist_km": 400000, "sun_moon_deg": 90, "tsky_k": 300, "dgrd_db": -1, "grade": "excellent"})";
+  }
+  return out + "]}";
+}
+
+// The dates of the table's rows, top to bottom.
+QStringList rowDates(QTableWidget* table) {
+  QStringList out;
+  for (int r = 0; r < table->rowCount(); ++r) out << table->item(r, 0)->text();
+  return out;
+}
 
 qint64 utcMs(const char* text) {
   QDateTime t = QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -144,6 +167,117 @@ class PlannerWindowTest : public QObject {
     const QList<QByteArray> lines = fileBytes(form->lastSavedPath()).split('\n');
     QVERIFY(lines[0].endsWith(",grade,dx_grid\r"));
     QVERIFY(lines[1].endsWith(",very poor,\r"));
+  }
+
+  // The chart's days are written in the program's language.
+  void monthsInTheProgramLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("Spanish, January") << "es" << QDate(2027, 1, 5) << QStringList{"5 ene", "6 ene", "7 ene", "8 ene"};
+    QTest::newRow("English, January") << "en" << QDate(2027, 1, 5) << QStringList{"5 Jan", "6 Jan", "7 Jan", "8 Jan"};
+    QTest::newRow("Spanish, April to May") << "es" << QDate(2027, 4, 29) << QStringList{"29 abr", "30 abr", "1 may", "2 may"};
+    QTest::newRow("English, April to May") << "en" << QDate(2027, 4, 29) << QStringList{"29 Apr", "30 Apr", "1 May", "2 May"};
+    QTest::newRow("English, August") << "en" << QDate(2027, 8, 13) << QStringList{"13 Aug", "14 Aug", "15 Aug", "16 Aug"};
+  }
+  void monthsInTheProgramLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QDate, first);
+    QVERIFY(applyLanguage(language));
+    const auto back = qScopeGuard([] { applyLanguage(QStringLiteral("es")); });
+    seams_.clock = [first] { return QDateTime(first, QTime(3, 0, 0), QTimeZone::utc()); };
+    stub->reply(200, planReply(first, 3));
+    auto form = open();
+    QVERIFY(compute(form.get(), SIGNAL(planShown()), 5000));
+    auto* axis = qobject_cast<QCategoryAxis*>(form->chart()->axes(Qt::Horizontal).value(0));
+    QVERIFY(axis);
+    QTEST(axis->categoriesLabels(), "labels");
+  }
+
+  // A click on a column's header sorts the rows by its figures (numbers as
+  // numbers, a day without the figure lowest), a second click the other way;
+  // the chart and the CSV keep the date order.
+  void headerClickSortsByTheColumn_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("ascending");
+    // El máx 9.2, —, 10.8: as text "10.8" would come before "9.2".
+    QTest::newRow("max elevation") << 3 << QStringList{"2027-01-06", "2027-01-05", "2027-01-07"};
+    // Sol-Luna 26.9, 15.9, 5.7: as text "15.9" < "26.9" < "5.7".
+    QTest::newRow("Sun-Moon") << 6 << QStringList{"2027-01-07", "2027-01-06", "2027-01-05"};
+    // Dgrd -10.2, —, -0.8: as text "-0.8" would come before "-10.2".
+    QTest::newRow("Dgrd") << 8 << QStringList{"2027-01-06", "2027-01-05", "2027-01-07"};
+    // No window, then the Sun (worst of the grades), then "very poor".
+    QTest::newRow("grade") << 9 << QStringList{"2027-01-06", "2027-01-07", "2027-01-05"};
+    QTest::newRow("end") << 2 << QStringList{"2027-01-06", "2027-01-05", "2027-01-07"};
+  }
+  void headerClickSortsByTheColumn() {
+    QFETCH(int, column);
+    QFETCH(QStringList, ascending);
+    stub->reply(200, kReply);
+    auto form = open();
+    QVERIFY(compute(form.get(), SIGNAL(planShown()), 5000));
+    auto* table = part<QTableWidget>(form.get(), "planTable");
+    QCOMPARE(rowDates(table), (QStringList{"2027-01-05", "2027-01-06", "2027-01-07"}));
+    QHeaderView* header = table->horizontalHeader();
+    const auto clickHeader = [&] {
+      const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    };
+    clickHeader();
+    QCOMPARE(rowDates(table), ascending);
+    QCOMPARE(header->sortIndicatorSection(), column);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QVERIFY(header->isSortIndicatorShown());
+    clickHeader();
+    QStringList descending(ascending.rbegin(), ascending.rend());
+    QCOMPARE(rowDates(table), descending);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // The chart and the saved file stay in date order.
+    QCOMPARE(form->dgrdPoints().first().x(), double(utcMs("2027-01-05 09:50:50")));
+    part<QPushButton>(form.get(), "saveButton")->click();
+    const QList<QByteArray> lines = fileBytes(form->lastSavedPath()).split('\n');
+    QVERIFY(lines[1].startsWith("2027-01-05,") && lines[2].startsWith("2027-01-06,") && lines[3].startsWith("2027-01-07,"));
+  }
+
+  // Today's window once over is not the plan's first row (nor in the chart
+  // or the file): the first row is the next window. The window under way is
+  // shown as such, in bold.
+  void aWindowOverIsNotTheFirstRow_data() {
+    QTest::addColumn<QTime>("clock");  // on 2027-01-05, UTC; today's window 06:43:20 - 12:58:21
+    QTest::addColumn<QString>("firstDate");
+    QTest::addColumn<QString>("firstNote");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("statusEnd");
+    QTest::newRow("before") << QTime(3, 0) << "2027-01-05" << "muy mala" << false << "3 días desde 2027-01-05";
+    QTest::newRow("under way") << QTime(8, 0) << "2027-01-05" << "muy mala, en curso" << true
+                               << "; ventana en curso hasta las 12:58 UTC";
+    QTest::newRow("one second before its end") << QTime(12, 58, 20) << "2027-01-05" << "muy mala, en curso" << true
+                                               << "; ventana en curso hasta las 12:58 UTC";
+    QTest::newRow("at its end") << QTime(12, 58, 21) << "2027-01-06" << "sin ventana" << false
+                                << "2 días desde 2027-01-06; la ventana de hoy (06:43–12:58 UTC) ya terminó";
+    QTest::newRow("evening") << QTime(21, 0) << "2027-01-06" << "sin ventana" << false
+                             << "2 días desde 2027-01-06; la ventana de hoy (06:43–12:58 UTC) ya terminó";
+  }
+  void aWindowOverIsNotTheFirstRow() {
+    QFETCH(QTime, clock);
+    QFETCH(QString, firstDate);
+    QFETCH(bool, bold);
+    seams_.clock = [clock] { return QDateTime(QDate(2027, 1, 5), clock, QTimeZone::utc()); };
+    stub->reply(200, kReply);
+    auto form = open();
+    QVERIFY(compute(form.get(), SIGNAL(planShown()), 5000));
+    auto* table = part<QTableWidget>(form.get(), "planTable");
+    QCOMPARE(table->item(0, 0)->text(), firstDate);
+    QTEST(table->item(0, 9)->text(), "firstNote");
+    QCOMPARE(table->item(0, 0)->font().bold(), bold);
+    QVERIFY(!table->item(table->rowCount() - 1, 0)->font().bold());
+    QCOMPARE(form->days().first().date, firstDate);
+    QFETCH(QString, statusEnd);
+    const QString status = part<QLabel>(form.get(), "statusLabel")->text();
+    QVERIFY2(status.endsWith(statusEnd), qPrintable(status));
+    part<QPushButton>(form.get(), "saveButton")->click();
+    QVERIFY(fileBytes(form->lastSavedPath()).split('\n').value(1).startsWith(firstDate.toLatin1() + ','));
   }
 
   void gradesInSpanish_data() {

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -27,6 +28,7 @@
 #include "client/position_reply.h"
 #include "client/windows_reply.h"
 #include "stations/station_edit_dialog.h"
+#include "shared/program_language.h"
 #include "shared/seams.h"
 #include "stations/station_timeline.h"
 #include "stations/stations_window.h"
@@ -50,7 +52,8 @@ const QByteArray kList =
 // Each station's windows, in hours from the request's instant, and grade.
 struct Span {
   double from, to;
-  const char* grade;
+  const char* grade;     // "": none (no sky map)
+  double peakElDeg = -1;  // -1: 20 + to
 };
 const QHash<QString, QList<Span>> kSpans = {
     {"ZS6ZC", {{0, 3, "good"}}},
@@ -61,6 +64,23 @@ const QHash<QString, QList<Span>> kSpans = {
     {"W5UN", {{5, 9, "Sun"}}},
 };
 
+// Windows to choose the best of, in hours from the request's instant: the
+// best one of each station worked out by hand (from the grade, worst the Sun;
+// then the higher peak elevation; then the longer).
+const QHash<QString, QList<Span>> kChoice = {
+    // Two "good": the higher one (25°) at +10 h.
+    {"ZS6ZC", {{0, 2, "very poor", 40}, {5, 6, "good", 15}, {10, 14, "good", 25}}},
+    // The Sun at 60° is worse than "excellent" at 12°: +1 h.
+    {"K1JT", {{1, 3, "excellent", 12}, {4, 9, "Sun", 60}}},
+    // "excellent" now; once it is over, "very good" at +3 h.
+    {"DL7ZC", {{0, 1, "excellent", 30}, {3, 5, "very good", 50}}},
+    // No sky map, no grade: the highest, 35° at +12 h.
+    {"VK7MO", {{2, 3, "", 20}, {6, 10, "", 20}, {12, 13, "", 35}}},
+    {"OH2AXH", {}},
+    // The same grade and elevation: the longer, +4 h.
+    {"W5UN", {{1, 2, "good", 20}, {4, 7, "good", 20}}},
+};
+
 // Each station's great-circle distance from JO22DI, km (the 6371 km sphere,
 // from the locators' centres: tests/data/windows/maidenhead.py).
 const QHash<QString, double> kDistanceKm = {{"ZS6ZC", 9008.7}, {"K1JT", 5890.5}, {"DL7ZC", 615.6},
@@ -69,7 +89,7 @@ const QHash<QString, double> kDistanceKm = {{"ZS6ZC", 9008.7}, {"K1JT", 5890.5},
 QString utcText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 // The reply passd would give, from the body the window sent.
-QByteArray windowsReplyFor(const QByteArray& body) {
+QByteArray windowsReplyFor(const QByteArray& body, const QHash<QString, QList<Span>>& spans = kSpans) {
   const QJsonObject request = QJsonDocument::fromJson(body).object();
   QDateTime from = QDateTime::fromString(request.value("utc").toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   from.setTimeSpec(Qt::UTC);
@@ -79,7 +99,7 @@ QByteArray windowsReplyFor(const QByteArray& body) {
     const QString call = v.toObject().value("call").toString();
     QJsonArray windows;
     bool upNow = false;
-    for (const Span& s : kSpans.value(call)) {
+    for (const Span& s : spans.value(call)) {
       if (s.from >= hours) continue;
       const QDateTime start = from.addSecs(qint64(s.from * 3600)), end = from.addSecs(qint64(std::min<double>(s.to, hours) * 3600));
       upNow = upNow || s.from == 0;
@@ -87,13 +107,13 @@ QByteArray windowsReplyFor(const QByteArray& body) {
                                  {"end_utc", utcText(end)},
                                  {"minutes", int(start.secsTo(end) / 60)},
                                  {"mid_utc", utcText(start.addSecs(start.secsTo(end) / 2))},
-                                 {"peak_el_deg", 20.0 + s.to},
+                                 {"peak_el_deg", s.peakElDeg < 0 ? 20.0 + s.to : s.peakElDeg},
                                  {"dx_doppler_hz", -100.0 * s.to},
                                  {"dx_doppler_uncertainty_hz", 12.0},
                                  {"dpol_deg", 15.0},
-                                 {"dgrd_db", -0.5},
+                                 {"dgrd_db", *s.grade ? QJsonValue(-0.5) : QJsonValue()},
                                  {"sun_moon_deg", 80.0},
-                                 {"grade", QString::fromLatin1(s.grade)}});
+                                 {"grade", *s.grade ? QJsonValue(QString::fromLatin1(s.grade)) : QJsonValue()}});
     }
     stations.append(QJsonObject{{"call", call},
                                 {"grid", v.toObject().value("grid")},
@@ -299,6 +319,81 @@ class StationsWindowTest : public QObject {
     QCOMPARE(byStart.last(), QStringLiteral("OH2AXH"));  // no window: last
     table->sortByColumn(StationsWindow::PeakEl, Qt::DescendingOrder);
     QCOMPARE(shownCalls(*w).first(), QStringLiteral("VK7MO"));
+  }
+
+  // "the best of the period" shows each station's best window still to come
+  // in the window's columns; "the next window" the one open now or next.
+  void showsTheBestWindowOfThePeriod() {
+    passd_->setBehaviour([](const FakeHttpServer::Request& r) {
+      return FakeHttpServer::Action::reply(200, windowsReplyFor(r.body, kChoice));
+    });
+    auto w = open();
+    QVERIFY(waitRefreshed(*w));
+    const QSortFilterProxyModel* m = w->shownModel();
+    const auto cells = [&](int column) {
+      QStringList out;  // by call: DL7ZC, K1JT, OH2AXH, VK7MO, W5UN, ZS6ZC
+      for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, column).data().toString();
+      return out;
+    };
+    QCOMPARE(shownCalls(*w), (QStringList{"DL7ZC", "K1JT", "OH2AXH", "VK7MO", "W5UN", "ZS6ZC"}));
+    QCOMPARE(cells(StationsWindow::Start),
+             (QStringList{"18/12 21:00", "18/12 22:00", "sin ventana", "18/12 23:00", "18/12 22:00", "18/12 21:00"}));
+    auto* shown = part<QComboBox>(w.get(), "shownWindowCombo");
+    QCOMPARE(shown->currentIndex(), 0);
+    shown->setCurrentIndex(1);
+    QCOMPARE(shown->currentText(), QStringLiteral("la mejor del periodo"));
+    QCOMPARE(cells(StationsWindow::Start),
+             (QStringList{"18/12 21:00", "18/12 22:00", "sin ventana", "19/12 09:00", "19/12 01:00", "19/12 07:00"}));
+    QCOMPARE(cells(StationsWindow::Grade), (QStringList{"excelente", "excelente", "", "—", "buena", "buena"}));
+    QCOMPARE(cells(StationsWindow::PeakEl), (QStringList{"30.0", "12.0", "", "35.0", "20.0", "25.0"}));
+    QCOMPARE(cells(StationsWindow::Length), (QStringList{"1:00", "2:00", "", "1:00", "3:00", "4:00"}));
+    // "Common now" stays with the window open now.
+    QCOMPARE(cells(StationsWindow::CommonNow), (QStringList{"sí", "no", "no", "no", "no", "sí"}));
+
+    // Sorted by the shown window's grade, best first: the excellent ones, then the good ones.
+    part<QTableView>(w.get(), "stationsTable")->sortByColumn(StationsWindow::Grade, Qt::DescendingOrder);
+    QVERIFY(QSet<QString>({shownCalls(*w)[0], shownCalls(*w)[1]}) == QSet<QString>({"DL7ZC", "K1JT"}));
+    QVERIFY(QSet<QString>({shownCalls(*w)[2], shownCalls(*w)[3]}) == QSet<QString>({"W5UN", "ZS6ZC"}));
+    QCOMPARE(shownCalls(*w).last(), QStringLiteral("OH2AXH"));
+    part<QTableView>(w.get(), "stationsTable")->sortByColumn(StationsWindow::Call, Qt::AscendingOrder);
+
+    // Once DL7ZC's excellent window is over, its best is the one to come.
+    passd_->setAction(FakeHttpServer::Action::hang());
+    now_ = now_.addSecs(3600 + 60);
+    QTRY_COMPARE_WITH_TIMEOUT(m->index(0, StationsWindow::Start).data().toString(), QStringLiteral("19/12 00:00"), 10000);
+    QCOMPARE(m->index(0, StationsWindow::Grade).data().toString(), QStringLiteral("muy buena"));
+
+    // Back to the next window.
+    shown->setCurrentIndex(0);
+    QCOMPARE(cells(StationsWindow::Start).value(3), QStringLiteral("18/12 23:00"));
+  }
+
+  // A change of the program's language while the window is open: the form,
+  // the choices, the headers and the cells' words follow it, and back.
+  void followsTheProgramLanguage() {
+    auto w = open();
+    QVERIFY(waitRefreshed(*w));
+    const QSortFilterProxyModel* m = w->shownModel();
+    const int k1jt = shownCalls(*w).indexOf(QStringLiteral("K1JT")), dl = shownCalls(*w).indexOf(QStringLiteral("DL7ZC"));
+    const int oh = shownCalls(*w).indexOf(QStringLiteral("OH2AXH"));
+    const auto texts = [&] {
+      return QStringList{w->windowTitle(), part<QLabel>(w.get(), "periodLabel")->text(),
+                         part<QComboBox>(w.get(), "bandFilterCombo")->itemText(0),
+                         part<QComboBox>(w.get(), "shownWindowCombo")->itemText(1),
+                         m->headerData(StationsWindow::CommonNow, Qt::Horizontal).toString(),
+                         m->index(k1jt, StationsWindow::Grade).data().toString(),
+                         m->index(dl, StationsWindow::CommonNow).data().toString(),
+                         m->index(oh, StationsWindow::Start).data().toString()};
+    };
+    const QStringList spanish = {"Estaciones EME", "Periodo:", "todas", "la mejor del periodo", "Común ahora",
+                                 "excelente", "sí", "sin ventana"};
+    QCOMPARE(texts(), spanish);
+    QVERIFY(applyLanguage(QStringLiteral("en")));
+    const auto back = qScopeGuard([] { applyLanguage(QStringLiteral("es")); });
+    QCOMPARE(texts(), (QStringList{"EME stations", "Period:", "all", "the best of the period", "Common now",
+                                   "excellent", "yes", "no window"}));
+    QVERIFY(applyLanguage(QStringLiteral("es")));
+    QCOMPARE(texts(), spanish);
   }
 
   // A double-click makes the station the DX one: the tracking window's DX

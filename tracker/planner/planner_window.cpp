@@ -24,6 +24,7 @@
 #include "shared/input_checks.h"
 #include "shared/clock_log.h"
 #include "shared/listing_file.h"
+#include "shared/program_language.h"
 #include "shared/seams.h"
 #include "shared/station_folders.h"
 #include "shared/tracking_source.h"
@@ -41,6 +42,34 @@ QString figure(const std::optional<double>& v, int decimals) {
 }
 
 QDateTime utcInstant(const QString& text) { return parseUtc(text); }
+
+// A table cell that sorts by a number of its own (dates and instants as
+// seconds, grades by their rank), not by its text: "9.2" before "10.8",
+// "-10.2" before "-0.8". A cell without a figure ("—") sorts below any.
+constexpr int kSortKeyRole = Qt::UserRole;
+constexpr double kNoFigure = -1e300;
+
+class PlanCell : public QTableWidgetItem {
+ public:
+  PlanCell(const QString& text, double key) : QTableWidgetItem(text) { setData(kSortKeyRole, key); }
+  bool operator<(const QTableWidgetItem& other) const override {
+    return data(kSortKeyRole).toDouble() < other.data(kSortKeyRole).toDouble();
+  }
+};
+
+double key(const std::optional<double>& v) { return v ? *v : kNoFigure; }
+double instantKey(const QString& text) {
+  const QDateTime t = text.isEmpty() ? QDateTime() : utcInstant(text);
+  return t.isValid() ? double(t.toSecsSinceEpoch()) : kNoFigure;
+}
+
+// The day's window has ended by `now`; a day without a window has none to end.
+bool windowOver(const PlanDay& d, const QDateTime& now) {
+  return !d.windowEnd.isEmpty() && utcInstant(d.windowEnd) <= now;
+}
+bool windowUnderWay(const PlanDay& d, const QDateTime& now) {
+  return !d.windowStart.isEmpty() && utcInstant(d.windowStart) <= now && !windowOver(d, now);
+}
 
 // A hover further than this from the nearest day's point shows nothing.
 constexpr qint64 kHoverReachMs = 12 * 3600 * 1000;
@@ -93,6 +122,11 @@ PlannerWindow::PlannerWindow(TrackingSource* source, QWidget* parent)
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // A click on a header sorts the rows by that column (again: the other way
+  // round); the chart and the CSV keep the days in date order.
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+  table_->setSortingEnabled(true);
 
   auto* chart = new QChart;
   chart->setTitle(tr("Dgrd a mitad de la ventana (UTC)"));
@@ -180,11 +214,25 @@ void PlannerWindow::showReply(const LoopbackHttpClient::Reply& reply) {
   }
   const auto days = parsePlanReply(reply.body);
   if (!days) return fail(tr("passd: respuesta ilegible"));
-  days_ = *days;
+  // Today's window may be over already: the plan then starts with the next
+  // one, and says so (the first row is the next window to work).
+  shownAt_ = source_->seams().clock().toUTC();
+  QString over, underWay;
+  days_.clear();
+  for (const PlanDay& d : *days) {
+    if (windowOver(d, shownAt_)) {
+      over = tr("la ventana de hoy (%1–%2 UTC) ya terminó").arg(d.windowStart.mid(11, 5), d.windowEnd.mid(11, 5));
+      continue;
+    }
+    if (windowUnderWay(d, shownAt_)) underWay = tr("ventana en curso hasta las %1 UTC").arg(d.windowEnd.mid(11, 5));
+    days_.append(d);
+  }
   showDays();
-  saveButton_->setEnabled(true);
-  setStatus(tr("%1 días desde %2").arg(days_.size()).arg(days_.isEmpty() ? QString() : days_.first().date),
-            false);
+  saveButton_->setEnabled(!days_.isEmpty());
+  QString status = tr("%1 días desde %2").arg(days_.size()).arg(days_.isEmpty() ? QString() : days_.first().date);
+  for (const QString& part : {over, underWay})
+    if (!part.isEmpty()) status += QStringLiteral("; ") + part;
+  setStatus(status, false);
   emit planShown();
 }
 
@@ -197,21 +245,36 @@ QList<QPointF> PlannerWindow::dgrdPoints() const {
 }
 
 void PlannerWindow::showDays() {
+  // Filled unsorted, then sorted once by the column the operator chose.
+  table_->setSortingEnabled(false);
+  table_->clearContents();
   table_->setRowCount(int(days_.size()));
   for (int r = 0; r < days_.size(); ++r) {
     const PlanDay& d = days_[r];
-    const QStringList cells = {d.date,
-                               d.windowStart.isEmpty() ? QStringLiteral("—") : d.windowStart.mid(11, 5),
-                               windowEndText(d),
-                               figure(d.maxElDeg, 1),
-                               QString::number(d.decDeg, 'f', 1),
-                               QString::number(d.distKm, 'f', 0),
-                               QString::number(d.sunMoonDeg, 'f', 1),
-                               figure(d.tskyK, 0),
-                               figure(d.dgrdDb, 1),
-                               gradeText(d)};
-    for (int c = 0; c < cells.size(); ++c) table_->setItem(r, c, new QTableWidgetItem(cells[c]));
+    const bool underWay = windowUnderWay(d, shownAt_);
+    const QString grade = underWay ? tr("%1, en curso").arg(gradeText(d)) : gradeText(d);
+    const QList<PlanCell*> cells = {
+        new PlanCell(d.date, double(QDate::fromString(d.date, Qt::ISODate).toJulianDay())),
+        new PlanCell(d.windowStart.isEmpty() ? QStringLiteral("—") : d.windowStart.mid(11, 5), instantKey(d.windowStart)),
+        new PlanCell(windowEndText(d), instantKey(d.windowEnd)),
+        new PlanCell(figure(d.maxElDeg, 1), key(d.maxElDeg)),
+        new PlanCell(QString::number(d.decDeg, 'f', 1), d.decDeg),
+        new PlanCell(QString::number(d.distKm, 'f', 0), d.distKm),
+        new PlanCell(QString::number(d.sunMoonDeg, 'f', 1), d.sunMoonDeg),
+        new PlanCell(figure(d.tskyK, 0), key(d.tskyK)),
+        new PlanCell(figure(d.dgrdDb, 1), key(d.dgrdDb)),
+        // By the grade, best last (ascending); no window below every grade.
+        new PlanCell(grade, d.windowStart.isEmpty() ? -2.0 : double(gradeRank(d.grade)))};
+    for (int c = 0; c < cells.size(); ++c) {
+      if (underWay) {
+        QFont bold = cells[c]->font();
+        bold.setBold(true);
+        cells[c]->setFont(bold);
+      }
+      table_->setItem(r, c, cells[c]);
+    }
   }
+  table_->setSortingEnabled(true);
 
   QChart* chart = chartView_->chart();
   chart->removeAllSeries();
@@ -236,9 +299,10 @@ void PlannerWindow::showDays() {
     time->setRange(double(first.toMSecsSinceEpoch()), double(end.toMSecsSinceEpoch()));
     const qint64 span = first.daysTo(end);
     const qint64 step = std::max<qint64>(1, (span + 9) / 10);
-    const QLocale spanish(QLocale::Spanish, QLocale::Spain);
+    // The months in the program's language: "5 ene" in Spanish, "5 Jan" in English.
+    const QLocale language(currentLanguage());
     for (QDateTime day = first; day <= end; day = day.addDays(step))
-      time->append(spanish.toString(day.date(), QStringLiteral("d MMM")), double(day.toMSecsSinceEpoch()));
+      time->append(language.toString(day.date(), QStringLiteral("d MMM")), double(day.toMSecsSinceEpoch()));
   }
   auto* db = new QValueAxis;
   db->setTitleText(QStringLiteral("Dgrd dB"));

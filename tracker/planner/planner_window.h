@@ -2,11 +2,15 @@
 // locator and band (and a DX locator when typed), one row a day with the
 // Moon's window and the EME figures in its middle, asked from passd's /plan,
 // a chart of Dgrd over the days (UTC; hovering a day shows its figures) and
-// a CSV file of the rows. Grades are shown in Spanish words.
+// a CSV file of the rows. Grades are shown in the operator's words. A click on
+// a column's header sorts the table by it (the chart and the CSV keep the
+// date order). Today's window, once over, is left out: the first day shown
+// is the next window; the one under way is in bold and says so.
 //
 // The request is asynchronous: the window keeps painting, says "Calculando..."
 // while it waits, and can be closed at any time (the request is dropped).
 #pragma once
+#include <QDateTime>
 #include <QDialog>
 #include <QList>
 
@@ -71,4 +75,5 @@ class PlannerWindow : public QDialog {
   QChartView* chartView_;
   QList<PlanDay> days_;
   QString requestAddress_, lastSavedPath_, plannedLocator_, plannedDx_;
+  QDateTime shownAt_;  // the clock when the reply was shown: what is over and under way
 };

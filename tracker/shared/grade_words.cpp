@@ -1,7 +1,6 @@
 #include "grade_words.h"
 
 #include <QCoreApplication>
-#include <QHash>
 
 namespace {
 // The context of these texts in the catalogues: the planner's days, where
@@ -9,12 +8,32 @@ namespace {
 struct PlanDays {
   Q_DECLARE_TR_FUNCTIONS(PlanDays)
 };
+
+struct Grade {
+  const char* word;    // passd's
+  const char* shown;   // the operator's, Spanish (the catalogues translate it)
+  int rank;
+};
+constexpr Grade kGrades[] = {{"excellent", QT_TRANSLATE_NOOP("PlanDays", "excelente"), 5},
+                             {"very good", QT_TRANSLATE_NOOP("PlanDays", "muy buena"), 4},
+                             {"good", QT_TRANSLATE_NOOP("PlanDays", "buena"), 3},
+                             {"poor", QT_TRANSLATE_NOOP("PlanDays", "mala"), 2},
+                             {"very poor", QT_TRANSLATE_NOOP("PlanDays", "muy mala"), 1},
+                             {"Sun", QT_TRANSLATE_NOOP("PlanDays", "Sol"), -1}};
+
+const Grade* find(const QString& grade) {
+  for (const Grade& g : kGrades)
+    if (grade == QLatin1String(g.word)) return &g;
+  return nullptr;
+}
 }  // namespace
 
 QString gradeWord(const QString& grade) {
-  static const QHash<QString, QString> kWords = {
-      {QStringLiteral("excellent"), PlanDays::tr("excelente")}, {QStringLiteral("very good"), PlanDays::tr("muy buena")},
-      {QStringLiteral("good"), PlanDays::tr("buena")},          {QStringLiteral("poor"), PlanDays::tr("mala")},
-      {QStringLiteral("very poor"), PlanDays::tr("muy mala")},  {QStringLiteral("Sun"), PlanDays::tr("Sol")}};
-  return kWords.value(grade, grade);
+  const Grade* g = find(grade);
+  return g ? PlanDays::tr(g->shown) : grade;
+}
+
+int gradeRank(const QString& grade) {
+  const Grade* g = find(grade);
+  return g ? g->rank : 0;
 }

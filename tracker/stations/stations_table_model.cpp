@@ -29,13 +29,38 @@ const CommonWindow* nextWindow(const StationWindows& s, const QDateTime& now) {
   return nullptr;
 }
 
+// True when window a is better to work than b: as the planner grades (by the
+// degradation at the window's middle; the Sun near the Moon worst of all),
+// then the higher of the two elevations at its best, then the longer, then
+// the sooner.
+bool betterWindow(const CommonWindow& a, const CommonWindow& b) {
+  const int ra = gradeRank(a.grade), rb = gradeRank(b.grade);
+  if (ra != rb) return ra > rb;
+  if (a.peakElDeg != b.peakElDeg) return a.peakElDeg > b.peakElDeg;
+  if (a.minutes != b.minutes) return a.minutes > b.minutes;
+  return a.start < b.start;
+}
+
+// The best window of the period not yet over, or none.
+const CommonWindow* bestWindow(const StationWindows& s, const QDateTime& now) {
+  const CommonWindow* best = nullptr;
+  for (const CommonWindow& w : s.windows)
+    if (w.end > now && (!best || betterWindow(w, *best))) best = &w;
+  return best;
+}
+
 }  // namespace
 
-StationsTableModel::StationsTableModel(QObject* parent)
-    : QAbstractTableModel(parent),
-      headers_{tr("Indicativo"),  tr("Locator"),      tr("Dist. (km)"), tr("El. Luna DX (°)"), tr("Común ahora"),
-               tr("Inicio (UTC)"), tr("Fin (UTC)"),   tr("Duración"),   tr("El. máx (°)"),     tr("Calidad"),
-               tr("Doppler DX (Hz)"), tr("Dpol (°)"), tr("Notas")} {}
+StationsTableModel::StationsTableModel(QObject* parent) : QAbstractTableModel(parent) { retranslate(); }
+
+void StationsTableModel::retranslate() {
+  headers_ = {tr("Indicativo"),  tr("Locator"),      tr("Dist. (km)"), tr("El. Luna DX (°)"), tr("Común ahora"),
+              tr("Inicio (UTC)"), tr("Fin (UTC)"),   tr("Duración"),   tr("El. máx (°)"),     tr("Calidad"),
+              tr("Doppler DX (Hz)"), tr("Dpol (°)"), tr("Notas")};
+  emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+  // The cells' words ("sí", "sin ventana", the grades) in the new language.
+  if (!rows_.isEmpty()) show(QList<Station>(stations_), std::optional<WindowsReply>(reply_), QDateTime(now_));
+}
 
 int StationsTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 int StationsTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
@@ -84,6 +109,8 @@ StationsTableModel::Row StationsTableModel::rowFor(const Station& st) const {
   const QString none = QStringLiteral("—");
   const StationWindows* windows = windowsOf(st.call);
   const CommonWindow* next = windows ? nextWindow(*windows, now_) : nullptr;
+  // The columns from "Inicio" on show the next window or the period's best.
+  const CommonWindow* shown = !windows ? nullptr : shownWindow_ == Shown::Best ? bestWindow(*windows, now_) : next;
   const bool moonFresh = reply_ && std::abs(reply_->from.secsTo(now_)) <= kMoonShownSecs;
   Row row;
   row.upNow = next && next->start <= now_;
@@ -101,16 +128,16 @@ StationsTableModel::Row StationsTableModel::rowFor(const Station& st) const {
   else
     cells << Cell{none, -999.0};
   cells << Cell{windows ? (row.upNow ? tr("sí") : tr("no")) : none, windows ? int(row.upNow) : -1};
-  if (next) {
+  if (shown) {
     row.hasNext = true;
-    row.grade = next->grade;
-    cells << Cell{next->start.toString(QStringLiteral("dd/MM HH:mm")), next->start.toSecsSinceEpoch()}
-          << Cell{next->end.toString(QStringLiteral("dd/MM HH:mm")), next->end.toSecsSinceEpoch()}
-          << Cell{QStringLiteral("%1:%2").arg(next->minutes / 60).arg(next->minutes % 60, 2, 10, QChar(u'0')),
-                  next->minutes}
-          << Cell{fixed(next->peakElDeg, 1), next->peakElDeg}
-          << Cell{next->grade.isEmpty() ? none : gradeWord(next->grade), next->grade}
-          << Cell{dopplerText(*next), next->dxDopplerHz} << Cell{fixed(next->dpolDeg, 0, true), next->dpolDeg};
+    row.grade = shown->grade;
+    cells << Cell{shown->start.toString(QStringLiteral("dd/MM HH:mm")), shown->start.toSecsSinceEpoch()}
+          << Cell{shown->end.toString(QStringLiteral("dd/MM HH:mm")), shown->end.toSecsSinceEpoch()}
+          << Cell{QStringLiteral("%1:%2").arg(shown->minutes / 60).arg(shown->minutes % 60, 2, 10, QChar(u'0')),
+                  shown->minutes}
+          << Cell{fixed(shown->peakElDeg, 1), shown->peakElDeg}
+          << Cell{shown->grade.isEmpty() ? none : gradeWord(shown->grade), gradeRank(shown->grade)}
+          << Cell{dopplerText(*shown), shown->dxDopplerHz} << Cell{fixed(shown->dpolDeg, 0, true), shown->dpolDeg};
   } else {
     for (int c = Start; c <= Dpol; ++c)
       cells << Cell{windows ? (c == Start ? tr("sin ventana") : QString()) : none,
@@ -147,6 +174,12 @@ void StationsTableModel::show(const QList<Station>& stations, const std::optiona
   }
   rows_ = std::move(rows);
   if (first >= 0) emit dataChanged(index(first, 0), index(last, ColumnCount - 1));
+}
+
+void StationsTableModel::setShownWindow(Shown shown) {
+  if (shown == shownWindow_) return;
+  shownWindow_ = shown;
+  show(QList<Station>(stations_), std::optional<WindowsReply>(reply_), QDateTime(now_));
 }
 
 QList<StationTimeline::Row> StationsTableModel::timelineRows(const QList<int>& rows) const {

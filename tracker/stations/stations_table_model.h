@@ -1,7 +1,8 @@
 // The stations table without any widget: one row a station of the list, in
 // the list's order, its cells worked out from the newest reply of the pass
 // service's POST /windows at the clock's instant (the distance and the Moon
-// at the station, "common now", the next window and its figures), with a sort
+// at the station, "common now", the next window (or the period's best) and
+// its figures), with a sort
 // key for each cell (numbers sort as numbers, a station without a window
 // last), the timeline's rows and the CSV of the windows. The stations window
 // shows it through StationsFilter.
@@ -37,6 +38,14 @@ class StationsTableModel : public QAbstractTableModel {
   // minute, and an older figure is no longer "now".
   static constexpr int kMoonShownSecs = 90;
 
+  // Which of a station's windows the columns from Start to Dpol show: the
+  // one open now or coming next, or the best of the period still to come
+  // (graded as the planner grades, by the degradation at its middle with the
+  // Sun near the Moon worst; then the higher elevation at its best, the
+  // longer, the sooner). "Common now", the filters and the timeline stay
+  // with the next window and the whole period.
+  enum class Shown { Next, Best };
+
   explicit StationsTableModel(QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -51,6 +60,11 @@ class StationsTableModel : public QAbstractTableModel {
   void show(const QList<Station>& stations, const std::optional<WindowsReply>& reply, const QDateTime& now);
   const std::optional<WindowsReply>& reply() const { return reply_; }
   const QDateTime& shownAt() const { return now_; }
+  // The headers and the cells' words in the program's language of now.
+  void retranslate();
+  // The cells worked out again for the choice.
+  void setShownWindow(Shown shown);
+  Shown shownWindow() const { return shownWindow_; }
 
   // The timeline's rows and the windows' CSV (call, grid, each window's
   // figures) of these model rows, in their order.
@@ -80,5 +94,6 @@ class StationsTableModel : public QAbstractTableModel {
   std::optional<WindowsReply> reply_;
   QHash<QString, int> replyIndex_;  // upper-case call -> index in reply_->stations
   QDateTime now_;
+  Shown shownWindow_ = Shown::Next;
   QList<Row> rows_;
 };

@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QEvent>
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QRegularExpression>
+#include <algorithm>
 #include <QRegularExpressionValidator>
 
 #include "client/error_reply.h"
@@ -52,10 +56,17 @@ StationsWindow::StationsWindow(TrackingSource* source, QWidget* parent)
   ui->stationsTable->sortByColumn(Call, Qt::AscendingOrder);
   ui->callFilterEdit->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9/*?]{0,20}")), this));
-  ui->bandFilterCombo->addItem(tr("todas"));
+  ui->bandFilterCombo->addItem(QString());
   ui->bandFilterCombo->addItems(kBands);
-  const QList<int> widths = {86, 70, 72, 100, 92, 92, 92, 72, 84, 84, 116, 66};
-  for (int c = 0; c < widths.size(); ++c) ui->stationsTable->setColumnWidth(c, widths[c]);
+  ui->shownWindowCombo->addItems({QString(), QString()});
+  connect(ui->shownWindowCombo, &QComboBox::currentIndexChanged, this, [this](int index) {
+    filter_->setDynamicSortFilter(false);
+    model_->setShownWindow(index == 1 ? StationsTableModel::Shown::Best : StationsTableModel::Shown::Next);
+    filter_->setDynamicSortFilter(true);
+    filter_->apply();
+  });
+  retranslate();
+  connect(ui->stationsTable->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &StationsWindow::fitHeaders);
   ui->splitter->setStretchFactor(0, 1);
   ui->splitter->setStretchFactor(1, 1);
   ui->splitter->setSizes({420, 300});
@@ -104,6 +115,45 @@ StationsWindow::StationsWindow(TrackingSource* source, QWidget* parent)
 }
 
 StationsWindow::~StationsWindow() { delete ui; }
+
+void StationsWindow::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) {
+    ui->retranslateUi(this);
+    retranslate();
+  }
+}
+
+// The texts set here, not in the form, and the columns' widths for them.
+void StationsWindow::retranslate() {
+  ui->bandFilterCombo->setItemText(0, tr("todas"));
+  ui->shownWindowCombo->setItemText(0, tr("la próxima ventana"));
+  ui->shownWindowCombo->setItemText(1, tr("la mejor del periodo"));
+  model_->retranslate();
+  static const QList<int> kWidths = {86, 70, 72, 100, 92, 92, 92, 72, 84, 84, 116, 66};
+  for (int c = 0; c < kWidths.size(); ++c) ui->stationsTable->setColumnWidth(c, kWidths[c]);
+  fitHeaders();
+}
+
+// Each column at least as wide as its header in bold (the header marks the
+// selected row's columns so), the sorted one with its indicator too. Only
+// ever widened: a column the operator made wider stays so.
+void StationsWindow::fitHeaders() {
+  QHeaderView* header = ui->stationsTable->horizontalHeader();
+  QFont bold = header->font();
+  bold.setBold(true);
+  for (int c = 0; c < ColumnCount - 1; ++c) {  // the last one stretches
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.fontMetrics = QFontMetrics(bold);
+    opt.text = model_->headerData(c, Qt::Horizontal).toString();
+    opt.section = c;
+    opt.orientation = Qt::Horizontal;
+    opt.sortIndicator = header->sortIndicatorSection() == c ? QStyleOptionHeader::SortDown : QStyleOptionHeader::None;
+    const int need = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
+    if (ui->stationsTable->columnWidth(c) < need) ui->stationsTable->setColumnWidth(c, need);
+  }
+}
 
 StationsWindow* StationsWindow::showFor(TrackingSource* source, QWidget* owner) {
   auto* window = owner->findChild<StationsWindow*>(QString(), Qt::FindDirectChildrenOnly);

@@ -76,7 +76,12 @@ class StationsWindow : public QDialog {
   void refreshed();
   void refreshFailed(const QString& why);
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void retranslate();
+  void fitHeaders();
   void tick();
   QString inputsKey() const;
   std::optional<WindowsSchedule::Post> prepareRequest();

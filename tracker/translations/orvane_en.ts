@@ -724,6 +724,18 @@
         <source>passd: %1</source>
         <translation>passd: %1</translation>
     </message>
+    <message>
+        <source>la ventana de hoy (%1–%2 UTC) ya terminó</source>
+        <translation>today's window (%1–%2 UTC) is over</translation>
+    </message>
+    <message>
+        <source>ventana en curso hasta las %1 UTC</source>
+        <translation>window under way until %1 UTC</translation>
+    </message>
+    <message>
+        <source>%1, en curso</source>
+        <translation>%1, under way</translation>
+    </message>
 </context>
 <context>
     <name>PointingTableEditor</name>
@@ -2038,6 +2050,22 @@ Dgrd %8 dB  Sun–Moon %9°</translation>
     <message>
         <source>Mi Grid</source>
         <translation>My Grid</translation>
+    </message>
+    <message>
+        <source>Mostrar:</source>
+        <translation>Show:</translation>
+    </message>
+    <message>
+        <source>Qué ventana de cada estación muestran las columnas desde «Inicio»: la próxima, o la mejor del periodo (por la calidad, como el planificador; luego la mayor elevación, la más larga)</source>
+        <translation>Which window of each station the columns from “Start” show: the next one, or the best of the period (by grade, as the planner grades; then the highest elevation, then the longest)</translation>
+    </message>
+    <message>
+        <source>la próxima ventana</source>
+        <translation>the next window</translation>
+    </message>
+    <message>
+        <source>la mejor del periodo</source>
+        <translation>the best of the period</translation>
     </message>
 </context>
 <context>
