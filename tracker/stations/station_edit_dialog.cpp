@@ -22,7 +22,7 @@ StationEditDialog::StationEditDialog(const std::optional<Station>& station, QWid
   minElEdit_ = new QLineEdit(this);
   minElEdit_->setObjectName(QStringLiteral("minElEdit"));
   minElEdit_->setMaxLength(8);
-  minElEdit_->setPlaceholderText(tr("como la mía"));
+  minElEdit_->setPlaceholderText(tr("vacío: 0°"));
   bandsEdit_ = new QLineEdit(this);
   bandsEdit_->setObjectName(QStringLiteral("bandsEdit"));
   bandsEdit_->setMaxLength(kMaxBandsLength);

@@ -726,7 +726,7 @@
     </message>
     <message>
         <source>la ventana de hoy (%1–%2 UTC) ya terminó</source>
-        <translation>today's window (%1–%2 UTC) is over</translation>
+        <translation>today&apos;s window (%1–%2 UTC) is over</translation>
     </message>
     <message>
         <source>ventana en curso hasta las %1 UTC</source>
@@ -1587,10 +1587,6 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
         <translation>Add station</translation>
     </message>
     <message>
-        <source>como la mía</source>
-        <translation>as mine</translation>
-    </message>
-    <message>
         <source>Indicativo:</source>
         <translation>Call:</translation>
     </message>
@@ -1617,6 +1613,10 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
     <message>
         <source>Cancelar</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>vacío: 0°</source>
+        <translation>empty: 0°</translation>
     </message>
 </context>
 <context>
