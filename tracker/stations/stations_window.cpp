@@ -17,6 +17,8 @@
 #include "stations/station_edit_dialog.h"
 #include "stations/stations_filter.h"
 #include "ui_stations_window.h"
+#include "shared/help_window.h"
+#include "shared/help_pages.h"
 
 namespace {
 
@@ -40,6 +42,8 @@ StationsWindow::StationsWindow(TrackingSource* source, QWidget* parent)
                                      [this] { return prepareRequest(); }},
                                     this)) {
   ui->setupUi(this);
+  // "?" at the end of the row of buttons.
+  ui->buttonLayout->addWidget(addHelpToolButton(this, QLatin1String(HelpPages::kStations)));
   setWindowFlag(Qt::WindowMaximizeButtonHint);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   filter_->setSourceModel(model_);
