@@ -2,10 +2,11 @@
 // own page in the one help window, with F1 and with its "?" (the tracking
 // window with its Help menu entry), in the program's language; the pages'
 // links, back and forward, Contents and screenshots work; a page that is not
-// there says so; the guide is read from where the layout puts it; and the
-// real guide in docs/ holds every page the windows open.
+// there says so; the guide is read from where the layout puts it.
+// (real_guide_test checks the guide in docs/ itself.)
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -128,12 +129,14 @@ void writeGuide(const QString& docs) {
   }
 }
 
-QWidget* shownActive(QWidget* window) {
+void shownActive(QWidget* window) {
   window->show();
   window->raise();
   window->activateWindow();
-  if (!QTest::qWaitForWindowActive(window, 10000)) qWarning("window %s not active", qPrintable(window->objectName()));
-  return window;
+  if (!QTest::qWaitForWindowExposed(window, 10000)) qWarning("window %s not shown", qPrintable(window->objectName()));
+  // The offscreen platform leaves the first window active: made so here.
+  QApplication::setActiveWindow(window);
+  QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == window, 10000);
 }
 
 // The "?" of a window: its Help button or tool button.
@@ -384,18 +387,6 @@ class HelpWindowTest : public QObject {
     QCOMPARE(HelpPages::docsFolder(s), s.programFolderOverride + QStringLiteral("/docs"));
     s.docsFolderOverride = QStringLiteral("/somewhere");
     QCOMPARE(HelpPages::docsFolder(s), QStringLiteral("/somewhere"));
-  }
-
-  // The real guide (docs/guide/en and docs/guide/es) holds every page a
-  // window opens.
-  void theRealGuideHoldsEveryPageTheWindowsOpen() {
-    QStringList missing;
-    for (const char* language : {"en", "es"})
-      for (const QString& page : HelpPages::linkedPages()) {
-        const QString file = QStringLiteral(ORVANE_SOURCE_DIR "/docs/guide/") + QLatin1String(language) + u'/' + page;
-        if (!QFileInfo(file).isFile()) missing << file;
-      }
-    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("missing: ") + missing.join(QStringLiteral(", "))));
   }
 };
 
