@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "about_route.h"
 #include "astro/error.h"
 #include "command_line.h"
 #include "loopback_service.h"
@@ -31,6 +32,13 @@ std::shared_ptr<const astro::MoonEphemeris> load_ephemeris(const std::string& fo
 
 namespace {
 
+// The path as the About box shows it: absolute, so that it says which file.
+std::string absolute_path(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  return ec ? path : full.lexically_normal().string();
+}
+
 std::string mjd_text(double mjd) {
   char text[32];
   std::snprintf(text, sizeof text, "%.0f", mjd);
@@ -41,7 +49,7 @@ std::string mjd_text(double mjd) {
 
 std::shared_ptr<const astro::EarthOrientation> load_earth_orientation(const std::string& folder,
                                                                       const char* service_name, std::string* said,
-                                                                      const std::string& file) {
+                                                                      const std::string& file, std::string* used) {
   namespace fs = std::filesystem;
   const fs::path dir = folder.empty() ? fs::path(".") : fs::path(folder);
   std::vector<fs::path> candidates;
@@ -60,6 +68,7 @@ std::shared_ptr<const astro::EarthOrientation> load_earth_orientation(const std:
         std::fprintf(stderr, "%s: %s is outside the Earth-orientation data (%s): UT1 = UTC there\n", service_name,
                      astro::format_instant(t).c_str(), span.c_str());
       });
+      if (used) *used = p.string();
       return table;
     } catch (const std::exception& e) {
       *said = std::string(e.what()) + ": not used, UT1 = UTC";
@@ -109,13 +118,15 @@ int run_service_program(const ServiceProgram& program, int argc, char** argv) {
   try {
     const std::string data_dir =
         cmd.options.data_dir.empty() ? std::filesystem::current_path().string() : cmd.options.data_dir;
-    std::string kernel_path, earth_said;
-    auto earth = load_earth_orientation(data_dir, name, &earth_said, cmd.options.earth_orientation_file);
+    std::string kernel_path, earth_said, earth_path;
+    auto earth =
+        load_earth_orientation(data_dir, name, &earth_said, cmd.options.earth_orientation_file, &earth_path);
     const auto eph = load_ephemeris(data_dir, &kernel_path, cmd.options.kernel_file, std::move(earth));
     std::string sky_map_path;
     auto map = load_sky_map_or_say_why(data_dir, name, program.without_sky_map, &sky_map_path);
     LoopbackService service;
     program.install(service.server(), *eph, std::move(map));
+    install_about_route(service.server(), {name, absolute_path(kernel_path), earth_path.empty() ? earth_path : absolute_path(earth_path), earth_said}, *eph);
     if (program.long_work) service.set_cost_rule(program.long_work);
     service.set_body_routes(program.body_routes);
     const int port = service.bind("127.0.0.1", cmd.options.port);

@@ -32,10 +32,12 @@ inline constexpr const char* kEarthOrientationFiles[] = {"finals2000A.all", "fin
 // about it (without the name and a line feed): "UT1-UTC from <file>, ..." or
 // why UT1 = UTC. The table tells `service_name`'s log, once, of the first
 // instant asked for outside it.
-// `file`, when not empty, is read instead of the folder's.
+// `file`, when not empty, is read instead of the folder's. `used`, when given,
+// receives the path of the series taken (empty when none is).
 std::shared_ptr<const astro::EarthOrientation> load_earth_orientation(const std::string& folder,
                                                                       const char* service_name, std::string* said,
-                                                                      const std::string& file = {});
+                                                                      const std::string& file = {},
+                                                                      std::string* used = nullptr);
 std::string coverage_text(const astro::MoonEphemeris& eph);
 
 // Installs a service's routes, answered from eph (which outlives the server)

@@ -29,6 +29,7 @@
 #include "sun/sun_noise_window.h"
 #include "support/qt_test_helpers.h"
 #include "tracking/tracking_window.h"
+#include "shared/help_window.h"
 #include "tracking/splash_window.h"
 
 namespace {
@@ -512,8 +513,9 @@ class TrackingWindowTest : public QObject {
   void menu() {
     TrackingWindow w(&seams_);
     auto* bar = part<QMenuBar>(w, "menubar");
-    QCOMPARE(bar->actions().size(), 1);
+    QCOMPARE(bar->actions().size(), 2);
     QCOMPARE(bar->actions()[0]->text(), QStringLiteral("Archivo"));
+    QCOMPARE(bar->actions()[1]->text(), QStringLiteral("Ayuda"));
     const QList<QAction*> items = bar->actions()[0]->menu()->actions();
     QStringList seen;
     for (QAction* a : items)
@@ -521,11 +523,20 @@ class TrackingWindowTest : public QObject {
                                 : a->text() + "|" + a->shortcut().toString() + "|" + (a->isEnabled() ? "on" : "off"));
     QCOMPARE(seen, (QStringList{"Buscar|Ctrl+B|on", "Ventanas|Ctrl+V|on", "Planificador|Ctrl+P|on", "Estaciones|Ctrl+E|on", "-", "Rotor...||on", "WSJT-X...||on",
                                 "Ruido solar...||on",
-                                "Seguir la Luna con Buscar o Ventanas abiertas||on", "Ayuda|F1|off", "-",
+                                "Seguir la Luna con Buscar o Ventanas abiertas||on", "Ayuda|F1|on", "-",
                                 "Salir|Ctrl+S|on"}));
-    // F1 does nothing.
+    // The Help menu: the same entry, and About.
+    QStringList help;
+    for (QAction* a : bar->actions()[1]->menu()->actions())
+      help << a->text() + "|" + a->shortcut().toString() + "|" + (a->isEnabled() ? "on" : "off");
+    QCOMPARE(help, (QStringList{"Ayuda|F1|on", "Acerca de Orvane...||on"}));
+    // F1 opens the guide at the tracking window's page, no message box.
     w.show();
+    QApplication::setActiveWindow(&w);
+    QTRY_VERIFY(w.isActiveWindow());
     QTest::keyClick(&w, Qt::Key_F1);
+    QTRY_VERIFY(w.helpWindow()->isVisible());
+    QCOMPARE(w.helpWindow()->page(), QStringLiteral("tracking.md"));
     QVERIFY(messages_->entries.isEmpty());
   }
 

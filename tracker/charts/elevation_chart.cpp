@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "shared/window_common.h"
+#include "shared/help_window.h"
 
 namespace {
 // The context of these texts in the catalogues.
@@ -229,7 +230,7 @@ ElevationChartWindow::ElevationChartWindow(const Seams& seams, const QString& ti
   saveButton_->setAutoDefault(false);
   saveButton_->setEnabled(false);
 
-  auto* bottom = new QHBoxLayout;
+  auto* bottom = bottom_ = new QHBoxLayout;
   bottom->addWidget(hoverLabel_, 1);
   bottom->addWidget(saveButton_);
   auto* layout = new QVBoxLayout(this);
@@ -298,3 +299,5 @@ void ElevationChartWindow::placeBesideOwner() {
   at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
   move(at);
 }
+
+void ElevationChartWindow::setHelpPage(const QString& page) { bottom_->addWidget(addHelpToolButton(this, page)); }

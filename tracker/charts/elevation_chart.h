@@ -21,6 +21,7 @@ class QCategoryAxis;
 class QChart;
 class QGraphicsLineItem;
 class QGraphicsSimpleTextItem;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QValueAxis;
@@ -109,6 +110,8 @@ class ElevationChartWindow : public QDialog {
   Q_OBJECT
  public:
   ElevationChartWindow(const Seams& seams, const QString& title, QWidget* parent);
+  // A "?" after the save button, and F1, opening this page of the guide.
+  void setHelpPage(const QString& page);
   const Seams& seams() const { return seams_; }
 
   QChart* chart() const;
@@ -142,6 +145,7 @@ class ElevationChartWindow : public QDialog {
   ElevationChartView* view_;
   QLabel* hoverLabel_;
   QPushButton* saveButton_;
+  QHBoxLayout* bottom_ = nullptr;
   std::function<QString(qint64)> hoverText_;
   std::function<QString()> fileName_;
   QString restingText_, lastSavedPath_;

@@ -11,6 +11,7 @@
 #include "shared/seams.h"
 #include "shared/clock_log.h"
 #include "shared/listing_file.h"
+#include "shared/help_pages.h"
 
 const QColor PassChartWindow::kAosColour(0, 150, 0);
 const QColor PassChartWindow::kLosColour(200, 0, 0);
@@ -43,6 +44,7 @@ QScatterSeries* markerSeries(const QString& objectName, const QString& name, QSc
 
 PassChartWindow::PassChartWindow(const Seams& seams, QWidget* parent)
     : ElevationChartWindow(seams, tr("Próximos: elevación de la Luna"), parent) {
+  setHelpPage(QLatin1String(HelpPages::kPasses));
   setObjectName(QStringLiteral("PassChartWindow"));
   setHoverText([this](qint64 ms) { return data_.isEmpty() ? QString() : data_.hoverText(ms, QLocale()); });
   setFileName([this] {

@@ -15,6 +15,8 @@
 #include "shared/tracking_source.h"
 #include "shared/window_common.h"
 #include "ui_pass_list_window.h"
+#include "shared/help_window.h"
+#include "shared/help_pages.h"
 
 const QColor PassListWindow::kHeadingColour = QColor(255, 255, 255);
 const QColor PassListWindow::kAboveColour = QColor(0, 255, 0);
@@ -60,6 +62,10 @@ PassListWindow::PassListWindow(TrackingSource* source, StopRequests* stops, QWid
 
   ui->busyLabel->hide();
   ui->progressBar->hide();
+  // "?" between the Chart button and the band; it goes with the listing's
+  // buttons while the progress bar takes their place.
+  helpButton_ = addHelpToolButton(this, QLatin1String(HelpPages::kPasses));
+  helpButton_->setGeometry(204, 16, 25, 25);
 
   connect(ui->chartButton, &QPushButton::clicked, this, &PassListWindow::showChart);
 
@@ -154,6 +160,7 @@ void PassListWindow::searchPasses() {
 
   ui->saveButton->hide();
   ui->chartButton->hide();
+  helpButton_->hide();
   ui->searchButton->setEnabled(false);
   ui->daysCombo->setEnabled(false);
   ui->bandCombo->setEnabled(false);
@@ -288,6 +295,7 @@ void PassListWindow::finishSearch() {
   ui->bandCombo->setEnabled(true);
   ui->saveButton->show();
   ui->chartButton->show();
+  helpButton_->show();
   if (chartWindow_ && chartWindow_->isVisible()) chartWindow_->showPasses(chartData_);
   if (searching_) {
     searching_ = false;

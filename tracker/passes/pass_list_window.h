@@ -19,6 +19,7 @@
 #include "client/loopback_http.h"
 #include "client/pass_reply.h"
 
+class QToolButton;
 class TrackingSource;
 struct StopRequests;
 
@@ -88,6 +89,7 @@ class PassListWindow : public QDialog {
   void markClosing();
 
   Ui::PassListWindow* ui;
+  QToolButton* helpButton_ = nullptr;
   TrackingSource* source_;
   StopRequests* stops_;
   LoopbackHttpClient http_;

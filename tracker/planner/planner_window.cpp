@@ -30,6 +30,8 @@
 #include "shared/tracking_source.h"
 #include "shared/window_common.h"
 #include "shared/whole_file.h"
+#include "shared/help_window.h"
+#include "shared/help_pages.h"
 
 namespace {
 
@@ -112,6 +114,7 @@ PlannerWindow::PlannerWindow(TrackingSource* source, QWidget* parent)
   controls->addWidget(daysBox_);
   controls->addWidget(computeButton_);
   controls->addWidget(saveButton_);
+  controls->addWidget(addHelpToolButton(this, QLatin1String(HelpPages::kPlanner)));
 
   table_ = new QTableWidget(0, 10, this);
   table_->setObjectName(QStringLiteral("planTable"));

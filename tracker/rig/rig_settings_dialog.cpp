@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include "shared/help_window.h"
+#include "shared/help_pages.h"
 
 RigSettingsDialog::RigSettingsDialog(const RigSettings& current, const QString& listProgram, QWidget* parent)
     : QDialog(parent), base_(current) {
@@ -74,6 +76,7 @@ RigSettingsDialog::RigSettingsDialog(const RigSettings& current, const QString& 
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   buttons->setObjectName(QStringLiteral("buttons"));
+  addHelpButton(buttons, this, QLatin1String(HelpPages::kRadio));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "shared/whole_file.h"
+#include "shared/help_window.h"
+#include "shared/help_pages.h"
 
 QString tableProblemText(const TableProblem& p, bool asRow) {
   QString why;
@@ -82,6 +84,7 @@ PointingTableEditor::PointingTableEditor(Kind kind, const QByteArray& csv, QWidg
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   buttons->setObjectName(QStringLiteral("buttons"));
+  addHelpButton(buttons, this, QLatin1String(HelpPages::kRotators));
   connect(buttons, &QDialogButtonBox::accepted, this, &PointingTableEditor::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

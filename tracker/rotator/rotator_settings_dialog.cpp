@@ -17,6 +17,8 @@
 
 #include "rotator/pointing_table_editor.h"
 #include "shared/port_number.h"
+#include "shared/help_window.h"
+#include "shared/help_pages.h"
 
 namespace {
 
@@ -170,6 +172,7 @@ RotatorSettingsDialog::RotatorSettingsDialog(const RotatorSettings& current, con
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   buttons->setObjectName(QStringLiteral("buttons"));
+  addHelpButton(buttons, this, QLatin1String(HelpPages::kRotators));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -50,6 +50,9 @@ struct Seams {
   // The operator's choice of save folder in the installed layout (SAVEDIR=
   // of Config.txt, "Carpeta de archivos..."); empty: the default one.
   QString chosenSaveFolder;
+  // The folder holding the operator's guide (guide/<language>/*.md and
+  // screenshots/); empty: where the layout puts it (see help_pages.h).
+  QString docsFolderOverride;
 
   QString programFolder() const;
   // The current UTC instant in whole seconds (milliseconds dropped, never

@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "shared/locator_key_filter.h"
+#include "shared/help_window.h"
+#include "shared/help_pages.h"
 
 StationEditDialog::StationEditDialog(const std::optional<Station>& station, QWidget* parent) : QDialog(parent) {
   setWindowTitle(station ? tr("Editar estación") : tr("Añadir estación"));
@@ -44,6 +46,7 @@ StationEditDialog::StationEditDialog(const std::optional<Station>& station, QWid
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setText(tr("Aceptar"));
   buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancelar"));
+  addHelpButton(buttons, this, QLatin1String(HelpPages::kStations));
   connect(buttons, &QDialogButtonBox::accepted, this, &StationEditDialog::tryAccept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);

@@ -21,6 +21,8 @@
 #include "stations/station_edit_dialog.h"
 #include "stations/stations_filter.h"
 #include "ui_stations_window.h"
+#include "shared/help_window.h"
+#include "shared/help_pages.h"
 
 namespace {
 
@@ -44,6 +46,8 @@ StationsWindow::StationsWindow(TrackingSource* source, QWidget* parent)
                                      [this] { return prepareRequest(); }},
                                     this)) {
   ui->setupUi(this);
+  // "?" at the end of the row of buttons.
+  ui->buttonLayout->addWidget(addHelpToolButton(this, QLatin1String(HelpPages::kStations)));
   setWindowFlag(Qt::WindowMaximizeButtonHint);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   filter_->setSourceModel(model_);

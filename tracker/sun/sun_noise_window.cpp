@@ -21,6 +21,8 @@
 #include "sun/sun_scan_map.h"
 #include "sun/sun_station_dialog.h"
 #include "ui_sun_noise_window.h"
+#include "shared/help_window.h"
+#include "shared/help_pages.h"
 
 namespace {
 
@@ -45,6 +47,7 @@ SunNoiseWindow::SunNoiseWindow(const TrackingSource& source, RotatorLink* rotato
   check_ = new SunCheck(rotator_, rig_, this);
   http_ = new LoopbackHttpClient(this);
   ui->setupUi(this);
+  ui->buttonsLayout->addWidget(addHelpToolButton(this, QLatin1String(HelpPages::kSun)));
 
   connect(ui->stationButton, &QPushButton::clicked, this, &SunNoiseWindow::editStation);
   connect(ui->measureButton, &QPushButton::clicked, this, &SunNoiseWindow::measure);

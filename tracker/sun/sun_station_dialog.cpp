@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "ui_sun_station_dialog.h"
+#include "shared/help_window.h"
+#include "shared/help_pages.h"
 
 SunStationDialog::SunStationDialog(const SunStation& s, QWidget* parent)
     : QDialog(parent), ui(new Ui::SunStationDialog), base_(s) {
@@ -27,6 +29,7 @@ SunStationDialog::SunStationDialog(const SunStation& s, QWidget* parent)
   connect(ui->clearFluxButton, &QPushButton::clicked, this, [this] { showFlux({}); });
   connect(ui->buttons, &QDialogButtonBox::accepted, this, &SunStationDialog::accept);
   connect(ui->buttons, &QDialogButtonBox::rejected, this, &SunStationDialog::reject);
+  addHelpButton(ui->buttons, this, QLatin1String(HelpPages::kSun));
 }
 
 SunStationDialog::~SunStationDialog() { delete ui; }

@@ -3,6 +3,8 @@
 #include <QPushButton>
 
 #include "ui_station_position_dialog.h"
+#include "shared/help_window.h"
+#include "shared/help_pages.h"
 
 StationPositionDialog::StationPositionDialog(const StationPosition& position, QWidget* parent)
     : QDialog(parent), ui(new Ui::StationPositionDialog) {
@@ -13,6 +15,7 @@ StationPositionDialog::StationPositionDialog(const StationPosition& position, QW
   ui->riseSetCheck->setChecked(position.riseSetRefraction);
   ui->buttonBox->button(QDialogButtonBox::Ok)->setText(tr("Aceptar"));
   ui->buttonBox->button(QDialogButtonBox::Cancel)->setText(tr("Cancelar"));
+  addHelpButton(ui->buttonBox, this, QLatin1String(HelpPages::kTracking));
   connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &StationPositionDialog::accept);
   connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &StationPositionDialog::reject);
   for (QLineEdit* edit : {ui->latEdit, ui->lonEdit})

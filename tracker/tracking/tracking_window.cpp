@@ -10,6 +10,9 @@
 #include "passes/pass_list_window.h"
 #include "planner/planner_window.h"
 #include "shared/clock_log.h"
+#include "shared/help_pages.h"
+#include "shared/help_window.h"
+#include "tracking/about_dialog.h"
 #include "shared/input_checks.h"
 #include "shared/locator_key_filter.h"
 #include "shared/seams.h"
@@ -56,6 +59,7 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
   connect(session_, &TrackingSession::ticked, sunWindow_, &SunNoiseWindow::tick);
   createShortcuts();
   createLanguageMenu();
+  createHelp();
   connect(ui->refreshButton, &QPushButton::clicked, session_, &TrackingSession::refreshPosition);
   // The session sends the station's inputs; the boxes edit them.
   connect(inputs_, &StationInputsOwner::changed, this, [this] { session_->setInputs(inputs()); });
@@ -73,6 +77,16 @@ void TrackingWindow::fixWindowSize() {
   // 13230 x 2940 twips of client area below the menu bar (the form's
   // central widget), the sky plot's dock beside it.
   setFixedSize(882 + SkyView::dockWidth(this), kClientHeight + ui->menubar->sizeHint().height());
+}
+
+// The guide (F1, Help) and the About box.
+void TrackingWindow::createHelp() {
+  help_ = new HelpWindow(seams_, this);
+  connect(ui->helpAction, &QAction::triggered, this, [this] { help_->openFor(this, QLatin1String(HelpPages::kTracking)); });
+  connect(ui->aboutAction, &QAction::triggered, this, [this] {
+    AboutDialog about(*seams_, this);
+    about.exec();
+  });
 }
 
 void TrackingWindow::createSession() {

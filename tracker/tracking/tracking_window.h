@@ -34,6 +34,7 @@ class SkyPlot;
 class ServiceKeeper;
 class SkyView;
 class WsjtxFrame;
+class HelpWindow;
 class SunNoiseWindow;
 
 namespace Ui {
@@ -127,6 +128,8 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // What stops the child windows' long work; handed to the pass listing and
   // visibility windows, cleared of Escape each time this window is active.
   StopRequests& stopRequests() { return stopRequests_; }
+  // The guide's window (one for the program).
+  HelpWindow* helpWindow() const { return help_; }
 
   // How a confirmed exit ends the program (tests replace it).
   std::function<void()> endProgram;
@@ -146,6 +149,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
  private:
   // Construction, step by step.
   void createLanguageMenu();
+  void createHelp();
   void retranslate();
   void fixWindowSize();
   void createSession();
@@ -196,4 +200,5 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   QString chosenDx_;  // the DX locator last taken from the station list
   WsjtxFrame* wsjtx_ = nullptr;
   SunNoiseWindow* sunWindow_ = nullptr;  // the Sun-noise check, opened from the menu
+  HelpWindow* help_ = nullptr;           // the guide, one window for every window of the program
 };

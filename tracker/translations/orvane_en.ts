@@ -2,6 +2,61 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="es">
 <context>
+    <name>AboutDialog</name>
+    <message>
+        <source>Acerca de Orvane</source>
+        <translation>About Orvane</translation>
+    </message>
+    <message>
+        <source>Orvane %1</source>
+        <translation>Orvane %1</translation>
+    </message>
+    <message>
+        <source>Seguimiento de la Luna, rotor y radio para estaciones de rebote lunar (EME).</source>
+        <translation>Moon tracking, rotator and radio control for Earth–Moon–Earth (EME) stations.</translation>
+    </message>
+    <message>
+        <source>Software libre bajo la licencia GPL-3.0-or-later (GNU General Public License, versión 3 o posterior), sin garantía alguna. Texto completo: %1</source>
+        <translation>Free software under the GPL-3.0-or-later licence (GNU General Public License, version 3 or later), without any warranty. Full text: %1</translation>
+    </message>
+    <message>
+        <source>Efemérides: preguntando a trackd...</source>
+        <translation>Ephemeris: asking trackd...</translation>
+    </message>
+    <message>
+        <source>Cerrar</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>respuesta %1 a /about</source>
+        <translation>reply %1 to /about</translation>
+    </message>
+    <message>
+        <source>Efemérides: %1, de %2 a %3 UTC</source>
+        <translation>Ephemeris: %1, %2 to %3 UTC</translation>
+    </message>
+    <message>
+        <source>Orientación de la Tierra (IERS): %1, de %2 a %3</source>
+        <translation>Earth orientation (IERS): %1, %2 to %3</translation>
+    </message>
+    <message>
+        <source> (observada hasta %1)</source>
+        <translation> (observed to %1)</translation>
+    </message>
+    <message>
+        <source>; fuera de ella UT1 = UTC</source>
+        <translation>; UT1 = UTC outside it</translation>
+    </message>
+    <message>
+        <source>Orientación de la Tierra (IERS): ninguna serie, UT1 = UTC (scripts/get-iers la descarga)</source>
+        <translation>Earth orientation (IERS): no series, UT1 = UTC (scripts/get-iers downloads one)</translation>
+    </message>
+    <message>
+        <source>trackd no está en marcha (%1): no se pueden mostrar las efemérides ni la serie IERS en uso</source>
+        <translation>trackd is not running (%1): the ephemeris and IERS series in use cannot be shown</translation>
+    </message>
+</context>
+<context>
     <name>ConfigChecks</name>
     <message>
         <source>Config.txt: %1=%2 no es válido; se deja vacío</source>
@@ -277,6 +332,49 @@
     <message>
         <source>error de Hamlib desconocido</source>
         <translation>unknown Hamlib error</translation>
+    </message>
+</context>
+<context>
+    <name>HelpWindow</name>
+    <message>
+        <source># Página no encontrada
+
+La página **%1** de la guía no está en
+
+`%2`
+
+La guía se instala con el paquete de Orvane; en una carpeta de programa propia se lee de la carpeta `docs/` de las fuentes.</source>
+        <translation># Page not found
+
+The guide&apos;s page **%1** is not in
+
+`%2`
+
+The guide is installed with Orvane&apos;s package; a program folder of your own reads it from the sources&apos; `docs/` folder.</translation>
+    </message>
+    <message>
+        <source>Orvane: guía del operador</source>
+        <translation>Orvane: operator&apos;s guide</translation>
+    </message>
+    <message>
+        <source>Atrás</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Adelante</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>Contenido</source>
+        <translation>Contents</translation>
+    </message>
+    <message>
+        <source>Ayuda</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Ayuda de esta ventana (F1)</source>
+        <translation>Help on this window (F1)</translation>
     </message>
 </context>
 <context>
@@ -2548,6 +2646,10 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
     <message>
         <source>DX: %1 %2</source>
         <translation>DX: %1 %2</translation>
+    </message>
+    <message>
+        <source>Acerca de Orvane...</source>
+        <translation>About Orvane...</translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,7 @@
 #include "shared/clock_log.h"
 #include "shared/listing_file.h"
 #include "visibility/report_text.h"
+#include "shared/help_pages.h"
 
 const QColor VisibilityChartWindow::kMineColour(0, 70, 200);
 const QColor VisibilityChartWindow::kDxColour(210, 90, 0);
@@ -24,6 +25,7 @@ constexpr double kElLow = -90, kElHigh = 90;
 
 VisibilityChartWindow::VisibilityChartWindow(const Seams& seams, QWidget* parent)
     : ElevationChartWindow(seams, tr("Ventanas: elevación de la Luna"), parent) {
+  setHelpPage(QLatin1String(HelpPages::kWindows));
   setObjectName(QStringLiteral("VisibilityChartWindow"));
   setHoverText([this](qint64 ms) { return track_.hoverText(ms, QLocale()); });
   setFileName([this] {

@@ -17,6 +17,8 @@
 #include "shared/listing_file.h"
 #include "ui_visibility_window.h"
 #include "visibility/visibility_chart_window.h"
+#include "shared/help_window.h"
+#include "shared/help_pages.h"
 
 namespace {
 
@@ -64,6 +66,8 @@ VisibilityWindow::VisibilityWindow(TrackingSource* source, StopRequests* stops, 
       search_(new VisibilitySearch(source->seams(), stops, this)) {
   installFontSubstitutes();
   ui->setupUi(this);
+  // "?" between the DX box and the region.
+  addHelpToolButton(this, QLatin1String(HelpPages::kWindows))->setGeometry(546, 18, 21, 25);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::CustomizeWindowHint);
   setFixedSize(831, 391);

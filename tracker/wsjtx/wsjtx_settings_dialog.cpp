@@ -4,6 +4,8 @@
 #include <QPushButton>
 
 #include "ui_wsjtx_settings_dialog.h"
+#include "shared/help_window.h"
+#include "shared/help_pages.h"
 
 WsjtxSettingsDialog::WsjtxSettingsDialog(const WsjtxSettings& s, const QList<WsjtxListener::Sender>& heard,
                                          QWidget* parent)
@@ -40,6 +42,7 @@ WsjtxSettingsDialog::WsjtxSettingsDialog(const WsjtxSettings& s, const QList<Wsj
   connect(ui->unicastOption, &QRadioButton::toggled, this, &WsjtxSettingsDialog::kindChosen);
   connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &WsjtxSettingsDialog::accept);
   connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &WsjtxSettingsDialog::reject);
+  addHelpButton(ui->buttonBox, this, QLatin1String(HelpPages::kWsjtx));
   kindChosen();
 }
 
