@@ -599,8 +599,8 @@
         <translation>The listing stays in the window.</translation>
     </message>
     <message>
-        <source>  (elevación aparente: con refracción)</source>
-        <translation>  (apparent elevation: with refraction)</translation>
+        <source>(elevación aparente: con refracción)</source>
+        <translation>(apparent elevation: with refraction)</translation>
     </message>
 </context>
 <context>
