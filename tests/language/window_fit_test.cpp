@@ -484,9 +484,11 @@ QStringList skyPlotFaults(const SkyPlot* plot) {
 // track over the hours, and the Sun, the Moon and both antenna positions
 // below the horizon, the note that trackd gave no track.
 void fillSkyPlot(SkyPlot* plot, const QDateTime& now) {
+  // The track's points on whole ten minutes, so that its hours are labelled.
+  const QDateTime hour(now.date(), QTime(now.time().hour(), 0), Qt::UTC);
   QList<MoonTrackPoint> track;
   for (int i = 0; i <= 14 * 6; ++i)
-    track.append({now.addSecs(600 * i - 3600), std::fmod(75.0 + 2.4 * i, 360.0), 58.0 * std::sin(M_PI * i / 84.0) - 4.0});
+    track.append({hour.addSecs(600 * i - 3600), std::fmod(75.0 + 2.4 * i, 360.0), 58.0 * std::sin(M_PI * i / 84.0) - 4.0});
   plot->model().setTrack(track);
   plot->model().setNow(now);
   plot->model().setSun(SkyPlotModel::AzEl{359.9, -10.1});

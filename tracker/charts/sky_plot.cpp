@@ -117,8 +117,19 @@ QList<SkyPlot::PaintedText> SkyPlot::paintedTexts() const {
     out.append({QLatin1String(c.name), QRectF(q.x() - 10, q.y() - 9, 20, 18), bold, kText, Qt::AlignCenter});
   }
 
-  for (const SkyPlotModel::HourMark& h : model_.hourMarks())
+  // Where the Moon moves slowly across the plot its hours come closer than
+  // their labels are wide: a label that would cover an earlier one is left
+  // out (its mark stays), so that every hour written can be read.
+  const qsizetype firstHour = out.size();
+  for (const SkyPlotModel::HourMark& h : model_.hourMarks()) {
     beside(f.at(h.at) + QPointF(1, -1), h.label, QColor(60, 70, 110));
+    const QRectF placed = out.last().box.adjusted(-2, 0, 2, 0);
+    for (qsizetype i = firstHour; i + 1 < out.size(); ++i)
+      if (out[i].box.intersects(placed)) {
+        out.removeLast();
+        break;
+      }
+  }
 
   QFont legendFont = font();
   legendFont.setPointSizeF(8.25);
