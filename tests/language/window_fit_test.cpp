@@ -2,19 +2,32 @@
 // at the size it opens with (96 dpi, the default font): no label, button,
 // title or header cut, none hidden under another control, no window taller
 // than the screen.
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QChart>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QPushButton>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTest>
+#include <QTextEdit>
+#include <cmath>
 #include <functional>
 #include <memory>
+
 
 #include "charts/sky_plot.h"
 #include "passes/pass_chart_window.h"
@@ -24,8 +37,12 @@
 #include "rotator/rotator_settings_dialog.h"
 #include "shared/program_language.h"
 #include "shared/seams.h"
+#include "rig/rig_link.h"
+#include "rotator/rotator_link.h"
 #include "stations/station_edit_dialog.h"
 #include "stations/stations_window.h"
+#include "sun/sun_noise_window.h"
+#include "sun/sun_station_dialog.h"
 #include "support/clipped_texts.h"
 #include "support/fake_http_server.h"
 #include "support/qt_test_helpers.h"
@@ -195,6 +212,424 @@ const QList<Checked>& windows() {
   return all;
 }
 
+// --- Filled with what an operator sees: the pass search ("Próximos") with a
+// listing, searching and its messages; its chart; the sky plot; the
+// common-visibility window ("Ventanas") with a report, searching, its DX
+// presets and its message; its chart; the Sun-noise window measuring,
+// scanning and finished, and its station dialog. ---------------------------
+
+using Action = FakeHttpServer::Action;
+
+// What a filled window is made from, for one row.
+struct Filling {
+  Filling(Seams& s, FakeTracking& t, FakeHttpServer& h) : seams(s), source(t), stub(h) {}
+  Seams& seams;
+  FakeTracking& source;
+  FakeHttpServer& stub;
+  TrackingWindow* tracking = nullptr;  // for the rows over the tracking window
+  RotatorLink rotator;
+  RigLink rig;
+  std::vector<std::unique_ptr<QWidget>> keep;  // the windows, destroyed first
+
+  template <class T>
+  T* kept(std::unique_ptr<T> w) {
+    T* raw = w.get();
+    keep.push_back(std::move(w));
+    return raw;
+  }
+};
+
+// Makes a window and brings it to the state to check; null (with the test
+// failed) when that state is not reached.
+using Fill = std::function<QWidget*(Filling&)>;
+
+struct FilledState {
+  const char* name;
+  Fill fill;
+  bool messageBox = false;  // the state shows a message box, checked too
+  bool overTracking = false;  // a part of the tracking window, or a window it opens
+};
+
+// A passd reply over three days at 1296 MHz: three passes, azimuths all
+// round, elevations below and above the horizon, the Moon far.
+QByteArray passReply() {
+  QByteArray r =
+      "OK\nGRID|JO59JW\nLAT|59.937500\nLON|10.791667\nALT|10.0\nBANDA|1296.000\n"
+      "START|2026-08-07 11:50:30\nEND|2026-08-10 11:50:30\n";
+  const QDateTime start(QDate(2026, 8, 7), QTime(11, 50, 30), Qt::UTC);
+  for (int pass = 0; pass < 3; ++pass) {
+    const QDateTime aos = start.addSecs(3600 * (2 + 24 * pass) + 50 * 60 * pass);
+    r += "PASS|" + QByteArray::number(pass + 1) + "\nAOS|" + aos.toString("yyyy-MM-dd HH:mm:ss").toLatin1() + '\n';
+    for (int i = 0; i <= 26; ++i) {
+      const double el = -0.9 + 63.2 * std::sin(M_PI * i / 26.0);
+      const double az = std::fmod(20.0 + 13.8 * i + 359.9, 360.0);
+      r += "DATA|" + aos.addSecs(1800 * i).toString("yyyy-MM-dd HH:mm:ss").toLatin1() + '|' +
+           QByteArray::number(az, 'f', 1) + '|' + QByteArray::number(el, 'f', 1) + '|' +
+           QByteArray::number(406712.345 - 91.7 * i, 'f', 3) + "|495.4|12.345678|-160.123456\n";
+    }
+    r += "LOS|" + aos.addSecs(1800 * 26).toString("yyyy-MM-dd HH:mm:ss").toLatin1() + '\n';
+  }
+  return r;
+}
+
+// The pass window shown, with the worst case chosen: 1296 MHz, three days,
+// refraction on (the longer first heading line).
+PassListWindow* openPasses(Filling& f) {
+  f.source.station.position.riseSetRefraction = true;
+  auto* w = f.kept(std::make_unique<PassListWindow>(&f.source, &f.source.stops));
+  w->show();
+  if (!QTest::qWaitForWindowExposed(w)) return nullptr;
+  part<QComboBox>(w, "bandCombo")->setCurrentText(QStringLiteral("1296"));
+  part<QComboBox>(w, "daysCombo")->setCurrentText(QStringLiteral("3"));
+  return w;
+}
+
+PassListWindow* passListing(Filling& f) {
+  f.stub.reply(200, passReply());
+  f.seams.passdBase = f.stub.base();
+  PassListWindow* w = openPasses(f);
+  if (!w || !runPassSearch(w, 30000)) return nullptr;
+  return w;
+}
+
+// A step of the common-visibility search in the stub's answers: the
+// operator's Moon and the DX Moon rise and set out of step, so that the two
+// days hold common windows long and short; azimuths and distances wide.
+Action moonAnswer(bool mine, int step) {
+  const double el = mine ? 70.0 * std::sin(step * 2 * M_PI / 290.0) - 10.0 : 65.0 * std::sin(step * 2 * M_PI / 300.0 + 1.9);
+  const double az = std::fmod(step * 1.25 + (mine ? 0.0 : 180.0), 360.0);
+  const QString text = QString::number(az, 'f', 1) + u',' + QString::number(el, 'f', 2) + u',' +
+                       QString::number(mine ? 406712.3 : 356500.9, 'f', 1) + QStringLiteral(",12.5,-40.25\r\n");
+  return Action::reply(200, text.toUtf8());
+}
+
+void useMoonModel(Filling& f, int hangFromStep = -1) {
+  const QString start = f.source.clock, mine = f.source.grid;
+  f.stub.setBehaviour([start, mine, hangFromStep](const FakeHttpServer::Request& r) {
+    if (r.path != QLatin1String("/moon")) return Action::reply(404, "no answer");
+    const int step = stepOf(start, r.query.value(QStringLiteral("utc")));
+    if (hangFromStep >= 0 && step >= hangFromStep) return Action::hang();
+    return moonAnswer(r.query.value(QStringLiteral("grid")) == mine, step);
+  });
+  f.seams.trackdBase = f.stub.base();
+}
+
+// The visibility window shown, the DX preset with the widest name chosen.
+VisibilityWindow* openWindows(Filling& f) {
+  f.source.band = QStringLiteral("10368");
+  f.source.station.position.riseSetRefraction = true;
+  auto* w = f.kept(std::make_unique<VisibilityWindow>(&f.source, &f.source.stops));
+  w->show();
+  if (!QTest::qWaitForWindowExposed(w)) return nullptr;
+  auto* regions = part<QComboBox>(w, "regionCombo");
+  int widest = 0;
+  for (int i = 1; i < regions->count(); ++i)
+    if (regions->fontMetrics().horizontalAdvance(regions->itemText(i)) >
+        regions->fontMetrics().horizontalAdvance(regions->itemText(widest)))
+      widest = i;
+  regions->setCurrentIndex(widest);
+  emit regions->activated(widest);
+  return w;
+}
+
+VisibilityWindow* windowsReport(Filling& f) {
+  useMoonModel(f);
+  VisibilityWindow* w = openWindows(f);
+  if (!w) return nullptr;
+  QSignalSpy ended(w, &VisibilityWindow::searchEnded);
+  QTest::mouseClick(part<QPushButton>(w, "searchButton"), Qt::LeftButton);
+  if (!ended.wait(120000)) return nullptr;
+  return w;
+}
+
+// trackd's /sun for a 3 m dish at 10368 MHz, the Sun high in the south-west.
+const QByteArray kSunReply =
+    R"({"mhz":10368,"gain_dbi":48.7,"beam_deg":0.67,"tsys_k":125,)"
+    R"("sun":{"az_deg":236.4,"el_deg":-12.3,"size_deg":0.53,"flux_sfu":345.6,"bwcf":0.723,"y":123.4,"y_db":20.91},)"
+    R"("moon":{"az_deg":101.2,"el_deg":33.3,"brightness_k":213,"fill":0.382,"y":1.95,"y_db":2.91}})";
+
+SunNoiseWindow* sunWindow(Filling& f) {
+  f.stub.setBehaviour([](const FakeHttpServer::Request& r) {
+    return r.path == QLatin1String("/sun") ? Action::reply(200, kSunReply) : Action::reply(404, "no answer");
+  });
+  f.seams.trackdBase = f.stub.base();
+  f.source.band = QStringLiteral("10368");
+  auto* w = f.kept(std::make_unique<SunNoiseWindow>(f.source, &f.rotator, &f.rig, [](const RotatorSettings&) {}));
+  SunStation s;
+  s.dishM = 3;
+  s.flux = {{10700, 345.6}, {2800, 120}};
+  s.averageSecs = 120;
+  w->setStation(s);
+  QSignalSpy figures(w, &SunNoiseWindow::figuresChanged);
+  w->open();
+  if (!QTest::qWaitForWindowExposed(w) || !(figures.count() > 0 || figures.wait(10000)) || !w->figures())
+    return nullptr;
+  return w;
+}
+
+void fillSkyPlot(SkyPlot* plot, const QDateTime& now);
+
+const QList<FilledState>& filledStates() {
+  static const QList<FilledState> all{
+      {"passes_listing", [](Filling& f) -> QWidget* { return passListing(f); }},
+      {"passes_searching",
+       [](Filling& f) -> QWidget* {
+         f.stub.setAction(Action::hang());
+         f.seams.passdBase = f.stub.base();
+         PassListWindow* w = openPasses(f);
+         if (!w) return nullptr;
+         QTest::mouseClick(part<QPushButton>(w, "searchButton"), Qt::LeftButton);
+         if (!QTest::qWaitFor([&] { return f.stub.requestCount() > 0; }, 10000)) return nullptr;
+         for (int i = 0; i < 3 * 10000 && w->isSearching(); ++i) w->pollOnce();  // a long wait: lap 4
+         return w;
+       }},
+      {"passes_no_answer",
+       [](Filling& f) -> QWidget* {
+         f.seams.passdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+         PassListWindow* w = openPasses(f);
+         return w && runPassSearch(w, 30000) ? w : nullptr;
+       },
+       true},
+      {"passes_http_error",
+       [](Filling& f) -> QWidget* {
+         f.stub.reply(503, "busy");
+         f.seams.passdBase = f.stub.base();
+         PassListWindow* w = openPasses(f);
+         return w && runPassSearch(w, 30000) ? w : nullptr;
+       },
+       true},
+      {"pass_chart_listing",
+       [](Filling& f) -> QWidget* {
+         PassListWindow* list = passListing(f);
+         if (!list) return nullptr;
+         list->showChart();
+         PassChartWindow* chart = list->chartWindow();
+         waitForChart(chart);
+         // Under the mouse: the lowest point of the first pass.
+         const PassCurve& first = list->chartData().passes().first();
+         hoverChart(chart, first.points.first());
+         return chart;
+       }},
+      {"sky_plot",
+       [](Filling& f) -> QWidget* {
+         fillSkyPlot(f.tracking->skyPlot(), f.seams.utcNow());
+         return f.tracking->skyPlot();
+       },
+       false, true},
+      {"sun_from_menu",
+       [](Filling& f) -> QWidget* {
+         auto* w = f.tracking->findChild<SunNoiseWindow*>();
+         if (!w) return nullptr;
+         w->open();
+         return QTest::qWaitForWindowExposed(w) ? w : nullptr;
+       },
+       false, true},
+      {"windows_report", [](Filling& f) -> QWidget* { return windowsReport(f); }},
+      {"windows_searching",
+       [](Filling& f) -> QWidget* {
+         useMoonModel(f);
+         f.stub.setDelayMs(20);
+         VisibilityWindow* w = openWindows(f);
+         if (!w) return nullptr;
+         QTest::mouseClick(part<QPushButton>(w, "searchButton"), Qt::LeftButton);
+         auto* busy = part<QLabel>(w, "busyLabel");
+         // Into the second day: the longest caption.
+         if (!QTest::qWaitFor([&] { return busy->text().contains(QStringLiteral("-08 1")); }, 120000)) return nullptr;
+         return busy->isVisible() ? w : nullptr;
+       }},
+      {"windows_unreachable",
+       [](Filling& f) -> QWidget* {
+         f.seams.trackdBase = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+         VisibilityWindow* w = openWindows(f);
+         if (!w) return nullptr;
+         QSignalSpy ended(w, &VisibilityWindow::searchEnded);
+         QTest::mouseClick(part<QPushButton>(w, "searchButton"), Qt::LeftButton);
+         return ended.wait(60000) ? w : nullptr;
+       },
+       true},
+      {"windows_chart_report",
+       [](Filling& f) -> QWidget* {
+         VisibilityWindow* w = windowsReport(f);
+         if (!w) return nullptr;
+         w->showChart();
+         VisibilityChartWindow* chart = w->chartWindow();
+         waitForChart(chart);
+         // Under the mouse: a step inside the first common window.
+         const QList<UtcSpan> spans = w->track().shadedWindows();
+         if (spans.isEmpty()) return nullptr;
+         hoverChart(chart, QPointF(double(spans.first().startMs + 5 * 60 * 1000), 0));
+         return chart;
+       }},
+      {"sun_measuring",
+       [](Filling& f) -> QWidget* {
+         SunNoiseWindow* w = sunWindow(f);
+         if (!w) return nullptr;
+         emit w->check()->progressed(2, 4, SunCheck::Step::ToCold);
+         return w;
+       }},
+      {"sun_scanning",
+       [](Filling& f) -> QWidget* {
+         SunNoiseWindow* w = sunWindow(f);
+         if (!w) return nullptr;
+         SunCheck::Measurement m;
+         m.sunDb = -28.4;
+         m.coldDb = -49.3;
+         m.yDb = 20.88;
+         emit w->check()->measured(m);
+         emit w->check()->progressed(47, 50, SunCheck::Step::ScanAverage);
+         return w;
+       }},
+      {"sun_finished",
+       [](Filling& f) -> QWidget* {
+         SunNoiseWindow* w = sunWindow(f);
+         if (!w) return nullptr;
+         SunCheck::Measurement m;
+         m.sunDb = -28.4;
+         m.coldDb = -49.3;
+         m.yDb = 20.88;
+         emit w->check()->measured(m);
+         SunScanFit fit;
+         fit.xDeg = -0.25;
+         fit.yDeg = 0.13;
+         fit.azOffsetDeg = -0.47;
+         fit.elOffsetDeg = 0.13;
+         fit.pointsUsed = 17;
+         emit w->check()->scanned(fit, -49.3);
+         emit w->check()->stopped();  // the longest status line
+         return w;
+       }},
+      {"sun_refused",
+       [](Filling& f) -> QWidget* {
+         SunNoiseWindow* w = sunWindow(f);
+         if (!w) return nullptr;
+         SunCheck::Failure failure{SunCheck::Failure::Kind::RotatorTimeout};
+         failure.seconds = 120;
+         emit w->check()->failed(failure);
+         emit w->check()->scanned(std::nullopt, -49.3);
+         return w;
+       }},
+      {"sun_station",
+       [](Filling& f) -> QWidget* {
+         SunStation s;  // every figure at its "worked out" setting: the special texts show
+         s.dishM = 0;
+         s.gainDbi = 2;
+         s.beamDeg = 0;
+         s.tsysK = 0;
+         s.coldAzOffsetDeg = 0;
+         auto* d = f.kept(std::make_unique<SunStationDialog>(s));
+         d->show();
+         if (!QTest::qWaitForWindowExposed(d)) return nullptr;
+         d->station();  // 12 dBi gives a beam too wide: the longest refusal shows
+         return d;
+       }},
+  };
+  return all;
+}
+
+// A spin box whose shown text (its value, or the special text at its
+// minimum) is wider than its edit field.
+QStringList spinBoxFaults(QWidget* window) {
+  QStringList faults;
+  for (QAbstractSpinBox* spin : window->findChildren<QAbstractSpinBox*>()) {
+    if (!spin->isVisible()) continue;
+    const QLineEdit* edit = spin->findChild<QLineEdit*>();
+    if (!edit) continue;
+    const QMargins m = edit->textMargins();
+    // QLineEdit keeps two pixels each side of its text and one for the
+    // cursor; a wider text scrolls, its end out of sight.
+    const int need = edit->fontMetrics().horizontalAdvance(spin->text()) + m.left() + m.right() + 5;
+    const int has = edit->contentsRect().width();
+    if (need > has)
+      faults << QStringLiteral("%1 \"%2\": needs %3 px, has %4").arg(spin->objectName(), spin->text()).arg(need).arg(has);
+  }
+  return faults;
+}
+
+// A listing or report wider than its view: its lines' ends scroll out of
+// sight.
+QStringList textViewFaults(QWidget* window) {
+  QStringList faults;
+  for (QTextEdit* view : window->findChildren<QTextEdit*>()) {
+    if (!view->isVisible() || view->lineWrapMode() != QTextEdit::NoWrap) continue;
+    if (const int over = view->horizontalScrollBar()->maximum(); over > 0)
+      faults << QStringLiteral("%1: its widest line is %2 px wider than the view").arg(view->objectName()).arg(over);
+  }
+  return faults;
+}
+
+// A chart's texts cut short ("…"), out of the view, or its pinned labels
+// over each other.
+QStringList chartFaults(QWidget* window) {
+  QStringList faults;
+  auto* chartWindow = qobject_cast<ElevationChartWindow*>(window);
+  if (!chartWindow) return faults;
+  ElevationChartView* view = chartWindow->view();
+  const QRectF shown = view->mapToScene(view->viewport()->rect()).boundingRect();
+  QList<QRectF> pinned;
+  QStringList pinnedTexts;
+  for (QGraphicsItem* item : view->scene()->items()) {
+    if (!item->isVisible()) continue;
+    QString text;
+    if (const auto* t = dynamic_cast<QGraphicsTextItem*>(item)) text = t->toPlainText();
+    else if (const auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(item)) text = t->text();
+    else continue;
+    if (text.isEmpty()) continue;
+    const QRectF place = item->sceneBoundingRect();
+    if (text.endsWith(QStringLiteral("...")) || text.endsWith(QChar(0x2026)))
+      faults << QStringLiteral("chart text \"%1\": cut short").arg(text);
+    else if (!shown.adjusted(-1, -1, 1, 1).contains(place))
+      faults << QStringLiteral("chart text \"%1\": outside the view").arg(text);
+    if (view->pinnedLabels().contains(text)) {
+      for (int i = 0; i < pinned.size(); ++i)
+        if (pinned[i].intersects(place))
+          faults << QStringLiteral("chart labels \"%1\" and \"%2\" over each other").arg(pinnedTexts[i], text);
+      pinned << place;
+      pinnedTexts << text;
+    }
+  }
+  return faults;
+}
+
+// The sky plot's painted texts: each whole inside its box and the plot, none
+// over another.
+QStringList skyPlotFaults(const SkyPlot* plot) {
+  QStringList faults;
+  QList<QRectF> inks;
+  QStringList texts;
+  for (const SkyPlot::PaintedText& t : plot->paintedTexts()) {
+    const QFontMetricsF fm(t.font);
+    const QSizeF need(fm.horizontalAdvance(t.text), fm.height());
+    if (need.width() > t.box.width() + 1)
+      faults << QStringLiteral("sky plot text \"%1\": needs %2 px, has %3").arg(t.text).arg(need.width()).arg(t.box.width());
+    const QRectF ink = QStyle::alignedRect(Qt::LeftToRight, Qt::Alignment(t.flags), need.toSize(), t.box.toRect());
+    if (!QRectF(plot->rect()).contains(ink)) faults << QStringLiteral("sky plot text \"%1\": cut by the plot's edge").arg(t.text);
+    for (int i = 0; i < inks.size(); ++i)
+      if (inks[i].intersects(ink)) faults << QStringLiteral("sky plot texts \"%1\" and \"%2\" over each other").arg(texts[i], t.text);
+    inks << ink;
+    texts << t.text;
+  }
+  return faults;
+}
+
+// The tracking window's sky plot at its size, with the worst case in it: a
+// track over the hours, and the Sun, the Moon and both antenna positions
+// below the horizon, the note that trackd gave no track.
+void fillSkyPlot(SkyPlot* plot, const QDateTime& now) {
+  // The track's points on whole ten minutes, so that its hours are labelled.
+  const QDateTime hour(now.date(), QTime(now.time().hour(), 0), Qt::UTC);
+  QList<MoonTrackPoint> track;
+  for (int i = 0; i <= 14 * 6; ++i)
+    track.append({hour.addSecs(600 * i - 3600), std::fmod(75.0 + 2.4 * i, 360.0), 58.0 * std::sin(M_PI * i / 84.0) - 4.0});
+  plot->model().setTrack(track);
+  plot->model().setNow(now);
+  plot->model().setSun(SkyPlotModel::AzEl{359.9, -10.1});
+  plot->model().setMoon(SkyPlotModel::AzEl{359.9, -0.9});
+  plot->model().setCommanded(SkyPlotModel::AzEl{359.9, -10.0});
+  plot->model().setActual(SkyPlotModel::AzEl{359.9, -10.0});
+  plot->setNote(QCoreApplication::translate("TrackingWindow", "sin trayectoria de trackd"));
+  plot->update();
+}
+
 }  // namespace
 
 class WindowFitTest : public QObject {
@@ -239,6 +674,58 @@ class WindowFitTest : public QObject {
       faults = clippedTextsShown(child.get());
       saveScreenshot(child.get(), QStringLiteral("%1_%2").arg(QLatin1String(checked.name), language));
     }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n  "))));
+  }
+
+  // The windows of the block above, filled: every text whole, the listings
+  // and reports as wide as their views, the charts' and the sky plot's
+  // painted texts whole and apart, and each message box they show.
+  void filledTextsFit_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("state");
+    for (const char* language : {"es", "en"})
+      for (int i = 0; i < filledStates().size(); ++i)
+        QTest::addRow("%s %s", filledStates()[i].name, language) << QString::fromLatin1(language) << i;
+  }
+  void filledTextsFit() {
+    QFETCH(QString, language);
+    QFETCH(int, state);
+    const FilledState& filled = filledStates()[state];
+    const QString shot = QStringLiteral("%1_%2").arg(QLatin1String(filled.name), language);
+    const QLocale before;
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+    // The operator's locale speaks the program's language (dates, numbers).
+    QLocale::setDefault(language == QLatin1String("es") ? QLocale(QLocale::Spanish, QLocale::Spain)
+                                                        : QLocale(QLocale::English, QLocale::UnitedStates));
+    QStringList faults;
+    int boxes = 0;
+    seams_.messageBox = [&](QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+                            QMessageBox::StandardButtons buttons) {
+      QMessageBox box(icon, title, text, buttons, parent);
+      faults << clippedTextsShown(&box);
+      saveScreenshot(&box, shot + QStringLiteral("_message%1").arg(++boxes));
+      return QMessageBox::Ok;
+    };
+    QVERIFY(applyLanguage(language));
+    FakeHttpServer stub;
+    FakeTracking source;
+    source.env = &seams_;
+    source.grid = QStringLiteral("JO59JW");
+    Filling f(seams_, source, stub);
+    std::unique_ptr<TrackingWindow> tracking;
+    if (filled.overTracking) {
+      tracking = std::make_unique<TrackingWindow>(&seams_);
+      tracking->chooseLanguage(language);
+      tracking->show();
+      QVERIFY(QTest::qWaitForWindowExposed(tracking.get()));
+      f.tracking = tracking.get();
+    }
+    QWidget* w = filled.fill(f);
+    QVERIFY2(w, "the window did not reach the state to check");
+    faults << clippedTextsShown(w) << spinBoxFaults(w) << textViewFaults(w) << chartFaults(w);
+    if (auto* plot = qobject_cast<SkyPlot*>(w)) faults << skyPlotFaults(plot);
+    saveScreenshot(w, shot);
+    if (filled.messageBox) QVERIFY2(boxes > 0, "no message shown");
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n  "))));
   }
 };

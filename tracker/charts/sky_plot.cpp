@@ -1,6 +1,7 @@
 #include "sky_plot.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -78,16 +79,82 @@ void SkyPlot::setNote(const QString& text) {
   update();
 }
 
+SkyPlot::Frame SkyPlot::frame() const {
+  Frame f;
+  f.legendTop = height() - kLegendLines * kLegendLineHeight - 6;
+  f.outer = std::min(width() / 2.0, f.legendTop / 2.0) - 16;
+  f.radius = f.outer / SkyPlotModel::outerRadius();  // the horizon
+  f.centre = QPointF(width() / 2.0, f.outer + 16);
+  return f;
+}
+
+QList<SkyPlot::PaintedText> SkyPlot::paintedTexts() const {
+  const Frame f = frame();
+  QList<PaintedText> out;
+  QFont small = font();
+  small.setPointSizeF(7.5);
+  const QFontMetricsF smallMetrics(small);
+  // A text written from a point (its baseline's left end) a little above
+  // and right of it.
+  const auto beside = [&](QPointF q, const QString& text, const QColor& colour) {
+    const QPointF base = q + QPointF(3, -2);
+    out.append({text, QRectF(base.x(), base.y() - smallMetrics.ascent(), smallMetrics.horizontalAdvance(text) + 1,
+                             smallMetrics.height()),
+                small, colour, Qt::AlignLeft | Qt::AlignTop});
+  };
+  for (const double el : {30.0, 60.0})
+    beside(f.at(*SkyPlotModel::place(0, el)), QStringLiteral("%1°").arg(el, 0, 'f', 0), QColor(110, 110, 120));
+
+  QFont bold = font();
+  bold.setPointSizeF(9);
+  bold.setBold(true);
+  const struct {
+    double az;
+    const char* name;
+  } compass[] = {{0, "N"}, {90, "E"}, {180, "S"}, {270, "W"}};
+  for (const auto& c : compass) {
+    const QPointF q = f.at(*SkyPlotModel::place(c.az, SkyPlotModel::kLowestElDeg) * (1.0 + 9.0 / f.outer));
+    out.append({QLatin1String(c.name), QRectF(q.x() - 10, q.y() - 9, 20, 18), bold, kText, Qt::AlignCenter});
+  }
+
+  // Where the Moon moves slowly across the plot its hours come closer than
+  // their labels are wide: a label that would cover an earlier one is left
+  // out (its mark stays), so that every hour written can be read.
+  const qsizetype firstHour = out.size();
+  for (const SkyPlotModel::HourMark& h : model_.hourMarks()) {
+    beside(f.at(h.at) + QPointF(1, -1), h.label, QColor(60, 70, 110));
+    const QRectF placed = out.last().box.adjusted(-2, 0, 2, 0);
+    for (qsizetype i = firstHour; i + 1 < out.size(); ++i)
+      if (out[i].box.intersects(placed)) {
+        out.removeLast();
+        break;
+      }
+  }
+
+  QFont legendFont = font();
+  legendFont.setPointSizeF(8.25);
+  int y = f.legendTop;
+  for (const SkyPlotModel::LegendLine& line : model_.legend()) {
+    out.append({line.text, QRectF(30, y, width() - 34, kLegendLineHeight), legendFont, kText,
+                Qt::AlignLeft | Qt::AlignVCenter});
+    y += kLegendLineHeight;
+  }
+  out.append({tr("Cielo (horas UTC)"), QRectF(6, 2, width() - 12, 14), small, QColor(110, 110, 120),
+              Qt::AlignLeft | Qt::AlignVCenter});
+  if (!note_.isEmpty())
+    out.append({note_, QRectF(6, 2, width() - 12, 14), small, QColor(160, 0, 0), Qt::AlignRight | Qt::AlignVCenter});
+  return out;
+}
+
 void SkyPlot::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.fillRect(rect(), palette().window());
 
-  const int legendTop = height() - kLegendLines * kLegendLineHeight - 6;
-  const double outer = std::min(width() / 2.0, legendTop / 2.0) - 16;
-  const double radius = outer / SkyPlotModel::outerRadius();  // the horizon
-  const QPointF centre(width() / 2.0, outer + 16);
-  const auto at = [&](QPointF unit) { return QPointF(centre.x() + unit.x() * radius, centre.y() - unit.y() * radius); };
+  const Frame f = frame();
+  const double outer = f.outer, radius = f.radius;
+  const QPointF centre = f.centre;
+  const auto at = [&](QPointF unit) { return f.at(unit); };
 
   // The ring below the horizon, the sky, the elevation circles and the azimuth spokes.
   p.setPen(Qt::NoPen);
@@ -124,28 +191,6 @@ void SkyPlot::paintEvent(QPaintEvent*) {
     p.drawPolyline(line);
   }
 
-  QFont small = font();
-  small.setPointSizeF(7.5);
-  p.setFont(small);
-  p.setPen(QColor(110, 110, 120));
-  for (const double el : {30.0, 60.0}) {
-    p.drawText(at(*SkyPlotModel::place(0, el)) + QPointF(3, -2), QStringLiteral("%1°").arg(el, 0, 'f', 0));
-  }
-  QFont bold = font();
-  bold.setPointSizeF(9);
-  bold.setBold(true);
-  p.setFont(bold);
-  p.setPen(kText);
-  const struct {
-    double az;
-    const char* name;
-  } compass[] = {{0, "N"}, {90, "E"}, {180, "S"}, {270, "W"}};
-  for (const auto& c : compass) {
-    const QPointF q = at(*SkyPlotModel::place(c.az, SkyPlotModel::kLowestElDeg) * (1.0 + 9.0 / outer));
-    const QRectF box(q.x() - 10, q.y() - 9, 20, 18);
-    p.drawText(box, Qt::AlignCenter, QLatin1String(c.name));
-  }
-
   // The Moon's track: solid above the horizon, dashed below, lighter before now.
   for (const SkyPlotModel::Segment& s : model_.trackSegments()) {
     QPen pen(s.past ? kTrackPast : kTrack, s.aboveHorizon ? (s.past ? 1.6 : 2.2) : 1.3);
@@ -155,37 +200,27 @@ void SkyPlot::paintEvent(QPaintEvent*) {
     for (const QPointF& u : s.points) line << at(u);
     p.drawPolyline(line);
   }
-  p.setFont(small);
   for (const SkyPlotModel::HourMark& h : model_.hourMarks()) {
-    const QPointF q = at(h.at);
     p.setPen(Qt::NoPen);
     p.setBrush(kTrack);
-    p.drawEllipse(q, 2.2, 2.2);
-    p.setPen(QColor(60, 70, 110));
-    p.drawText(q + QPointF(4, -3), h.label);
+    p.drawEllipse(at(h.at), 2.2, 2.2);
   }
 
   for (const SkyPlotModel::Marker& m : model_.markers()) drawMarker(p, m.kind, at(m.at));
 
-  // The legend below the plot, and a note when there is no track.
-  QFont legendFont = font();
-  legendFont.setPointSizeF(8.25);
-  p.setFont(legendFont);
-  int y = legendTop;
+  // The legend's markers below the plot; every text over all of it.
+  int y = f.legendTop;
   for (const SkyPlotModel::LegendLine& line : model_.legend()) {
     p.save();
     p.translate(16, y + kLegendLineHeight / 2.0);
     p.scale(0.65, 0.65);
     drawMarker(p, line.kind, QPointF(0, 0));
     p.restore();
-    p.setPen(kText);
-    p.drawText(QRectF(30, y, width() - 34, kLegendLineHeight), Qt::AlignLeft | Qt::AlignVCenter, line.text);
     y += kLegendLineHeight;
   }
-  p.setPen(QColor(110, 110, 120));
-  p.drawText(QRectF(6, 2, width() - 12, 14), Qt::AlignLeft | Qt::AlignVCenter, tr("Cielo (horas UTC)"));
-  if (!note_.isEmpty()) {
-    p.setPen(QColor(160, 0, 0));
-    p.drawText(QRectF(6, 2, width() - 12, 14), Qt::AlignRight | Qt::AlignVCenter, note_);
+  for (const PaintedText& t : paintedTexts()) {
+    p.setFont(t.font);
+    p.setPen(t.colour);
+    p.drawText(t.box, t.flags, t.text);
   }
 }

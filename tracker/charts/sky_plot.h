@@ -4,6 +4,10 @@
 // Sun now, and the antenna's commanded and actual positions. It paints its
 // SkyPlotModel and nothing else; the window fills the model.
 #pragma once
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QRectF>
 #include <QWidget>
 
 #include "charts/sky_plot_model.h"
@@ -20,16 +24,38 @@ class SkyPlot : public QWidget {
   // Says why there is no track (empty: nothing to say).
   void setNote(const QString& text);
 
+  // A text the plot draws: in that font and colour, placed in `box` by
+  // `flags` (Qt::Alignment).
+  struct PaintedText {
+    QString text;
+    QRectF box;
+    QFont font;
+    QColor colour;
+    int flags = 0;
+  };
+  // Every text paintEvent draws for the model and note as they are now, at
+  // the plot's size: the title and the note, the elevation circles'
+  // degrees, the compass points, the track's hours and the legend.
+  QList<PaintedText> paintedTexts() const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
   void showToolTip();
+  // Where the plot stands in the widget: the horizon's centre, its radius
+  // and the outer rim's, and the top of the legend.
+  struct Frame {
+    QPointF centre;
+    double radius = 0, outer = 0;
+    int legendTop = 0;
+    QPointF at(QPointF unit) const {
+      return QPointF(centre.x() + unit.x() * radius, centre.y() - unit.y() * radius);
+    }
+  };
+  Frame frame() const;
 
- protected:
-
- private:
   SkyPlotModel model_;
   QString note_;
 };

@@ -32,11 +32,12 @@ constexpr int kBarSteps = 10000;
 constexpr int kLinesPerSlice = 40;  // rendered between two looks at the event loop
 
 // The listing's two heading lines, in the columns of the rows below them.
-// With refraction the first line says that rise, set and elevations are the apparent ones.
+// With refraction a third line says that rise, set and elevations are the
+// apparent ones (after the first one it would run past the listing's width).
 QString headingLines(bool refraction) {
-  return PassListWindow::tr("Fecha/Hora              Azimut  Elev. Distancia  Path Loss") +
-         (refraction ? PassListWindow::tr("  (elevación aparente: con refracción)") : QString()) + kCrLf +
-         PassListWindow::tr("   UTC                    º      º      km          dB") + kCrLf;
+  return PassListWindow::tr("Fecha/Hora              Azimut  Elev. Distancia  Path Loss") + kCrLf +
+         PassListWindow::tr("   UTC                    º      º      km          dB") + kCrLf +
+         (refraction ? PassListWindow::tr("(elevación aparente: con refracción)") + kCrLf : QString());
 }
 
 QFont ListingFont(double points, bool bold = false) {

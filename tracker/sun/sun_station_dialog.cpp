@@ -1,5 +1,6 @@
 #include "sun_station_dialog.h"
 
+#include <QAbstractSpinBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -21,6 +22,11 @@ SunStationDialog::SunStationDialog(const SunStation& s, QWidget* parent)
   ui->lossSpin->setValue(s.lossDb);
   ui->averageSpin->setValue(s.averageSecs);
   ui->coldSpin->setValue(s.coldAzOffsetDeg);
+  // A spin box's own width holds its special text ("por la figura de
+  // ruido") to the pixel, without the line's cursor: the text would scroll
+  // and lose its last letter. A character more for each.
+  for (QAbstractSpinBox* spin : findChildren<QAbstractSpinBox*>())
+    spin->setMinimumWidth(spin->sizeHint().width() + spin->fontMetrics().averageCharWidth());
   ui->fluxTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   ui->fluxTable->verticalHeader()->hide();
   showFlux(s.flux);

@@ -697,8 +697,8 @@ The guide is installed with Orvane&apos;s package; a program folder of your own 
         <translation>The listing stays in the window.</translation>
     </message>
     <message>
-        <source>  (elevación aparente: con refracción)</source>
-        <translation>  (apparent elevation: with refraction)</translation>
+        <source>(elevación aparente: con refracción)</source>
+        <translation>(apparent elevation: with refraction)</translation>
     </message>
 </context>
 <context>

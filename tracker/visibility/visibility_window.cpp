@@ -49,13 +49,14 @@ class DxLocatorValidator : public QValidator {
 
 }  // namespace
 
-const QList<QPair<QString, QString>>& VisibilityWindow::regionPresets() {
-  static const QList<QPair<QString, QString>> presets = {
+QList<QPair<QString, QString>> VisibilityWindow::regionPresets() {
+  // Made at each call: a list kept from the first one would stay in the
+  // language the program had then.
+  return {
       {tr("Japón"), QStringLiteral("PM95VQ")},     {QStringLiteral("USA"), QStringLiteral("DN71GX")},
       {tr("Sudáfrica"), QStringLiteral("KF07PK")}, {tr("Europa"), QStringLiteral("JN29MK")},
       {tr("Moscú"), QStringLiteral("KO85TS")},     {tr("Oceanía"), QStringLiteral("PG93LT")},
   };
-  return presets;
 }
 
 VisibilityWindow::VisibilityWindow(TrackingSource* source, StopRequests* stops, QWidget* parent)

@@ -33,8 +33,9 @@ class VisibilityWindow : public QDialog {
   // The chart window, once "Gráfico" has opened it (else null).
   VisibilityChartWindow* chartWindow() const { return chartWindow_; }
 
-  // The six region presets and the locator each one puts into the DX locator box.
-  static const QList<QPair<QString, QString>>& regionPresets();
+  // The six region presets, named in the program's language of the moment,
+  // and the locator each one puts into the DX locator box.
+  static QList<QPair<QString, QString>> regionPresets();
   // Where "Gráfico" stands in the form: in the caption row, above "Buscar",
   // written like a link in the captions' navy.
   static const QRect kChartButtonPlace;
