@@ -109,7 +109,7 @@ const QList<Checked>& windows() {
        }},
       {"correction_table", [](TrackingWindow& w, Seams&) -> std::unique_ptr<QWidget> {
          return std::make_unique<PointingTableEditor>(PointingTableEditor::Kind::Correction,
-                                                      QByteArray("kind,angle,daz,del\naz,0,-1.25,0.5\naz,359.9,-12.5,-3.75\nel,89.9,,-3.75\n"), &w);
+                                                      QByteArray("kind,angle,daz,del\naz,0,-1.25,0.5\naz,359.9,-9.75,-3.75\nel,89.9,,-3.75\n"), &w);
        }},
       {"horizon_mask", [](TrackingWindow& w, Seams&) -> std::unique_ptr<QWidget> {
          return std::make_unique<PointingTableEditor>(PointingTableEditor::Kind::Mask,
@@ -221,7 +221,8 @@ class WindowFitTest : public QObject {
     RotctldPeer rotctld, rigctld(QStringLiteral("rigctld"), {"-P", "RIG"});
     QUdpSocket sender;
     if (state == QLatin1String("first_start")) {
-      w.loadSettings();
+      w.loadSettings();  // the language of no Config.txt: the system's
+      w.chooseLanguage(language);
       QVERIFY(w.stationNoteShown());
     } else if (state == QLatin1String("busy")) {
       QVERIFY(rotctld.start());
