@@ -3,11 +3,15 @@
 // file) shows in the boxes without taking what the operator is typing, and
 // the session and the child windows read the figures, not the boxes.
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "shared/config_file.h"
 #include "shared/seams.h"
 #include "shared/station_inputs.h"
 #include "support/qt_test_helpers.h"
@@ -110,6 +114,111 @@ class StationInputsTest : public QObject {
     QCOMPARE(w.inputs().listingStartUtc, QDateTime(QDate(2025, 1, 31), QTime(23, 5, 0), Qt::UTC));
     QCOMPARE(instantQueryText(w.inputs().listingStartUtc), QStringLiteral("2025-01-31 23:05:00"));
     QCOMPARE(w.session()->inputs().listingStartUtc, QDateTime());  // not the session's
+  }
+
+  // The station's height shows in the window's "Altura (m)" box and follows
+  // the inputs both ways: typed into the box it reaches the session (a
+  // decimal comma taken, a height no station has refused with the reason in
+  // the line under the Moon's frame, the last good one kept); set from
+  // Config.txt it shows in the box; a height other than 10 m is saved.
+  void heightShownAndFollowed() {
+    TrackingWindow w(&seams_);
+    prepare(w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* box = part<QLineEdit>(&w, "heightEdit");
+    QVERIFY(box->isVisible());
+    QVERIFY(!box->isReadOnly());
+    QCOMPARE(box->text(), QStringLiteral("10"));
+    const struct {
+      const char* typed;
+      double kept;
+      bool refused;
+    } cases[] = {{"1234", 1234, false}, {"12,5", 12.5, false}, {" -20.25 ", -20.25, false}, {"9001", -20.25, true},
+                 {"1e3", -20.25, true}, {"abc", -20.25, true}, {"-500", -500, false}, {"9000", 9000, false}};
+    for (const auto& c : cases) {
+      box->setText(QString::fromLatin1(c.typed));
+      emit box->textEdited(box->text());
+      QCOMPARE(w.inputs().heightM, c.kept);
+      QCOMPARE(w.session()->inputs().heightM, c.kept);
+      auto* note = part<QLabel>(&w, "firstStartLabel");
+      QCOMPARE(note->isVisible(), c.refused);
+      if (c.refused) QVERIFY2(note->text().contains(QString::fromLatin1(c.typed)), qPrintable(note->text()));
+    }
+    QString error;
+    QVERIFY(w.saveSettings(&error));
+    QFile saved(QDir(dir_->path()).filePath(QStringLiteral("Config.txt")));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("\r\nSTATIONHEIGHT=9000\r\n"));
+    saved.close();
+
+    // Config.txt's height shows in the box of the next start; a bad one is logged and 10 m kept.
+    TrackingWindow next(&seams_);
+    prepare(next);
+    next.loadSettings();
+    QCOMPARE(next.inputs().heightM, 9000.0);
+    QCOMPARE(part<QLineEdit>(&next, "heightEdit")->text(), QStringLiteral("9000"));
+    QVERIFY(saved.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    saved.write("GRIDLOC=JO22DI\r\nROTORES=1\r\nROTCOM=COM1\r\nROTTCPA=127.0.0.1\r\nROTTCPP=3000\r\nSTATIONHEIGHT=99999\r\n");
+    saved.close();
+    TrackingWindow bad(&seams_);
+    prepare(bad);
+    bad.loadSettings();
+    QCOMPARE(bad.inputs().heightM, 10.0);
+    QCOMPARE(part<QLineEdit>(&bad, "heightEdit")->text(), QStringLiteral("10"));
+  }
+
+  // A first start (no Config.txt) says in the window, without a box to
+  // answer, that the station's locator and height are the defaults and where
+  // to set them; with a Config.txt nothing is said; the line says what is
+  // left as the operator sets the locator and the height, and goes once both
+  // are set or the settings are saved.
+  void firstStartLine() {
+    const auto note = [](TrackingWindow& w) { return part<QLabel>(&w, "firstStartLabel"); };
+    {
+      TrackingWindow w(&seams_);
+      prepare(w);
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      w.loadSettings();
+      QVERIFY(w.stationNoteShown());
+      QVERIFY(note(w)->isVisible());
+      QVERIFY2(note(w)->text().contains(QStringLiteral("«Mi Grid»")) && note(w)->text().contains(QStringLiteral("«Altura (m)»")),
+               qPrintable(note(w)->text()));
+      QVERIFY(note(w)->toolTip().contains(QStringLiteral("JJ00AA")));
+      auto* locator = part<QLineEdit>(&w, "myLocatorEdit");
+      QTest::keyClick(locator, Qt::Key_End);
+      for (int i = 0; i < 6; ++i) QTest::keyClick(locator, Qt::Key_Backspace);
+      QTest::keyClicks(locator, QStringLiteral("jo22di"));
+      QCOMPARE(w.inputs().locator, QStringLiteral("JO22DI"));
+      QVERIFY(w.stationNoteShown());  // the height is still the default
+      QVERIFY(!note(w)->text().contains(QStringLiteral("«Mi Grid»")));
+      QVERIFY(note(w)->text().contains(QStringLiteral("«Altura (m)»")));
+      auto* height = part<QLineEdit>(&w, "heightEdit");
+      height->selectAll();
+      QTest::keyClicks(height, QStringLiteral("35"));
+      QCOMPARE(w.inputs().heightM, 35.0);
+      QVERIFY(!w.stationNoteShown());
+    }
+    {
+      // The same first start left as it is: saving the settings (the exit) ends it.
+      QFile::remove(QDir(dir_->path()).filePath(QStringLiteral("Config.txt")));
+      TrackingWindow w(&seams_);
+      prepare(w);
+      w.loadSettings();
+      QVERIFY(w.stationNoteShown());
+      QString error;
+      QVERIFY(w.saveSettings(&error));
+      QVERIFY(!w.stationNoteShown());
+    }
+    {
+      // A Config.txt there (the one just saved): nothing to say.
+      TrackingWindow w(&seams_);
+      prepare(w);
+      w.loadSettings();
+      QVERIFY(!w.stationNoteShown());
+      QCOMPARE(note(w)->text(), QString());
+    }
   }
 };
 

@@ -216,7 +216,7 @@ class StationPositionTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(
         trackd_->targets(QStringLiteral("/moon")).value(0),
         QStringLiteral("/moon?lat=45.06712&lon=-7.68611&utc=2026-05-06%2007:08:09&alt=10&refraction=1"), 3000);
-    QVERIFY(part<QLabel>(frame, "placeLabel")->text().contains(QStringLiteral("45.06712")));
+    QVERIFY(part<QLabel>(&w, "placeLabel")->text().contains(QStringLiteral("45.06712")));
 
     // The rotator over TCP: the apparent elevation goes out, then the geometric once the setting is off.
     part<QRadioButton>(&w, "tcpOption")->setChecked(true);

@@ -101,6 +101,7 @@ ConfigValues parseConfigText(const QByteArray& text) {
     if (line.contains(QLatin1String(kKeyRotApparent))) v.rotApparent = without(line, kKeyRotApparent).trimmed();
     if (line.contains(QLatin1String(kKeyRiseSetRefraction)))
       v.riseSetRefraction = without(line, kKeyRiseSetRefraction).trimmed();
+    if (line.contains(QLatin1String(kKeyStationHeight))) v.stationHeight = without(line, kKeyStationHeight).trimmed();
     if (line.contains(QLatin1String(kKeyLanguage))) v.language = without(line, kKeyLanguage).trimmed();
   }
   return v;
@@ -140,6 +141,8 @@ QByteArray formatConfigText(const SavedConfig& values) {
   if (!values.stationLon.isEmpty()) text += QLatin1String(kKeyStationLon) + values.stationLon + QStringLiteral("\r\n");
   if (values.rotApparent) text += QLatin1String(kKeyRotApparent) + QStringLiteral("1\r\n");
   if (values.riseSetRefraction) text += QLatin1String(kKeyRiseSetRefraction) + QStringLiteral("1\r\n");
+  if (!values.stationHeight.isEmpty())
+    text += QLatin1String(kKeyStationHeight) + values.stationHeight + QStringLiteral("\r\n");
   writeKeys(kSunKeys, values.sun);
   if (!values.language.isEmpty() && values.language != QLatin1String("auto"))
     text += QLatin1String(kKeyLanguage) + values.language + QStringLiteral("\r\n");

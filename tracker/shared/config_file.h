@@ -84,6 +84,9 @@ inline constexpr const char* kKeyStationLat = "STATIONLAT=";
 inline constexpr const char* kKeyStationLon = "STATIONLON=";
 inline constexpr const char* kKeyRotApparent = "ROTAPPARENT=";
 inline constexpr const char* kKeyRiseSetRefraction = "RISESETREFR=";
+// The station's height in metres (the tracking window's "Altura (m)"),
+// written after them and only when it is not the default 10 m.
+inline constexpr const char* kKeyStationHeight = "STATIONHEIGHT=";
 
 // The station's figures for the Sun-noise check (sun/sun_station.h), written
 // after the station's position keys in this order, each only when it is not its default.
@@ -114,6 +117,7 @@ struct ConfigValues {
   std::optional<QString> trackWhileOpen;
   std::optional<QString> saveDir;
   std::optional<QString> stationLat, stationLon, rotApparent, riseSetRefraction;  // as written
+  std::optional<QString> stationHeight;  // as written
   QMap<QString, QString> wsjtx;     // kWsjtxKeys found, by key without "="
   std::optional<QString> language;  // as written, unchecked
 };
@@ -138,6 +142,7 @@ struct SavedConfig {
   QString stationLat, stationLon;  // written when not empty
   bool rotApparent = false;        // written "1" when true
   bool riseSetRefraction = false;  // written "1" when true
+  QString stationHeight;           // written when not empty
   QMap<QString, QString> wsjtx;    // the same for kWsjtxKeys (none at their defaults)
   QString language;                // written when neither empty nor "auto"
 };

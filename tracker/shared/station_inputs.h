@@ -15,10 +15,17 @@
 
 #include "shared/station_position.h"
 
+// The station's height when none was set, and the heights a station may
+// have (metres above the ellipsoid: the Dead Sea shore to above the highest
+// summit).
+inline constexpr double kDefaultHeightM = 10;
+inline constexpr double kLowestHeightM = -500;
+inline constexpr double kHighestHeightM = 9000;
+
 struct StationInputs {
   QString locator;           // the station's locator as typed (a locator is text; the session checks it)
   StationPosition position;  // the exact position when given, and the refraction settings
-  double heightM = 10;       // the station's height above the sea (the window's hidden box)
+  double heightM = kDefaultHeightM;  // the station's height in metres (the window's "Altura (m)" box)
   int bandMhz = 144;         // the band chosen
   QString dxLocator;         // the DX station's locator as typed; empty: none
   qint64 skedHz = 0;         // the sked frequency; 0: none
@@ -32,6 +39,10 @@ struct StationInputs {
 
 // The height as the services read it ("10", "10.5").
 QString heightQueryText(double heightM);
+// A height as typed ("12", "12,5", " 12.5 ") in metres; none, with the reason
+// in *why when given, unless it is a plain decimal number from kLowestHeightM
+// to kHighestHeightM.
+std::optional<double> heightFromText(const QString& text, QString* why = nullptr);
 // An instant as the services read it ("yyyy-MM-dd hh:mm:ss" UTC); empty for
 // an invalid one.
 QString instantQueryText(const QDateTime& utc);

@@ -10,12 +10,9 @@
 
 namespace {
 
-// The height box as metres; none when it holds no number.
-std::optional<double> heightOf(const QString& text) {
-  bool ok = false;
-  const double m = QString(text.trimmed()).replace(u',', u'.').toDouble(&ok);
-  return ok && std::isfinite(m) ? std::optional<double>(m) : std::nullopt;
-}
+// The height box as metres; none when it holds no height a station may have
+// (the model keeps the last one taken).
+std::optional<double> heightOf(const QString& text) { return heightFromText(text); }
 
 }  // namespace
 

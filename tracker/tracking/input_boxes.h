@@ -20,7 +20,7 @@ class InputBoxes : public QObject {
  public:
   struct Boxes {
     QLineEdit* locator;
-    QLineEdit* height;  // hidden; "10" in the form
+    QLineEdit* height;  // "Altura (m)", metres
     QComboBox* band;
     QLineEdit* dxLocator;
     QLineEdit* beam;

@@ -28,6 +28,11 @@ MoonFrame::MoonFrame(const Controls& controls, const StationInputsOwner* inputs,
 
 // What the path loss and the band are (again when the language changes).
 void MoonFrame::showTips() {
+  // The point under the Moon, not the station's: said beside the boxes too.
+  ui_.latitudeEdit->setToolTip(tr("Latitud del punto sublunar (el punto de la Tierra con la Luna en el cenit), "
+                                  "no la de la estación"));
+  ui_.longitudeEdit->setToolTip(tr("Longitud del punto sublunar (el punto de la Tierra con la Luna en el cenit), "
+                                   "no la de la estación"));
   ui_.pathLossEdit->setToolTip(
       tr("Pérdida de trayecto de esta ventana: dos veces la pérdida en espacio libre hasta la distancia de la "
          "Luna en la banda elegida, sin la reflexión en la Luna (no es la pérdida EME de la ecuación del "

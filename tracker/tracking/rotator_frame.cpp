@@ -121,6 +121,20 @@ void RotatorFrame::showFrames() {
   ui_.parkButton->setText(link_->parked() ? tr("Seguir") : tr("Park"));
 }
 
+namespace {
+// `text` word-wrapped in `label`'s width, cut with "…" where it would need
+// more lines than the label is tall.
+QString fittedLines(const QLabel* label, const QString& text) {
+  const QFontMetrics fm = label->fontMetrics();
+  const QRect area(0, 0, label->contentsRect().width(), 10000);
+  const auto height = [&](const QString& t) { return fm.boundingRect(area, Qt::TextWordWrap, t).height(); };
+  if (height(text) <= label->contentsRect().height()) return text;
+  QString cut = text;
+  while (!cut.isEmpty() && height(cut + u'…') > label->contentsRect().height()) cut.chop(1);
+  return cut.trimmed() + u'…';
+}
+}  // namespace
+
 void RotatorFrame::showReadBack() {
   if (link_->state() == RotatorLink::State::Up) problem_.clear();
   // The red line: a rotctld failure, or a Moon position too old to follow.
@@ -132,7 +146,8 @@ void RotatorFrame::showReadBack() {
                                                        : QColor(Qt::red));
   ui_.readBackLabel->setPalette(palette);
   if (!red.isEmpty()) {
-    ui_.readBackLabel->setText(red);
+    // As much as its two lines hold; the tooltip and the log have it whole.
+    ui_.readBackLabel->setText(fittedLines(ui_.readBackLabel, red));
     ui_.readBackLabel->setToolTip(red);
     return;
   }
@@ -153,7 +168,7 @@ void RotatorFrame::showReadBack() {
                         settings_.pointing.azMinDeg != defaults.pointing.azMinDeg ||
                         settings_.pointing.azMaxDeg != defaults.pointing.azMaxDeg;
   if (const std::optional<RotatorLink::Position> sky = link_->readBackOnSky(); ownFrame && sky)
-    text += tr("  cielo %1 %2").arg(sky->azDeg, 0, 'f', 1).arg(sky->elDeg, 0, 'f', 1);
+    text += u'\n' + tr("cielo %1 %2").arg(sky->azDeg, 0, 'f', 1).arg(sky->elDeg, 0, 'f', 1);
   ui_.readBackLabel->setText(text);
 }
 

@@ -33,6 +33,8 @@ void StationPositionFrame::showEme(const EmeFigures& figures) {
                                                   : QString());
 }
 
+QLabel* StationPositionFrame::placeLabel() const { return ui->placeLabel; }
+
 void StationPositionFrame::clearApparent() { ui->apparentEdit->clear(); }
 
 void StationPositionFrame::edit() {

@@ -10,6 +10,8 @@
 #include "shared/station_position.h"
 #include "tracking/tracking_session.h"
 
+class QLabel;
+
 namespace Ui {
 class StationPositionFrame;
 }
@@ -33,6 +35,9 @@ class StationPositionFrame : public QFrame {
   void clearApparent();
   // Opens the dialog; what it accepts replaces the settings.
   void edit();
+  // The line that says where the station is (its locator's centre or the
+  // exact position); the window places it under the locator and height.
+  QLabel* placeLabel() const;
 
  signals:
   void changed();

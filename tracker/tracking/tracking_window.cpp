@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -10,6 +12,7 @@
 #include "passes/pass_list_window.h"
 #include "planner/planner_window.h"
 #include "shared/clock_log.h"
+#include "shared/config_checks.h"
 #include "shared/help_pages.h"
 #include "shared/help_window.h"
 #include "tracking/about_dialog.h"
@@ -66,6 +69,7 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
   inputBoxes_ = new InputBoxes(inputs_, {ui->myLocatorEdit, ui->heightEdit, ui->bandCombo, eme_->dxLocatorEdit(),
                                          eme_->beamEdit(), eme_->trxEdit(), stationFrame_}, this);
   inputs_->update([](StationInputs& s) { s.trxK = 80; });
+  watchStationNote();
   connect(session_, &TrackingSession::emeChanged, stationFrame_, &StationPositionFrame::showEme);
   connect(session_, &TrackingSession::emeFailed, stationFrame_, &StationPositionFrame::clearApparent);
   session_->setInputs(inputs());
@@ -123,7 +127,62 @@ void TrackingWindow::fillLists() {
                               ui->bandCombo},
                              inputs_, this);
   stationFrame_ = new StationPositionFrame(ui->centralwidget);
-  stationFrame_->move(224, 0);
+  stationFrame_->move(250, 0);
+  // The place line under the locator and height, beside the WSJT-X lines.
+  QLabel* place = stationFrame_->placeLabel();
+  place->setParent(ui->centralwidget);
+  place->setGeometry(16, 43, 314, 30);
+  place->show();
+}
+
+// The line under the Moon's frame: a height refused, and on a first start
+// (no Config.txt) what of the station is still the default and where to set it.
+void TrackingWindow::showStationNote() {
+  QString text;
+  if (!heightRefusal_.isEmpty())
+    text = tr("Altura: %1; se sigue usando %2 m").arg(heightRefusal_, heightQueryText(inputs().heightM));
+  else if (locatorUnset_ && heightUnset_)
+    text = tr("Locator y altura de la estación sin fijar: escriba su locator en «Mi Grid» y su altura en «Altura (m)»");
+  else if (locatorUnset_)
+    text = tr("Locator de la estación sin fijar: escriba su locator en «Mi Grid» (o use «Posición…»)");
+  else if (heightUnset_)
+    text = tr("Altura de la estación sin fijar: escriba su altura en «Altura (m)»");
+  ui->firstStartLabel->setText(text);
+  ui->firstStartLabel->setToolTip(
+      locatorUnset_ || heightUnset_
+          ? tr("No había Config.txt: hasta que los fije se usan el locator %1 y %2 m. «Posición…» da la latitud y "
+               "la longitud exactas. Se guardan en Config.txt al salir.")
+                .arg(QLatin1String(kDefaultGridLoc), heightQueryText(kDefaultHeightM))
+          : QString());
+  ui->firstStartLabel->setVisible(!text.isEmpty());
+}
+
+bool TrackingWindow::stationNoteShown() const { return !ui->firstStartLabel->isHidden(); }
+
+void TrackingWindow::watchStationNote() {
+  connect(ui->myLocatorEdit, &QLineEdit::textEdited, this, [this] {
+    locatorUnset_ = false;
+    showStationNote();
+  });
+  connect(ui->heightEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+    heightRefusal_.clear();
+    if (!heightFromText(text, &heightRefusal_)) {
+      if (text.trimmed().isEmpty()) heightRefusal_.clear();  // being typed
+    } else {
+      heightUnset_ = false;
+    }
+    showStationNote();
+  });
+  connect(ui->heightEdit, &QLineEdit::editingFinished, this, [this] {
+    // What the box holds when the operator leaves it: the height in use.
+    heightRefusal_.clear();
+    ui->heightEdit->setText(heightQueryText(inputs().heightM));
+    showStationNote();
+  });
+  connect(stationFrame_, &StationPositionFrame::changed, this, [this] {
+    if (stationFrame_->position().exact()) locatorUnset_ = false;
+    showStationNote();
+  });
 }
 
 // A rotator log line, after the clock caption while the tick runs (the clock
@@ -223,9 +282,18 @@ void TrackingWindow::setRotatorSettings(const RotatorSettings& s) { rotatorFrame
 void TrackingWindow::setSerialPorts(const SerialPortList& ports) { rotatorFrame_->setSerialPorts(ports); }
 
 void TrackingWindow::loadSettings() {
-  for (const QString& line : loadWindowSettings(settingsParts())) log(line);
+  bool firstStart = false;
+  for (const QString& line : loadWindowSettings(settingsParts(), &firstStart)) log(line);
+  locatorUnset_ = heightUnset_ = firstStart;
+  showStationNote();
 }
-bool TrackingWindow::saveSettings(QString* error) { return saveWindowSettings(settingsParts(), error); }
+bool TrackingWindow::saveSettings(QString* error) {
+  if (!saveWindowSettings(settingsParts(), error)) return false;
+  // What was saved is the station's, set or not.
+  locatorUnset_ = heightUnset_ = false;
+  showStationNote();
+  return true;
+}
 WindowSettingsParts TrackingWindow::settingsParts() const {
   return {seams_,       inputs_,      inputBoxes_,    rotatorFrame_, moonFrame_, stationFrame_,
           radioFrame_, wsjtx_, sunWindow_, languageMenu_, ui->trackWhileOpenAction};
@@ -290,6 +358,7 @@ void TrackingWindow::retranslate() {
   ui->retranslateUi(this);
   setWindowTitle(title);
   if (moonFrame_) moonFrame_->showTips();
+  showStationNote();
   if (rotatorFrame_) rotatorFrame_->refresh();
   if (wsjtx_) wsjtx_->refresh();
 }

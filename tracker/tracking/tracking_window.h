@@ -72,7 +72,12 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
 
   TrackingSession* session() const { return session_; }
 
+  // Reads Config.txt. Without one (a first start) the line under the Moon's
+  // frame says the station's locator and height are not set yet and where to
+  // set them; it goes when the operator types them (or gives the exact
+  // position) and once the settings are saved.
   void loadSettings();
+  bool stationNoteShown() const;
   // False with a reason when Config.txt could not be written.
   bool saveSettings(QString* error);
   // Closes the rotator port and ends the services this program started and
@@ -162,6 +167,8 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void createRotatorFrame();
   void createWsjtxFrame();
   void applyFontSizes();
+  void watchStationNote();
+  void showStationNote();
 
   // What the session reports.
   void showClock(const QDateTime& utc);
@@ -193,6 +200,8 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   QString appVersion_;
   bool centred_ = false;
   QString lastRefusal_;  // the refused locator last logged
+  bool locatorUnset_ = false, heightUnset_ = false;  // a first start: still the defaults
+  QString heightRefusal_;  // why the height being typed is not taken
   LanguageMenu* languageMenu_ = nullptr;
   MoonFrame* moonFrame_ = nullptr;
   StationPositionFrame* stationFrame_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include "shared/config_checks.h"
 #include "shared/config_file.h"
@@ -16,9 +17,10 @@
 #include "tracking/station_position_frame.h"
 #include "tracking/wsjtx_frame.h"
 
-QStringList loadWindowSettings(const WindowSettingsParts& p) {
+QStringList loadWindowSettings(const WindowSettingsParts& p, bool* firstStart) {
   QString error;
   ConfigValues values;
+  if (firstStart) *firstStart = !QFileInfo::exists(configFilePath(*p.seams));
   if (!ensureConfigFile(*p.seams, &error)) {
     values = parseConfigText(defaultConfigText());
     error = QCoreApplication::translate("TrackingWindow", "No se pudo crear Config.txt (%1); valores por defecto").arg(error);
@@ -34,6 +36,13 @@ QStringList loadWindowSettings(const WindowSettingsParts& p) {
     s.locator = values.gridLoc.value_or(s.locator);
     s.dxLocator = values.dxGrid.value_or(s.dxLocator);
   });
+  if (values.stationHeight) {
+    if (const auto m = heightFromText(*values.stationHeight))
+      p.inputs->update([m](StationInputs& s) { s.heightM = *m; });
+    else
+      problems.append(badSettingLine(QStringLiteral("STATIONHEIGHT"), *values.stationHeight,
+                                     heightQueryText(p.inputs->value().heightM)));
+  }
   p.boxes->loadSpelled(values.emeBeam, values.emeTrx);
   p.rotator->load(values, &problems);
   p.moon->loadBand(values.band, &problems);
@@ -61,6 +70,7 @@ bool saveWindowSettings(const WindowSettingsParts& p, QString* error) {
   values.band = QString::number(s.bandMhz);
   values.trackWhileOpen = p.trackWhileOpen->isChecked();
   p.position->save(&values);
+  if (s.heightM != kDefaultHeightM) values.stationHeight = heightQueryText(s.heightM);
   if (p.seams->installed) values.saveDir = p.seams->chosenSaveFolder;
   values.language = p.language->storedChoice();
   return writeConfigFile(*p.seams, values, error);

@@ -34,7 +34,9 @@ struct WindowSettingsParts {
 
 // Reads Config.txt (made with the defaults when there is none) into the
 // parts; returns the log lines: a file that could not be made or read, and
-// each bad value, replaced by its default.
-QStringList loadWindowSettings(const WindowSettingsParts& parts);
+// each bad value, replaced by its default. *firstStart (when given) says
+// whether there was no Config.txt before (the station's locator and height
+// are then the defaults, set by nobody).
+QStringList loadWindowSettings(const WindowSettingsParts& parts, bool* firstStart = nullptr);
 // False with a reason when Config.txt could not be written.
 bool saveWindowSettings(const WindowSettingsParts& parts, QString* error);

@@ -375,6 +375,10 @@ The guide is installed with Orvane&apos;s package; a program folder of your own 
     <message>
         <source>Ayuda de esta ventana (F1)</source>
         <translation>Help on this window (F1)</translation>
+    <name>HeightTexts</name>
+    <message>
+        <source>altura «%1» no válida: metros de %2 a %3</source>
+        <translation>height “%1” is not valid: metres from %2 to %3</translation>
     </message>
 </context>
 <context>
@@ -555,6 +559,14 @@ The guide is installed with Orvane&apos;s package; a program folder of your own 
     <message>
         <source>Banda en MHz: la de la pérdida de trayecto, del panel EME y de la radio; se guarda en Config.txt</source>
         <translation>Band in MHz: used for the path loss, the EME panel and the radio; saved in Config.txt</translation>
+    </message>
+    <message>
+        <source>Latitud del punto sublunar (el punto de la Tierra con la Luna en el cenit), no la de la estación</source>
+        <translation>Latitude of the sub-lunar point (the point on the Earth with the Moon at its zenith), not the station’s</translation>
+    </message>
+    <message>
+        <source>Longitud del punto sublunar (el punto de la Tierra con la Luna en el cenit), no la de la estación</source>
+        <translation>Longitude of the sub-lunar point (the point on the Earth with the Moon at its zenith), not the station’s</translation>
     </message>
 </context>
 <context>
@@ -1320,12 +1332,12 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
         <translation>actual %1 %2</translation>
     </message>
     <message>
-        <source>  cielo %1 %2</source>
-        <translation>  sky %1 %2</translation>
-    </message>
-    <message>
         <source>Rotor</source>
         <translation>Rotator</translation>
+    </message>
+    <message>
+        <source>cielo %1 %2</source>
+        <translation>sky %1 %2</translation>
     </message>
 </context>
 <context>
@@ -1827,10 +1839,6 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
         <translation>Longitude (°)</translation>
     </message>
     <message>
-        <source>La altura es la de la ventana principal (m sobre el elipsoide).</source>
-        <translation>The height is the main window&apos;s (m above the ellipsoid).</translation>
-    </message>
-    <message>
         <source>El rotor apunta a la elevación aparente (refracción de radio)</source>
         <translation>The rotator points at the apparent elevation (radio refraction)</translation>
     </message>
@@ -1845,6 +1853,10 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
     <message>
         <source>Cancelar</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>La altura es la de «Altura (m)» en la ventana principal (m sobre el elipsoide).</source>
+        <translation>The height is the main window’s “Height (m)” (m above the ellipsoid).</translation>
     </message>
 </context>
 <context>
@@ -2650,6 +2662,40 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
     <message>
         <source>Acerca de Orvane...</source>
         <translation>About Orvane...</translation>
+        <source>Altura (m)</source>
+        <translation>Height (m)</translation>
+    </message>
+    <message>
+        <source>Altura de la estación en metros sobre el elipsoide (WGS84); se guarda en Config.txt</source>
+        <translation>The station’s height in metres above the ellipsoid (WGS84); kept in Config.txt</translation>
+    </message>
+    <message>
+        <source>Punto sublunar</source>
+        <translation>Sub-lunar point</translation>
+    </message>
+    <message>
+        <source>Latitud y longitud del punto de la Tierra que tiene la Luna en el cenit, no las de la estación</source>
+        <translation>Latitude and longitude of the point on the Earth with the Moon at its zenith, not the station’s</translation>
+    </message>
+    <message>
+        <source>Altura: %1; se sigue usando %2 m</source>
+        <translation>Height: %1; still using %2 m</translation>
+    </message>
+    <message>
+        <source>Locator y altura de la estación sin fijar: escriba su locator en «Mi Grid» y su altura en «Altura (m)»</source>
+        <translation>Station locator and height not set yet: type your locator in “My Grid” and your height in “Height (m)”</translation>
+    </message>
+    <message>
+        <source>Locator de la estación sin fijar: escriba su locator en «Mi Grid» (o use «Posición…»)</source>
+        <translation>Station locator not set yet: type your locator in “My Grid” (or use “Position…”)</translation>
+    </message>
+    <message>
+        <source>Altura de la estación sin fijar: escriba su altura en «Altura (m)»</source>
+        <translation>Station height not set yet: type your height in “Height (m)”</translation>
+    </message>
+    <message>
+        <source>No había Config.txt: hasta que los fije se usan el locator %1 y %2 m. «Posición…» da la latitud y la longitud exactas. Se guardan en Config.txt al salir.</source>
+        <translation>There was no Config.txt: until you set them the locator %1 and %2 m are used. “Position…” takes the exact latitude and longitude. They are saved in Config.txt on exit.</translation>
     </message>
 </context>
 <context>
