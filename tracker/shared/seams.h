@@ -1,10 +1,12 @@
 // What the program takes from around it and a test can replace: the clock,
 // the services' base addresses, the program folder and layout, the message
-// box and the folder dialog; and the save folder the operator chose. One
+// box and the folder dialog; the save folder the operator chose and the
+// character set of saved text files. One
 // value, made by main() (or a test) and handed to the tracking window, which
 // hands it to the session, the frames and the windows it opens. Nothing of it
 // is global.
 #pragma once
+#include <QByteArray>
 #include <QDateTime>
 #include <QMessageBox>
 #include <QString>
@@ -50,6 +52,10 @@ struct Seams {
   // The operator's choice of save folder in the installed layout (SAVEDIR=
   // of Config.txt, "Carpeta de archivos..."); empty: the default one.
   QString chosenSaveFolder;
+  // The character set saved text files (listings, reports, CSV exports) are
+  // written in, as the C library names it ("UTF-8", "ISO-8859-1"); empty: the
+  // locale's.
+  QByteArray savedTextCodeset;
 
   QString programFolder() const;
   // The current UTC instant in whole seconds (milliseconds dropped, never
