@@ -1,10 +1,9 @@
 // What the program takes from around it and a test can replace: the clock,
 // the services' base addresses, the program folder and layout, the message
 // box and the folder dialog; the save folder the operator chose and the
-// character set of saved text files. One
-// value, made by main() (or a test) and handed to the tracking window, which
-// hands it to the session, the frames and the windows it opens. Nothing of it
-// is global.
+// character set of saved text files. One value, made by main() (or a test)
+// and handed to the tracking window, which hands it to the session, the
+// frames and the windows it opens. Nothing of it is global.
 #pragma once
 #include <QByteArray>
 #include <QDateTime>
