@@ -77,6 +77,9 @@ class PassesWindowTest : public QObject {
     seams_.passdBase = stub->base();
     seams_.programFolderOverride = folder.path();
     messages = std::make_unique<MessageLog>(seams_);
+    // Saved files in Latin-1, as a Latin-1 locale writes them, whatever this
+    // machine's locale (saved_listings_test checks the locale's own).
+    seams_.savedTextCodeset = "ISO-8859-1";
     source = FakeTracking();
     source.env = &seams_;
     source.grid = QStringLiteral("JO59JW");

@@ -104,6 +104,41 @@ class StationListTest : public QObject {
     QCOMPARE(calls(readStationFile(file).stations), calls(eme.stations));
   }
 
+  // A CALL3 line without the EME mark is a station passed over when it
+  // names a call and a locator, else a line that is no station, counted
+  // apart by its number (with "all lines" it is a refused line with its
+  // reason, as before).
+  void call3LinesWithoutEme_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("station");
+    QTest::newRow("station, empty mark") << QByteArray("G3LTF,IO91,,,") << true;
+    QTest::newRow("station, other mark") << QByteArray("PA3CSG,JO21EI,CW") << true;
+    QTest::newRow("station, lower case") << QByteArray("ok1dfc,jn79") << true;
+    QTest::newRow("portable call") << QByteArray("VK0/ZS6XYZ,KF07PK,") << true;
+    QTest::newRow("a heading") << QByteArray("Call,Grid,Mode") << false;
+    QTest::newRow("a call alone") << QByteArray("VK7MO") << false;
+    QTest::newRow("commas only") << QByteArray(",,,") << false;
+    QTest::newRow("text") << QByteArray("see the web page for more") << false;
+    QTest::newRow("a rule") << QByteArray("==========") << false;
+    QTest::newRow("call, locator cut") << QByteArray("DL7APV,JO6") << false;
+    QTest::newRow("locator first") << QByteArray("JO62QM,DL7APV") << false;
+  }
+  void call3LinesWithoutEme() {
+    QFETCH(QByteArray, line);
+    QFETCH(bool, station);
+    const QByteArray file = "K1JT,FN20QI,EME\r\n" + line + "\r\nDL7APV,JO62QM,EME\r\n";
+    const StationImport got = readCall3(file);
+    QCOMPARE(calls(got.stations), QStringList({"K1JT FN20QI", "DL7APV JO62QM"}));
+    QVERIFY(got.problems.isEmpty());
+    QCOMPARE(got.skippedNotEme, station ? 1 : 0);
+    QCOMPARE(got.unreadableLines, station ? QList<int>() : QList<int>{2});
+    const StationImport all = readCall3(file, true);
+    QCOMPARE(all.stations.size(), station ? 3 : 2);
+    QCOMPARE(all.problems.size(), station ? 0 : 1);
+    if (!station) QVERIFY2(all.problems[0].startsWith(QStringLiteral("línea 2: ")), qPrintable(all.problems[0]));
+    QVERIFY(all.unreadableLines.isEmpty());
+  }
+
   // The same list read alike whatever its encoding and line ends: the
   // stations, the numbers of the refused lines, the lines without EME.
   void encodingsAndLineEnds_data() {

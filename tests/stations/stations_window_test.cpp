@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -529,6 +531,86 @@ class StationsWindowTest : public QObject {
     const QByteArray saved = fileBytes(dir_->filePath(QStringLiteral("stations.csv")));
     QVERIFY(saved.contains("\r\nK1JT,FN20QJ,,144 432,\r\n"));
     QVERIFY(saved.contains("\r\nPA3CSG,JO21,,,\r\n"));
+  }
+
+  // Lines that are no station at all (a heading, text pasted from
+  // elsewhere, a call without a locator) are not stations without EME: the
+  // report counts them apart and names the first few by number.
+  void importTellsUnreadableLinesApart() {
+    auto w = open();
+    QVERIFY(waitRefreshed(*w));
+    const QString call3 = dir_->filePath(QStringLiteral("CALL3.TXT"));
+    QFile f(call3);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("Callsign  Locator  Mode\n"         // 1 a heading
+            "K1JT,FN20QJ,EME\n"                 // 2
+            "==== my list ====\n"               // 3
+            "G3LTF,IO91,,\n"                    // 4 a station without EME
+            "see www.example.org for more\n"    // 5
+            "VK7MO\n"                           // 6 a call, no locator
+            ",,\n"                              // 7
+            "PA3CSG,JO21EI,CW\n"                // 8 another station without EME
+            "-----------\n"                     // 9 the sixth: not named
+            "ZZZZ\n");
+    f.close();
+    QVERIFY(w->importFile(call3));
+    QCOMPARE(messages_->entries.size(), 1);
+    const QString text = messages_->entries[0].text;
+    QVERIFY2(text.contains(QStringLiteral("1 estaciones leídas: 0 nuevas, 1 actualizadas.")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(" 2 líneas sin EME no se tomaron.")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(" 6 líneas no son estaciones y no se leyeron (líneas 1, 3, 5, 6, 7, …).")),
+             qPrintable(text));
+    QCOMPARE(messages_->entries[0].icon, QMessageBox::Warning);
+  }
+
+  // The exports' default names in the program's language (Spanish as
+  // always), their text in the character set of saved files.
+  void exportsNamedInTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("windowsStart");
+    QTest::addColumn<QString>("listStart");
+    QTest::newRow("Spanish") << "es" << "ventanas_JO22DI_" << "estaciones_";
+    QTest::newRow("English") << "en" << "windows_JO22DI_" << "stations_";
+  }
+  void exportsNamedInTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, windowsStart);
+    QFETCH(QString, listStart);
+    QVERIFY(applyLanguage(language));
+    const auto spanishAgain = qScopeGuard([] { applyLanguage(QStringLiteral("es")); });
+    auto w = open();
+    QVERIFY(waitRefreshed(*w));
+    QTemporaryDir out;
+    seams_.chooseFolder = [&](QWidget*, const QString&, const QString&) { return out.path(); };
+    const QString windows = w->exportWindows();
+    QVERIFY2(QFileInfo(windows).fileName().startsWith(windowsStart), qPrintable(windows));
+    QVERIFY(windows.endsWith(QStringLiteral(".csv")));
+    const QString list = w->exportList();
+    QCOMPARE(QFileInfo(list).fileName(), listStart + now_.toString(QStringLiteral("yyyyMMdd_HHmm")) + QStringLiteral(".csv"));
+  }
+
+  // Exported in the locale's character set; the list kept in the settings
+  // folder stays UTF-8 whatever the locale, and an export reads back.
+  void exportsInTheLocalesCharacterSet_data() {
+    QTest::addColumn<QByteArray>("codeset");
+    QTest::addColumn<QByteArray>("notes");
+    QTest::newRow("UTF-8") << QByteArray("UTF-8") << QByteArray("Tom\xC3\xA1s, 3 m \xC3\xB1");
+    QTest::newRow("Latin-1") << QByteArray("ISO-8859-1") << QByteArray("Tom\xE1s, 3 m \xF1");
+  }
+  void exportsInTheLocalesCharacterSet() {
+    QFETCH(QByteArray, codeset);
+    QFETCH(QByteArray, notes);
+    seams_.savedTextCodeset = codeset;
+    auto w = open();
+    QVERIFY(waitRefreshed(*w));
+    QVERIFY(w->putStation({"ZS6ZC", "KG44DC", std::nullopt, "144", QStringLiteral("Tom\u00E1s, 3 m \u00F1")}));
+    QVERIFY(fileBytes(dir_->filePath(QStringLiteral("stations.csv"))).contains("\"Tom\xC3\xA1s, 3 m \xC3\xB1\""));
+    QTemporaryDir out;
+    seams_.chooseFolder = [&](QWidget*, const QString&, const QString&) { return out.path(); };
+    const QString list = w->exportList();
+    QVERIFY(fileBytes(list).contains("\r\nZS6ZC,KG44DC,,144,\"" + notes + "\"\r\n"));
+    const StationImport back = readStationFile(fileBytes(list));
+    QCOMPARE(back.stations.value(0).notes, QStringLiteral("Tom\u00E1s, 3 m \u00F1"));
   }
 
   // A list saved by another program: UTF-16 with its mark and CR line ends

@@ -16,9 +16,11 @@
 #include <memory>
 #include <optional>
 
+#include "shared/program_language.h"
 #include "shared/seams.h"
 #include "support/fake_http_server.h"
 #include "support/qt_test_helpers.h"
+#include "visibility/report_text.h"
 #include "visibility/visibility_window.h"
 
 namespace {
@@ -138,6 +140,9 @@ class VisibilityWindowTest : public QObject {
     folder_ = std::make_unique<QTemporaryDir>();
     seams_.programFolderOverride = folder_->path();
     seams_.clock = [] { return QDateTime(QDate(2026, 8, 7), QTime(11, 5, 30, 700), Qt::UTC); };
+    // Saved files in Latin-1, as a Latin-1 locale writes them, whatever this
+    // machine's locale (saved_listings_test checks the locale's own).
+    seams_.savedTextCodeset = "ISO-8859-1";
     stub_->clearRequests();
     stub_->setDelayMs(0);
     stub_->setAction(Action::reply(404, "no answer"));
@@ -711,6 +716,28 @@ class VisibilityWindowTest : public QObject {
     QCOMPARE(messages_->entries[0].title, QStringLiteral("Orvane"));
     QCOMPARE(messages_->entries[0].icon, QMessageBox::Warning);
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files).size(), 0);
+  }
+
+  // The default names of the saved report and of its chart's picture in
+  // the program's language: Spanish as always, English in English.
+  void savedNamesFollowTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("Spanish") << "es" << "Ventana_";
+    QTest::newRow("English") << "en" << "Window_";
+  }
+  void savedNamesFollowTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, start);
+    QVERIFY(applyLanguage(language));
+    const auto spanishAgain = qScopeGuard([] { applyLanguage(QStringLiteral("es")); });
+    useVisibleSteps({});
+    open();
+    QVERIFY(search("PK23CF"));
+    QTest::mouseClick(child<QPushButton>("saveButton"), Qt::LeftButton);
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files), QStringList{start + "JJ00AA_PK23CF () 07_08_2026 130530.txt"});
+    QCOMPARE(VisibilityReport::chartFileName("JJ00AA", "PK23CF", "Europa", "07_08_2026 130530"),
+             start + "JJ00AA_PK23CF (Europa) 07_08_2026 130530.png");
   }
 
   void savedFileNameAndBytes_data() {

@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 #include <QUdpSocket>
+#include <atomic>
 
 #include "datagram_builder.h"
 #include "rotator/rotctld_peer.h"
@@ -56,6 +58,21 @@ qint64 receiveQueueBytes(quint16 port) {
     if (fields.size() > 4 && fields[1] == local) return fields[4].split(':').value(1).toLongLong(nullptr, 16);
   }
   return -1;
+}
+
+// trackd's /eme at 144 MHz: with the DX station's part only when one is asked for.
+QByteArray emeReply(bool withDx) {
+  QByteArray reply = R"({"utc": "2026-12-18 10:00:00", "mhz": 144, "beam_deg": 10, "trx_k": 80,
+  "home": {"az_deg": 180.0, "el_deg": 20.0, "dist_km": 384400.5, "ra_deg": 10.0, "dec_deg": -18.26,
+           "range_rate_km_s": 0.178, "doppler_hz": -171.5, "doppler_rate_hz_min": -0.05,
+           "echo_delay_s": 2.56443, "spread_hz": 0.1, "pol_angle_deg": 12.0, "sun_az_deg": 150.04,
+           "sun_el_deg": -3.25, "sun_moon_deg": 80.5, "tsky_k": 200, "tsky_min_k": 150, "dgrd_db": 0.4,
+           "path_loss_db": 252.6})";
+  if (withDx)
+    reply += R"(, "dx": {"grid": "JO62QM", "az_deg": 270.0, "el_deg": 30.0, "range_rate_km_s": 0.1,
+           "pol_angle_deg": 40.0, "doppler_hz": 4.5, "doppler_rate_hz_min": 0.2, "spread_hz": 0.1,
+           "dpol_deg": 28.0, "dpol_loss_db": 4.87})";
+  return reply + '}';
 }
 
 StatusFields dx(const QString& call, const QString& grid) {
@@ -172,6 +189,81 @@ class WsjtxFollowTest : public QObject {
     same.txEnabled = false;
     QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), same)));
     QCOMPARE(dxBox(), QStringLiteral("JO65"));
+  }
+
+  // The radio in a DX mode with no DX grid says so in its red line; from the
+  // moment a DX grid comes (WSJT-X's Status over UDP, or the stations
+  // window's choice) it never says so again, at any turn of the event loop,
+  // not even when figures asked for no DX station are still on their way
+  // (trackd answers those slowly here): they are dropped, and the next tick
+  // asks with the DX grid. Against the real rigctld -m 1 and a fake trackd.
+  void dxGridEndsTheDxModesRedLine() {
+    RotctldPeer rig(QStringLiteral("rigctld"), {"-P", "RIG"});
+    QVERIFY(rig.start());
+    FakeHttpServer trackd;
+    std::atomic<int> askedWithoutDx{0};
+    trackd.setBehaviour([&askedWithoutDx](const FakeHttpServer::Request& r) {
+      if (r.path != QLatin1String("/eme")) return FakeHttpServer::Action::reply(200, "180.04,20,384400.5,12.3,-45.6");
+      const bool withDx = !r.query.value(QStringLiteral("dx")).isEmpty();
+      if (withDx) return FakeHttpServer::Action::reply(200, emeReply(true));
+      ++askedWithoutDx;
+      return FakeHttpServer::Action::reply(200, emeReply(false)).after(400);
+    });
+    window_.reset();
+    seams_.trackdBase = trackd.base();
+    window_ = std::make_unique<TrackingWindow>(&seams_);
+    window_->endProgram = [] {};
+    window_->serviceImages.clear();
+    window_->startUp();  // the session ticks by itself on the clock, asking ahead of each second
+    QVERIFY(window_->session()->ticking());
+    auto* sked = part<QLineEdit>(window_.get(), "rigSkedEdit");
+    sked->setText(QStringLiteral("144100000"));
+    emit sked->editingFinished();
+    auto* address = part<QLineEdit>(window_.get(), "rigAddressEdit");
+    address->setText(QStringLiteral("127.0.0.1:") + rig.portText());
+    emit address->editingFinished();
+    part<QComboBox>(window_.get(), "rigModeCombo")->setCurrentIndex(2);  // DX
+    part<QPushButton>(window_.get(), "rigConnectButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window_->rigLink()->linked(), 10000);
+    frame()->setSettings(listening());
+
+    const QString dxNeeded = QStringLiteral("necesita el DX Grid");
+    const auto* redLine = part<QLabel>(window_.get(), "rigProblemLabel");
+    auto* dxEdit = window_->findChild<EmePanel*>()->dxLocatorEdit();
+    // Watched at every turn of the event loop: once the box holds a DX
+    // grid, the red line must not ask for one.
+    QStringList wrong;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&] {
+      if (!dxEdit->text().isEmpty() && redLine->text().contains(dxNeeded))
+        wrong << dxEdit->text() + QStringLiteral(": ") + redLine->text();
+    });
+    const auto arrives = [&](const std::function<void()>& comes, const QString& grid) {
+      QTRY_VERIFY2_WITH_TIMEOUT(redLine->text().contains(dxNeeded),
+                                qPrintable(redLine->text()), 10000);
+      // A request without the DX station just went out; its reply is slow.
+      const int before = askedWithoutDx;
+      QTRY_VERIFY_WITH_TIMEOUT(askedWithoutDx > before, 10000);
+      watch.start();
+      QSignalSpy applied(window_->session(), &TrackingSession::dopplerApplied);
+      comes();
+      QCOMPARE(dxEdit->text(), grid);
+      QVERIFY2(!redLine->text().contains(dxNeeded), qPrintable(redLine->text()));
+      // Two ticks at least, past the slow reply: the radio gets the DX figures.
+      QTRY_VERIFY_WITH_TIMEOUT(!applied.isEmpty(), 10000);
+      QTest::qWait(1500);
+      watch.stop();
+      QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+      QCOMPARE(redLine->text(), QString());
+    };
+    arrives([&] { QVERIFY(send(statusDatagram(QStringLiteral("WSJT-X"), dx(QStringLiteral("DL7YC"), QStringLiteral("JO62QM"))))); },
+            QStringLiteral("JO62QM"));
+    if (QTest::currentTestFailed()) return;
+    // The box emptied: the red line asks again; the stations window's choice ends it.
+    dxEdit->setText(QString());
+    emit dxEdit->editingFinished();
+    arrives([&] { window_->useDxStation(QStringLiteral("DL7APV"), QStringLiteral("JO62QM")); }, QStringLiteral("JO62QM"));
   }
 
   // Each new DX station is logged once ("DX: CALL GRID"), whether WSJT-X or

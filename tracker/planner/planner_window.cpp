@@ -368,7 +368,7 @@ void PlannerWindow::savePlan() {
   if (!plannedDx_.isEmpty()) stations += u'_' + safeNamePart(plannedDx_);
   const QString path = folder + QStringLiteral("/Plan_") + stations + u'_' + stamp + QStringLiteral(".csv");
   QString reason;
-  if (!prepareSaveFolder(source_->seams(), folder, &reason) || !replaceFileWhole(path, planCsv(days_, plannedDx_), &reason)) {
+  if (!prepareSaveFolder(source_->seams(), folder, &reason) || !replaceFileWhole(path, savedTextBytes(QString::fromUtf8(planCsv(days_, plannedDx_)), savedTextCodeset(source_->seams())), &reason)) {
     setStatus(tr("No se pudo guardar %1: %2").arg(path, reason), true);
     return;
   }

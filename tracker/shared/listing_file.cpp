@@ -1,5 +1,11 @@
 #include "listing_file.h"
 
+#include <langinfo.h>
+
+#include <QStringEncoder>
+
+#include "seams.h"
+
 namespace {
 // The locale's long time format without the time-zone name ("t" outside
 // quotes), so that the stamp reads like a wall clock. Brackets left empty by
@@ -78,10 +84,53 @@ QByteArray toWindows1252(const QString& text) {
   return out;
 }
 
-QByteArray listingFileBytes(const QString& plainText) {
+QByteArray localeCodeset() {
+  // QCoreApplication has set the C library's locale from the environment.
+  const char* name = nl_langinfo(CODESET);
+  return name ? QByteArray(name) : QByteArray();
+}
+
+QByteArray savedTextCodeset(const Seams& seams) {
+  return seams.savedTextCodeset.isEmpty() ? localeCodeset() : seams.savedTextCodeset;
+}
+
+namespace {
+// "UTF-8", "utf8", "UTF_8" alike: upper case without "-" and "_".
+QByteArray plainCodesetName(const QByteArray& codeset) {
+  QByteArray out;
+  for (char c : codeset)
+    if (c != '-' && c != '_') out += char(QChar::toUpper(uchar(c)));
+  return out;
+}
+}  // namespace
+
+QByteArray savedTextBytes(const QString& text, const QByteArray& codeset) {
+  const QByteArray name = plainCodesetName(codeset);
+  if (name == "UTF8") return text.toUtf8();
+  static const QByteArray kWindows1252Alike[] = {"",        "ISO88591", "LATIN1", "CP1252", "WINDOWS1252",
+                                                 "ANSIX3.41968", "ASCII", "USASCII"};
+  for (const QByteArray& alike : kWindows1252Alike)
+    if (name == alike) return toWindows1252(text);
+  QStringEncoder probe(codeset.constData(), QStringEncoder::Flag::Stateless);
+  if (!probe.isValid()) return toWindows1252(text);
+  // One character at a time, so that one the set lacks becomes a single "?"
+  // and the rest stays as it is.
+  QByteArray out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const qsizetype length = QChar::isHighSurrogate(text.at(i).unicode()) && i + 1 < text.size() ? 2 : 1;
+    QStringEncoder encoder(codeset.constData(), QStringEncoder::Flag::Stateless);
+    const QByteArray bytes = encoder.encode(QStringView(text).sliced(i, length));
+    out += encoder.hasError() || bytes.isEmpty() ? QByteArray("?") : bytes;
+    i += length - 1;
+  }
+  return out;
+}
+
+QByteArray listingFileBytes(const QString& plainText, const QByteArray& codeset) {
   QString text = plainText;
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(u'\n', QStringLiteral("\r\n"));
   text += QStringLiteral("\r\n");
-  return toWindows1252(text);
+  return savedTextBytes(text, codeset);
 }

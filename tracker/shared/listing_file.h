@@ -1,6 +1,7 @@
-// Texts shared by the two saved listings (pass listing and visibility
-// report): column alignment, the locale's date-time form, the file-name stamp,
-// a locator made safe for a file name, and the 8-bit bytes of the file.
+// Texts shared by the saved text files (pass listing, visibility report, the
+// planner's and the stations window's CSV files): column alignment, the
+// locale's date-time form, the file-name stamp, a locator made safe for a file
+// name, and the bytes of the file in the locale's character set.
 #pragma once
 #include <QByteArray>
 #include <QDate>
@@ -25,9 +26,26 @@ QString fileStamp(const QDateTime& local, const QLocale& locale);
 // so the file always lands in the program folder.
 QString safeNamePart(const QString& text);
 
+struct Seams;
+
 // Windows-1252, one byte a character; characters outside it become "?".
 QByteArray toWindows1252(const QString& text);
 
-// A listing's file: its text with CR LF line ends, one more CR LF, in
-// Windows-1252.
-QByteArray listingFileBytes(const QString& plainText);
+// The character set of the locale (LC_CTYPE), as the C library names it
+// ("UTF-8", "ISO-8859-1", "ANSI_X3.4-1968" for the C locale).
+QByteArray localeCodeset();
+
+// The character set saved text files are written in: Seams::savedTextCodeset
+// when set, else the locale's.
+QByteArray savedTextCodeset(const Seams& seams);
+
+// Text in a character set: UTF-8 as UTF-8; a Latin-1 or Windows-1252 locale,
+// and the C locale (which names no 8-bit set of its own), as Windows-1252 one
+// byte a character ("º" is BA hexadecimal); any other set the system knows
+// character by character. A character the set lacks becomes "?"; a set
+// unknown here is taken as Windows-1252.
+QByteArray savedTextBytes(const QString& text, const QByteArray& codeset);
+
+// A listing's file: its text with CR LF line ends, one more CR LF, in the
+// character set given.
+QByteArray listingFileBytes(const QString& plainText, const QByteArray& codeset);

@@ -1,10 +1,11 @@
 // What the program takes from around it and a test can replace: the clock,
 // the services' base addresses, the program folder and layout, the message
-// box and the folder dialog; and the save folder the operator chose. One
-// value, made by main() (or a test) and handed to the tracking window, which
-// hands it to the session, the frames and the windows it opens. Nothing of it
-// is global.
+// box and the folder dialog; the save folder the operator chose and the
+// character set of saved text files. One value, made by main() (or a test)
+// and handed to the tracking window, which hands it to the session, the
+// frames and the windows it opens. Nothing of it is global.
 #pragma once
+#include <QByteArray>
 #include <QDateTime>
 #include <QMessageBox>
 #include <QString>
@@ -53,6 +54,10 @@ struct Seams {
   // The folder holding the operator's guide (guide/<language>/*.md and
   // screenshots/); empty: where the layout puts it (see help_pages.h).
   QString docsFolderOverride;
+  // The character set saved text files (listings, reports, CSV exports) are
+  // written in, as the C library names it ("UTF-8", "ISO-8859-1"); empty: the
+  // locale's.
+  QByteArray savedTextCodeset;
 
   QString programFolder() const;
   // The current UTC instant in whole seconds (milliseconds dropped, never

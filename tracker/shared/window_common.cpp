@@ -146,7 +146,7 @@ QString saveListingFile(const Seams& seams, QWidget* parent, const QString& text
     seams.showMessage(parent, QMessageBox::Warning, QStringLiteral("Orvane"), WindowTexts::tr("Lista vacía!"));
     return QString();
   }
-  return saveInSaveFolder(seams, parent, listingFileBytes(text), fileName, failureNote);
+  return saveInSaveFolder(seams, parent, listingFileBytes(text, savedTextCodeset(seams)), fileName, failureNote);
 }
 
 QString saveChartPicture(const Seams& seams, QWidget* parent, const QImage& picture, const QString& fileName) {

@@ -279,7 +279,14 @@ StationImport readCall3Text(const QString& text, bool allLines) {
     if (fields.value(0).trimmed().compare(QLatin1String("ZZZZ"), Qt::CaseInsensitive) == 0) break;
     const bool eme = fields.value(2).trimmed().compare(QLatin1String("EME"), Qt::CaseInsensitive) == 0;
     if (!eme && !allLines) {
-      ++import.skippedNotEme;
+      // A station without the mark is passed over; a line that names no
+      // station (no call, no locator: a heading, text from elsewhere) is
+      // told apart, by its number.
+      QString why;
+      if (checkedCall(fields.value(0), &why).isEmpty() || checkedGrid(fields.value(1), &why).isEmpty())
+        import.unreadableLines << number;
+      else
+        ++import.skippedNotEme;
       continue;
     }
     QString why;

@@ -77,7 +77,9 @@ struct StationImport {
   QList<Station> stations;
   QStringList problems;    // "línea 12: ..." one per refused line
   QStringList repeated;    // "línea 30: K1JT repetido (vale esta línea)"
-  int skippedNotEme = 0;   // CALL3 lines without the EME mark (when only those are taken)
+  int skippedNotEme = 0;   // CALL3 stations without the EME mark (when only those are taken)
+  QList<int> unreadableLines;  // numbers of the CALL3 lines without the EME mark that are no station
+                               // at all (no call or no locator where they stand), when only EME lines are taken
   QString failure;         // the whole file refused (too large, unreadable); stations empty then
 };
 

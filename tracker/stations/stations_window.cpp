@@ -432,6 +432,16 @@ bool StationsWindow::importFile(const QString& path) {
                      .arg(added)
                      .arg(updated);
   if (import.skippedNotEme > 0) text += u' ' + tr("%1 líneas sin EME no se tomaron.").arg(import.skippedNotEme);
+  if (!import.unreadableLines.isEmpty()) {
+    constexpr int kNumbersShown = 5;
+    QStringList numbers;
+    for (int n : import.unreadableLines.mid(0, kNumbersShown)) numbers << QString::number(n);
+    if (import.unreadableLines.size() > kNumbersShown) numbers << QStringLiteral("…");
+    text += u' ' + tr("%1 líneas no son estaciones y no se leyeron (líneas %2).")
+                       .arg(import.unreadableLines.size())
+                       .arg(numbers.join(QStringLiteral(", ")));
+  }
+  const bool warn = !notes.isEmpty() || !import.unreadableLines.isEmpty();
   if (!notes.isEmpty()) {
     constexpr int kShown = 15;
     text += QStringLiteral("\n\n") + notes.mid(0, kShown).join(u'\n');
@@ -440,7 +450,7 @@ bool StationsWindow::importFile(const QString& path) {
   ++listVersion_;
   fillTable();
   const bool saved = saveList();
-  seams.showMessage(this, notes.isEmpty() ? QMessageBox::Information : QMessageBox::Warning, windowTitle(), text);
+  seams.showMessage(this, warn ? QMessageBox::Warning : QMessageBox::Information, windowTitle(), text);
   refresh();
   return saved;
 }
@@ -449,9 +459,11 @@ bool StationsWindow::importFile(const QString& path) {
 
 QByteArray StationsWindow::windowsCsv() const { return model_->windowsCsv(shownSourceRows()); }
 
-// Writes the bytes whole into a folder the operator chooses; says where, or why not.
-QString StationsWindow::writeChosen(const QByteArray& bytes, const QString& fileName) {
+// Writes the text (UTF-8 bytes) whole into a folder the operator chooses, in
+// the character set of saved text files; says where, or why not.
+QString StationsWindow::writeChosen(const QByteArray& utf8, const QString& fileName) {
   const Seams& seams = source_->seams();
+  const QByteArray bytes = savedTextBytes(QString::fromUtf8(utf8), savedTextCodeset(seams));
   const QString folder = seams.chooseFolder(this, tr("Carpeta del archivo"), StationFolders::saveFolder(seams));
   if (folder.isEmpty()) return QString();
   const QString path = QDir(folder).filePath(fileName);
@@ -473,10 +485,12 @@ QString StationsWindow::exportWindows() {
     return QString();
   }
   const QString stamp = reply->from.toString(QStringLiteral("yyyyMMdd_HHmm"));
-  return writeChosen(windowsCsv(), QStringLiteral("ventanas_%1_%2.csv").arg(safeNamePart(source_->locator().trimmed()), stamp));
+  //: The saved common windows' file name: %1 the locator, %2 the stamp.
+  return writeChosen(windowsCsv(), safeNamePart(tr("ventanas_%1_%2.csv").arg(source_->locator().trimmed(), stamp)));
 }
 
 QString StationsWindow::exportList() {
+  //: The exported station list's file name: %1 the stamp.
   return writeChosen(stationsCsvBytes(list_.stations()),
-                     QStringLiteral("estaciones_%1.csv").arg(source_->seams().utcNow().toString(QStringLiteral("yyyyMMdd_HHmm"))));
+                     safeNamePart(tr("estaciones_%1.csv").arg(source_->seams().utcNow().toString(QStringLiteral("yyyyMMdd_HHmm")))));
 }

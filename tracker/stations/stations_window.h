@@ -97,7 +97,7 @@ class StationsWindow : public QDialog {
   void removeSelected();
   void chooseImport();
   int selectedSourceRow() const;
-  QString writeChosen(const QByteArray& bytes, const QString& fileName);
+  QString writeChosen(const QByteArray& utf8, const QString& fileName);
 
   TrackingSource* source_;
   Ui::StationsWindow* ui;

@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "rig/rig_settings_dialog.h"
+#include "shared/config_checks.h"
 #include "shared/input_checks.h"
 #include "shared/locator_numbers.h"
 #include "tracking/rig_panel.h"
@@ -26,6 +27,9 @@ RadioFrame::RadioFrame(RigPanel* panel, StationInputsOwner* inputs, std::functio
     const StationInputs& now = inputs_->value();
     if (now.skedHz != before.skedHz && now.skedHz != link_->settings().skedHz) takeSked(now.skedHz);
     if (now.bandMhz != before.bandMhz) checkSkedBand();
+    // A DX grid has come (typed, from WSJT-X, from the stations window): the
+    // DX modes no longer lack one, whatever the figures of the old one said.
+    if (isMaidenheadLocator(now.dxLocator)) clearProblem(Problem::DxNeeded);
   });
   connect(link_, &RigLink::changed, this, [this] {
     panel_->showLink(*link_);
@@ -124,12 +128,13 @@ QMap<QString, QString> RadioFrame::save() const { return rigSettingsToConfig(pan
 
 void RadioFrame::showDopplerApplied() {
   clearProblem(Problem::Doppler);
+  clearProblem(Problem::DxNeeded);
 }
 
 void RadioFrame::showDopplerProblem(TrackingSession::DopplerProblem problem) {
   switch (problem) {
     case TrackingSession::DopplerProblem::DxNeeded:
-      showProblem(Problem::Doppler, tr("Radio: el modo DX necesita el DX Grid del panel EME"));
+      showProblem(Problem::DxNeeded, tr("Radio: el modo DX necesita el DX Grid del panel EME"));
       return;
     case TrackingSession::DopplerProblem::StalePosition:
       showProblem(Problem::Doppler, tr("Radio: la posición de la Luna tiene más de %1 s; no se envía nada")

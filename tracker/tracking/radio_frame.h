@@ -56,7 +56,7 @@ class RadioFrame : public QObject {
  private:
   // What the panel's red line says, so that it is taken back when that
   // cause is gone, whatever the language of its words.
-  enum class Problem { None, Link, Sked, SkedBand, Dial, Doppler };
+  enum class Problem { None, Link, Sked, SkedBand, Dial, Doppler, DxNeeded };
   void settingsEdited();
   // A sked from the station's inputs (already checked).
   void takeSked(qint64 hz);

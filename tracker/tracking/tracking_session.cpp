@@ -62,8 +62,20 @@ QString figuresDx(const StationInputs& inputs) {
 QString TrackingSession::dxLocator() const { return figuresDx(inputs_); }
 
 void TrackingSession::setInputs(const StationInputs& inputs) {
+  const bool otherDx = figuresDx(inputs).trimmed() != dxLocator().trimmed();
   // Another DX station: on DX echo freezes its offset again.
-  if (rig_ && figuresDx(inputs).trimmed() != dxLocator().trimmed()) rig_->forgetDxEcho();
+  if (rig_ && otherDx) rig_->forgetDxEcho();
+  // The figures asked for the DX station before are not this one's (without
+  // a DX they would tell the radio's DX modes that none is set): dropped,
+  // on their way, held for the tick or waiting for its position, and asked
+  // again at the next tick.
+  if (otherDx) {
+    if (emeHttp_->busy()) emeHttp_->abort();
+    ++emeSerial_;
+    heldEmeReply_.reset();
+    heldFigures_.reset();
+    emeAskedAhead_ = QDateTime();
+  }
   // Another station: its track is asked at the next tick.
   const bool moved = inputs.position.latText != inputs_.position.latText || inputs.position.lonText != inputs_.position.lonText;
   if (inputs.locator != inputs_.locator || moved) {
@@ -343,7 +355,8 @@ bool TrackingSession::rigWantsDoppler() const {
 void TrackingSession::driveRig(const EmeFigures& figures) {
   const RigSettings& s = rig_->settings();
   if (dopplerModeNeedsDx(s.mode) && !figures.dx) {
-    emit dopplerFailed(DopplerProblem::DxNeeded);
+    // With a DX grid set, figures without its part are trackd's failing.
+    emit dopplerFailed(dxLocator().isEmpty() ? DopplerProblem::DxNeeded : DopplerProblem::NoFigures);
     return;
   }
   const double replyMhz = figures.mhz > 0 ? figures.mhz : double(inputs_.bandMhz);

@@ -1082,6 +1082,11 @@ ORVANE_INSTALLED=1 (or 0) forces one layout or the other.
         <source>Sin ventanas entre %1 y %2</source>
         <translation>No common windows between %1 and %2</translation>
     </message>
+    <message>
+        <source>Ventana_</source>
+        <extracomment>The start of the saved report&apos;s name (letters only, then &quot;_&quot;).</extracomment>
+        <translation>Window_</translation>
+    </message>
 </context>
 <context>
     <name>RigPanel</name>
@@ -2176,6 +2181,18 @@ Dgrd %8 dB  Sun–Moon %9°</translation>
     <message>
         <source>la mejor del periodo</source>
         <translation>the best of the period</translation>
+        <source>%1 líneas no son estaciones y no se leyeron (líneas %2).</source>
+        <translation>%1 lines are not stations and were not read (lines %2).</translation>
+    </message>
+    <message>
+        <source>ventanas_%1_%2.csv</source>
+        <extracomment>The saved common windows&apos; file name: %1 the locator, %2 the stamp.</extracomment>
+        <translation>windows_%1_%2.csv</translation>
+    </message>
+    <message>
+        <source>estaciones_%1.csv</source>
+        <extracomment>The exported station list&apos;s file name: %1 the stamp.</extracomment>
+        <translation>stations_%1.csv</translation>
     </message>
 </context>
 <context>

@@ -85,7 +85,8 @@ QString advanceInstant(const QString& instant, int minutes) {
 
 QString reportFileName(const QString& myGrid, const QString& dxGrid, const QString& region,
                        const QString& stamp) {
-  return QStringLiteral("Ventana_") + safeNamePart(myGrid) + QStringLiteral("_") + safeNamePart(dxGrid) +
+  //: The start of the saved report's name (letters only, then "_").
+  return safeNamePart(ReportTexts::tr("Ventana_")) + safeNamePart(myGrid) + QStringLiteral("_") + safeNamePart(dxGrid) +
          QStringLiteral(" (") + safeNamePart(region) + QStringLiteral(") ") + stamp + QStringLiteral(".txt");
 }
 

@@ -58,7 +58,7 @@ QString advanceInstant(const QString& instant, int minutes);
 
 
 
-// "Ventana_" + mine + "_" + dx + " (" + region + ") " + stamp + ".txt".
+// "Ventana_" ("Window_" in English) + mine + "_" + dx + " (" + region + ") " + stamp + ".txt".
 QString reportFileName(const QString& myGrid, const QString& dxGrid, const QString& region,
                        const QString& stamp);
 // The chart's picture beside it: the same name ending in ".png".
