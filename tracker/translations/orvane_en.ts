@@ -335,6 +335,13 @@
     </message>
 </context>
 <context>
+    <name>HeightTexts</name>
+    <message>
+        <source>altura «%1» no válida: metros de %2 a %3</source>
+        <translation>height “%1” is not valid: metres from %2 to %3</translation>
+    </message>
+</context>
+<context>
     <name>HelpWindow</name>
     <message>
         <source># Página no encontrada
@@ -375,10 +382,6 @@ The guide is installed with Orvane&apos;s package; a program folder of your own 
     <message>
         <source>Ayuda de esta ventana (F1)</source>
         <translation>Help on this window (F1)</translation>
-    <name>HeightTexts</name>
-    <message>
-        <source>altura «%1» no válida: metros de %2 a %3</source>
-        <translation>height “%1” is not valid: metres from %2 to %3</translation>
     </message>
 </context>
 <context>
@@ -2179,8 +2182,6 @@ Dgrd %8 dB  Sun–Moon %9°</translation>
         <translation>the next window</translation>
     </message>
     <message>
-        <source>la mejor del periodo</source>
-        <translation>the best of the period</translation>
         <source>%1 líneas no son estaciones y no se leyeron (líneas %2).</source>
         <translation>%1 lines are not stations and were not read (lines %2).</translation>
     </message>
@@ -2193,6 +2194,10 @@ Dgrd %8 dB  Sun–Moon %9°</translation>
         <source>estaciones_%1.csv</source>
         <extracomment>The exported station list&apos;s file name: %1 the stamp.</extracomment>
         <translation>stations_%1.csv</translation>
+    </message>
+    <message>
+        <source>la mejor del periodo</source>
+        <translation>the best of the period</translation>
     </message>
 </context>
 <context>
@@ -2677,8 +2682,6 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
         <translation>DX: %1 %2</translation>
     </message>
     <message>
-        <source>Acerca de Orvane...</source>
-        <translation>About Orvane...</translation>
         <source>Altura (m)</source>
         <translation>Height (m)</translation>
     </message>
@@ -2713,6 +2716,10 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
     <message>
         <source>No había Config.txt: hasta que los fije se usan el locator %1 y %2 m. «Posición…» da la latitud y la longitud exactas. Se guardan en Config.txt al salir.</source>
         <translation>There was no Config.txt: until you set them the locator %1 and %2 m are used. “Position…” takes the exact latitude and longitude. They are saved in Config.txt on exit.</translation>
+    </message>
+    <message>
+        <source>Acerca de Orvane...</source>
+        <translation>About Orvane...</translation>
     </message>
 </context>
 <context>
