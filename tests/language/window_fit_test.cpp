@@ -817,9 +817,9 @@ class WindowFitTest : public QObject {
   void trackingStatesFit_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("state");
-    for (const char* language : {"es", "en"})
-      for (const char* state : {"first_start", "busy", "failing"})
-        QTest::addRow("tracking_%s %s", state, language) << QString::fromLatin1(language) << QString::fromLatin1(state);
+    for (const QString& language : {QStringLiteral("es"), QStringLiteral("en")})
+      for (const QString& state : {QStringLiteral("first_start"), QStringLiteral("busy"), QStringLiteral("failing")})
+        QTest::addRow("tracking_%s %s", qPrintable(state), qPrintable(language)) << language << state;
   }
   void trackingStatesFit() {
     QFETCH(QString, language);
