@@ -14,6 +14,7 @@
 #include "service_process.h"
 #include "shared/program_language.h"
 #include "shared/seams.h"
+#include "support/clipped_texts.h"
 #include "support/qt_test_helpers.h"
 #include "tracking/about_dialog.h"
 #include "tracking/tracking_window.h"
@@ -104,6 +105,10 @@ class AboutDialogTest : public QObject {
                 : QStringLiteral("Earth orientation (IERS): %1, 2015-03-11 to 2015-03-26 (observed to 2015-03-19); "
                                  "UT1 = UTC outside it")
                       .arg(QString::fromStdString(series.string())));
+    // Its texts whole, the long file paths too.
+    const QStringList faults = clippedTextsShown(&about);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n  "))));
+    saveScreenshot(&about, QStringLiteral("about_") + language);
   }
 
   void withoutASeries() {

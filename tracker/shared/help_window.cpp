@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -22,9 +23,18 @@
 class HelpWindow::Browser : public QTextBrowser {
  public:
   using QTextBrowser::QTextBrowser;
+  static constexpr int kWidestPicture = 760;
   QVariant loadResource(int type, const QUrl& name) override {
     if (type == QTextDocument::MarkdownResource && name.isLocalFile() && !QFileInfo(name.toLocalFile()).isFile())
       return missingPage(name.toLocalFile());
+    if (type == QTextDocument::ImageResource && name.isLocalFile()) {
+      // A window's picture is as wide as the window: shown narrower, so that
+      // the page reads without scrolling sideways.
+      QImage image(name.toLocalFile());
+      if (image.width() > kWidestPicture)
+        image = image.scaledToWidth(kWidestPicture, Qt::SmoothTransformation);
+      if (!image.isNull()) return image;
+    }
     return QTextBrowser::loadResource(type, name);
   }
   static QString missingPage(const QString& file) {
