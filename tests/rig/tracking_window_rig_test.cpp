@@ -499,6 +499,7 @@ class TrackingWindowRigTest : public QObject {
     const QString azel = folder + QStringLiteral("/azel.dat");
     RigSettings s = w.rigLink()->settings();
     s.azelPath = azel;
+    s.azelExtraLine = true;
     w.rigLink()->setSettings(s);
     const auto tickTo = [&](int secs) {
       now = QDateTime(QDate(2025, 1, 31), QTime(23, 5, 0), Qt::UTC).addSecs(secs);
@@ -513,7 +514,8 @@ class TrackingWindowRigTest : public QObject {
     };
     tickTo(0);
     QTRY_VERIFY_WITH_TIMEOUT(fileText().startsWith("23:05:00,180.0, 20.0,Moon\n23:05:00,150.0, -3.3,Sun\n"), 3000);
-    QVERIFY2(fileText().endsWith(",0,R\n"), fileText().constData());  // no correction while the radio is off
+    QVERIFY2(fileText().contains(",Doppler, R\n"), fileText().constData());
+    QVERIFY2(fileText().endsWith(",0\n"), fileText().constData());  // no correction while the radio is off
     QVERIFY(QDir(folder).removeRecursively());
     for (int i = 1; i <= 3; ++i) tickTo(i);
     const auto failures = [&w] {

@@ -1,8 +1,9 @@
 // azel.dat: each line's layout, the figures rounded as the readers expect,
-// one failure told once, and the file replaced whole, so that a reader
+// the files the real WSJT-X wrote given back byte for byte, one failure told once, and the file replaced whole, so that a reader
 // reading as fast as it can never sees half of one.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -56,42 +57,100 @@ class AzelFileTest : public QObject {
                                << QByteArray("07:04:09,123.4, 34.6,Moon\n"
                                              "07:04:09,250.1,-12.3,Sun\n"
                                              "07:04:09,  0.0,  0.0,Source\n"
-                                             "1296,1235,-12.35,-2500,30.00,-2500,R\n");
+                                             " 1296,  1235.0,  -12.35, -2500.0,   30.00,Doppler, R\n");
     AzelFigures tx = plain;
     tx.transmitting = true;
     QTest::newRow("transmitting, extra line") << tx << true
                                               << QByteArray("07:04:09,123.4, 34.6,Moon\n"
                                                             "07:04:09,250.1,-12.3,Sun\n"
                                                             "07:04:09,  0.0,  0.0,Source\n"
-                                                            "1296,1235,-12.35,-2500,30.00,-2500,T\n"
-                                                            "-28.0,12.5,1.4,7.3,9.1,12.0\n");
+                                                            " 1296,  1235.0,  -12.35, -2500.0,   30.00,Doppler, T\n"
+                                                            "-28.0,12.5,1.4,7.3,9.1,12.0,-2500\n");
     // Azimuths wrap once rounded, small figures never read "-0", low
-    // elevations keep the five-character field.
+    // elevations keep the five-character field, the MHz drop their fraction,
+    // a 10 GHz own echo fills its eight characters and wider figures push
+    // the line on rather than lose digits.
     AzelFigures edge = plain;
     edge.utc = QDateTime(QDate(2026, 12, 18), QTime(23, 59, 59), Qt::UTC);
     edge.moonAzDeg = 359.97;
     edge.moonElDeg = -0.04;
     edge.sunAzDeg = -0.3;
     edge.sunElDeg = -5;
-    edge.mhz = 144.12;
-    edge.dxDopplerHz = 0;
+    edge.mhz = 144.99;
+    edge.dxDopplerHz = -0.4;
     edge.dxRateHzMin = -0.004;
-    edge.selfDopplerHz = -0.4;
+    edge.selfDopplerHz = -24999.6;
     edge.selfRateHzMin = 0.004;
-    edge.correctionHz = 0;
+    edge.correctionHz = -0.3;
     edge.dpolDeg = edge.mnrDb = edge.dgrdDb = edge.dxSpreadHz = -0.01;
     QTest::newRow("edges") << edge << true
                            << QByteArray("23:59:59,  0.0,  0.0,Moon\n"
                                          "23:59:59,359.7, -5.0,Sun\n"
                                          "23:59:59,  0.0,  0.0,Source\n"
-                                         "144,0,0.00,0,0.00,0,R\n"
-                                         "0.0,0.0,0.0,7.3,0.0,12.0\n");
+                                         "  144,     0.0,    0.00,-25000.0,    0.00,Doppler, R\n"
+                                         "0.0,0.0,0.0,7.3,0.0,12.0,0\n");
+    AzelFigures wide = plain;
+    wide.mhz = 122250.2;
+    wide.selfDopplerHz = -290123.4;
+    wide.selfRateHzMin = -12345.678;
+    QTest::newRow("wider than the fields") << wide << false
+                                           << QByteArray("07:04:09,123.4, 34.6,Moon\n"
+                                                         "07:04:09,250.1,-12.3,Sun\n"
+                                                         "07:04:09,  0.0,  0.0,Source\n"
+                                                         "122250,  1235.0,  -12.35,-290123.0,-12345.68,Doppler, R\n");
   }
   void lines() {
     QFETCH(AzelFigures, figures);
     QFETCH(bool, extra);
     QFETCH(QByteArray, text);
     QCOMPARE(azelText(figures, extra), text);
+  }
+
+  // Each file the real WSJT-X 2.6.1 wrote (tests/data/azel/, named by its
+  // dial frequency in MHz), given back as the figures it holds and the dial
+  // it was written at: the same bytes, without the extra line. With the extra
+  // line, WSJT-X's four lines stay as they are and one line follows them.
+  void wsjtxFilesByteForByte_data() {
+    QTest::addColumn<QString>("path");
+    const QDir dir(QStringLiteral(ORVANE_TEST_DATA "/azel"));
+    const QStringList files = dir.entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name);
+    QVERIFY(files.size() >= 8);
+    for (const QString& name : files) QTest::newRow(qPrintable(name)) << dir.filePath(name);
+  }
+  void wsjtxFilesByteForByte() {
+    QFETCH(QString, path);
+    const QByteArray wsjtx = readAll(path);
+    const QList<QByteArray> lines = wsjtx.split('\n');
+    QCOMPARE(lines.size(), 5);  // four lines, each ending in LF
+    QVERIFY(lines[4].isEmpty());
+    const auto field = [&lines](int line, int index) { return lines[line].split(',').value(index).trimmed(); };
+    AzelFigures f;
+    f.utc = QDateTime(QDate(2027, 1, 3), QTime::fromString(QString::fromLatin1(field(0, 0)), QStringLiteral("HH:mm:ss")),
+                      Qt::UTC);
+    QVERIFY(f.utc.isValid());
+    f.moonAzDeg = field(0, 1).toDouble();
+    f.moonElDeg = field(0, 2).toDouble();
+    f.sunAzDeg = field(1, 1).toDouble();
+    f.sunElDeg = field(1, 2).toDouble();
+    f.mhz = QFileInfo(path).fileName().section(u'-', 0, 0).toDouble();  // the dial, not the file's whole MHz
+    QVERIFY(f.mhz > 100);
+    f.dxDopplerHz = field(3, 1).toDouble();
+    f.dxRateHzMin = field(3, 2).toDouble();
+    f.selfDopplerHz = field(3, 3).toDouble();
+    f.selfRateHzMin = field(3, 4).toDouble();
+    f.transmitting = field(3, 6) == "T";
+    // Figures of our own, which WSJT-X's lines do not carry.
+    f.correctionHz = -1379.4;
+    f.dpolDeg = 71.4;
+    f.mnrDb = 2;
+    f.dgrdDb = -2.5;
+    f.spreadHz = 14;
+    f.dxSpreadHz = 15;
+    f.polDeg = -30;
+    QCOMPARE(azelText(f, false), wsjtx);
+    const QByteArray extra = azelText(f, true);
+    QVERIFY(extra.startsWith(wsjtx));
+    QCOMPARE(extra.mid(wsjtx.size()), QByteArray("71.4,2.0,-2.5,14.0,15.0,-30.0,-1379\n"));
   }
 
   // A reader never sees half a file: while the file is rewritten hundreds of

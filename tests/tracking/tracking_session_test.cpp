@@ -251,6 +251,111 @@ class TrackingSessionTest : public QObject {
                       -20 * std::log10(std::max(std::fabs(std::cos(2 * dpol * M_PI / 180)), 0.056234))) < 1e-9);
   }
 
+  // azel.dat against the file the real WSJT-X 2.6.1 wrote for the same
+  // second, station, DX and dial (tests/data/azel/1296.1-rx-234707.dat:
+  // IN80DJ, DX FN20QI, 1296.100 MHz, receiving), the real trackd computing
+  // the figures. The file of second S is written by S's own tick, which
+  // comes kTickAfterSecondMs after S begins, from the figures asked ahead:
+  // right after that tick it holds S. Its layout is WSJT-X's, field by field
+  // (widths, decimals, words, line count, LF line ends); its figures agree
+  // with WSJT-X's within what two programs computing the same second may
+  // differ: a tenth of a degree, 1.5 Hz of Doppler (WSJT-X's own jumps by
+  // 1 Hz from one second to the next), 0.1 Hz/min of rate.
+  void azelDatAsWsjtxWroteIt() {
+    QFile sampleFile(QStringLiteral(ORVANE_TEST_DATA "/azel/1296.1-rx-234707.dat"));
+    QVERIFY(sampleFile.open(QIODevice::ReadOnly));
+    const QByteArray wsjtx = sampleFile.readAll();
+    ServiceProcess trackd("trackd");
+    const int port = trackd.start();
+    QVERIFY2(port > 0, trackd.log().c_str());
+    seams_.trackdBase = QString::fromStdString(trackd.base());
+    seams_.passdBase = seams_.trackdBase;
+    QTemporaryDir dir;
+    const QString azel = dir.filePath(QStringLiteral("azel.dat"));
+    RigLink rig;  // not linked: the file takes the sked's frequency all the same
+    RigSettings rs;
+    rs.skedHz = 1296100000;
+    rs.azelPath = azel;
+    rig.setSettings(rs);
+    const auto fileBytes = [&azel] {
+      QFile f(azel);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    const QDateTime second(QDate(2027, 1, 3), QTime(23, 47, 7), Qt::UTC);
+    QDateTime now = second.addSecs(-2).addMSecs(930);
+    seams_.clock = [&now] { return now; };
+    TrackingSession session(seams_);
+    session.setPositionTimeoutMs(5000);
+    session.setAskAheadMs(800);  // room for the replies on a loaded machine
+    session.setRig(&rig);
+    StationInputs in;
+    in.locator = QStringLiteral("IN80DJ");
+    in.dxLocator = QStringLiteral("FN20QI");
+    in.bandMhz = 1296;
+    in.trxK = 80;
+    session.setInputs(in);
+    QList<QDateTime> ticks;
+    QByteArray afterTick;  // the file right after the tick of `second`
+    connect(&session, &TrackingSession::ticked, this, [&](const QDateTime& utc) {
+      ticks << utc;
+      if (utc == second) QTimer::singleShot(0, &session, [&] { afterTick = fileBytes(); });
+    });
+    session.startTicking();
+    while (ticks.isEmpty() || ticks.last() < second) {
+      const int before = ticks.size();
+      now = session.nextTimerDue();
+      if (session.nextIsTick()) {
+        QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), before + 1, 10000);
+      } else {
+        // The coming second asked ahead: its replies are held until its tick.
+        QTRY_VERIFY_WITH_TIMEOUT(session.nextIsTick(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!session.positionRequestPending(), 10000);
+        QTest::qWait(100);
+        QVERIFY(!fileBytes().startsWith("23:47:07"));
+      }
+    }
+    QCOMPARE(ticks.last(), second);
+    QCOMPARE(now, second.addMSecs(TrackingSession::kTickAfterSecondMs));
+    QVERIFY(TrackingSession::kTickAfterSecondMs < 100);
+    QTRY_VERIFY_WITH_TIMEOUT(!afterTick.isEmpty(), 5000);
+    session.stopTicking();
+
+    const QByteArray ours = afterTick;
+    QVERIFY2(!ours.contains('\r') && ours.endsWith('\n'), ours.constData());
+    const QList<QByteArray> ourLines = ours.chopped(1).split('\n'), theirLines = wsjtx.chopped(1).split('\n');
+    QCOMPARE(ourLines.size(), 4);
+    QCOMPARE(ourLines.size(), theirLines.size());
+    // Allowed difference per line and field; -1: the same bytes.
+    const QList<QList<double>> tolerance{{-1, 0.15, 0.15, -1}, {-1, 0.15, 0.15, -1}, {-1, -1, -1, -1},
+                                         {-1, 1.5, 0.1, 1.5, 0.1, -1, -1}};
+    const auto decimals = [](const QByteArray& field) {
+      const qsizetype dot = field.indexOf('.');
+      return dot < 0 ? -1 : field.size() - dot - 1;
+    };
+    for (qsizetype l = 0; l < ourLines.size(); ++l) {
+      const QString where = QStringLiteral("\nours:   %1\nWSJT-X: %2")
+                                .arg(QString::fromLatin1(ourLines[l]), QString::fromLatin1(theirLines[l]));
+      QVERIFY2(ourLines[l].size() == theirLines[l].size(), qPrintable(where));
+      const QList<QByteArray> ourFields = ourLines[l].split(','), theirFields = theirLines[l].split(',');
+      QVERIFY2(ourFields.size() == tolerance[l].size() && theirFields.size() == tolerance[l].size(), qPrintable(where));
+      for (qsizetype i = 0; i < ourFields.size(); ++i) {
+        const QByteArray& a = ourFields[i];
+        const QByteArray& b = theirFields[i];
+        QVERIFY2(a.size() == b.size(), qPrintable(QStringLiteral("field %1 width").arg(i) + where));
+        if (tolerance[l][i] < 0) {
+          QVERIFY2(a == b, qPrintable(QStringLiteral("field %1").arg(i) + where));
+          continue;
+        }
+        QVERIFY2(decimals(a) == decimals(b), qPrintable(QStringLiteral("field %1 decimals").arg(i) + where));
+        bool okA = false, okB = false;
+        const double va = a.trimmed().toDouble(&okA), vb = b.trimmed().toDouble(&okB);
+        QVERIFY2(okA && okB && std::fabs(va - vb) <= tolerance[l][i] + 1e-9,
+                 qPrintable(QStringLiteral("field %1 value").arg(i) + where));
+      }
+    }
+  }
+
   // What WSJT-X says reaches the radio and azel.dat: while it transmits the
   // radio is not retuned and azel.dat says T; after, the correction goes out
   // and the file says R. Real trackd and rigctld.
@@ -272,6 +377,7 @@ class TrackingSessionTest : public QObject {
     s.stepHz = 0;
     s.port = static_cast<quint16>(peer.portText().toUInt());
     s.azelPath = azel;
+    s.azelExtraLine = true;
     rig.setSettings(s);
     rig.connectRig();
     QTRY_VERIFY_WITH_TIMEOUT(rig.linked(), 10000);
@@ -304,20 +410,21 @@ class TrackingSessionTest : public QObject {
     tickAt(0);
     const qint64 first = rigRx();
     QCOMPARE(first, rig.lastSet()->rxHz);
-    QVERIFY(azelLines().value(3).endsWith(QLatin1String(",R")));
+    QVERIFY(azelLines().value(3).endsWith(QLatin1String(",Doppler, R")));
     session.setDigitalModeState(true, true, 60);
     tickAt(120);  // two minutes on: the own echo has moved by tens of hertz at 10 GHz
     QVERIFY(rig.lastComputed()->rxHz != first);
     QCOMPARE(rigRx(), first);
-    QVERIFY2(azelLines().value(3).endsWith(QLatin1String(",T")), qPrintable(azelLines().join(u'|')));
+    QVERIFY2(azelLines().value(3).endsWith(QLatin1String(",Doppler, T")), qPrintable(azelLines().join(u'|')));
     session.setDigitalModeState(true, false, 60);
     tickAt(121);
     QCOMPARE(rigRx(), rig.lastComputed()->rxHz);
-    QVERIFY(azelLines().value(3).endsWith(QLatin1String(",R")));
-    // The file's Doppler line: the sked's whole MHz and the correction applied.
-    const QStringList doppler = azelLines().value(3).split(u',');
-    QCOMPARE(doppler.value(0), QStringLiteral("10368"));
-    QCOMPARE(doppler.value(5).toLongLong(), rig.lastComputed()->rxHz - s.skedHz);
+    QVERIFY(azelLines().value(3).endsWith(QLatin1String(",Doppler, R")));
+    // The file's Doppler line: the sked's whole MHz; the correction applied
+    // comes last in the extra line, after WSJT-X's four.
+    QCOMPARE(azelLines().size(), 5);
+    QCOMPARE(azelLines().value(3).split(u',').value(0), QStringLiteral("10368"));
+    QCOMPARE(azelLines().value(4).split(u',').value(6).toLongLong(), rig.lastComputed()->rxHz - s.skedHz);
   }
 };
 

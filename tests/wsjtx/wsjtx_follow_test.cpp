@@ -516,7 +516,9 @@ class WsjtxFollowTest : public QObject {
       window_->session()->tick();
       return QTest::qWaitFor([&] { return window_->rigLink()->client().pendingCount() == 0; }, 5000);
     };
-    const auto azelMhz = [&] { return QString::fromLatin1(fileBytes(rig.azelPath).split('\n').value(3)).section(u',', 0, 0); };
+    const auto azelMhz = [&] {
+      return QString::fromLatin1(fileBytes(rig.azelPath).split('\n').value(3)).section(u',', 0, 0).trimmed();
+    };
     const auto logLines = [&](const QString& part) { return int(log().split(u'\n').filter(part).size()); };
     // -12345.4 Hz at 10368.1 MHz is -1543.3 Hz at 1296.1 MHz.
     QVERIFY(QTest::qWaitFor([&] { return tick() && radioHz() == 1296098457; }, 10000));

@@ -25,8 +25,8 @@ struct RigSettings {
   // computed once for the middle of each T/R period and held through it.
   bool txOncePerPeriod = false;
   int trPeriodS = kDefaultTrPeriodS;  // one of isTrPeriodSetting's
-  // azel.dat, rewritten each second (empty: none), with or without its last
-  // line of polarisation and sky figures.
+  // azel.dat, rewritten each second (empty: none), WSJT-X's four lines with
+  // or without a fifth of polarisation and sky figures and the correction.
   QString azelPath;
   bool azelExtraLine = false;
 

@@ -58,8 +58,9 @@ RigSettingsDialog::RigSettingsDialog(const RigSettings& current, const QString& 
   auto* pathRow = new QHBoxLayout;
   pathRow->addWidget(azelPath_, 1);
   pathRow->addWidget(browse);
-  azelExtra_ = new QCheckBox(tr("Línea extra: Dpol, MNR, Dgrd, anchos y polarización"));
+  azelExtra_ = new QCheckBox(tr("Línea extra: Dpol, MNR, Dgrd, anchos, polarización y corrección"));
   azelExtra_->setObjectName(QStringLiteral("azelExtraCheck"));
+  azelExtra_->setToolTip(tr("Una quinta línea tras las cuatro que escribe WSJT-X, que quedan como las suyas"));
   azelExtra_->setChecked(current.azelExtraLine);
   problem_ = new QLabel;
   problem_->setObjectName(QStringLiteral("rigSettingsProblem"));

@@ -16,10 +16,13 @@ QString fixed(double value, int decimals, int width = 0) {
   return QStringLiteral("%1").arg(rounded, width, 'f', decimals);
 }
 
-QString whole(double value) {
-  if (!std::isfinite(value)) return QStringLiteral("0");
-  const qint64 n = std::llround(value);
-  return QString::number(n == 0 ? 0 : n);
+QString whole(double value) { return QString::number(std::isfinite(value) ? std::llround(value) : 0); }
+
+// The frequency in whole MHz with its fraction dropped, as WSJT-X writes it
+// (1296.9 MHz is 1296).
+QString wholeMhz(double mhz) {
+  const qint64 n = std::isfinite(mhz) && mhz > 0 ? qint64(std::floor(mhz)) : 0;
+  return QStringLiteral("%1").arg(n, 5);
 }
 
 // An azimuth of 0.0-359.9 once rounded to a tenth.
@@ -41,14 +44,16 @@ QByteArray azelText(const AzelFigures& f, bool extraLine) {
   place(f.moonAzDeg, f.moonElDeg, "Moon");
   place(f.sunAzDeg, f.sunElDeg, "Sun");
   place(0, 0, "Source");
-  text += QStringList{whole(f.mhz), whole(f.dxDopplerHz), fixed(f.dxRateHzMin, 2), whole(f.selfDopplerHz),
-                      fixed(f.selfRateHzMin, 2), whole(f.correctionHz),
-                      f.transmitting ? QStringLiteral("T") : QStringLiteral("R")}
+  // The Doppler figures in whole hertz, written with one decimal.
+  const auto hertz = [](double hz) { return fixed(std::isfinite(hz) ? double(std::llround(hz)) : 0, 1, 8); };
+  text += QStringList{wholeMhz(f.mhz), hertz(f.dxDopplerHz), fixed(f.dxRateHzMin, 2, 8), hertz(f.selfDopplerHz),
+                      fixed(f.selfRateHzMin, 2, 8), QStringLiteral("Doppler"),
+                      f.transmitting ? QStringLiteral(" T") : QStringLiteral(" R")}
               .join(u',') +
           u'\n';
   if (extraLine)
     text += QStringList{fixed(f.dpolDeg, 1), fixed(f.mnrDb, 1), fixed(f.dgrdDb, 1), fixed(f.spreadHz, 1),
-                        fixed(f.dxSpreadHz, 1), fixed(f.polDeg, 1)}
+                        fixed(f.dxSpreadHz, 1), fixed(f.polDeg, 1), whole(f.correctionHz)}
                 .join(u',') +
             u'\n';
   return text.toLatin1();

@@ -1251,10 +1251,6 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
         <translation>Choose…</translation>
     </message>
     <message>
-        <source>Línea extra: Dpol, MNR, Dgrd, anchos y polarización</source>
-        <translation>Extra line: Dpol, MNR, Dgrd, widths and polarisation</translation>
-    </message>
-    <message>
         <source>Modos digitales</source>
         <translation>Digital modes</translation>
     </message>
@@ -1265,6 +1261,14 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
     <message>
         <source>azel.dat</source>
         <translation>azel.dat</translation>
+    </message>
+    <message>
+        <source>Línea extra: Dpol, MNR, Dgrd, anchos, polarización y corrección</source>
+        <translation>Extra line: Dpol, MNR, Dgrd, widths, polarisation and correction</translation>
+    </message>
+    <message>
+        <source>Una quinta línea tras las cuatro que escribe WSJT-X, que quedan como las suyas</source>
+        <translation>A fifth line after the four WSJT-X writes, which stay as WSJT-X writes them</translation>
     </message>
 </context>
 <context>
