@@ -4,6 +4,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -292,6 +295,22 @@ class LanguageTest : public QObject {
     TrackingWindow w(&seams_);
     w.loadSettings();
     QCOMPARE(w.languageChoice(), QStringLiteral("auto"));
+  }
+
+  // Qt's own texts (the standard buttons) follow the program's language.
+  void qtOwnTextsFollowTheLanguage() {
+    if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_es.qm")))
+      QSKIP("no Qt catalogue for Spanish on this system (qt6-translations-l10n)");
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    const auto shown = [&box](QDialogButtonBox::StandardButton b) { return box.button(b)->text().remove(u'&'); };
+    QVERIFY(applyLanguage(QStringLiteral("es")));
+    QCOMPARE(shown(QDialogButtonBox::Ok), QStringLiteral("Aceptar"));
+    QCOMPARE(shown(QDialogButtonBox::Cancel), QStringLiteral("Cancelar"));
+    QVERIFY(applyLanguage(QStringLiteral("en")));
+    QCOMPARE(shown(QDialogButtonBox::Ok), QStringLiteral("OK"));
+    QCOMPARE(shown(QDialogButtonBox::Cancel), QStringLiteral("Cancel"));
+    QVERIFY(applyLanguage(QStringLiteral("es")));
+    QCOMPARE(shown(QDialogButtonBox::Ok), QStringLiteral("Aceptar"));
   }
 
   // Every window and dialog in English: no text the catalogue translates is

@@ -1,6 +1,7 @@
 #include "shared/program_language.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 #include <memory>
@@ -12,6 +13,26 @@ const QString kSource = QStringLiteral("es");
 std::unique_ptr<QTranslator>& installed() {
   static std::unique_ptr<QTranslator> translator;
   return translator;
+}
+
+// Qt's own texts (the standard buttons "Aceptar", "Cancelar", "Sí", the
+// line editors' context menu, the file dialogs) in the program's language:
+// Qt's catalogue for it, when the system has one (Debian's
+// qt6-translations-l10n); English needs none.
+std::unique_ptr<QTranslator>& qtInstalled() {
+  static std::unique_ptr<QTranslator> translator;
+  return translator;
+}
+
+void applyQtCatalogue(const QString& code) {
+  if (qtInstalled()) QCoreApplication::removeTranslator(qtInstalled().get());
+  qtInstalled().reset();
+  if (code == QLatin1String("en")) return;
+  auto qt = std::make_unique<QTranslator>();
+  if (qt->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(qt.get());
+    qtInstalled() = std::move(qt);
+  }
 }
 
 QString& current() {
@@ -56,6 +77,7 @@ bool applyLanguage(const QString& code) {
     QCoreApplication::installTranslator(next.get());
     installed() = std::move(next);
   }
+  applyQtCatalogue(code);
   // Installing or removing a catalogue posts every window a LanguageChange:
   // deliver them now, so the switch is done when this returns (the windows
   // already read the new language while they answer it).
