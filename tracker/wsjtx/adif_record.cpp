@@ -22,7 +22,7 @@ struct Tag {
 
 // Reads the tag at text[pos] == '<' up to its '>'; false when malformed.
 bool readTag(const QString& text, qsizetype* pos, Tag* tag) {
-  static const QRegularExpression form(QStringLiteral("^<([A-Za-z0-9_]{1,64})(?::([0-9]{1,5})(?::([A-Za-z]))?)?>"));
+  static const QRegularExpression form(QStringLiteral("<([A-Za-z0-9_]{1,64})(?::([0-9]{1,5})(?::([A-Za-z]))?)?>"));
   const QRegularExpressionMatch m = form.match(text, *pos, QRegularExpression::NormalMatch,
                                                QRegularExpression::AnchorAtOffsetMatchOption);
   if (!m.hasMatch()) return false;
@@ -56,15 +56,11 @@ AdifReading readAdifRecord(const QString& text) {
   };
   if (text.size() > kMaxAdifChars) return refuse(AdifRefusal::TooLong);
   AdifRecord record;
-  // A text that does not begin with '<' has a header; it ends at <EOH>.
-  const qsizetype start = [&] {
-    qsizetype i = 0;
-    while (i < text.size() && isBlank(text[i])) ++i;
-    return i;
-  }();
-  bool inHeader = start < text.size() && text[start] != u'<';
-  qsizetype pos = inHeader ? text.indexOf(u'<', start) : start;
-  if (pos < 0) return refuse(AdifRefusal::NoRecord);
+  // The header, when there is one, ends at <EOH>: it may start with free
+  // text (an ADI file's rule) or with a tag (as WSJT-X writes it).
+  bool inHeader = text.contains(QStringLiteral("<eoh>"), Qt::CaseInsensitive);
+  qsizetype pos = 0;
+  bool seenTag = false;
   bool ended = false;
   while (pos < text.size()) {
     if (text[pos] != u'<') {
@@ -72,7 +68,7 @@ AdifReading readAdifRecord(const QString& text) {
         ++pos;
         continue;
       }
-      if (inHeader) {  // the header's free text
+      if (inHeader && !seenTag) {  // the header's free text
         const qsizetype next = text.indexOf(u'<', pos);
         if (next < 0) return refuse(AdifRefusal::NoRecord);
         pos = next;
@@ -83,6 +79,7 @@ AdifReading readAdifRecord(const QString& text) {
     if (ended) return refuse(AdifRefusal::NoRecord);  // a second record
     Tag tag;
     if (!readTag(text, &pos, &tag)) return refuse(AdifRefusal::BadTag);
+    seenTag = true;
     if (tag.length < 0) {
       if (tag.name == u"eoh" && inHeader) {
         inHeader = false;

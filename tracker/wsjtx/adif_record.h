@@ -2,7 +2,8 @@
 // then one record of fields ending in <EOR>. A field is <NAME:LENGTH>VALUE
 // or <NAME:LENGTH:TYPE>VALUE: the name letters, digits and "_" (any case,
 // kept lower case), the length decimal, the value exactly that many
-// characters, the type one letter. The header may start with free text; in
+// characters, the type one letter. The header may start with free text
+// before its first tag (an ADI file's) or with a tag (WSJT-X's); in
 // the record only blanks may stand between fields, a name appears once, and
 // CALL, QSO_DATE (YYYYMMDD) and TIME_ON (HHMM or HHMMSS) must be there and
 // valid. Anything else refuses the text whole.
