@@ -173,9 +173,10 @@ WsjtxReading readWsjtxDatagram(QByteArrayView bytes);
 // Id, in the schema given (2 or 3; the fields are the same in both).
 
 // A field left unset is sent as "leave it as it is": an empty text, or the
-// largest 32-bit number. Fast mode and "generate messages" are flags with no
-// such value: false leaves fast mode as it is (true turns it on), and true
-// asks the sender to generate its standard messages for the DX.
+// largest 32-bit number. Fast mode and "generate messages" are plain flags
+// with no such value; both false is what the DX is sent with (WSJT-X 2.6.1
+// then kept fast mode off, as it was, and its DX call and grid took the
+// values sent). What true does to a sender is not relied on here.
 struct WsjtxConfigure {
   QString mode;
   std::optional<quint32> frequencyTolerance;
