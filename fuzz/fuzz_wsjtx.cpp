@@ -1,10 +1,16 @@
 // The digital-mode program's datagram reader on arbitrary bytes: a datagram
-// is read whole or refused with a reason; what is read keeps its bounds; and
-// the fields read, written out again in the same layout, read back the same.
+// is read whole or refused with a reason; what is read keeps its bounds (and
+// the call a decode carries, the ADIF record a logged QSO comes as, are
+// read or refused too); and the fields read, written out again in the same
+// layout (times as UTC), read back the same.
 #include <QByteArray>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "fuzz_check.h"
+#include "wsjtx/adif_record.h"
+#include "wsjtx/message_calls.h"
 #include "wsjtx/wsjtx_message.h"
 
 namespace {
@@ -18,6 +24,13 @@ void putText(QByteArray& out, const std::optional<QString>& s) {
   const QByteArray bytes = s->toUtf8();
   put(out, quint64(bytes.size()), 4);
   out += bytes;
+}
+void putText(QByteArray& out, const QString& s) { putText(out, std::optional<QString>(s)); }
+// A date and time as read (UTC): Julian day, time of day, kind 1.
+void putDateTime(QByteArray& out, const QDateTime& t) {
+  put(out, quint64(t.date().toJulianDay()), 8);
+  put(out, quint64(t.time().msecsSinceStartOfDay()), 4);
+  put(out, 1, 1);
 }
 template <typename T>
 void putNumber(QByteArray& out, const std::optional<T>& v, int n) {
@@ -58,6 +71,30 @@ QByteArray rewrite(const WsjtxMessage& m) {
     putText(out, s->configurationName);
     putText(out, s->txMessage);
   }
+  if (const auto& d = m.decode) {
+    put(out, d->isNew, 1);
+    put(out, d->timeMs, 4);
+    put(out, quint32(d->snrDb), 4);
+    put(out, std::bit_cast<quint64>(d->dtSecs), 8);
+    put(out, d->dfHz, 4);
+    putText(out, d->mode);
+    putText(out, d->text);
+    putNumber(out, d->lowConfidence, 1);
+    putNumber(out, d->offAir, 1);
+  }
+  if (const auto& c = m.clear) putNumber(out, c->window, 1);
+  if (const auto& q = m.qsoLogged) {
+    putDateTime(out, q->timeOff);
+    for (const QString* t : {&q->dxCall, &q->dxGrid}) putText(out, *t);
+    put(out, q->txFrequencyHz, 8);
+    for (const QString* t : {&q->mode, &q->reportSent, &q->reportReceived, &q->txPower, &q->comments, &q->name})
+      putText(out, *t);
+    putDateTime(out, q->timeOn);
+    for (const auto* t : {&q->operatorCall, &q->myCall, &q->myGrid, &q->exchangeSent, &q->exchangeReceived,
+                          &q->propagationMode})
+      putText(out, *t);
+  }
+  if (const auto& a = m.loggedAdif) putText(out, a->adif);
   return out;
 }
 
@@ -81,6 +118,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto* t : {&s.mode, &s.dxCall, &s.report, &s.txMode, &s.deCall, &s.deGrid, &s.dxGrid, &s.subMode,
                           &s.configurationName, &s.txMessage})
       FUZZ_CHECK(textBounded(*t), "a text over its bound");
+  }
+  FUZZ_CHECK(!m.decode || m.is(WsjtxType::Decode), "a Decode of another type");
+  FUZZ_CHECK(!m.qsoLogged || m.is(WsjtxType::QsoLogged), "a QSO Logged of another type");
+  FUZZ_CHECK(!m.loggedAdif || m.is(WsjtxType::LoggedAdif), "a Logged ADIF of another type");
+  if (const auto& d = m.decode) {
+    FUZZ_CHECK(d->timeMs < 86400000u && std::isfinite(d->dtSecs) && std::abs(d->dtSecs) <= kMaxDecodeDtSecs &&
+                   std::abs(d->snrDb) <= kMaxDecodeSnrDb && d->dfHz <= kMaxDecodeDfHz,
+               "a decode's number out of its bounds");
+    // The call a message carries is one, with a grid square or none.
+    if (const auto calls = callsInMessage(d->text)) {
+      FUZZ_CHECK(isCallsign(calls->call) && calls->baseCall == baseCallsign(calls->call), "a call that is none");
+      FUZZ_CHECK(calls->grid.isEmpty() || isGridSquare(calls->grid), "a grid that is none");
+    }
+  }
+  if (const auto& q = m.qsoLogged)
+    FUZZ_CHECK(q->timeOff.isValid() && q->timeOn.isValid() && q->timeOff.timeSpec() == Qt::UTC, "a QSO's times");
+  if (const auto& a = m.loggedAdif) {
+    const AdifReading adif = readAdifRecord(a->adif);
+    FUZZ_CHECK(adif.record.has_value() == (adif.refusal == AdifRefusal::None), "an ADIF read and refused");
+    if (adif.record) FUZZ_CHECK(isCallsign(adif.record->value(QStringLiteral("call")).toUpper()), "an ADIF call");
   }
   // What was read, written again (booleans as 0 or 1), is as long as the
   // part of the input it came from, and reads back the same.

@@ -96,9 +96,9 @@ class WsjtxMessageTest : public QObject {
     QCOMPARE(*hb.message->heartbeat->maxSchema, 3u);
     QCOMPARE(*hb.message->heartbeat->version, QStringLiteral("2.6.1"));
     QCOMPARE(*hb.message->heartbeat->revision, QStringLiteral("abc123"));
-    // A Decode, a Close and a type no program has are read by number only:
-    // whatever follows the Id is not looked at.
-    for (quint32 type : {2u, 6u, 15u, 99u, 0xffffffffu}) {
+    // A Close, a Configure and a type no program has are read by number
+    // only: whatever follows the Id is not looked at.
+    for (quint32 type : {6u, 15u, 99u, 0xffffffffu}) {
       const WsjtxReading r = readWsjtxDatagram(Datagram(type, QStringLiteral("WSJT-X")).raw("\xff\xff\xff").data());
       QVERIFY2(r.message, qPrintable(QString::number(type)));
       QCOMPARE(r.message->type, type);

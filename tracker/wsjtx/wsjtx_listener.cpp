@@ -93,7 +93,7 @@ void WsjtxListener::drain() {
     }
     // One byte over the bound: a longer datagram arrives cut, and is refused.
     const QNetworkDatagram d = socket_->receiveDatagram(kMaxDatagramBytes + 1);
-    take(d.data(), d.senderAddress());
+    take(d.data(), d.senderAddress(), quint16(qMax(0, d.senderPort())));
   }
 }
 
@@ -122,11 +122,11 @@ WsjtxListener::Sender* WsjtxListener::senderFor(const QString& id) {
     return &senders_.last();
   }
   if (senders_.size() >= kMaxSenders) senders_.removeFirst();
-  senders_.append(Sender{id, {}, {}, {}});
+  senders_.append(Sender{id, {}, {}, {}, {}, 0, 2});
   return &senders_.last();
 }
 
-void WsjtxListener::take(QByteArrayView bytes, const QHostAddress& from) {
+void WsjtxListener::take(QByteArrayView bytes, const QHostAddress& from, quint16 fromPort) {
   if (state_ == State::Off || state_ == State::Failed) return;
   if (!from.isNull() && !fromOwnNetworks(from)) {
     ++foreign_;
@@ -149,12 +149,20 @@ void WsjtxListener::take(QByteArrayView bytes, const QHostAddress& from) {
     emit changed();
     return;
   }
-  if (!m.is(WsjtxType::Heartbeat) && !m.is(WsjtxType::Status)) return;  // nothing here for us
+  if (!m.heartbeat && !m.status && !m.decode && !m.clear && !m.qsoLogged && !m.loggedAdif) return;  // nothing here for us
   Sender* sender = senderFor(m.id);
   sender->lastHeard = seams_.utcNow();
+  if (!from.isNull()) {
+    sender->address = from;
+    sender->port = fromPort;
+  }
+  // It speaks the schema it writes, and up to the newest its Heartbeat
+  // names; this side speaks 2 and 3.
+  sender->schema = qMax(sender->schema, m.schema);
   if (m.heartbeat) {
     if (m.heartbeat->version) sender->version = m.heartbeat->version->left(32);
     if (m.heartbeat->revision) sender->revision = m.heartbeat->revision->left(32);
+    if (m.heartbeat->maxSchema) sender->schema = qBound(sender->schema, *m.heartbeat->maxSchema, 3u);
   }
   // The most recent sender is the one that sent a Status last: another
   // copy's Heartbeats do not take the following away from it.
@@ -163,7 +171,17 @@ void WsjtxListener::take(QByteArrayView bytes, const QHostAddress& from) {
     state_ = State::Following;
   }
   emit changed();
-  if (m.status && m.id == followedId_) emit statusReceived(m.id, *m.status);
+  if (m.id != followedId_) return;
+  if (m.status) emit statusReceived(m.id, *m.status);
+  if (m.decode) emit decodeReceived(m.id, *m.decode);
+  if (m.clear) emit cleared(m.id, *m.clear);
+  if (m.qsoLogged) emit qsoLogged(m.id, *m.qsoLogged);
+  if (m.loggedAdif) emit adifLogged(m.id, m.loggedAdif->adif);
+}
+
+bool WsjtxListener::sendTo(const Sender& to, const QByteArray& datagram) {
+  if (!socket_ || to.address.isNull() || to.port == 0) return false;
+  return socket_->writeDatagram(datagram, to.address, to.port) == datagram.size();
 }
 
 std::optional<WsjtxListener::Sender> WsjtxListener::followed() const {

@@ -1,8 +1,11 @@
 // Listens for a digital-mode program's datagrams (wsjtx_message.h) on a UDP
 // port of this machine or a multicast group, keeps the senders heard, and
-// hands on the Status of the one followed: the sender chosen by its Id, or
-// whichever sent a Status last (the first heard, until one does). Malformed datagrams are dropped
-// whole and counted; so are datagrams from outside this machine's networks.
+// hands on the Status, decodes and logged QSOs of the one followed: the
+// sender chosen by its Id, or whichever sent a Status last (the first heard,
+// until one does). Malformed datagrams are dropped whole and counted; so are
+// datagrams from outside this machine's networks. It also sends datagrams
+// back (wsjtx_sender.h): to the address and port a sender's datagrams come
+// from, out of the listening socket.
 // What it reports are values; the frame (tracking/wsjtx_frame.h) words them.
 #pragma once
 #include <QDateTime>
@@ -35,6 +38,9 @@ class WsjtxListener : public QObject {
     QString version;   // from its Heartbeat (empty until one came)
     QString revision;
     QDateTime lastHeard;
+    QHostAddress address;  // where its datagrams come from (null: not over UDP)
+    quint16 port = 0;
+    quint32 schema = 2;    // the newest schema both it and this side speak
   };
   static constexpr qint64 kQuietSecs = 30;
   static constexpr int kMaxSenders = 16;
@@ -65,7 +71,10 @@ class WsjtxListener : public QObject {
 
   // Reads one datagram as if it had come from `from` (the socket's path;
   // tests may call it directly).
-  void take(QByteArrayView bytes, const QHostAddress& from);
+  void take(QByteArrayView bytes, const QHostAddress& from, quint16 fromPort = 0);
+  // Sends `datagram` to the sender's address and port; false (nothing sent)
+  // while closed, for a sender not heard over UDP, or when the socket refuses.
+  bool sendTo(const Sender& to, const QByteArray& datagram);
   // Brings the state up to the clock and reads what waits on the socket
   // (the once-a-second timer calls it).
   void refresh();
@@ -73,6 +82,12 @@ class WsjtxListener : public QObject {
  signals:
   // The followed sender's Status.
   void statusReceived(const QString& id, const WsjtxStatus& status);
+  // The followed sender's decodes, cleared windows and logged QSOs (each
+  // logged QSO comes twice: its fields, then as an ADIF record).
+  void decodeReceived(const QString& id, const WsjtxDecode& decode);
+  void cleared(const QString& id, const WsjtxClear& clear);
+  void qsoLogged(const QString& id, const WsjtxQsoLogged& qso);
+  void adifLogged(const QString& id, const QString& adif);
   // state(), the senders, the counts or the followed sender changed.
   void changed();
 
