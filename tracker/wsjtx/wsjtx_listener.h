@@ -34,11 +34,11 @@ class WsjtxListener : public QObject {
     Quiet,      // nothing from the followed sender for kQuietSecs
   };
   struct Sender {
-    QString id;
-    QString version;   // from its Heartbeat (empty until one came)
-    QString revision;
-    QDateTime lastHeard;
-    QHostAddress address;  // where its datagrams come from (null: not over UDP)
+    QString id{};
+    QString version{};   // from its Heartbeat (empty until one came)
+    QString revision{};
+    QDateTime lastHeard{};
+    QHostAddress address{};  // where its datagrams come from (null: not over UDP)
     quint16 port = 0;
     quint32 schema = 2;    // the newest schema both it and this side speak
   };
