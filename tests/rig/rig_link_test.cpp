@@ -10,6 +10,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimeZone>
+#include <cmath>
 #include <memory>
 
 #include "rotator/rotctld_peer.h"
@@ -67,6 +68,27 @@ std::function<QByteArray(const QByteArray&)> stubRadio(int splitCode, int setFre
   };
 }
 
+// A radio that takes no frequency while it transmits: "F" and "I" get
+// RPRT -9 while *ptt (the operator's hand on the key) is on.
+std::function<QByteArray(const QByteArray&)> radioRefusingWhileTransmitting(const bool* ptt) {
+  return [ptt](const QByteArray& line) -> QByteArray {
+    if (line == "+S 1 VFOB") return "set_split_vfo: 1 VFOB\nRPRT 0\n";
+    if (line == "+t") return QByteArray("get_ptt:\nPTT: ") + (*ptt ? "1" : "0") + "\nRPRT 0\n";
+    if (line == "+f") return "get_freq:\nFrequency: 1296050000\nRPRT 0\n";
+    if (line.startsWith("+F ")) return "set_freq: " + line.mid(3) + "\nRPRT " + (*ptt ? "-9" : "0") + "\n";
+    if (line.startsWith("+I ")) return "set_split_freq: " + line.mid(3) + "\nRPRT " + (*ptt ? "-9" : "0") + "\n";
+    return "RPRT -1\n";
+  };
+}
+
+// The frequency commands a stub received, in order.
+QList<QByteArray> frequencyCommands(const QList<QByteArray>& received) {
+  QList<QByteArray> sets;
+  for (const QByteArray& line : received)
+    if (line.startsWith("+F ") || line.startsWith("+I ")) sets << line;
+  return sets;
+}
+
 }  // namespace
 
 class RigLinkTest : public QObject {
@@ -82,6 +104,9 @@ class RigLinkTest : public QObject {
     s.skedHz = skedHz;
     s.stepHz = stepHz;
     link->setSettings(s);
+    // The band chosen: the one that holds the sked (Call DX checks the dial against it).
+    for (int mhz : {50, 144, 222, 432, 902, 1296, 2304, 3400, 5760, 10368, 24048})
+      if (skedInBand(skedHz, mhz)) link->setBandMhz(mhz);
     // Worded as the window words them.
     connect(link.get(), &RigLink::logged, this, [this](const RigEvent& e) { log_ << rigEventText(e); });
     connect(link.get(), &RigLink::failed, this, [this](const RigFailure& f) {
@@ -151,7 +176,9 @@ class RigLinkTest : public QObject {
     QTest::newRow("full dx") << 4 << qint64(10368100322) << qint64(10368099678);
     // E = 2 (321.7 + 6172.7) = 12988.8: TX = sked + E - D_dx.
     QTest::newRow("on dx echo") << 5 << qint64(10368100322) << qint64(10368112667);
-    QTest::newRow("call dx") << 6 << qint64(-1) << qint64(10368112345);
+    // The dial tuned by hand to 10368.105 MHz: TX = dial - D_self at the
+    // dial, 10368105000 + 12345.4 x 10368.105 / 10368.1.
+    QTest::newRow("call dx") << 6 << qint64(-1) << qint64(10368117345);
   }
   void modesSetTheRadio() {
     QFETCH(int, mode);
@@ -159,10 +186,12 @@ class RigLinkTest : public QObject {
     QFETCH(qint64, tx);
     RotctldPeer peer = rigPeer();
     QVERIFY(peer.start());
+    if (mode == 6) QVERIFY(peer.ask("+F 10368105000").contains(QStringLiteral("RPRT 0")));
     const qint64 rxBefore = ::rx(peer), txBefore = ::tx(peer);
     auto link = makeLink(peer.port(), dopplerModeFromNumber(mode), 10368100000);
     linkUp(*link);
-    second(*link, -12345.4, 321.7);
+    link->applyDoppler(DopplerFigures{-12345.4, 0, 321.7, 0, 10368100000.0}, QDateTime::currentMSecsSinceEpoch());
+    QTRY_COMPARE_WITH_TIMEOUT(link->client().pendingCount(), 0, 5000);
     QCOMPARE(link->split(), mode != 0);
     QCOMPARE(::rx(peer), rx < 0 ? rxBefore : rx);
     QCOMPARE(::tx(peer), tx < 0 ? txBefore : tx);
@@ -405,6 +434,183 @@ class RigLinkTest : public QObject {
     QVERIFY(!link->pttOn());
     QCOMPARE(rx(peer), 1296051150);
     QCOMPARE(tx(peer), 1296048850);
+  }
+
+  // TX following while transmitting, on the dummy radio: while its PTT is
+  // on (and while a digital-mode program transmits), TX follows the Doppler
+  // at the step and RX stays; after the transmission RX catches up.
+  void txFollowsWhileTransmitting() {
+    RotctldPeer peer = rigPeer();
+    QVERIFY(peer.start());
+    const qint64 sked = 10368100000;
+    auto link = makeLink(peer.port(), DopplerMode::MoonFixed, sked, 10);
+    RigSettings s = link->settings();
+    s.txFollowWhileTransmitting = true;
+    link->setSettings(s);
+    linkUp(*link);
+    second(*link, -12000);  // RX = sked - 6000, TX = sked + 6000
+    QCOMPARE(rx(peer), sked - 6000);
+    QCOMPARE(tx(peer), sked + 6000);
+    QVERIFY(peer.ask("+T 1").contains(QStringLiteral("RPRT 0")));
+    // D_self/2 and TX at each second of the transmission: TX moves when it
+    // moved by the 10 Hz step from what the radio has.
+    const struct {
+      double self;
+      qint64 txOffset;
+    } seconds[] = {{-12030, 6015}, {-12046, 6015}, {-12048.8, 6015}, {-12049.2, 6025}, {-12070, 6035}};
+    for (const auto& at : seconds) {
+      second(*link, at.self);
+      QVERIFY(link->pttOn());
+      QCOMPARE(tx(peer), sked + at.txOffset);
+      QCOMPARE(rx(peer), sked - 6000);
+    }
+    QVERIFY(log_.contains(QStringLiteral("PTT: TX sigue el Doppler durante la transmisión")));
+    peer.ask("+T 0");
+    second(*link, -12070);
+    QCOMPARE(rx(peer), sked - 6035);
+    QCOMPARE(tx(peer), sked + 6035);
+    // A digital-mode program transmitting (the radio's PTT off) is followed too.
+    link->setDigitalTransmitting(true);
+    second(*link, -12100);
+    QCOMPARE(tx(peer), sked + 6050);
+    QCOMPARE(rx(peer), sked - 6035);
+    QVERIFY(link->settings().txFollowWhileTransmitting);
+    QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join(u'\n')));
+  }
+
+  // A radio that refuses a frequency while transmitting: the setting turns
+  // itself off (one log line), the link stays up, and from then on nothing
+  // goes to the radio during a transmission; at its end the correction does.
+  void radioRefusingWhileTransmittingTurnsFollowingOff() {
+    bool ptt = false;
+    StubRig stub(radioRefusingWhileTransmitting(&ptt));
+    auto link = makeLink(stub.port(), DopplerMode::MoonFixed, 1296050000, 1);
+    RigSettings s = link->settings();
+    s.txFollowWhileTransmitting = true;
+    link->setSettings(s);
+    linkUp(*link);
+    second(*link, 2000);
+    QCOMPARE(frequencyCommands(stub.received), (QList<QByteArray>{"+F 1296051000", "+I 1296049000"}));
+    ptt = true;
+    second(*link, 2100);  // TX 1296048950 tried during the transmission and refused
+    QCOMPARE(frequencyCommands(stub.received).size(), 3);
+    QCOMPARE(frequencyCommands(stub.received).last(), QByteArray("+I 1296048950"));
+    QVERIFY(!link->settings().txFollowWhileTransmitting);
+    QVERIFY(link->linked());
+    QVERIFY2(log_.contains(QStringLiteral("La radio rechazó \"I 1296048950\" durante la transmisión (RPRT -9: Command "
+                                          "rejected by the rig): TX ya no sigue el Doppler al transmitir; una sola "
+                                          "corrección por transmisión")),
+             qPrintable(log_.join(u'\n')));
+    QCOMPARE(log_.filter(QStringLiteral("rechazó")).size(), 1);
+    QCOMPARE(link->lastSet()->txHz, 1296049000);  // what the radio kept
+    for (double self : {2200.0, 2300.0}) second(*link, self);
+    QCOMPARE(frequencyCommands(stub.received).size(), 3);  // frozen for the rest of it
+    ptt = false;
+    second(*link, 2300);
+    QCOMPARE(frequencyCommands(stub.received).mid(3), (QList<QByteArray>{"+F 1296051150", "+I 1296048850"}));
+    ptt = true;  // the next transmission: nothing is tried
+    second(*link, 2400);
+    QCOMPARE(frequencyCommands(stub.received).size(), 5);
+    QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join(u'\n')));
+  }
+
+  // Call DX: TX = dial - D_self, the dial read each second as the operator
+  // tunes it by hand (another client of the same rigctld), RX never set;
+  // at the 1 Hz step TX within 1 Hz of the dial's own echo.
+  void callDxFollowsTheDialTunedByHand() {
+    RotctldPeer peer = rigPeer();
+    QVERIFY(peer.start());
+    QVERIFY(peer.ask("+F 1296100000").contains(QStringLiteral("RPRT 0")));
+    auto link = makeLink(peer.port(), DopplerMode::CallDx, 1296100000);
+    linkUp(*link);
+    // Own echo -3000 Hz at 1296.1 MHz, carried to the dial's frequency.
+    const auto tick = [&](double self) {
+      link->applyDoppler(DopplerFigures{self, 0, std::nullopt, 0, 1296100000.0}, QDateTime::currentMSecsSinceEpoch());
+      QTRY_COMPARE_WITH_TIMEOUT(link->client().pendingCount(), 0, 5000);
+    };
+    tick(-3000);
+    QCOMPARE(tx(peer), 1296103000);
+    QCOMPARE(rx(peer), 1296100000);
+    // Tuned by hand to 1296.105, then 1296.1072: TX follows, RX is the hand's.
+    const struct {
+      qint64 dial;
+      double self;
+    } hand[] = {{1296105000, -3000}, {1296107200, -3000}, {1296107200, -2990}, {1296020000, -2990}};
+    for (const auto& at : hand) {
+      QVERIFY(peer.ask("+F " + QByteArray::number(at.dial)).contains(QStringLiteral("RPRT 0")));
+      tick(at.self);
+      const double expected = double(at.dial) - at.self * double(at.dial) / 1296100000.0;
+      QVERIFY2(std::abs(double(tx(peer)) - expected) <= 1.0, qPrintable(QString::number(tx(peer))));
+      QCOMPARE(rx(peer), at.dial);
+      QCOMPARE(link->dialHz(), std::optional<qint64>(at.dial));
+    }
+    QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join(u'\n')));
+  }
+
+  // Call DX never sends a TX that the dial does not justify: a dial outside
+  // the band chosen, a TX that the own echo would push over the band's edge,
+  // or the current VFO being the TX one; the reason is told once and TX
+  // stays; a good dial again is used again.
+  void callDxRefusesTheDial_data() {
+    QTest::addColumn<QByteArrayList>("hand");  // what the operator does on the radio
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("dial on 144") << QByteArrayList{"+F 144100000"}
+                                 << QStringLiteral("Llamar al DX: el dial (144.100000 MHz) no está en la banda "
+                                                   "elegida (1296 MHz); TX no cambia");
+    // 1299.998 MHz: TX = dial + 3000 Hz would be 1300.001 MHz.
+    QTest::newRow("tx over the edge") << QByteArrayList{"+F 1299998000"}
+                                      << QStringLiteral("Llamar al DX: TX (1300.001000 MHz) quedaría fuera de la "
+                                                        "banda elegida (1296 MHz); TX no cambia");
+    QTest::newRow("vfo b current") << QByteArrayList{"+V VFOB"}
+                                   << QStringLiteral("Llamar al DX: el VFO actual es Sub, el de TX; vuelva al VFO de "
+                                                     "RX. TX no cambia");
+  }
+  void callDxRefusesTheDial() {
+    QFETCH(QByteArrayList, hand);
+    QFETCH(QString, reason);
+    RotctldPeer peer = rigPeer();
+    QVERIFY(peer.start());
+    QVERIFY(peer.ask("+F 1296100000").contains(QStringLiteral("RPRT 0")));
+    auto link = makeLink(peer.port(), DopplerMode::CallDx, 1296100000);
+    linkUp(*link);
+    second(*link, -3000);
+    QCOMPARE(tx(peer), 1296103000);
+    for (const QByteArray& command : hand) QVERIFY(peer.ask(command).contains(QStringLiteral("RPRT 0")));
+    for (int i = 0; i < 3; ++i) second(*link, -3000);
+    QVERIFY(peer.ask("+V VFOA").contains(QStringLiteral("RPRT 0")));  // "i" reads TX from VFO A
+    QCOMPARE(tx(peer), 1296103000);
+    QCOMPARE(log_.filter(QStringLiteral("Llamar al DX")), QStringList{reason});
+    QVERIFY(link->dialIssue().has_value());
+    // Back on a good dial.
+    peer.ask("+F 1296104000");
+    second(*link, -3000);
+    QCOMPARE(tx(peer), 1296107000);
+    QVERIFY(!link->dialIssue());
+    QCOMPARE(log_.last(), QStringLiteral("Llamar al DX: dial 1296104000 Hz leído de nuevo; TX lo sigue"));
+    QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join(u'\n')));
+  }
+
+  // A dial the radio cannot read (RPRT -n to "f" after the connect): TX is
+  // held, the link stays up, and it says why once.
+  void callDxDialUnreadable() {
+    int reads = 0;
+    StubRig stub([&reads](const QByteArray& line) -> QByteArray {
+      if (line == "+S 1 VFOB") return "set_split_vfo: 1 VFOB\nRPRT 0\n";
+      if (line == "+t") return "get_ptt:\nPTT: 0\nRPRT 0\n";
+      if (line == "+v") return "get_vfo:\nVFO: VFOA\nRPRT 0\n";
+      if (line == "+f") return ++reads == 1 ? "get_freq:\nFrequency: 1296100000\nRPRT 0\n" : "RPRT -5\n";
+      if (line.startsWith("+I ")) return "set_split_freq: " + line.mid(3) + "\nRPRT 0\n";
+      return "RPRT -1\n";
+    });
+    auto link = makeLink(stub.port(), DopplerMode::CallDx, 1296100000);
+    linkUp(*link);
+    for (int i = 0; i < 3; ++i) second(*link, -3000);
+    QVERIFY(frequencyCommands(stub.received).isEmpty());
+    QVERIFY(link->linked());
+    QCOMPARE(log_.filter(QStringLiteral("Llamar al DX")),
+             QStringList{QStringLiteral("Llamar al DX: no se puede leer el dial (RPRT -5: Communication timed out); "
+                                        "TX no cambia")});
+    QVERIFY2(problems_.isEmpty(), qPrintable(problems_.join(u'\n')));
   }
 
   // The daemon killed mid-run and started again: the link retries by itself

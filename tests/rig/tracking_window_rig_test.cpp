@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QPalette>
 #include <QSpinBox>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -150,7 +152,9 @@ class TrackingWindowRigTest : public QObject {
     QTest::newRow("moon fixed") << 3 << qint64(10368093827) << qint64(10368106173);
     QTest::newRow("full dx") << 4 << qint64(10368100322) << qint64(10368099678);
     QTest::newRow("on dx echo") << 5 << qint64(10368100322) << qint64(10368112667);
-    QTest::newRow("call dx") << 6 << qint64(-1) << qint64(10368112345);  // -1: RX left as it was
+    // -1: RX left as it was: the dummy's dial, 145 MHz, in the band chosen
+    // (144); TX = dial - D_self at the dial, 145000000 + 12345.4 x 145 / 10368.1.
+    QTest::newRow("call dx") << 6 << qint64(-1) << qint64(145000173);
   }
   void modesThroughTheWindow() {
     QFETCH(int, mode);
@@ -190,6 +194,92 @@ class TrackingWindowRigTest : public QObject {
     w.session()->tick();
     QTRY_COMPARE_WITH_TIMEOUT(part<QLabel>(&w, "rigStateLabel")->text(), QStringLiteral("Radio: reconectando…"), 10000);
     QVERIFY(part<QLabel>(&w, "rigProblemLabel")->text().startsWith(QStringLiteral("rigctld 127.0.0.1:")));
+  }
+
+  // TX following while transmitting, chosen in the dialog and kept in
+  // Config.txt; a radio that refuses TX while it transmits turns it off: the
+  // red line and one log line say so, the dialog and Config.txt show it off,
+  // and the rest of the transmission nothing more goes to the radio.
+  void txFollowingRefusedByTheRadio() {
+    bool ptt = false;
+    QList<QByteArray> sets;
+    QTcpServer rig;
+    QVERIFY(rig.listen(QHostAddress::LocalHost));
+    connect(&rig, &QTcpServer::newConnection, &rig, [&] {
+      QTcpSocket* s = rig.nextPendingConnection();
+      connect(s, &QTcpSocket::readyRead, s, [&, s] {
+        while (s->canReadLine()) {
+          const QByteArray line = s->readLine().trimmed();
+          const QByteArray refused = ptt ? "-9" : "0";
+          if (line == "+S 1 VFOB") s->write("set_split_vfo: 1 VFOB\nRPRT 0\n");
+          else if (line == "+t") s->write(QByteArray("get_ptt:\nPTT: ") + (ptt ? "1" : "0") + "\nRPRT 0\n");
+          else if (line == "+f") s->write("get_freq:\nFrequency: 10368100000\nRPRT 0\n");
+          else if (line.startsWith("+F ") || line.startsWith("+I ")) {
+            sets << line;
+            s->write((line.startsWith("+F") ? "set_freq: " : "set_split_freq: ") + line.mid(3) + "\nRPRT " + refused + "\n");
+          } else s->write("RPRT -1\n");
+        }
+      });
+    });
+    QByteArray eme = kEmeReply;
+    service_->setBehaviour([&eme](const FakeHttpServer::Request& r) {
+      if (r.path == QLatin1String("/eme")) return Action::reply(200, eme);
+      return Action::reply(200, "180.04,20,384400.5,12.3,-45.6");
+    });
+    TrackingWindow w(&seams_);
+    prepare(w);
+    w.loadSettings();
+    part<QComboBox>(&w, "bandCombo")->setCurrentText(QStringLiteral("10368"));
+    type(edit(w, "rigSkedEdit"), QStringLiteral("10368100000"));
+    type(edit(w, "rigStepEdit"), QStringLiteral("1"));
+    type(edit(w, "rigAddressEdit"), QStringLiteral("127.0.0.1:%1").arg(rig.serverPort()));
+    part<QComboBox>(&w, "rigModeCombo")->setCurrentIndex(3);  // constant on the Moon
+    throughDialog(w, [](RigSettingsDialog* d) { part<QCheckBox>(d, "rigTxFollowCheck")->setChecked(true); }, true);
+    QVERIFY(w.rigLink()->settings().txFollowWhileTransmitting);
+    QString error;
+    QVERIFY2(w.saveSettings(&error), qPrintable(error));
+    const auto config = [this] {
+      QFile f(dir_->filePath(QStringLiteral("Config.txt")));
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QVERIFY(config().contains("\r\nRIGTXFOLLOW=1\r\n"));
+
+    part<QPushButton>(&w, "rigConnectButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(w.rigLink()->linked(), 10000);
+    const auto tick = [&] {
+      w.session()->tick();
+      QTRY_VERIFY_WITH_TIMEOUT(w.rigLink()->lastSet().has_value(), 5000);
+      QTRY_COMPARE_WITH_TIMEOUT(w.rigLink()->client().pendingCount(), 0, 5000);
+    };
+    tick();  // -12345.4 / 2: RX sked - 6173, TX sked + 6173
+    QCOMPARE(sets, (QList<QByteArray>{"+F 10368093827", "+I 10368106173"}));
+    ptt = true;
+    eme.replace("\"doppler_hz\": -12345.4", "\"doppler_hz\": -12445.4");
+    tick();
+    QTRY_COMPARE_WITH_TIMEOUT(sets.size(), 3, 5000);
+    QCOMPARE(sets.last(), QByteArray("+I 10368106223"));
+    auto* problem = part<QLabel>(&w, "rigProblemLabel");
+    QTRY_COMPARE_WITH_TIMEOUT(problem->text(),
+                              QStringLiteral("La radio no acepta cambios al transmitir (RPRT -9): \"TX sigue el "
+                                             "Doppler\" desactivado"),
+                              5000);
+    QVERIFY(w.rigLink()->linked());
+    auto* log = part<QListWidget>(&w, "logList");
+    int refusals = 0;
+    for (int i = 0; i < log->count(); ++i)
+      if (log->item(i)->text().contains(QStringLiteral("La radio rechazó \"I 10368106223\" durante la transmisión")))
+        ++refusals;
+    QCOMPARE(refusals, 1);
+    eme.replace("\"doppler_hz\": -12445.4", "\"doppler_hz\": -12545.4");
+    tick();
+    QCOMPARE(sets.size(), 3);  // one correction a transmission from now on
+    QCOMPARE(part<QLabel>(&w, "rigStateLabel")->text(), QStringLiteral("Radio: PTT de la radio, corrección congelada"));
+    throughDialog(w, [](RigSettingsDialog* d) { QVERIFY(!part<QCheckBox>(d, "rigTxFollowCheck")->isChecked()); }, false);
+    QVERIFY2(w.saveSettings(&error), qPrintable(error));
+    QVERIFY(!config().contains("RIGTXFOLLOW"));
+    // Chosen again: the red line goes.
+    throughDialog(w, [](RigSettingsDialog* d) { part<QCheckBox>(d, "rigTxFollowCheck")->setChecked(true); }, true);
+    QCOMPARE(problem->text(), QString());
   }
 
   // The state line names what holds the correction (the radio's PTT or

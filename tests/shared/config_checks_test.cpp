@@ -186,7 +186,8 @@ class ConfigChecksTest : public QObject {
                             "RIGMODE=5\r\nRIGSKED=1296050000\r\nRIGSTEP=\r\nRIGHOST=127.0.0.1\r\nRIGPORT=4532\r\n"
                             "RIGDSTART=0\r\nRIGDMODEL=1\r\nRIGDDEV=\r\nRIGDSPEED=9600\r\nRIGAUTOCON=0\r\n"
                             "BAND=1296\r\nTRACKWHILEOPEN=1\r\n"
-                            "RIGTXHOLD=1\r\nRIGTRPERIOD=30\r\nAZELPATH=" + folder + "/se\xc3\xb1" "al/azel.dat\r\nAZELEXTRA=1\r\n";
+                            "RIGTXHOLD=1\r\nRIGTRPERIOD=30\r\nAZELPATH=" + folder + "/se\xc3\xb1" "al/azel.dat\r\nAZELEXTRA=1\r\n"
+                            "RIGTXFOLLOW=1\r\n";
     writeConfig(file);
     TrackingWindow w(&seams_);
     w.loadSettings();
@@ -197,6 +198,7 @@ class ConfigChecksTest : public QObject {
     QCOMPARE(s.trPeriodS, 30);
     QCOMPARE(s.azelPath, dir_->filePath(QStringLiteral("señal/azel.dat")));
     QVERIFY(s.azelExtraLine);
+    QVERIFY(s.txFollowWhileTransmitting);
     QString error;
     QVERIFY2(w.saveSettings(&error), qPrintable(error));
     QCOMPARE(fileBytes(path()), file);

@@ -223,6 +223,12 @@ class TrackingSessionTest : public QObject {
     s.skedHz = skedHz;
     s.port = static_cast<quint16>(peer.portText().toUInt());
     rig.setSettings(s);
+    // Call DX works from the dial: tuned by hand to the sked, in the radio's
+    // own band (its check against the band chosen is the radio frame's test).
+    if (s.mode == DopplerMode::CallDx) {
+      QVERIFY(peer.ask("+F " + QByteArray::number(skedHz)).contains(QStringLiteral("RPRT 0")));
+      rig.setBandMhz(1296);
+    }
     rig.connectRig();
     QTRY_VERIFY_WITH_TIMEOUT(rig.linked(), 10000);
 

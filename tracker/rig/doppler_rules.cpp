@@ -20,6 +20,18 @@ DopplerFigures dopplerFiguresLater(const DopplerFigures& f, double secs) {
   return later;
 }
 
+DopplerFigures dopplerFiguresAt(const DopplerFigures& f, qint64 hz) {
+  if (!(f.atHz > 0) || hz <= 0) return f;
+  const double scale = double(hz) / f.atHz;
+  DopplerFigures at = f;
+  at.selfHz *= scale;
+  at.selfRateHzMin *= scale;
+  if (f.dxHz) at.dxHz = *f.dxHz * scale;
+  at.dxRateHzMin *= scale;
+  at.atHz = double(hz);
+  return at;
+}
+
 double dxEchoOffsetHz(double selfHz, double dxHz) { return 2.0 * (dxHz - selfHz / 2.0); }
 
 std::optional<RigFrequencies> dopplerFrequencies(DopplerMode mode, qint64 skedHz, double selfDopplerHz,

@@ -18,7 +18,8 @@ enum class DopplerMode {
   MoonFixed,  // TX = sked - D_half, RX = sked + D_half (constant frequency on the Moon)
   FullDx,     // TX = sked - D_dx, RX = sked + D_dx (the DX station stays on the sked)
   OnDxEcho,   // TX = sked + E - D_dx, RX = sked + D_dx, E frozen when the mode starts
-  CallDx,     // TX = sked - D_self, RX left to the operator's hand
+  CallDx,     // TX = dial - D_self, RX left to the operator's hand: the dial is
+              // the radio's receive frequency as he tunes it, read each second
 };
 
 // Config.txt's RIGMODE numbers: 0 Off, 1 OwnEcho, 2 Dx, 3 MoonFixed,
@@ -35,7 +36,13 @@ struct DopplerFigures {
   double selfHz = 0, selfRateHzMin = 0;
   std::optional<double> dxHz;
   double dxRateHzMin = 0;
+  // The frequency the figures are for (0: the one they are applied at).
+  double atHz = 0;
 };
+
+// The figures carried to another frequency (Doppler is proportional to it);
+// unchanged when they name none.
+DopplerFigures dopplerFiguresAt(const DopplerFigures& figures, qint64 hz);
 
 // The figures `secs` later along their rates. The Doppler's curvature over a
 // T/R period (at most five minutes, the middle less than three minutes away)

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 
 RigLink::RigLink(QObject* parent) : QObject(parent) {
   retryTimer_ = new QTimer(this);
@@ -38,6 +39,29 @@ RigLink::RigLink(QObject* parent) : QObject(parent) {
     emit changed();
   });
   connect(&client_, &RigctldClient::pttRead, this, &RigLink::onPtt);
+  connect(&client_, &RigctldClient::vfoRead, this, [this](const QString& vfo) { vfo_ = vfo; });
+  connect(&client_, &RigctldClient::vfoUnavailable, this, [this](int) { vfo_.clear(); });
+  connect(&client_, &RigctldClient::dialRead, this, [this](qint64 hz) { onDial(hz, 0); });
+  connect(&client_, &RigctldClient::dialUnavailable, this, [this](int code) { onDial(std::nullopt, code); });
+  connect(&client_, &RigctldClient::txFrequencyAnswered, this, [this](qint64 hz, int code, const QString& sent) {
+    if (code == 0) {
+      if (lastSet_) lastSet_->txHz = hz;
+      RigEvent e{RigEvent::Kind::FrequenciesSet, address()};
+      e.sent = sent;
+      logSet(e, false);
+      emit changed();
+      return;
+    }
+    // The radio takes no frequency while it transmits: frozen from now on.
+    if (!settings_.txFollowWhileTransmitting) return;
+    settings_.txFollowWhileTransmitting = false;
+    RigEvent e{RigEvent::Kind::TxFollowRefused, address()};
+    e.code = code;
+    e.sent = sent;
+    emit logged(e);
+    compute();  // the one-correction rule, when chosen, holds TX again
+    emit changed();
+  });
   connect(&client_, &RigctldClient::failed, this, &RigLink::onFailed);
 }
 
@@ -55,8 +79,12 @@ void RigLink::setSettings(const RigSettings& s) {
     dxEchoHz_.reset();
   }
   if (s.skedHz != settings_.skedHz || s.mode != settings_.mode || s.txOncePerPeriod != settings_.txOncePerPeriod ||
-      s.trPeriodS != settings_.trPeriodS)
+      s.trPeriodS != settings_.trPeriodS || s.txFollowWhileTransmitting != settings_.txFollowWhileTransmitting)
     heldTx_.reset();
+  if (s.mode != settings_.mode) {
+    dialHz_.reset();
+    dialIssue_.reset();
+  }
   settings_ = s;
   if (moved && state_ != State::Idle) disconnectRig();
   emit changed();
@@ -94,6 +122,9 @@ void RigLink::disconnectRig() {
   // Nothing is set nor corrected any more: RX, TX and the correction empty.
   lastSet_.reset();
   computed_.reset();
+  dialHz_.reset();
+  dialIssue_.reset();
+  vfo_.clear();
   emit changed();
 }
 
@@ -125,55 +156,139 @@ void RigLink::forgetDxEcho() {
 
 void RigLink::applyDoppler(const DopplerFigures& figures, qint64 utcMs) {
   applyingUtcMs_ = utcMs;
+  figures_ = figures;
   if (settings_.mode == DopplerMode::OnDxEcho && figures.dxHz && !dxEchoHz_)
     dxEchoHz_ = dxEchoOffsetHz(figures.selfHz, *figures.dxHz);
-  computed_ =
-      dopplerFrequencies(settings_.mode, settings_.skedHz, figures.selfHz, figures.dxHz, dxEchoHz_);
-  if (computed_ && settings_.txOncePerPeriod) {
-    const int period = trPeriodS();
-    const qint64 start = txPeriodStartMs(utcMs, period);
-    if (!heldTx_ || heldTx_->periodStartMs != start) {
-      const qint64 middle = txPeriodMiddleMs(utcMs, period);
-      const DopplerFigures then = dopplerFiguresLater(figures, double(middle - utcMs) / 1000.0);
-      const auto atMiddle = dopplerFrequencies(settings_.mode, settings_.skedHz, then.selfHz, then.dxHz, dxEchoHz_);
-      heldTx_ = HeldTx{start, atMiddle ? atMiddle->txHz : computed_->txHz};
-    }
-    computed_->txHz = heldTx_->txHz;
-    if (computed_->rxLeft) computed_->correctionHz = double(heldTx_->txHz - settings_.skedHz);
-  }
+  compute();
   emit changed();
-  if (!computed_ || state_ != State::Linked || waitingPtt_) return;
+  if (state_ != State::Linked || waitingPtt_) return;
+  const bool callDx = settings_.mode == DopplerMode::CallDx;
+  if (!computed_ && !callDx) return;
   // The decision waits for PTT: rigctld answers in order, so what is set
-  // follows what the radio said about transmitting.
+  // follows what the radio said about transmitting (and, in Call DX, the
+  // dial read just before).
   // Split is switched on before the first frequency goes out (so mode Off
   // leaves the radio as it is).
   if (!splitKnown_) client_.enableSplit();
+  if (callDx) {
+    client_.readVfo();
+    client_.readDial();
+  }
   if (!client_.readPtt().isEmpty()) waitingPtt_ = true;
+}
+
+void RigLink::compute() {
+  computed_.reset();
+  refusedTxHz_.reset();
+  if (!figures_) return;
+  const bool callDx = settings_.mode == DopplerMode::CallDx;
+  if (callDx && !dialHz_) return;
+  const qint64 base = callDx ? *dialHz_ : settings_.skedHz;
+  // Call DX: the own echo at the dial's frequency.
+  const DopplerFigures figures = callDx ? dopplerFiguresAt(*figures_, base) : *figures_;
+  computed_ = dopplerFrequencies(settings_.mode, base, figures.selfHz, figures.dxHz, dxEchoHz_);
+  if (computed_ && settings_.txOncePerPeriod && !followingWhileTransmitting()) {
+    const int period = trPeriodS();
+    const qint64 start = txPeriodStartMs(applyingUtcMs_, period);
+    if (!heldTx_ || heldTx_->periodStartMs != start) {
+      const qint64 middle = txPeriodMiddleMs(applyingUtcMs_, period);
+      const DopplerFigures then = dopplerFiguresLater(figures, double(middle - applyingUtcMs_) / 1000.0);
+      const auto atMiddle = dopplerFrequencies(settings_.mode, base, then.selfHz, then.dxHz, dxEchoHz_);
+      heldTx_ = HeldTx{start, (atMiddle ? atMiddle->txHz : computed_->txHz) - base};
+    }
+    computed_->txHz = base + heldTx_->txOffsetHz;
+    if (computed_->rxLeft) computed_->correctionHz = double(heldTx_->txOffsetHz);
+  }
+  // Never a frequency outside the band: Call DX's TX comes from the dial.
+  if (callDx && computed_ && !skedInBand(computed_->txHz, bandMhz_)) {
+    refusedTxHz_ = computed_->txHz;
+    computed_.reset();
+  }
+}
+
+void RigLink::refuseDial(RigEvent::DialIssue issue, qint64 dialHz, qint64 txHz, int code) {
+  dialHz_.reset();
+  computed_.reset();
+  if (dialIssue_ == issue) return;  // told once, while it lasts
+  dialIssue_ = issue;
+  RigEvent e{RigEvent::Kind::DialRefused, address()};
+  e.issue = issue;
+  e.dialHz = dialHz;
+  e.txHz = txHz;
+  e.code = code;
+  e.bandMhz = bandMhz_;
+  e.vfo = vfo_;
+  emit logged(e);
+}
+
+void RigLink::onDial(std::optional<qint64> hz, int code) {
+  if (settings_.mode != DopplerMode::CallDx) return;
+  using Issue = RigEvent::DialIssue;
+  // The link puts TX on VFO B: with VFO B current, "f" reads TX, not the
+  // dial (Hamlib 4.5 names it "Sub" then, as on radios with Main and Sub).
+  if (!hz)
+    refuseDial(Issue::Unreadable, 0, 0, code);
+  else if (vfo_ == QLatin1String("VFOB") || vfo_ == QLatin1String("Sub"))
+    refuseDial(Issue::OnTxVfo, *hz, 0, 0);
+  else if (!skedInBand(*hz, bandMhz_))
+    refuseDial(Issue::DialOutOfBand, *hz, 0, 0);
+  else {
+    dialHz_ = *hz;
+    compute();
+    if (refusedTxHz_) {
+      refuseDial(Issue::TxOutOfBand, *hz, *refusedTxHz_, 0);
+    } else if (dialIssue_) {
+      dialIssue_.reset();
+      RigEvent e{RigEvent::Kind::DialBack, address()};
+      e.dialHz = *hz;
+      emit logged(e);
+    }
+  }
+  emit changed();
+}
+
+void RigLink::logSet(RigEvent e, bool fresh) {
+  // A new schedule (connect, sked, mode) is logged at once; the steady
+  // following of the Doppler once a minute (a clock stepped back logs too).
+  if (fresh || !setLoggedUtcMs_ || applyingUtcMs_ - *setLoggedUtcMs_ >= kSetLogIntervalMs ||
+      applyingUtcMs_ < *setLoggedUtcMs_) {
+    setLoggedUtcMs_ = applyingUtcMs_;
+    emit logged(e);
+  }
 }
 
 void RigLink::onPtt(bool on) {
   waitingPtt_ = false;
-  if (on != ptt_) log(on ? RigEvent::Kind::PttOn : RigEvent::Kind::PttOff);
+  if (on != ptt_) {
+    RigEvent e{on ? RigEvent::Kind::PttOn : RigEvent::Kind::PttOff, address()};
+    e.following = followingWhileTransmitting();
+    emit logged(e);
+  }
   ptt_ = on;
+  const bool transmitting = on || digitalTx_;
   // Call DX leaves RX to the operator: a radio without split gets nothing.
   const bool anything = computed_ && (!computed_->rxLeft || split_);
-  if (!on && !digitalTx_ && anything && dopplerStepDue(lastSet_, *computed_, settings_.effectiveStepHz())) {
+  if (!transmitting && anything && dopplerStepDue(lastSet_, *computed_, settings_.effectiveStepHz())) {
     RigEvent e{RigEvent::Kind::FrequenciesSet, address()};
     QStringList sent;
     if (!computed_->rxLeft) sent << client_.setFrequency(computed_->rxHz);
     if (split_) sent << client_.setTxFrequency(computed_->txHz);
     e.sent = sent.join(QStringLiteral(", "));
-    // A new schedule (connect, sked, mode) is logged at once; the steady
-    // following of the Doppler once a minute (a clock stepped back logs too).
-    const bool fresh = !lastSet_;
-    if (fresh || !setLoggedUtcMs_ || applyingUtcMs_ - *setLoggedUtcMs_ >= kSetLogIntervalMs ||
-        applyingUtcMs_ < *setLoggedUtcMs_) {
-      setLoggedUtcMs_ = applyingUtcMs_;
-      emit logged(e);
-    }
+    logSet(e, !lastSet_);
     lastSet_ = computed_;
+  } else if (transmitting && anything && followingWhileTransmitting()) {
+    followWhileTransmitting();
   }
   emit changed();
+}
+
+// TX alone, at the step; RX waits for the end of the transmission. Only
+// after a correction went out before it, so that RX is known to be right.
+void RigLink::followWhileTransmitting() {
+  if (!lastSet_) return;
+  const int step = settings_.effectiveStepHz();
+  if (step > 0 && std::llabs(computed_->txHz - lastSet_->txHz) < step) return;
+  client_.setTxFrequencyWhileTransmitting(computed_->txHz);
 }
 
 void RigLink::retry() {

@@ -15,6 +15,21 @@
 // T/R period that holds now + 2 s (its figures carried there along their
 // rates) and kept for that whole period, so it goes out before the period
 // starts and not again while it lasts.
+//
+// With TX following while transmitting, a radio with split gets "I" at the
+// step through the transmission too (RX waits for its end). The first change
+// the radio refuses (RPRT -n) turns that setting off, and from then on the
+// correction is frozen while transmitting as without it.
+//
+// Call DX takes the dial as the operator tunes it: each second "v" and "f"
+// are read before PTT. The dial is what "f" gives, the frequency of the
+// current VFO; with split on and VFO B transmitting ("S 1 VFOB", as the link
+// sets it) that is VFO A, the receive VFO, while "i" gives the TX VFO. TX =
+// dial - D_self, D_self carried to the dial's frequency; RX is never set.
+// Nothing is sent (TX stays where it was) while the dial cannot be read, the
+// current VFO is the TX VFO ("v" says VFOB or Sub: TX would chase itself;
+// a radio that cannot tell its VFO is taken as on VFO A), or the dial or the
+// TX it implies lies outside the band chosen; the reason is told once.
 #pragma once
 #include <QObject>
 #include <QTimer>
@@ -33,17 +48,34 @@ struct RigEvent {
     Connected,       // linked to rigctld at `address`, the dial read as `dialHz`
     Disconnected,    // the operator dropped the link to `address`
     NoSplit,         // the radio refused split with RPRT `code`: RX only
-    PttOn,           // the radio transmits: corrections frozen
+    PttOn,           // the radio transmits: corrections frozen (or TX
+                     // following, `following`)
     PttOff,          // it stopped transmitting
     FrequenciesSet,  // `sent` went out ("F 432050500, I 432049500"): the first
                      // set after a connect, a sked or mode change, then at most
                      // one a minute while the correction follows the Doppler
+                     // (TX alone, "I ...", while transmitting)
+    TxFollowRefused,  // the radio refused `sent` while transmitting with RPRT
+                      // `code`: TX following while transmitting is off
+    DialRefused,      // Call DX: the dial is not used (`issue`); TX stays
+    DialBack,         // Call DX: the dial `dialHz` is used again
+  };
+  enum class DialIssue {
+    Unreadable,     // "f" answered RPRT `code`
+    OnTxVfo,        // the current VFO is `vfo`, the one transmitting
+    DialOutOfBand,  // the dial `dialHz` is outside the band `bandMhz`
+    TxOutOfBand,    // TX `txHz` = dial - D_self would be outside the band `bandMhz`
   };
   Kind kind = Kind::Connected;
   QString address;  // "127.0.0.1:4532"
   qint64 dialHz = 0;
   int code = 0;
   QString sent{};
+  bool following = false;  // PttOn: TX follows the Doppler through the transmission
+  DialIssue issue = DialIssue::Unreadable;
+  qint64 txHz = 0;
+  int bandMhz = 0;
+  QString vfo{};
 };
 
 // The link failed and is idle: the operator must see it.
@@ -74,6 +106,12 @@ class RigLink : public QObject {
 
   void setSettings(const RigSettings& s);
   const RigSettings& settings() const { return settings_; }
+  // The band chosen (MHz): Call DX sends nothing outside it.
+  void setBandMhz(int mhz) { bandMhz_ = mhz; }
+  // Call DX: the dial last read and used, while it is.
+  std::optional<qint64> dialHz() const { return dialHz_; }
+  // Call DX: why the dial is not used now.
+  std::optional<RigEvent::DialIssue> dialIssue() const { return dialIssue_; }
 
   // Connects to rigctld (starting the local one first when asked).
   void connectRig();
@@ -107,6 +145,8 @@ class RigLink : public QObject {
   bool pttOn() const { return ptt_; }
   // The radio transmits: PTT read on, or a digital-mode program transmitting.
   bool transmitting() const { return ptt_ || digitalTx_; }
+  // TX follows the Doppler through this transmission (the setting, with split).
+  bool followingWhileTransmitting() const { return settings_.txFollowWhileTransmitting && split_; }
   RigctldClient& client() { return client_; }
   // While the correction follows the Doppler, one set a minute is logged.
   static constexpr qint64 kSetLogIntervalMs = 60000;
@@ -125,6 +165,12 @@ class RigLink : public QObject {
 
  private:
   void onPtt(bool on);
+  // computed_ from the last figures (and, in Call DX, the dial).
+  void compute();
+  void onDial(std::optional<qint64> hz, int code);
+  void refuseDial(RigEvent::DialIssue issue, qint64 dialHz, qint64 txHz, int code);
+  void followWhileTransmitting();
+  void logSet(RigEvent e, bool fresh);
   void onFailed(const HamlibFailure& failure);
   void retry();
   void log(RigEvent::Kind kind);
@@ -141,11 +187,18 @@ class RigLink : public QObject {
   std::optional<double> dxEchoHz_;
   bool digitalTx_ = false;
   int digitalTrPeriodS_ = 0;
-  // The TX held for one T/R period (its start, ms since the epoch).
+  // The TX held for one T/R period (its start, ms since the epoch), from
+  // the sked (Call DX: from the dial).
   struct HeldTx {
     qint64 periodStartMs = 0;
-    qint64 txHz = 0;
+    qint64 txOffsetHz = 0;
   };
+  std::optional<DopplerFigures> figures_;
+  int bandMhz_ = 0;
+  std::optional<qint64> dialHz_;
+  std::optional<qint64> refusedTxHz_;  // Call DX: the TX outside the band last computed
+  std::optional<RigEvent::DialIssue> dialIssue_;
+  QString vfo_;  // the current VFO as "v" last said it (empty: cannot tell)
   std::optional<HeldTx> heldTx_;
   bool waitingPtt_ = false;
   // The instant of the figures being applied, and of the set last logged.

@@ -68,6 +68,7 @@ RigSettings rigSettingsFromConfig(const QMap<QString, QString>& v, QStringList* 
   if (take("AZELPATH", QString(), [](const QString& t) { return azelPathProblem(t.trimmed()).isEmpty(); }))
     s.azelPath = v.value(QStringLiteral("AZELPATH")).trimmed();
   flag("AZELEXTRA", &s.azelExtraLine);
+  flag("RIGTXFOLLOW", &s.txFollowWhileTransmitting);
   return s;
 }
 
@@ -88,5 +89,6 @@ QMap<QString, QString> rigSettingsToConfig(const RigSettings& s) {
   if (s.trPeriodS != kDefaultTrPeriodS) map.insert(QStringLiteral("RIGTRPERIOD"), QString::number(s.trPeriodS));
   if (!s.azelPath.isEmpty()) map.insert(QStringLiteral("AZELPATH"), s.azelPath);
   if (s.azelExtraLine) map.insert(QStringLiteral("AZELEXTRA"), QStringLiteral("1"));
+  if (s.txFollowWhileTransmitting) map.insert(QStringLiteral("RIGTXFOLLOW"), QStringLiteral("1"));
   return map;
 }

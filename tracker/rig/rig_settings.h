@@ -1,7 +1,7 @@
 // The operator's radio settings: the Doppler mode and schedule, where rigctld
 // listens, the local rigctld the program may start, the start-up choice, and
 // the digital-mode companions: one TX correction a transmission with its T/R
-// period, and the azel.dat file rotator programs read. Kept in Config.txt
+// period or TX following the Doppler while transmitting, and the azel.dat file rotator programs read. Kept in Config.txt
 // (see shared/config_file.h).
 #pragma once
 #include <QMap>
@@ -25,6 +25,10 @@ struct RigSettings {
   // computed once for the middle of each T/R period and held through it.
   bool txOncePerPeriod = false;
   int trPeriodS = kDefaultTrPeriodS;  // one of isTrPeriodSetting's
+  // For radios that take a frequency while transmitting: TX follows the
+  // Doppler at the step through the transmission (RX is left until it
+  // ends). Turned off by the link when the radio refuses such a change.
+  bool txFollowWhileTransmitting = false;
   // azel.dat, rewritten each second (empty: none), WSJT-X's four lines with
   // or without a fifth of polarisation and sky figures and the correction.
   QString azelPath;

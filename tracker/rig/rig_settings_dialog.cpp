@@ -43,6 +43,11 @@ RigSettingsDialog::RigSettingsDialog(const RigSettings& current, const QString& 
   txOncePerPeriod_->setChecked(current.txOncePerPeriod);
   txOncePerPeriod_->setToolTip(tr("Para radios que no cambian de frecuencia mientras transmiten: TX se calcula para "
                                   "la mitad del periodo T/R siguiente y se fija antes de que empiece"));
+  txFollow_ = new QCheckBox(tr("TX sigue el Doppler durante la transmisión"));
+  txFollow_->setObjectName(QStringLiteral("rigTxFollowCheck"));
+  txFollow_->setChecked(current.txFollowWhileTransmitting);
+  txFollow_->setToolTip(tr("Para radios que aceptan cambios de frecuencia mientras transmiten: TX se ajusta al paso "
+                           "durante toda la transmisión. Si la radio rechaza un cambio, esta opción se apaga sola"));
   trPeriod_ = new QComboBox;
   trPeriod_->setObjectName(QStringLiteral("rigTrPeriodCombo"));
   for (int seconds : {15, 30, 60, 120, 300}) trPeriod_->addItem(tr("%1 s").arg(seconds), seconds);
@@ -69,6 +74,7 @@ RigSettingsDialog::RigSettingsDialog(const RigSettings& current, const QString& 
 
   auto* digital = new QGroupBox(tr("Modos digitales"));
   auto* df = new QFormLayout(digital);
+  df->addRow(QString(), txFollow_);
   df->addRow(QString(), txOncePerPeriod_);
   df->addRow(tr("Periodo T/R"), trPeriod_);
   df->addRow(QStringLiteral("azel.dat"), pathRow);
@@ -114,6 +120,7 @@ RigSettings RigSettingsDialog::settings() const {
   s.daemonDevice = d.device;
   s.daemonSpeed = d.speed;
   s.txOncePerPeriod = txOncePerPeriod_->isChecked();
+  s.txFollowWhileTransmitting = txFollow_->isChecked();
   s.trPeriodS = trPeriod_->currentData().toInt();
   // A path that cannot be used keeps the one the dialog opened with.
   const QString path = QDir::fromNativeSeparators(azelPath_->text().trimmed());

@@ -1,8 +1,8 @@
 // The radio settings dialog (the small "Radio…" button of the Radio frame):
 // connect the radio at start-up, the rigctld the program starts itself
 // (model, device, speed; it listens on loopback at the port of the frame's
-// rigctld address), and the digital modes: one TX correction a transmission
-// with its T/R period, and the azel.dat file (path, extra line). OK is
+// rigctld address), and the digital modes: TX following the Doppler while
+// transmitting, one TX correction a transmission with its T/R period, and the azel.dat file (path, extra line). OK is
 // refused, with the reason in red, while the azel.dat path cannot be used.
 // The frame keeps the schedule frequency, the Doppler mode, the step and the
 // address.
@@ -39,6 +39,7 @@ class RigSettingsDialog : public QDialog {
 
   QCheckBox* autoConnect_;
   LocalDaemonFields* daemon_;
+  QCheckBox* txFollow_;
   QCheckBox* txOncePerPeriod_;
   QComboBox* trPeriod_;
   QLineEdit* azelPath_;

@@ -17,6 +17,36 @@ QString RigctldClient::setTxFrequency(qint64 hz) {
   return send(QStringLiteral("I %1").arg(hz), QStringLiteral("set_split_freq"));
 }
 
+QString RigctldClient::setTxFrequencyWhileTransmitting(qint64 hz) {
+  const QString echo = QStringLiteral("set_split_freq");
+  if (link_.isPending(echo)) return {};
+  const QString text = QStringLiteral("I %1").arg(hz);
+  HamlibClient::Command c{text, echo, {}, {}};
+  c.acceptErrors = true;
+  c.done = [this, hz, text](int code, const HamlibClient::Values&) { emit txFrequencyAnswered(hz, code, text); };
+  return link_.send(std::move(c)) ? text : QString();
+}
+
+QString RigctldClient::readDial() {
+  return readValue(QStringLiteral("f"), QStringLiteral("get_freq"), QStringLiteral("Frequency"),
+                   [this](double hz) { emit dialRead(qRound64(hz)); }, [this] { emit dialUnavailable(lastCode_); });
+}
+
+QString RigctldClient::readVfo() {
+  const QString text = QStringLiteral("v");
+  const QString echo = QStringLiteral("get_vfo");
+  if (link_.isPending(echo)) return {};
+  HamlibClient::Command c{text, echo, {QStringLiteral("VFO")}, {}};
+  c.acceptErrors = true;  // a radio that cannot tell says so with an RPRT -n
+  c.done = [this](int code, const HamlibClient::Values& values) {
+    if (code != 0)
+      emit vfoUnavailable(code);
+    else
+      emit vfoRead(values.value(QStringLiteral("VFO")).trimmed());
+  };
+  return link_.send(std::move(c)) ? text : QString();
+}
+
 QString RigctldClient::readValue(const QString& text, const QString& echo, const QString& key,
                                  const std::function<void(double)>& use, const std::function<void()>& unavailable) {
   if (link_.isPending(echo)) return {};
@@ -26,6 +56,7 @@ QString RigctldClient::readValue(const QString& text, const QString& echo, const
   c.acceptErrors = static_cast<bool>(unavailable);
   c.done = [this, text, key, use, unavailable](int code, const HamlibClient::Values& values) {
     if (code != 0) {
+      lastCode_ = code;
       unavailable();
       return;
     }

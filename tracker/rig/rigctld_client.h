@@ -29,6 +29,14 @@ class RigctldClient : public QObject {
   QString setFrequency(qint64 hz);         // "F hz"
   QString enableSplit();                   // "S 1 VFOB" -> splitChecked
   QString setTxFrequency(qint64 hz);       // "I hz" (split TX)
+  // "I hz" while the radio transmits: a radio that refuses (RPRT -n) is not
+  // a failure of the link; txFrequencyAnswered tells what it said.
+  QString setTxFrequencyWhileTransmitting(qint64 hz);
+  // The dial as the operator tuned it: "f" (the current VFO's frequency) ->
+  // dialRead, or dialUnavailable when the radio answers RPRT -n.
+  QString readDial();
+  // "v" -> vfoRead ("VFOA", "VFOB", "Main" ...), or vfoUnavailable.
+  QString readVfo();
   QString readPtt();                       // "t" -> pttRead
   // "l STRENGTH" (dB against S9) or "l RAWSTR" (the radio's raw reading) ->
   // levelRead, or levelUnavailable when the radio cannot tell (RPRT -n).
@@ -40,6 +48,11 @@ class RigctldClient : public QObject {
   // Whether the radio took split; when not, the RPRT code it gave.
   void splitChecked(bool available, int code);
   void pttRead(bool on);
+  void txFrequencyAnswered(qint64 hz, int code, const QString& sent);
+  void dialRead(qint64 hz);
+  void dialUnavailable(int code);
+  void vfoRead(const QString& vfo);
+  void vfoUnavailable(int code);
   void levelRead(RigLevel level, double value);
   void levelUnavailable(RigLevel level, int code);
   void failed(const HamlibFailure& failure);
@@ -52,4 +65,5 @@ class RigctldClient : public QObject {
                     const std::function<void()>& unavailable = {});
 
   HamlibClient link_{QStringLiteral("rigctld")};
+  int lastCode_ = 0;  // the RPRT code of the last read the radio could not answer
 };

@@ -62,9 +62,10 @@ inline constexpr const char* kKeySaveDir = "SAVEDIR=";
 // The radio link's later settings (see rig/rig_settings.h), written after the
 // save folder, in this order and only those that differ from their defaults:
 // one TX correction a transmission ("1"), the T/R period in seconds, the
-// azel.dat path (UTF-8, as the save folder's) and its extra line ("1").
+// azel.dat path (UTF-8, as the save folder's), its extra line ("1") and TX
+// following the Doppler while the radio transmits ("1").
 // They are read into ConfigValues::rig with the other radio keys.
-inline constexpr const char* kLateRigKeys[] = {"RIGTXHOLD=", "RIGTRPERIOD=", "AZELPATH=", "AZELEXTRA="};
+inline constexpr const char* kLateRigKeys[] = {"RIGTXHOLD=", "RIGTRPERIOD=", "AZELPATH=", "AZELEXTRA=", "RIGTXFOLLOW="};
 inline constexpr const char* kKeyAzelPath = "AZELPATH=";
 
 // Following a digital-mode program over UDP (see wsjtx/wsjtx_settings.h),

@@ -18,6 +18,7 @@ RadioFrame::RadioFrame(RigPanel* panel, StationInputsOwner* inputs, std::functio
       listProgram_(std::move(listProgram)),
       window_(window) {
   link_ = new RigLink(this);
+  link_->setBandMhz(inputs_->value().bandMhz);
   panel_->setSettings(link_->settings());
   panel_->showLink(*link_);
   connect(panel_->connectButton(), &QPushButton::clicked, this, &RadioFrame::toggle);
@@ -26,7 +27,10 @@ RadioFrame::RadioFrame(RigPanel* panel, StationInputsOwner* inputs, std::functio
   connect(inputs_, &StationInputsOwner::changed, this, [this](const StationInputs& before) {
     const StationInputs& now = inputs_->value();
     if (now.skedHz != before.skedHz && now.skedHz != link_->settings().skedHz) takeSked(now.skedHz);
-    if (now.bandMhz != before.bandMhz) checkSkedBand();
+    if (now.bandMhz != before.bandMhz) {
+      link_->setBandMhz(now.bandMhz);
+      checkSkedBand();
+    }
     // A DX grid has come (typed, from WSJT-X, from the stations window): the
     // DX modes no longer lack one, whatever the figures of the old one said.
     if (isMaidenheadLocator(now.dxLocator)) clearProblem(Problem::DxNeeded);
@@ -35,12 +39,18 @@ RadioFrame::RadioFrame(RigPanel* panel, StationInputsOwner* inputs, std::functio
     panel_->showLink(*link_);
     // Back after a loss: the red line about rigctld goes.
     if (link_->linked()) clearProblem(Problem::Link);
+    if (!link_->dialIssue()) clearProblem(Problem::CallDxDial);
+    if (link_->settings().txFollowWhileTransmitting) clearProblem(Problem::TxFollow);
   });
   connect(link_, &RigLink::lost, this, [this](const RigFailure& f) {
     log_(rigLostLogText(f));
     showProblem(Problem::Link, rigLostText(f));
   });
-  connect(link_, &RigLink::logged, this, [this](const RigEvent& e) { log_(rigEventText(e)); });
+  connect(link_, &RigLink::logged, this, [this](const RigEvent& e) {
+    log_(rigEventText(e));
+    if (e.kind == RigEvent::Kind::TxFollowRefused) showProblem(Problem::TxFollow, rigTxFollowRefusedText(e));
+    if (e.kind == RigEvent::Kind::DialRefused) showProblem(Problem::CallDxDial, rigDialIssueText(e));
+  });
   connect(link_, &RigLink::failed, this, [this](const RigFailure& f) {
     log_(rigFailureLogText(f));
     showProblem(Problem::Link, rigFailureText(f));

@@ -1,7 +1,8 @@
 // The frame "Radio" of the tracking window and the radio link behind it: the
 // sked, mode, step and address typed in the panel, its connect and settings
 // buttons, what the link did, and the panel's one red line (the link's
-// failures, the sked outside the band chosen, the digital-mode program's dial
+// failures, the sked outside the band chosen, the radio's dial not used in
+// Call DX, TX refused while transmitting, the digital-mode program's dial
 // refused as the sked, a tick without Doppler). The
 // frame chooses the words (rig_texts.h); the tracking session gives the
 // link its Doppler each tick.
@@ -56,7 +57,10 @@ class RadioFrame : public QObject {
  private:
   // What the panel's red line says, so that it is taken back when that
   // cause is gone, whatever the language of its words.
-  enum class Problem { None, Link, Sked, SkedBand, Dial, Doppler, DxNeeded };
+  // Dial: the digital-mode program's dial refused as the sked; CallDxDial:
+  // the radio's dial not used in Call DX; TxFollow: the radio refused TX
+  // while transmitting.
+  enum class Problem { None, Link, Sked, SkedBand, Dial, Doppler, DxNeeded, CallDxDial, TxFollow };
   void settingsEdited();
   // A sked from the station's inputs (already checked).
   void takeSked(qint64 hz);

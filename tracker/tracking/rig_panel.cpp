@@ -91,9 +91,13 @@ void RigPanel::showLink(const RigLink& link) {
     case RigLink::State::Linked:
       // Which transmission holds the correction: the radio's PTT, or the
       // digital-mode program transmitting.
-      state = link.pttOn()         ? tr("Radio: PTT de la radio, corrección congelada")
-              : link.transmitting() ? tr("Radio: WSJT-X transmite, corrección congelada")
-                                    : tr("Radio: conectada");
+      if (link.transmitting() && link.followingWhileTransmitting())
+        state = link.pttOn() ? tr("Radio: PTT de la radio, TX sigue el Doppler")
+                             : tr("Radio: WSJT-X transmite, TX sigue el Doppler");
+      else
+        state = link.pttOn()         ? tr("Radio: PTT de la radio, corrección congelada")
+                : link.transmitting() ? tr("Radio: WSJT-X transmite, corrección congelada")
+                                      : tr("Radio: conectada");
       break;
   }
   ui->rigStateLabel->setText(state);
@@ -114,7 +118,7 @@ void RigPanel::showTips() {
          "Completo al DX: RX = sked + D_dx, TX = sked − D_dx (el DX se queda en el sked)\n"
          "En el eco del DX: RX = sked + D_dx, TX = sked + E − D_dx, E = 2·(D_dx − D_eco/2) fijado al elegirlo "
          "o al cambiar de DX\n"
-         "Llamar al DX: RX a mano, TX = sked − D_eco"));
+         "Llamar al DX: RX a mano, TX = dial − D_eco (el dial se lee cada segundo)"));
 }
 
 void RigPanel::changeEvent(QEvent* event) {

@@ -31,13 +31,50 @@ QString rigEventText(const RigEvent& e) {
           .arg(e.code)
           .arg(hamlibErrorText(e.code));
     case RigEvent::Kind::PttOn:
-      return RigTexts::tr("PTT: corrección congelada");
+      return e.following ? RigTexts::tr("PTT: TX sigue el Doppler durante la transmisión")
+                         : RigTexts::tr("PTT: corrección congelada");
     case RigEvent::Kind::PttOff:
       return RigTexts::tr("PTT libre");
     case RigEvent::Kind::FrequenciesSet:
       return RigTexts::tr("Radio: %1").arg(e.sent);
+    case RigEvent::Kind::TxFollowRefused:
+      return RigTexts::tr("La radio rechazó \"%1\" durante la transmisión (RPRT %2: %3): TX ya no sigue el Doppler "
+                          "al transmitir; una sola corrección por transmisión")
+          .arg(e.sent)
+          .arg(e.code)
+          .arg(hamlibErrorText(e.code));
+    case RigEvent::Kind::DialRefused:
+      return rigDialIssueText(e);
+    case RigEvent::Kind::DialBack:
+      return RigTexts::tr("Llamar al DX: dial %1 Hz leído de nuevo; TX lo sigue").arg(e.dialHz);
   }
   return {};
+}
+
+QString rigDialIssueText(const RigEvent& e) {
+  const auto mhz = [](qint64 hz) { return QString::number(double(hz) / 1e6, 'f', 6); };
+  switch (e.issue) {
+    case RigEvent::DialIssue::Unreadable:
+      return RigTexts::tr("Llamar al DX: no se puede leer el dial (RPRT %1: %2); TX no cambia")
+          .arg(e.code)
+          .arg(hamlibErrorText(e.code));
+    case RigEvent::DialIssue::OnTxVfo:
+      return RigTexts::tr("Llamar al DX: el VFO actual es %1, el de TX; vuelva al VFO de RX. TX no cambia").arg(e.vfo);
+    case RigEvent::DialIssue::DialOutOfBand:
+      return RigTexts::tr("Llamar al DX: el dial (%1 MHz) no está en la banda elegida (%2 MHz); TX no cambia")
+          .arg(mhz(e.dialHz))
+          .arg(e.bandMhz);
+    case RigEvent::DialIssue::TxOutOfBand:
+      return RigTexts::tr("Llamar al DX: TX (%1 MHz) quedaría fuera de la banda elegida (%2 MHz); TX no cambia")
+          .arg(mhz(e.txHz))
+          .arg(e.bandMhz);
+  }
+  return {};
+}
+
+QString rigTxFollowRefusedText(const RigEvent& e) {
+  return RigTexts::tr("La radio no acepta cambios al transmitir (RPRT %1): \"TX sigue el Doppler\" desactivado")
+      .arg(e.code);
 }
 
 QString rigFailureText(const RigFailure& f) {

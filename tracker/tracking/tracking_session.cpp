@@ -347,7 +347,8 @@ void TrackingSession::driveHeldDoppler() {
 bool TrackingSession::rigWantsDoppler() const {
   if (!rig_) return false;
   const RigSettings& s = rig_->settings();
-  return s.mode != DopplerMode::Off && s.skedHz > 0 && rig_->linked();
+  // Call DX works from the radio's dial: it needs no sked.
+  return s.mode != DopplerMode::Off && (s.skedHz > 0 || s.mode == DopplerMode::CallDx) && rig_->linked();
 }
 
 // Doppler is proportional to the frequency, so the figures of the reply's
@@ -364,9 +365,10 @@ void TrackingSession::driveRig(const EmeFigures& figures) {
     emit dopplerFailed(DopplerProblem::NoFigures);
     return;
   }
-  const double scale = (double(s.skedHz) / 1e6) / replyMhz;
+  const double scale = s.skedHz > 0 ? (double(s.skedHz) / 1e6) / replyMhz : 1.0;
   emit dopplerApplied();
   DopplerFigures d{figures.dopplerHz * scale, figures.dopplerRateHzMin * scale, std::nullopt, 0};
+  d.atHz = s.skedHz > 0 ? double(s.skedHz) : replyMhz * 1e6;
   if (figures.dx) {
     d.dxHz = figures.dx->dopplerHz * scale;
     d.dxRateHzMin = figures.dx->dopplerRateHzMin * scale;

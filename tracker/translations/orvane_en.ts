@@ -1186,26 +1186,34 @@ ORVANE_INSTALLED=1 (or 0) forces one layout or the other.
         <translation>Full Doppler to DX</translation>
     </message>
     <message>
-        <source>Eco propio: RX = sked + D_eco, TX = sked
-DX: RX = sked + D_dx, TX = sked (el DX no corrige)
-Constante en la Luna: RX = sked + D_eco/2, TX = sked − D_eco/2
-Completo al DX: RX = sked + D_dx, TX = sked − D_dx (el DX se queda en el sked)
-En el eco del DX: RX = sked + D_dx, TX = sked + E − D_dx, E = 2·(D_dx − D_eco/2) fijado al elegirlo o al cambiar de DX
-Llamar al DX: RX a mano, TX = sked − D_eco</source>
-        <translation>Own echo: RX = sked + D_echo, TX = sked
-DX: RX = sked + D_dx, TX = sked (the DX does not correct)
-Constant on the Moon: RX = sked + D_echo/2, TX = sked − D_echo/2
-Full Doppler to DX: RX = sked + D_dx, TX = sked − D_dx (the DX stays on the sked)
-On DX echo: RX = sked + D_dx, TX = sked + E − D_dx, E = 2·(D_dx − D_echo/2) fixed when chosen or when the DX changes
-Call DX: RX by hand, TX = sked − D_echo</translation>
-    </message>
-    <message>
         <source>Radio: PTT de la radio, corrección congelada</source>
         <translation>Radio: radio PTT, correction frozen</translation>
     </message>
     <message>
         <source>Radio: WSJT-X transmite, corrección congelada</source>
         <translation>Radio: WSJT-X transmitting, correction frozen</translation>
+    </message>
+    <message>
+        <source>Radio: PTT de la radio, TX sigue el Doppler</source>
+        <translation>Radio: radio PTT, TX follows the Doppler</translation>
+    </message>
+    <message>
+        <source>Radio: WSJT-X transmite, TX sigue el Doppler</source>
+        <translation>Radio: WSJT-X transmitting, TX follows the Doppler</translation>
+    </message>
+    <message>
+        <source>Eco propio: RX = sked + D_eco, TX = sked
+DX: RX = sked + D_dx, TX = sked (el DX no corrige)
+Constante en la Luna: RX = sked + D_eco/2, TX = sked − D_eco/2
+Completo al DX: RX = sked + D_dx, TX = sked − D_dx (el DX se queda en el sked)
+En el eco del DX: RX = sked + D_dx, TX = sked + E − D_dx, E = 2·(D_dx − D_eco/2) fijado al elegirlo o al cambiar de DX
+Llamar al DX: RX a mano, TX = dial − D_eco (el dial se lee cada segundo)</source>
+        <translation>Own echo: RX = sked + D_echo, TX = sked
+DX: RX = sked + D_dx, TX = sked (the DX does not correct)
+Constant on the Moon: RX = sked + D_echo/2, TX = sked − D_echo/2
+Full Doppler to DX: RX = sked + D_dx, TX = sked − D_dx (the DX stays on the sked)
+On DX echo: RX = sked + D_dx, TX = sked + E − D_dx, E = 2·(D_dx − D_echo/2) fixed when chosen or when the DX changes
+Call DX: RX by hand, TX = dial − D_echo (the dial is read every second)</translation>
     </message>
 </context>
 <context>
@@ -1270,6 +1278,14 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
         <source>Una quinta línea tras las cuatro que escribe WSJT-X, que quedan como las suyas</source>
         <translation>A fifth line after the four WSJT-X writes, which stay as WSJT-X writes them</translation>
     </message>
+    <message>
+        <source>TX sigue el Doppler durante la transmisión</source>
+        <translation>TX follows the Doppler while transmitting</translation>
+    </message>
+    <message>
+        <source>Para radios que aceptan cambios de frecuencia mientras transmiten: TX se ajusta al paso durante toda la transmisión. Si la radio rechaza un cambio, esta opción se apaga sola</source>
+        <translation>For radios that accept frequency changes while transmitting: TX is set at the step throughout the transmission. If the radio refuses a change, this option turns itself off</translation>
+    </message>
 </context>
 <context>
     <name>RigSettingsTexts</name>
@@ -1327,6 +1343,38 @@ Call DX: RX by hand, TX = sked − D_echo</translation>
     <message>
         <source>Enlace con rigctld %1 perdido (%2); se reintenta cada 5 s, hasta cada 60 s</source>
         <translation>Link with rigctld %1 lost (%2); retrying every 5 s, up to every 60 s</translation>
+    </message>
+    <message>
+        <source>PTT: TX sigue el Doppler durante la transmisión</source>
+        <translation>PTT: TX follows the Doppler while transmitting</translation>
+    </message>
+    <message>
+        <source>La radio rechazó &quot;%1&quot; durante la transmisión (RPRT %2: %3): TX ya no sigue el Doppler al transmitir; una sola corrección por transmisión</source>
+        <translation>The radio refused &quot;%1&quot; while transmitting (RPRT %2: %3): TX no longer follows the Doppler while transmitting; one correction per transmission</translation>
+    </message>
+    <message>
+        <source>Llamar al DX: dial %1 Hz leído de nuevo; TX lo sigue</source>
+        <translation>Call DX: dial %1 Hz read again; TX follows it</translation>
+    </message>
+    <message>
+        <source>Llamar al DX: no se puede leer el dial (RPRT %1: %2); TX no cambia</source>
+        <translation>Call DX: the dial cannot be read (RPRT %1: %2); TX unchanged</translation>
+    </message>
+    <message>
+        <source>Llamar al DX: el VFO actual es %1, el de TX; vuelva al VFO de RX. TX no cambia</source>
+        <translation>Call DX: the current VFO is %1, the TX one; go back to the RX VFO. TX unchanged</translation>
+    </message>
+    <message>
+        <source>Llamar al DX: el dial (%1 MHz) no está en la banda elegida (%2 MHz); TX no cambia</source>
+        <translation>Call DX: the dial (%1 MHz) is not in the band chosen (%2 MHz); TX unchanged</translation>
+    </message>
+    <message>
+        <source>Llamar al DX: TX (%1 MHz) quedaría fuera de la banda elegida (%2 MHz); TX no cambia</source>
+        <translation>Call DX: TX (%1 MHz) would lie outside the band chosen (%2 MHz); TX unchanged</translation>
+    </message>
+    <message>
+        <source>La radio no acepta cambios al transmitir (RPRT %1): &quot;TX sigue el Doppler&quot; desactivado</source>
+        <translation>The radio takes no changes while transmitting (RPRT %1): &quot;TX follows the Doppler&quot; turned off</translation>
     </message>
 </context>
 <context>
