@@ -62,7 +62,8 @@ WsjtxFrame::WsjtxFrame(const Seams& seams, const Targets& targets, std::function
   refresh();
 }
 
-WsjtxFrame::~WsjtxFrame() = default;
+// Its highlights are taken away while the socket is still open.
+WsjtxFrame::~WsjtxFrame() { delete stations_link_; }
 
 void WsjtxFrame::setSettings(const WsjtxSettings& s) {
   const bool wasOn = listener_->settings().enabled;
