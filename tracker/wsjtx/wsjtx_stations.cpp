@@ -48,7 +48,7 @@ void WsjtxStations::sayResult(WsjtxSender::Result r, const QString& what) {
       why = tr("no es un indicativo");
       break;
     case WsjtxSender::Result::BadGrid:
-      why = tr("el locator no es un locator");
+      why = tr("el locator no es válido");
       break;
     case WsjtxSender::Result::SendFailed:
       why = tr("el envío falló");
