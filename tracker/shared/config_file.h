@@ -70,10 +70,12 @@ inline constexpr const char* kKeyAzelPath = "AZELPATH=";
 
 // Following a digital-mode program over UDP (see wsjtx/wsjtx_settings.h),
 // written after the pointing keys in this order, and only once they differ
-// from their defaults (WSJTXBANDS= only when "1"). A key is found anywhere in
+// from their defaults (WSJTXBANDS= and WSJTXSENDDX= only when "1",
+// WSJTXHLCOLOR= only when not the default colour). A key is found anywhere in
 // a line, so none is a part of another ("WSJTXBANDS=", not "...BAND=").
 inline constexpr const char* kWsjtxKeys[] = {
     "WSJTXON=", "WSJTXMCAST=", "WSJTXADDR=", "WSJTXUDP=", "WSJTXIFACE=", "WSJTXID=", "WSJTXDIAL=", "WSJTXBANDS=",
+    "WSJTXSENDDX=", "WSJTXHLCOLOR=",
 };
 
 // The station's exact position and the refraction settings (see

@@ -12,6 +12,7 @@
 #include "shared/station_inputs.h"
 
 struct Seams;
+class WsjtxStations;
 
 class TrackingSource {
  public:
@@ -42,4 +43,7 @@ class TrackingSource {
   // The station's horizon mask when the operator lets the visibility search
   // take it as the lowest elevation; empty otherwise.
   virtual HorizonMask visibilityMask() const { return {}; }
+  // The stations heard from the digital-mode program and what goes back to
+  // it (wsjtx/wsjtx_stations.h); none when there is no such link.
+  virtual WsjtxStations* wsjtxStations() const { return nullptr; }
 };

@@ -23,6 +23,10 @@ bool StationsFilter::filterAcceptsRow(int row, const QModelIndex& parent) const 
     const qint64 start = first.data(StationsTableModel::NextStartRole).toLongLong();
     if (start < 0 || start > now.toSecsSinceEpoch() + qint64(withinHours) * 3600) return false;
   }
+  if (heardWithinMin > 0) {
+    const qint64 heard = first.data(StationsTableModel::HeardRole).toLongLong();
+    if (heard < 0 || heard < now.toSecsSinceEpoch() - qint64(heardWithinMin) * 60) return false;
+  }
   if (!band.isEmpty()) {
     static const QRegularExpression separators(QStringLiteral("[^0-9.]+"));
     if (!first.data(StationsTableModel::BandsRole).toString().split(separators, Qt::SkipEmptyParts).contains(band))

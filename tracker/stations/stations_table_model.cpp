@@ -4,6 +4,7 @@
 #include <QColor>
 
 #include "shared/grade_words.h"
+#include "wsjtx/message_calls.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ StationsTableModel::StationsTableModel(QObject* parent) : QAbstractTableModel(pa
 void StationsTableModel::retranslate() {
   headers_ = {tr("Indicativo"),  tr("Locator"),      tr("Dist. (km)"), tr("El. Luna DX (°)"), tr("Común ahora"),
               tr("Inicio (UTC)"), tr("Fin (UTC)"),   tr("Duración"),   tr("El. máx (°)"),     tr("Calidad"),
-              tr("Doppler DX (Hz)"), tr("Dpol (°)"), tr("Notas")};
+              tr("Doppler DX (Hz)"), tr("Dpol (°)"), tr("Oída (UTC)"), tr("SNR"), tr("DT"), tr("DF"), tr("Modo"),
+              tr("Notas")};
   emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
   // The cells' words ("sí", "sin ventana", the grades) in the new language.
   if (!rows_.isEmpty()) show(QList<Station>(stations_), std::optional<WindowsReply>(reply_), QDateTime(now_));
@@ -87,7 +89,7 @@ QVariant StationsTableModel::data(const QModelIndex& index, int role) const {
       if (row.hasNext && c == Grade) return QBrush(QColor(StationTimeline::gradeColour(row.grade)).lighter(170));
       return {};
     case Qt::TextAlignmentRole:
-      if (c >= Distance && c <= Dpol) return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+      if ((c >= Distance && c <= Dpol) || (c >= HeardSnr && c <= HeardDf)) return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
       return {};
     default:
       break;
@@ -97,6 +99,7 @@ QVariant StationsTableModel::data(const QModelIndex& index, int role) const {
   if (role == NextStartRole) return row.nextStartSecs;
   if (role == BandsRole) return row.bands;
   if (role == GridRole) return row.grid;
+  if (role == HeardRole) return row.heardSecs;
   return {};
 }
 
@@ -143,6 +146,16 @@ StationsTableModel::Row StationsTableModel::rowFor(const Station& st) const {
       cells << Cell{windows ? (c == Start ? tr("sin ventana") : QString()) : none,
                     c == Start ? QVariant(qint64(1) << 60) : QVariant(-1e9)};
   }
+  const auto heard = heard_.constFind(baseCallsign(st.call.trimmed().toUpper()));
+  if (heard != heard_.cend()) {
+    row.heardSecs = heard->utc.toSecsSinceEpoch();
+    cells << Cell{heard->utc.toString(QStringLiteral("HH:mm")), row.heardSecs}
+          << Cell{QString::number(heard->snrDb), heard->snrDb} << Cell{fixed(heard->dtSecs, 1), heard->dtSecs}
+          << Cell{QString::number(heard->dfHz), heard->dfHz} << Cell{heard->mode, heard->mode};
+  } else {
+    cells << Cell{QString(), qint64(-1)} << Cell{QString(), -999} << Cell{QString(), -1e9} << Cell{QString(), -1}
+          << Cell{QString(), QString()};
+  }
   cells << Cell{st.notes, st.notes};
   return row;
 }
@@ -174,6 +187,11 @@ void StationsTableModel::show(const QList<Station>& stations, const std::optiona
   }
   rows_ = std::move(rows);
   if (first >= 0) emit dataChanged(index(first, 0), index(last, ColumnCount - 1));
+}
+
+void StationsTableModel::setHeard(const QHash<QString, HeardStation>& heard) {
+  heard_ = heard;
+  show(QList<Station>(stations_), std::optional<WindowsReply>(reply_), QDateTime(now_));
 }
 
 void StationsTableModel::setShownWindow(Shown shown) {

@@ -2,7 +2,8 @@
 // the list's order, its cells worked out from the newest reply of the pass
 // service's POST /windows at the clock's instant (the distance and the Moon
 // at the station, "common now", the next window (or the period's best) and
-// its figures), with a sort
+// its figures, and when the station was last heard from the digital-mode
+// program with its SNR, DT, DF and mode), with a sort
 // key for each cell (numbers sort as numbers, a station without a window
 // last), the timeline's rows and the CSV of the windows. The stations window
 // shows it through StationsFilter.
@@ -19,12 +20,13 @@
 #include "client/windows_reply.h"
 #include "stations/station_list.h"
 #include "stations/station_timeline.h"
+#include "wsjtx/wsjtx_stations.h"
 
 class StationsTableModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  enum Column { Call, Grid, Distance, DxElevation, CommonNow, Start, End, Length, PeakEl, Grade, Doppler, Dpol, Notes,
-                ColumnCount };
+  enum Column { Call, Grid, Distance, DxElevation, CommonNow, Start, End, Length, PeakEl, Grade, Doppler, Dpol,
+                Heard, HeardSnr, HeardDt, HeardDf, HeardMode, Notes, ColumnCount };
   enum Role {
     SortRole = Qt::UserRole,  // every cell: what the column sorts by
     // The Call column's, for the filters:
@@ -32,6 +34,7 @@ class StationsTableModel : public QAbstractTableModel {
     NextStartRole,  // the next window's start, seconds since 1970 UTC, or -1
     BandsRole,      // the station's bands as listed
     GridRole,       // its locator
+    HeardRole,      // when it was last heard, seconds since 1970 UTC, or -1
   };
   // How long after the reply's start the Moon's elevation at the stations
   // (worked out for that instant) is still shown: the window asks once a
@@ -60,6 +63,8 @@ class StationsTableModel : public QAbstractTableModel {
   void show(const QList<Station>& stations, const std::optional<WindowsReply>& reply, const QDateTime& now);
   const std::optional<WindowsReply>& reply() const { return reply_; }
   const QDateTime& shownAt() const { return now_; }
+  // The stations heard (by upper-case base call); the rows worked out again.
+  void setHeard(const QHash<QString, HeardStation>& heard);
   // The headers and the cells' words in the program's language of now.
   void retranslate();
   // The cells worked out again for the choice.
@@ -81,6 +86,7 @@ class StationsTableModel : public QAbstractTableModel {
     QList<Cell> cells;
     bool upNow = false;
     qint64 nextStartSecs = -1;
+    qint64 heardSecs = -1;
     QString bands, grid;
     QString grade;  // the next window's; empty: none
     bool hasNext = false;
@@ -94,6 +100,7 @@ class StationsTableModel : public QAbstractTableModel {
   std::optional<WindowsReply> reply_;
   QHash<QString, int> replyIndex_;  // upper-case call -> index in reply_->stations
   QDateTime now_;
+  QHash<QString, HeardStation> heard_;
   Shown shownWindow_ = Shown::Next;
   QList<Row> rows_;
 };

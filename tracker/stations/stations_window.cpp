@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QEvent>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QHeaderView>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -21,6 +23,8 @@
 #include "stations/station_edit_dialog.h"
 #include "stations/stations_filter.h"
 #include "ui_stations_window.h"
+#include "wsjtx/message_calls.h"
+#include "wsjtx/wsjtx_stations.h"
 #include "shared/help_window.h"
 #include "shared/help_pages.h"
 
@@ -80,6 +84,7 @@ StationsWindow::StationsWindow(TrackingSource* source, QWidget* parent)
     filter_->nowOnly = ui->workableNowCheck->isChecked();
     filter_->withinHours = ui->withinHoursSpin->value();
     filter_->band = ui->bandFilterCombo->currentIndex() > 0 ? ui->bandFilterCombo->currentText() : QString();
+    filter_->heardWithinMin = ui->heardWithinSpin->value();
     filter_->now = source_->seams().utcNow();
     filter_->apply();
     fillTimeline();
@@ -88,6 +93,7 @@ StationsWindow::StationsWindow(TrackingSource* source, QWidget* parent)
   connect(ui->workableNowCheck, &QCheckBox::toggled, this, refilter);
   connect(ui->withinHoursSpin, &QSpinBox::valueChanged, this, refilter);
   connect(ui->bandFilterCombo, &QComboBox::currentIndexChanged, this, refilter);
+  connect(ui->heardWithinSpin, &QSpinBox::valueChanged, this, refilter);
   connect(filter_, &QSortFilterProxyModel::layoutChanged, this, &StationsWindow::fillTimeline);
   connect(ui->stationsTable, &QTableView::doubleClicked, this,
           [this](const QModelIndex& index) { useShownRow(index.row()); });
@@ -98,6 +104,10 @@ StationsWindow::StationsWindow(TrackingSource* source, QWidget* parent)
   connect(ui->addButton, &QPushButton::clicked, this, &StationsWindow::addStation);
   connect(ui->editButton, &QPushButton::clicked, this, &StationsWindow::editStation);
   connect(ui->removeButton, &QPushButton::clicked, this, &StationsWindow::removeSelected);
+  connect(ui->addHeardButton, &QPushButton::clicked, this, &StationsWindow::addHeard);
+  wsjtx_ = source_->wsjtxStations();
+  ui->addHeardButton->setEnabled(wsjtx_ != nullptr);
+  if (wsjtx_) connect(wsjtx_, &WsjtxStations::heardChanged, this, &StationsWindow::showHeard);
   connect(ui->importButton, &QPushButton::clicked, this, &StationsWindow::chooseImport);
   connect(ui->exportListButton, &QPushButton::clicked, this, &StationsWindow::exportList);
   connect(ui->exportWindowsButton, &QPushButton::clicked, this, &StationsWindow::exportWindows);
@@ -112,13 +122,28 @@ StationsWindow::StationsWindow(TrackingSource* source, QWidget* parent)
     setStatus(tr("Lista de estaciones: %1").arg(problems.join(QStringLiteral("; ")).left(300)), true);
   }
   fillTable();
+  showHeard();
   tick_.setInterval(1000);
   connect(&tick_, &QTimer::timeout, this, &StationsWindow::tick);
   tick_.start();
   QTimer::singleShot(0, this, &StationsWindow::tick);
 }
 
-StationsWindow::~StationsWindow() { delete ui; }
+StationsWindow::~StationsWindow() {
+  if (wsjtx_) wsjtx_->setHighlighted({});
+  delete ui;
+}
+
+void StationsWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  updateHighlights();
+}
+
+// Closed (not minimised): WSJT-X's highlights are taken away.
+void StationsWindow::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (!event->spontaneous() && wsjtx_) wsjtx_->setHighlighted({});
+}
 
 void StationsWindow::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
@@ -134,7 +159,7 @@ void StationsWindow::retranslate() {
   ui->shownWindowCombo->setItemText(0, tr("la próxima ventana"));
   ui->shownWindowCombo->setItemText(1, tr("la mejor del periodo"));
   model_->retranslate();
-  static const QList<int> kWidths = {86, 70, 72, 100, 92, 92, 92, 72, 84, 84, 116, 66};
+  static const QList<int> kWidths = {86, 70, 72, 100, 92, 92, 92, 72, 84, 84, 116, 66, 84, 44, 40, 48, 50};
   for (int c = 0; c < kWidths.size(); ++c) ui->stationsTable->setColumnWidth(c, kWidths[c]);
   fitHeaders();
 }
@@ -282,6 +307,68 @@ void StationsWindow::fillTable(const std::optional<WindowsReply>& reply) {
     if (!found.isEmpty()) ui->stationsTable->setCurrentIndex(found.first());
   }
   fillTimeline();
+  updateHighlights();
+}
+
+// The heard marks of the session into the table.
+void StationsWindow::showHeard() {
+  if (!wsjtx_) return;
+  QHash<QString, HeardStation> heard;
+  for (const HeardStation& h : wsjtx_->heardStations()) heard.insert(h.baseCall, h);
+  filter_->setDynamicSortFilter(false);
+  model_->setHeard(heard);
+  filter_->setDynamicSortFilter(true);
+  filter_->now = source_->seams().utcNow();
+  filter_->apply();
+  fillTimeline();
+}
+
+// The stations with the Moon common now, highlighted in WSJT-X while the
+// window is open (a station whose Moon has set is taken away).
+void StationsWindow::updateHighlights() {
+  if (!wsjtx_ || !isVisible()) return;
+  QStringList calls;
+  for (int r = 0; r < model_->rowCount(); ++r)
+    if (model_->index(r, Call).data(StationsTableModel::UpNowRole).toBool()) calls << model_->index(r, Call).data().toString();
+  wsjtx_->setHighlighted(calls);
+}
+
+int StationsWindow::addHeard() {
+  if (!wsjtx_) return 0;
+  QList<Station> toAdd;
+  for (const HeardStation& h : wsjtx_->heardStations()) {
+    if (list_.indexOf(h.call) >= 0 || list_.indexOf(h.baseCall) >= 0 || !isStationLocator(h.grid)) continue;
+    if (h.call.size() > kMaxCallLength) continue;
+    Station st;
+    st.call = h.call;
+    st.grid = h.grid;
+    st.notes = tr("oída en WSJT-X el %1 UTC").arg(h.utc.toString(QStringLiteral("dd/MM HH:mm")));
+    toAdd << st;
+  }
+  std::sort(toAdd.begin(), toAdd.end(), [](const Station& a, const Station& b) { return a.call < b.call; });
+  if (toAdd.isEmpty()) {
+    setStatus(tr("No hay estaciones oídas con locator que no estén en la lista"), false);
+    return 0;
+  }
+  QStringList named;
+  for (const Station& st : toAdd.mid(0, 20)) named << st.call + u' ' + st.grid;
+  if (toAdd.size() > 20) named << tr("... y %1 más").arg(toAdd.size() - 20);
+  if (source_->seams().showMessage(this, QMessageBox::Question, windowTitle(),
+                                   tr("¿Añadir a la lista %n estación(es) oída(s)?", nullptr, int(toAdd.size())) +
+                                       QStringLiteral("\n\n") + named.join(u'\n'),
+                                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    return 0;
+  int added = 0;
+  for (const Station& st : toAdd) {
+    if (!list_.put(st)) break;
+    ++added;
+  }
+  ++listVersion_;
+  fillTable();
+  saveList();
+  setStatus(tr("%n estación(es) oída(s) añadida(s) a la lista", nullptr, added), false);
+  refresh();
+  return added;
 }
 
 QList<int> StationsWindow::shownSourceRows() const {

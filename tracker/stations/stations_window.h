@@ -5,10 +5,15 @@
 // kept in the settings folder. The windows are asked of the pass service in
 // the background, once a minute and whenever the station, the band or the
 // list changes; the window answers the operator all the while, and a failed
-// request is said in one line while the last table stays.
+// request is said in one line while the last table stays. The stations
+// heard from WSJT-X this session are marked (wsjtx/wsjtx_stations.h), and
+// those heard with a locator can be added to the list; while the window is
+// open and the operator lets it, the stations with the Moon common now are
+// highlighted in WSJT-X.
 #pragma once
 #include <QDateTime>
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 #include <optional>
 
@@ -20,6 +25,7 @@
 class QSortFilterProxyModel;
 class StationsFilter;
 class TrackingSource;
+class WsjtxStations;
 namespace Ui {
 class StationsWindow;
 }
@@ -70,6 +76,9 @@ class StationsWindow : public QDialog {
   QString exportList();
   // The CSV of the shown stations' windows.
   QByteArray windowsCsv() const;
+  // Adds to the list the stations heard with a locator that are not in it,
+  // after the operator agrees; how many were added.
+  int addHeard();
 
  signals:
   // A reply has been shown in the table, or a request failed (the reason as said).
@@ -78,6 +87,8 @@ class StationsWindow : public QDialog {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void retranslate();
@@ -90,6 +101,8 @@ class StationsWindow : public QDialog {
   void fillTable(const std::optional<WindowsReply>& reply);
   QList<int> shownSourceRows() const;
   void fillTimeline();
+  void showHeard();
+  void updateHighlights();
   void setStatus(const QString& text, bool problem);
   bool saveList();
   void addStation();
@@ -100,6 +113,7 @@ class StationsWindow : public QDialog {
   QString writeChosen(const QByteArray& utf8, const QString& fileName);
 
   TrackingSource* source_;
+  QPointer<WsjtxStations> wsjtx_;
   Ui::StationsWindow* ui;
   StationsTableModel* model_;
   StationsFilter* filter_;

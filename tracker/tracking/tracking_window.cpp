@@ -261,7 +261,9 @@ void TrackingWindow::useDxStation(const QString& call, const QString& grid) {
   inputs_->update([&grid](StationInputs& s) { s.dxLocator = grid; });  // the figures and the radio's DX modes follow
   chosenDx_ = grid;
   log(tr("DX: %1 %2").arg(call, grid));
+  wsjtx_->dxChosen(call, grid);  // and to WSJT-X, when the operator lets it
 }
+WsjtxStations* TrackingWindow::wsjtxStations() const { return wsjtx_->stations(); }
 
 // The listing windows start from the instant the clock shows.
 void TrackingWindow::showClock(const QDateTime& utc) {
@@ -424,7 +426,8 @@ RigLink* TrackingWindow::rigLink() const { return radioFrame_->link(); }
 // the session and the rotator follow the digital-mode program.
 void TrackingWindow::createWsjtxFrame() {
   wsjtx_ = new WsjtxFrame(*seams_, {ui->wsjtxLabel, inputs_, session_, rotatorLink(), ui->bandCombo,
-                                    [this](const QString& text) { radioFrame_->showDialRefusal(text); }},
+                                    [this](const QString& text) { radioFrame_->showDialRefusal(text); },
+                                    eme_->dxLocatorEdit()},
                           [this](const QString& line) { log(line); }, this);
   connect(ui->wsjtxAction, &QAction::triggered, wsjtx_, &WsjtxFrame::openSettings);
 }

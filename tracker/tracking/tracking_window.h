@@ -69,6 +69,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void useDxStation(const QString& call, const QString& grid) override;
   QString chosenDxLocator() const override { return chosenDx_; }
   HorizonMask visibilityMask() const override;
+  WsjtxStations* wsjtxStations() const override;
 
   TrackingSession* session() const { return session_; }
 

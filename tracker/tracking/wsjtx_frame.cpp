@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 
 #include "rig/doppler_rules.h"
 #include "rotator/rotator_link.h"
@@ -14,6 +16,8 @@
 #include "tracking/tracking_session.h"
 #include "wsjtx/call_grid_memory.h"
 #include "wsjtx/wsjtx_settings_dialog.h"
+#include "wsjtx/wsjtx_stations.h"
+#include "wsjtx/message_calls.h"
 
 namespace {
 
@@ -38,7 +42,18 @@ WsjtxFrame::WsjtxFrame(const Seams& seams, const Targets& targets, std::function
   listener_ = new WsjtxListener(seams, this);
   memory_ = std::make_unique<CallGridMemory>(StationFolders::configFolder(seams) + QStringLiteral("/wsjtx_grids.txt"));
   stations_ = std::make_unique<StationList>();
+  stations_link_ = new WsjtxStations(
+      listener_, seams,
+      [this](const QString& call) { return !listedGrid(call).isEmpty(); }, [this](const QString& line) { log_(line); },
+      this);
   connect(listener_, &WsjtxListener::statusReceived, this, &WsjtxFrame::follow);
+  typedDx_ = new QTimer(this);
+  typedDx_->setSingleShot(true);
+  typedDx_->setInterval(kTypedDxSettleMs);
+  connect(typedDx_, &QTimer::timeout, this, &WsjtxFrame::typedDxSettled);
+  // Only what the operator types: the box rewritten from a Status or the
+  // station list goes nowhere.
+  if (targets_.dxBox) connect(targets_.dxBox, &QLineEdit::textEdited, typedDx_, qOverload<>(&QTimer::start));
   connect(listener_, &WsjtxListener::changed, this, &WsjtxFrame::listenerChanged);
   if (targets_.inputs)
     connect(targets_.inputs, &StationInputsOwner::changed, this, [this](const StationInputs& before) {
@@ -47,7 +62,8 @@ WsjtxFrame::WsjtxFrame(const Seams& seams, const Targets& targets, std::function
   refresh();
 }
 
-WsjtxFrame::~WsjtxFrame() = default;
+// Its highlights are taken away while the socket is still open.
+WsjtxFrame::~WsjtxFrame() { delete stations_link_; }
 
 void WsjtxFrame::setSettings(const WsjtxSettings& s) {
   const bool wasOn = listener_->settings().enabled;
@@ -63,6 +79,10 @@ void WsjtxFrame::setSettings(const WsjtxSettings& s) {
   shownCall_.clear();
   shownGrid_.clear();
   notCall_ = false;
+  // Highlights put by the settings left behind go with them.
+  if (!(s.enabled && s.sendDx) || s.address != listener_->settings().address || s.port != listener_->settings().port ||
+      s.highlightColour != listener_->settings().highlightColour || s.senderId != listener_->settings().senderId)
+    stations_link_->clearHighlights();
   listener_->setSettings(s);
   if (listener_->state() == WsjtxListener::State::Failed)
     log_(tr("WSJT-X: no se puede escuchar (%1)").arg(listener_->bindError()));
@@ -91,7 +111,12 @@ void WsjtxFrame::follow(const QString& id, const WsjtxStatus& status) {
   if (status.dxCall || status.dxGrid) {
     const QString call = status.dxCall.value_or(QString()).trimmed().toUpper();
     const QString grid = status.dxGrid.value_or(QString()).trimmed();
-    if (call != lastCall_ || grid != lastGrid_) {
+    if (stations_link_->sender()->isEcho(status)) {
+      // What was sent from here coming back (maybe with the old grid yet):
+      // the DX station is already ours.
+      lastCall_ = call;
+      lastGrid_ = grid;
+    } else if (call != lastCall_ || grid != lastGrid_) {
       lastCall_ = call;
       lastGrid_ = grid;
       followDx(call, grid);
@@ -148,7 +173,41 @@ void WsjtxFrame::followDx(const QString& call, const QString& messageGrid) {
   }
 }
 
+void WsjtxFrame::dxChosen(const QString& call, const QString& grid) {
+  if (stations_link_->sending()) stations_link_->sendDx(call, grid);
+}
+
+// The locator typed in the DX Grid box has stayed so for kTypedDxSettleMs:
+// the station of the list with that locator goes as the program's DX. A
+// locator no station (or more than one) of the list has is said once in
+// the log and sent nowhere: the program's DX call would not go with it.
+void WsjtxFrame::typedDxSettled() {
+  if (!stations_link_->sending() || !targets_.dxBox) return;
+  const QString grid = targets_.dxBox->text().trimmed().toUpper();
+  if (!isStationLocator(grid) || grid == shownGrid_.toUpper()) return;
+  readStationList();
+  QStringList calls;
+  for (const Station& st : stations_->stations())
+    if (st.grid.trimmed().toUpper() == grid) calls << st.call;
+  if (calls.size() == 1) {
+    typedDxRefused_.clear();
+    stations_link_->sendDx(calls.first(), grid);
+    return;
+  }
+  if (typedDxRefused_ == grid) return;
+  typedDxRefused_ = grid;
+  log_(calls.isEmpty()
+           ? tr("WSJT-X: ninguna estación de la lista tiene el locator %1; el DX no se envía").arg(grid)
+           : tr("WSJT-X: varias estaciones de la lista tienen el locator %1 (%2); el DX no se envía")
+                 .arg(grid, calls.mid(0, 4).join(QStringLiteral(", "))));
+}
+
 QString WsjtxFrame::listedGrid(const QString& call) {
+  readStationList();
+  return stations_->gridForCall(call);
+}
+
+void WsjtxFrame::readStationList() {
   const QString path = stationListPath(seams_);
   const QFileInfo info(path);
   const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
@@ -162,7 +221,6 @@ QString WsjtxFrame::listedGrid(const QString& call) {
     if (!loadStationList(path, stations_.get(), &problems, &error))
       log_(tr("WSJT-X: no se pudo leer la lista de estaciones (%1)").arg(error));
   }
-  return stations_->gridForCall(call);
 }
 
 // WSJT-X left on another band (its default dial is 14.074 MHz) must not

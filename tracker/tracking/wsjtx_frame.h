@@ -14,6 +14,13 @@
 //  - Tx enabled, transmitting and the T/R period go to the tracking session,
 //    the T/R period to the rotator's T/R-second rule too. A sender that goes
 //    quiet, closes or stops being followed leaves neither transmitting.
+// Back to the program, when the operator lets it (wsjtx/wsjtx_stations.h):
+// the DX station chosen in the stations window ("Use as DX"), and a DX
+// locator typed in the DX Grid box that is the locator of one station of the
+// list, once the typing settles, as its DX call and grid. The Status that
+// shows them back is known as their echo and moves nothing here (a Status
+// with the new call and the old grid would otherwise put the old grid in
+// the box).
 #pragma once
 #include <QDateTime>
 #include <QObject>
@@ -26,6 +33,9 @@
 
 class CallGridMemory;
 class QComboBox;
+class QLineEdit;
+class QTimer;
+class WsjtxStations;
 class StationList;
 class QLabel;
 class QWidget;
@@ -44,6 +54,7 @@ class WsjtxFrame : public QObject {
     RotatorLink* rotator = nullptr;
     QComboBox* bandCombo = nullptr;  // the list of bands
     std::function<void(const QString&)> showDialRefusal;  // the radio's red line; empty: taken back
+    QLineEdit* dxBox = nullptr;  // the DX Grid box, whose typed locators may go to the program
   };
   // `log` adds a line to the window's log; `window` is the dialog's parent.
   // The call → grid memory is kept in the settings folder of `seams`.
@@ -52,6 +63,13 @@ class WsjtxFrame : public QObject {
 
   WsjtxListener* listener() const { return listener_; }
   CallGridMemory& memory() const { return *memory_; }
+  WsjtxStations* stations() const { return stations_link_; }
+  // How long the DX Grid box must stay as typed before its locator is sent.
+  static constexpr int kTypedDxSettleMs = 1000;
+
+  // The operator made this station the DX one here: it goes to the program
+  // when sending is on.
+  void dxChosen(const QString& call, const QString& grid);
 
   void setSettings(const WsjtxSettings& s);
   const WsjtxSettings& settings() const { return listener_->settings(); }
@@ -76,6 +94,8 @@ class WsjtxFrame : public QObject {
   void listenerChanged();
   // The call's grid in the station list, read again when its file changed.
   QString listedGrid(const QString& call);
+  void readStationList();
+  void typedDxSettled();
 
   const Seams& seams_;
   Targets targets_;
@@ -84,6 +104,9 @@ class WsjtxFrame : public QObject {
   WsjtxListener* listener_ = nullptr;
   std::unique_ptr<CallGridMemory> memory_;
   std::unique_ptr<StationList> stations_;
+  WsjtxStations* stations_link_ = nullptr;
+  QTimer* typedDx_ = nullptr;
+  QString typedDxRefused_;  // the typed locator last said not to go, so that it is said once
   QDateTime stationsModified_;
   qint64 stationsSize_ = -1;
   // What was last followed, so that only a change moves anything.

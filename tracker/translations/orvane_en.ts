@@ -2022,6 +2022,26 @@ Peak el. %4°  %5
 DX Doppler %6 Hz  Dpol %7°
 Dgrd %8 dB  Sun–Moon %9°</translation>
     </message>
+    <message>
+        <source>Oída (UTC)</source>
+        <translation>Heard (UTC)</translation>
+    </message>
+    <message>
+        <source>SNR</source>
+        <translation>SNR</translation>
+    </message>
+    <message>
+        <source>DT</source>
+        <translation>DT</translation>
+    </message>
+    <message>
+        <source>DF</source>
+        <translation>DF</translation>
+    </message>
+    <message>
+        <source>Modo</source>
+        <translation>Mode</translation>
+    </message>
 </context>
 <context>
     <name>StationsWindow</name>
@@ -2250,6 +2270,52 @@ Dgrd %8 dB  Sun–Moon %9°</translation>
     <message>
         <source>la mejor del periodo</source>
         <translation>the best of the period</translation>
+    </message>
+    <message>
+        <source>Oídas en los últimos</source>
+        <translation>Heard in the last</translation>
+    </message>
+    <message>
+        <source> min</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>—</source>
+        <translation>—</translation>
+    </message>
+    <message>
+        <source>Solo las estaciones oídas en WSJT-X en los últimos minutos; «—»: oídas o no</source>
+        <translation>Only the stations heard in WSJT-X in the last minutes; “—”: heard or not</translation>
+    </message>
+    <message>
+        <source>Añadir las oídas...</source>
+        <translation>Add heard...</translation>
+    </message>
+    <message>
+        <source>Añade a la lista las estaciones oídas en WSJT-X con locator que no están en ella</source>
+        <translation>Adds to the list the stations heard in WSJT-X with a locator that are not in it</translation>
+    </message>
+    <message>
+        <source>oída en WSJT-X el %1 UTC</source>
+        <translation>heard in WSJT-X on %1 UTC</translation>
+    </message>
+    <message>
+        <source>No hay estaciones oídas con locator que no estén en la lista</source>
+        <translation>No stations heard with a locator that are not in the list</translation>
+    </message>
+    <message numerus="yes">
+        <source>¿Añadir a la lista %n estación(es) oída(s)?</source>
+        <translation>
+            <numerusform>Add %n heard station to the list?</numerusform>
+            <numerusform>Add %n heard stations to the list?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n estación(es) oída(s) añadida(s) a la lista</source>
+        <translation>
+            <numerusform>%n heard station added to the list</numerusform>
+            <numerusform>%n heard stations added to the list</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -3019,6 +3085,14 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
         <source>DX: %1</source>
         <translation>DX: %1</translation>
     </message>
+    <message>
+        <source>WSJT-X: ninguna estación de la lista tiene el locator %1; el DX no se envía</source>
+        <translation>WSJT-X: no station of the list has the locator %1; the DX is not sent</translation>
+    </message>
+    <message>
+        <source>WSJT-X: varias estaciones de la lista tienen el locator %1 (%2); el DX no se envía</source>
+        <translation>WSJT-X: several stations of the list have the locator %1 (%2); the DX is not sent</translation>
+    </message>
 </context>
 <context>
     <name>WsjtxSettingsDialog</name>
@@ -3086,6 +3160,18 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
         <source>Sin esta opción, un dial fuera de la banda elegida no cambia nada: se dice en la línea roja de la radio y en el registro</source>
         <translation>Without this option a dial outside the band chosen changes nothing: the radio&apos;s red line and the log say so</translation>
     </message>
+    <message>
+        <source>Enviar el DX a WSJT-X y resaltar las estaciones con la Luna común</source>
+        <translation>Send the DX to WSJT-X and highlight the stations with the Moon in common</translation>
+    </message>
+    <message>
+        <source>«Usar como DX» y un locator de la lista escrito en DX Grid ponen su indicativo y locator en WSJT-X; las estaciones con la Luna común ahora se resaltan en su actividad de banda. WSJT-X debe aceptar peticiones UDP</source>
+        <translation>“Use as DX” and a locator of the list typed in DX Grid put its call and locator in WSJT-X; the stations with the Moon in common now are highlighted in its band activity. WSJT-X must accept UDP requests</translation>
+    </message>
+    <message>
+        <source>Color del resaltado</source>
+        <translation>Highlight colour</translation>
+    </message>
 </context>
 <context>
     <name>WsjtxSettingsTexts</name>
@@ -3116,6 +3202,57 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
     <message>
         <source>Config.txt: WSJT-X: %1; no se escucha</source>
         <translation>Config.txt: WSJT-X: %1; not listening</translation>
+    </message>
+</context>
+<context>
+    <name>WsjtxStations</name>
+    <message>
+        <source>no se oye a WSJT-X (o no al Id elegido)</source>
+        <translation>WSJT-X is not heard (or not the Id chosen)</translation>
+    </message>
+    <message>
+        <source>no es un indicativo</source>
+        <translation>not a call sign</translation>
+    </message>
+    <message>
+        <source>el envío falló</source>
+        <translation>the send failed</translation>
+    </message>
+    <message>
+        <source>WSJT-X: no se envió %1: %2</source>
+        <translation>WSJT-X: %1 not sent: %2</translation>
+    </message>
+    <message>
+        <source>el DX %1 %2</source>
+        <translation>the DX %1 %2</translation>
+    </message>
+    <message>
+        <source>WSJT-X: DX enviado: %1 %2</source>
+        <translation>WSJT-X: DX sent: %1 %2</translation>
+    </message>
+    <message>
+        <source>el resaltado de %1</source>
+        <translation>the highlight of %1</translation>
+    </message>
+    <message>
+        <source>el fin del resaltado de %1</source>
+        <translation>the end of the highlight of %1</translation>
+    </message>
+    <message>
+        <source>WSJT-X: oída %1</source>
+        <translation>WSJT-X: heard %1</translation>
+    </message>
+    <message>
+        <source> a las %1 UTC, %2 dB, DT %3 s, DF %4 Hz</source>
+        <translation> at %1 UTC, %2 dB, DT %3 s, DF %4 Hz</translation>
+    </message>
+    <message>
+        <source> (no está en la lista)</source>
+        <translation> (not in the list)</translation>
+    </message>
+    <message>
+        <source>el locator no es válido</source>
+        <translation>the locator is not valid</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 
 #include "shared/config_checks.h"
 #include "shared/port_number.h"
@@ -24,6 +25,11 @@ bool isInterfaceName(const QString& name) {
 }
 
 }  // namespace
+
+bool isHighlightColourText(const QString& text) {
+  static const QRegularExpression re(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+  return re.match(text).hasMatch();
+}
 
 bool isWsjtxIdText(const QString& text) {
   return !text.trimmed().isEmpty() && text.size() <= 128 && hasNoControlCharacters(text) && !text.contains(u'=');
@@ -71,6 +77,9 @@ WsjtxSettings wsjtxSettingsFromConfig(const QMap<QString, QString>& v, QStringLi
     s.senderId = v.value(QStringLiteral("WSJTXID"));
   flag("WSJTXDIAL", &s.followDial);
   flag("WSJTXBANDS", &s.dialChoosesBand);
+  flag("WSJTXSENDDX", &s.sendDx);
+  if (take("WSJTXHLCOLOR", s.highlightColour, [](const QString& t) { return isHighlightColourText(t.trimmed()); }))
+    s.highlightColour = value("WSJTXHLCOLOR").toLower();
   // A pair that does not go together (a group address without multicast ...)
   // keeps the link off until the operator mends it in the dialog.
   if (s.enabled && !wsjtxSettingsProblem(s).isEmpty()) {
@@ -94,5 +103,7 @@ QMap<QString, QString> wsjtxSettingsToConfig(const WsjtxSettings& s) {
   };
   // Written only when on, so that the files written before it stay as they were.
   if (s.dialChoosesBand) values.insert(QStringLiteral("WSJTXBANDS"), bit(true));
+  if (s.sendDx) values.insert(QStringLiteral("WSJTXSENDDX"), bit(true));
+  if (s.highlightColour != WsjtxSettings().highlightColour) values.insert(QStringLiteral("WSJTXHLCOLOR"), s.highlightColour);
   return values;
 }

@@ -4,11 +4,20 @@
 // most recent); whether its dial frequency sets the sked, and whether a dial
 // in another band of the tracking window's list chooses that band. Kept in
 // Config.txt (see shared/config_file.h), written only once they differ from
-// the defaults.
+// the defaults. Sending back to it (the DX chosen here as its DX call and
+// grid, the stations whose Moon is common now highlighted in its band
+// activity with the colour chosen) is off by default; its keys are written
+// only when not at their defaults, so that files written before keep their
+// bytes.
 #pragma once
 #include <QMap>
 #include <QString>
 #include <QStringList>
+
+inline constexpr const char* kDefaultHighlightColour = "#c8f0ff";  // a light sky blue
+
+// A colour as the settings keep it: "#" and six hex digits.
+bool isHighlightColourText(const QString& text);
 
 struct WsjtxSettings {
   bool enabled = false;
@@ -19,6 +28,8 @@ struct WsjtxSettings {
   QString senderId;       // empty: whichever sender spoke last
   bool followDial = false;
   bool dialChoosesBand = false;  // with followDial: a dial in another listed band switches to it
+  bool sendDx = false;            // the DX chosen here goes to it; the common-now stations are highlighted
+  QString highlightColour = QString::fromLatin1(kDefaultHighlightColour);  // "#rrggbb", the highlight's background
   bool operator==(const WsjtxSettings&) const = default;
 };
 
@@ -37,5 +48,6 @@ bool isWsjtxIdText(const QString& text);
 // keeps its default; a bad one keeps it too and is named once in *problems.
 WsjtxSettings wsjtxSettingsFromConfig(const QMap<QString, QString>& values, QStringList* problems = nullptr);
 // The values written back: none at all while every setting is its default;
-// WSJTXBANDS only when the dial chooses the band.
+// WSJTXBANDS only when the dial chooses the band, WSJTXSENDDX only when on,
+// WSJTXHLCOLOR only when not the default colour.
 QMap<QString, QString> wsjtxSettingsToConfig(const WsjtxSettings& s);

@@ -1,5 +1,6 @@
 #include "wsjtx/wsjtx_settings_dialog.h"
 
+#include <QColorDialog>
 #include <QNetworkInterface>
 #include <QPushButton>
 
@@ -39,6 +40,12 @@ WsjtxSettingsDialog::WsjtxSettingsDialog(const WsjtxSettings& s, const QList<Wsj
   // The band follows the dial only where the dial is followed at all.
   ui->dialBandCheck->setEnabled(s.followDial);
   connect(ui->followDialCheck, &QCheckBox::toggled, ui->dialBandCheck, &QCheckBox::setEnabled);
+  ui->sendDxCheck->setChecked(s.sendDx);
+  colour_ = s.highlightColour;
+  ui->colourButton->setEnabled(s.sendDx);
+  connect(ui->sendDxCheck, &QCheckBox::toggled, ui->colourButton, &QPushButton::setEnabled);
+  connect(ui->colourButton, &QPushButton::clicked, this, &WsjtxSettingsDialog::chooseColour);
+  showColour();
   connect(ui->unicastOption, &QRadioButton::toggled, this, &WsjtxSettingsDialog::kindChosen);
   connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &WsjtxSettingsDialog::accept);
   connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &WsjtxSettingsDialog::reject);
@@ -47,6 +54,18 @@ WsjtxSettingsDialog::WsjtxSettingsDialog(const WsjtxSettings& s, const QList<Wsj
 }
 
 WsjtxSettingsDialog::~WsjtxSettingsDialog() { delete ui; }
+
+void WsjtxSettingsDialog::showColour() {
+  ui->colourButton->setText(colour_);
+  ui->colourButton->setStyleSheet(QStringLiteral("background-color: %1; color: black;").arg(colour_));
+}
+
+void WsjtxSettingsDialog::chooseColour() {
+  const QColor chosen = QColorDialog::getColor(QColor::fromString(colour_), this, ui->colourLabel->text());
+  if (!chosen.isValid()) return;
+  colour_ = chosen.name(QColor::HexRgb);
+  showColour();
+}
 
 // The other kind's default address gives way to this kind's.
 void WsjtxSettingsDialog::kindChosen() {
@@ -70,6 +89,8 @@ WsjtxSettings WsjtxSettingsDialog::settings() const {
   s.senderId = ui->senderCombo->currentText().trimmed();
   s.followDial = ui->followDialCheck->isChecked();
   s.dialChoosesBand = ui->dialBandCheck->isChecked();
+  s.sendDx = ui->sendDxCheck->isChecked();
+  s.highlightColour = colour_;
   return s;
 }
 

@@ -1,7 +1,8 @@
 // "WSJT-X..." of the file menu: whether to follow, where to listen (a port of
 // this machine, or a multicast group on an interface), the sender followed
 // (one of those heard, any Id typed, or the most recent) and whether the
-// dial sets the sked. OK is refused, with the reason shown, while the
+// dial sets the sked; whether the DX and the common-now stations go back to
+// it, and the highlight's colour. OK is refused, with the reason shown, while the
 // settings cannot be used.
 #pragma once
 #include <QDialog>
@@ -26,5 +27,8 @@ class WsjtxSettingsDialog : public QDialog {
 
  private:
   void kindChosen();
+  void showColour();
+  void chooseColour();
   Ui::WsjtxSettingsDialog* ui;
+  QString colour_;  // the highlight's, "#rrggbb"
 };
