@@ -430,7 +430,9 @@ class WsjtxStationsTest : public QObject {
     QVERIFY(saved.readAll().contains("OK1DFC,JN79"));
     QCOMPARE(w->addHeard(), 0);  // nothing more to add
     // The added one shows as heard at once.
-    QCOMPARE(cell(rowOf(*w, QStringLiteral("OK1DFC")), StationsWindow::Heard), QStringLiteral("10:00"));
+    QCOMPARE(cell(rowOf(*w, QStringLiteral("OK1DFC")), StationsWindow::Heard), QStringLiteral("10:00"));    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    saveScreenshot(w.get(), QStringLiteral("stations_heard_es"));
   }
 };
 
