@@ -206,6 +206,9 @@ class WsjtxPeerTest : public QObject {
       program.terminate();
       if (!program.waitForFinished(10000)) program.kill();
       program.waitForFinished(5000);
+      // Its decoder (jt9) outlives it when it is ended: end whatever still
+      // runs from this test's home.
+      QProcess::execute(QStringLiteral("pkill"), {QStringLiteral("-f"), home.path()});
       x.terminate();
       if (!x.waitForFinished(10000)) x.kill();
     });
