@@ -342,11 +342,12 @@ class EmeLogTest : public QObject {
       for (MenuKey other : {MenuKey::PassSearch, MenuKey::Visibility, MenuKey::Planner, MenuKey::Stations, MenuKey::Help,
                             MenuKey::Exit})
         QVERIFY(menuShortcut(other, QLatin1String(code)) != mine);
-      // Not a box's editing key nor a desktop habit in English.
-      if (QLatin1String(code) == QLatin1String("en"))
-        for (auto std : {QKeySequence::Save, QKeySequence::Paste, QKeySequence::Bold, QKeySequence::Print,
-                         QKeySequence::Refresh, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Undo})
-          QVERIFY(!QKeySequence::keyBindings(std).contains(mine));
+      // In English no key the desktop means something else by.
+      if (QLatin1String(code) == QLatin1String("en")) {
+        const QMetaEnum keys = QMetaEnum::fromType<QKeySequence::StandardKey>();
+        for (int i = 0; i < keys.keyCount(); ++i)
+          QVERIFY2(!QKeySequence::keyBindings(QKeySequence::StandardKey(keys.value(i))).contains(mine), keys.key(i));
+      }
     }
   }
 };

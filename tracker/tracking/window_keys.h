@@ -12,7 +12,7 @@
 // meaning, and the listings go on keys that mean nothing else: Search (the
 // pass listing) Ctrl+L, Windows (the visibility listing) Ctrl+Shift+L,
 // Planner Ctrl+Shift+P, Stations Ctrl+Shift+E (Ctrl+E ends the line in a
-// box on X11 desktops), EME log Ctrl+Shift+G (Ctrl+R reloads in a
+// box on X11 desktops), EME log Ctrl+Shift+M (Ctrl+R reloads in a
 // desktop's habits), Help F1, Exit on the desktop's Quit key (Ctrl+Q).
 #pragma once
 #include <QKeySequence>
