@@ -193,10 +193,12 @@ class LanguageTest : public QObject {
     QTest::addColumn<QString>("shortcut");
     const QList<std::pair<const char*, const char*>> spanish = {
         {"passSearchAction", "Ctrl+B"}, {"visibilityAction", "Ctrl+V"}, {"plannerAction", "Ctrl+P"},
-        {"stationsAction", "Ctrl+E"},   {"helpAction", "F1"},            {"exitAction", "Ctrl+S"}};
+        {"stationsAction", "Ctrl+E"},   {"emeLogAction", "Ctrl+R"},      {"helpAction", "F1"},
+        {"exitAction", "Ctrl+S"}};
     const QList<std::pair<const char*, const char*>> english = {
         {"passSearchAction", "Ctrl+L"}, {"visibilityAction", "Ctrl+Shift+L"}, {"plannerAction", "Ctrl+Shift+P"},
-        {"stationsAction", "Ctrl+Shift+E"}, {"helpAction", "F1"},              {"exitAction", "Ctrl+Q"}};
+        {"stationsAction", "Ctrl+Shift+E"}, {"emeLogAction", "Ctrl+Shift+M"}, {"helpAction", "F1"},
+        {"exitAction", "Ctrl+Q"}};
     for (const auto& [action, key] : spanish)
       QTest::addRow("es %s", action) << QStringLiteral("es") << QString::fromLatin1(action) << QString::fromLatin1(key);
     for (const auto& [action, key] : english)

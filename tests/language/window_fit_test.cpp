@@ -41,6 +41,9 @@
 #include "shared/seams.h"
 #include "rig/rig_link.h"
 #include "rotator/rotator_link.h"
+#include "emelog/eme_log_record.h"
+#include "emelog/eme_log_window.h"
+#include "shared/station_folders.h"
 #include "stations/station_edit_dialog.h"
 #include "stations/stations_window.h"
 #include "sun/sun_noise_window.h"
@@ -172,6 +175,47 @@ std::unique_ptr<QWidget> filledStations(TrackingWindow& w, Seams& s, bool best, 
   return window;
 }
 
+// The EME log window with records of long calls and every Moon field, the
+// call filter typed and a column sorted.
+std::unique_ptr<QWidget> filledEmeLog(TrackingWindow& w, Seams& s) {
+  QList<EmeLogRecord> records;
+  const QStringList calls = {"VK7MO/P", "DL7YC/MM", "W5UN/KH6", "LU8DQ/W9"};
+  for (int i = 0; i < calls.size(); ++i) {
+    EmeLogRecord r;
+    r.set("CALL", calls[i]);
+    r.set("GRIDSQUARE", QStringLiteral("QE37PC"));
+    r.set("QSO_DATE", QStringLiteral("20251231"));
+    r.set("TIME_ON", QStringLiteral("235958"));
+    r.set("TIME_OFF", QStringLiteral("235959"));
+    r.set("BAND", i % 2 ? QStringLiteral("1.25cm") : QStringLiteral("23cm"));
+    r.set("FREQ", i % 2 ? QStringLiteral("24048.100000") : QStringLiteral("1296.065000"));
+    r.set("MODE", QStringLiteral("MFSK"));
+    r.set("RST_SENT", QStringLiteral("-24"));
+    r.set("RST_RCVD", QStringLiteral("-27"));
+    EmeFigures f;
+    f.moonElDeg = -12.34;
+    f.dgrdDb = -12.34;
+    f.tskyK = 12345;
+    f.dx = EmeFigures::Dx{};
+    f.dx->elDeg = -12.34;
+    f.dx->dopplerHz = -123456.7;
+    f.dx->dpolDeg = -178.9;
+    f.dx->spreadHz = 1234.56;
+    f.dx->dpolLossDb = 29.99;
+    addMoonFields(&r, f);
+    records << r;
+  }
+  QFile file(StationFolders::configFolder(s) + QStringLiteral("/eme_log.adi"));
+  if (!file.open(QIODevice::WriteOnly)) qWarning("no log file");
+  file.write(emeLogText(records, kFilledAt).toUtf8());
+  file.close();
+  auto window = std::make_unique<EmeLogWindow>(s, w.emeLog(), &w);
+  window->show();
+  part<QTableView>(window.get(), "emeLogTable")->sortByColumn(EmeLogWindow::Doppler, Qt::DescendingOrder);
+  part<QTableView>(window.get(), "emeLogTable")->selectRow(0);
+  return window;
+}
+
 // A station to edit; `refused`: with a locator that is not one, after "OK"
 // (the reason said in red under the boxes).
 std::unique_ptr<QWidget> filledStationEditor(TrackingWindow& w, bool refused) {
@@ -213,6 +257,7 @@ const QList<Checked>& windows() {
       {"stations", [](TrackingWindow& w, Seams& s) { return filledStations(w, s, false, StationsWindow::DxElevation); }},
       {"stations_best", [](TrackingWindow& w, Seams& s) { return filledStations(w, s, true, StationsWindow::CommonNow); }},
       {"station_editor", [](TrackingWindow& w, Seams&) { return filledStationEditor(w, false); }},
+      {"eme_log", filledEmeLog},
       {"station_editor_refused", [](TrackingWindow& w, Seams&) { return filledStationEditor(w, true); }},
       {"station_editor_new", [](TrackingWindow& w, Seams&) -> std::unique_ptr<QWidget> {
          return std::make_unique<StationEditDialog>(std::nullopt, &w);

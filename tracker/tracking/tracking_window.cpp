@@ -40,6 +40,8 @@
 #include "tracking/window_keys.h"
 #include "tracking/window_settings.h"
 #include "tracking/wsjtx_frame.h"
+#include "emelog/eme_log.h"
+#include "emelog/eme_log_window.h"
 
 TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::TrackingWindow), seams_(seams) {
@@ -207,7 +209,7 @@ void TrackingWindow::createShortcuts() {
   new WindowKeys(this,
                  {{MenuKey::PassSearch, ui->passSearchAction}, {MenuKey::Visibility, ui->visibilityAction},
                   {MenuKey::Planner, ui->plannerAction}, {MenuKey::Stations, ui->stationsAction},
-                  {MenuKey::Help, ui->helpAction}, {MenuKey::Exit, ui->exitAction}},
+                  {MenuKey::EmeLog, ui->emeLogAction}, {MenuKey::Help, ui->helpAction}, {MenuKey::Exit, ui->exitAction}},
                  {ui->myLocatorEdit, ui->moonLocatorEdit, ui->heightEdit, ui->latitudeEdit, ui->longitudeEdit,
                   ui->azimuthEdit, ui->elevationEdit, ui->distanceEdit, ui->pathLossEdit, ui->tcpAddressEdit,
                   ui->tcpPortEdit},
@@ -430,6 +432,35 @@ void TrackingWindow::createWsjtxFrame() {
                                     eme_->dxLocatorEdit()},
                           [this](const QString& line) { log(line); }, this);
   connect(ui->wsjtxAction, &QAction::triggered, wsjtx_, &WsjtxFrame::openSettings);
+  createEmeLog();
+}
+
+// Every QSO the followed program logs goes to eme_log.adi with its Moon,
+// asked of trackd for this station; the window shows the file.
+void TrackingWindow::createEmeLog() {
+  const auto station = [this]() -> std::optional<EmeRequest> {
+    const StationInputs& in = inputs();
+    if (!isStationLocator(in.locator)) return std::nullopt;
+    EmeRequest r;
+    r.locator = in.locator;
+    r.latText = in.position.latText;
+    r.lonText = in.position.lonText;
+    r.height = heightQueryText(in.heightM);
+    r.bandText = QString::number(in.bandMhz);
+    if (in.beamDeg) r.beamText = QString::number(*in.beamDeg, 'g', 17);
+    if (in.trxK) r.trxText = QString::number(*in.trxK, 'g', 17);
+    return r;
+  };
+  emeLog_ = new EmeLog(*seams_, wsjtx_->listener(), {station, [this](const QString& line) { log(line); }}, this);
+  connect(ui->emeLogAction, &QAction::triggered, this, &TrackingWindow::openEmeLogWindow);
+}
+
+EmeLogWindow* TrackingWindow::openEmeLogWindow() {
+  if (!emeLogWindow_) emeLogWindow_ = new EmeLogWindow(*seams_, emeLog_, this);
+  emeLogWindow_->show();
+  emeLogWindow_->raise();
+  emeLogWindow_->activateWindow();
+  return emeLogWindow_;
 }
 
 // The Hamlib option in the middle band under TCP; in the bottom band the

@@ -36,6 +36,8 @@ class SkyView;
 class WsjtxFrame;
 class HelpWindow;
 class SunNoiseWindow;
+class EmeLog;
+class EmeLogWindow;
 
 namespace Ui {
 class TrackingWindow;
@@ -105,6 +107,10 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   SkyPlot* skyPlot() const;
   // Following the digital-mode program (the file menu's "WSJT-X...").
   WsjtxFrame* wsjtxFrame() const { return wsjtx_; }
+  // The EME log of the QSOs the followed program logs, and its window (the
+  // file menu's "Registro EME"), made on first use and shown.
+  EmeLog* emeLog() const { return emeLog_; }
+  EmeLogWindow* openEmeLogWindow();
 
   // The confirmed exit without the question (on SIGINT, SIGTERM, SIGHUP):
   // settings saved (a failure said on stderr), rotator port closed, services
@@ -167,6 +173,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void createRigPanel();
   void createRotatorFrame();
   void createWsjtxFrame();
+  void createEmeLog();
   void applyFontSizes();
   void watchStationNote();
   void showStationNote();
@@ -211,4 +218,6 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   WsjtxFrame* wsjtx_ = nullptr;
   SunNoiseWindow* sunWindow_ = nullptr;  // the Sun-noise check, opened from the menu
   HelpWindow* help_ = nullptr;           // the guide, one window for every window of the program
+  EmeLog* emeLog_ = nullptr;
+  EmeLogWindow* emeLogWindow_ = nullptr;
 };

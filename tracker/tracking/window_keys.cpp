@@ -18,6 +18,8 @@ QKeySequence menuShortcut(MenuKey entry, const QString& code) {
       return spanish ? QKeySequence(Qt::CTRL | Qt::Key_P) : QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
     case MenuKey::Stations:  // Ctrl+E is the end of the line in a box on X11 desktops
       return spanish ? QKeySequence(Qt::CTRL | Qt::Key_E) : QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
+    case MenuKey::EmeLog:
+      return spanish ? QKeySequence(Qt::CTRL | Qt::Key_R) : QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M);
     case MenuKey::Help:
       return QKeySequence(Qt::Key_F1);
     case MenuKey::Exit: {

@@ -6,12 +6,14 @@
 //
 // The menu's shortcuts follow the language, switched at run time too. In
 // Spanish they are the station's own: Buscar Ctrl+B, Ventanas Ctrl+V,
-// Planificador Ctrl+P, Estaciones Ctrl+E, Ayuda F1, Salir Ctrl+S. In any other
+// Planificador Ctrl+P, Estaciones Ctrl+E, Registro EME Ctrl+R, Ayuda F1, Salir
+// Ctrl+S. In any other
 // language the desktop's habits hold: Save, Paste, Bold and Print keep their
 // meaning, and the listings go on keys that mean nothing else: Search (the
 // pass listing) Ctrl+L, Windows (the visibility listing) Ctrl+Shift+L,
 // Planner Ctrl+Shift+P, Stations Ctrl+Shift+E (Ctrl+E ends the line in a
-// box on X11 desktops), Help F1, Exit on the desktop's Quit key (Ctrl+Q).
+// box on X11 desktops), EME log Ctrl+Shift+M (Ctrl+R reloads in a
+// desktop's habits), Help F1, Exit on the desktop's Quit key (Ctrl+Q).
 #pragma once
 #include <QKeySequence>
 #include <QList>
@@ -23,7 +25,7 @@ class QLineEdit;
 class QWidget;
 
 // The menu entries that have a shortcut.
-enum class MenuKey { PassSearch, Visibility, Planner, Stations, Help, Exit };
+enum class MenuKey { PassSearch, Visibility, Planner, Stations, EmeLog, Help, Exit };
 
 // The shortcut of `entry` in the language `code` ("es", "en", ...).
 QKeySequence menuShortcut(MenuKey entry, const QString& code);

@@ -90,6 +90,241 @@
     </message>
 </context>
 <context>
+    <name>EmeLog</name>
+    <message>
+        <source>demasiado largo</source>
+        <translation>too long</translation>
+    </message>
+    <message>
+        <source>una etiqueta mal formada</source>
+        <translation>a malformed tag</translation>
+    </message>
+    <message>
+        <source>un valor cortado</source>
+        <translation>a value cut short</translation>
+    </message>
+    <message>
+        <source>texto entre los campos</source>
+        <translation>text between the fields</translation>
+    </message>
+    <message>
+        <source>un campo repetido</source>
+        <translation>a field given twice</translation>
+    </message>
+    <message>
+        <source>no hay un registro</source>
+        <translation>no single record</translation>
+    </message>
+    <message>
+        <source>falta el indicativo, la fecha o la hora</source>
+        <translation>the call, the date or the time is missing</translation>
+    </message>
+    <message>
+        <source>un indicativo, una fecha o una hora que no lo es</source>
+        <translation>a call, a date or a time that is not one</translation>
+    </message>
+    <message>
+        <source>Registro EME: QSO de WSJT-X rechazado (%1: %2)</source>
+        <translation>EME log: QSO from WSJT-X refused (%1: %2)</translation>
+    </message>
+    <message>
+        <source>Registro EME: ADIF de WSJT-X rechazado (%1)</source>
+        <translation>EME log: ADIF from WSJT-X refused (%1)</translation>
+    </message>
+    <message>
+        <source>el QSO no dice cuándo terminó</source>
+        <translation>the QSO does not say when it ended</translation>
+    </message>
+    <message>
+        <source>la estación no tiene locator</source>
+        <translation>the station has no locator</translation>
+    </message>
+    <message>
+        <source>Registro EME: el locator %1 de %2 no es un locator; sin los datos de la Luna del DX</source>
+        <translation>EME log: the locator %1 of %2 is not a locator; no DX Moon figures</translation>
+    </message>
+    <message>
+        <source>trackd no responde</source>
+        <translation>trackd does not answer</translation>
+    </message>
+    <message>
+        <source>una respuesta que no se lee</source>
+        <translation>a reply that cannot be read</translation>
+    </message>
+    <message>
+        <source>HTTP %1</source>
+        <translation>HTTP %1</translation>
+    </message>
+    <message>
+        <source>Registro EME: sin los datos de la Luna para %1 (%2); el QSO se registra sin ellos</source>
+        <translation>EME log: no Moon figures for %1 (%2); the QSO is logged without them</translation>
+    </message>
+    <message>
+        <source>no es un archivo</source>
+        <translation>not a file</translation>
+    </message>
+    <message numerus="yes">
+        <source>Registro EME: %n QSO(s) en espera escrito(s) en %1</source>
+        <translation>
+            <numerusform>EME log: %n waiting QSO written to %1</numerusform>
+            <numerusform>EME log: %n waiting QSOs written to %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Registro EME: no se pudo escribir %1 (%2); %n QSO(s) en espera</source>
+        <translation>
+            <numerusform>EME log: could not write %1 (%2); %n QSO waiting</numerusform>
+            <numerusform>EME log: could not write %1 (%2); %n QSOs waiting</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>EmeLogRecord</name>
+    <message>
+        <source>registro %1: no se lee (%2)</source>
+        <translation>record %1: cannot be read (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>EmeLogWindow</name>
+    <message>
+        <source>Registro EME</source>
+        <translation>EME log</translation>
+    </message>
+    <message>
+        <source>&amp;Indicativo:</source>
+        <translation>&amp;Call:</translation>
+    </message>
+    <message>
+        <source>parte del indicativo</source>
+        <translation>part of the call</translation>
+    </message>
+    <message>
+        <source>&amp;Banda:</source>
+        <translation>&amp;Band:</translation>
+    </message>
+    <message>
+        <source>Exportar &amp;ADIF</source>
+        <translation>Export &amp;ADIF</translation>
+    </message>
+    <message>
+        <source>Exportar &amp;CSV</source>
+        <translation>Export &amp;CSV</translation>
+    </message>
+    <message>
+        <source>Fecha</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Inicio</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Fin</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>Indicativo</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>Locator</source>
+        <translation>Locator</translation>
+    </message>
+    <message>
+        <source>Banda</source>
+        <translation>Band</translation>
+    </message>
+    <message>
+        <source>MHz</source>
+        <translation>MHz</translation>
+    </message>
+    <message>
+        <source>Modo</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Enviado</source>
+        <translation>Sent</translation>
+    </message>
+    <message>
+        <source>Recibido</source>
+        <translation>Received</translation>
+    </message>
+    <message>
+        <source>El. Luna (°)</source>
+        <translation>Moon el. (°)</translation>
+    </message>
+    <message>
+        <source>El. Luna DX (°)</source>
+        <translation>DX Moon el. (°)</translation>
+    </message>
+    <message>
+        <source>Doppler DX (Hz)</source>
+        <translation>DX Doppler (Hz)</translation>
+    </message>
+    <message>
+        <source>Dgrd (dB)</source>
+        <translation>Dgrd (dB)</translation>
+    </message>
+    <message>
+        <source>Dpol (°)</source>
+        <translation>Dpol (°)</translation>
+    </message>
+    <message>
+        <source>Spread DX (Hz)</source>
+        <translation>DX spread (Hz)</translation>
+    </message>
+    <message>
+        <source>Tsky (K)</source>
+        <translation>Tsky (K)</translation>
+    </message>
+    <message>
+        <source>Pérdida pol. (dB)</source>
+        <translation>Pol. loss (dB)</translation>
+    </message>
+    <message>
+        <source>No se pudo leer %1: %2</source>
+        <translation>Could not read %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 no es un archivo ADIF que se pueda leer</source>
+        <translation>%1 is not an ADIF file that can be read</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n registro(s) de %1 no se leen</source>
+        <translation>
+            <numerusform>%n record of %1 cannot be read</numerusform>
+            <numerusform>%n records of %1 cannot be read</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>todas</source>
+        <translation>all</translation>
+    </message>
+    <message>
+        <source>No hay QSO que exportar</source>
+        <translation>No QSO to export</translation>
+    </message>
+    <message>
+        <source>registro_eme_%1.adi</source>
+        <extracomment>The exported EME log&apos;s file name: %1 the stamp.</extracomment>
+        <translation>eme_log_%1.adi</translation>
+    </message>
+    <message>
+        <source>registro_eme_%1.csv</source>
+        <extracomment>The exported EME log&apos;s CSV file name: %1 the stamp.</extracomment>
+        <translation>eme_log_%1.csv</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n QSO(s) mostrado(s) de %1</source>
+        <translation>
+            <numerusform>%n QSO shown of %1</numerusform>
+            <numerusform>%n QSOs shown of %1</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>EmePanel</name>
     <message>
         <source>DX Grid</source>
@@ -2838,6 +3073,10 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
     <message>
         <source>Acerca de Orvane...</source>
         <translation>About Orvane...</translation>
+    </message>
+    <message>
+        <source>Registro EME</source>
+        <translation>EME log</translation>
     </message>
 </context>
 <context>
