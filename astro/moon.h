@@ -92,9 +92,10 @@ struct EpochFrame;
 // which ERA's rotation completes) shared between nearby seconds: the pole of a
 // second already computed is reused exactly; a second lying between two
 // computed ones at most a minute apart takes the pole interpolated linearly
-// between them (within 1e-9 arcsec of the full computation: the pole moves
-// some 1e-4 arcsec a minute, and its curvature over a minute is a million
-// times less); any other second computes its own. Everything else (the time
+// between them (within 2e-8 arcsec of the full computation in direction and
+// 0.1 mm in distance over a dense sample of the kernel's span: the pole
+// moves some 1e-4 arcsec a minute, and its curvature over a minute is far
+// less); any other second computes its own. Everything else (the time
 // scales, the Earth rotation angle, the ephemeris) is computed at each second.
 // Not for use from several threads at once; eph must outlive it.
 class MoonSeries {
