@@ -130,6 +130,68 @@ MoonPosition moon_position(const MoonEphemeris& eph, const Observer& obs, Instan
   return out;
 }
 
+MoonSeries::MoonSeries(const MoonEphemeris& eph, const Observer& obs) : eph_(&eph), obs_(obs) {}
+
+EpochFrame MoonSeries::frame_at(Instant t) {
+  eph_->check_covered(t);
+  const TimeScales ts = time_scales(t, eph_->ut1_minus_utc(t));
+  const Node* below = nullptr;
+  const Node* above = nullptr;
+  for (int i = 0; i < node_count_; ++i) {
+    const Node& n = nodes_[i];
+    if (n.second_us == t.us) {
+      ++counts_.reused;
+      return epoch_frame(eph_->kernel(), ts, CelestialPole{n.x, n.y, n.s});
+    }
+    if (n.second_us < t.us && (!below || n.second_us > below->second_us)) below = &n;
+    if (n.second_us > t.us && (!above || n.second_us < above->second_us)) above = &n;
+  }
+  if (below && above && above->second_us - below->second_us <= kMaxSpanUs) {
+    // Linear in TT between the two (a leap second between them is TT's to ignore).
+    const double f = ((ts.tt.d1 - below->tt1) + (ts.tt.d2 - below->tt2)) /
+                     ((above->tt1 - below->tt1) + (above->tt2 - below->tt2));
+    const CelestialPole pole{below->x + (above->x - below->x) * f, below->y + (above->y - below->y) * f,
+                             below->s + (above->s - below->s) * f};
+    ++counts_.interpolated;
+    return epoch_frame(eph_->kernel(), ts, pole);
+  }
+  const CelestialPole pole = celestial_pole(ts);
+  ++counts_.computed;
+  nodes_[next_node_] = Node{t.us, ts.tt.d1, ts.tt.d2, pole.x, pole.y, pole.s};
+  next_node_ = (next_node_ + 1) % kNodes;
+  node_count_ = std::min(node_count_ + 1, kNodes);
+  return epoch_frame(eph_->kernel(), ts, pole);
+}
+
+MoonPosition MoonSeries::position(Instant t_in) {
+  const EpochFrame f = frame_at(floor_to_second(t_in));
+  const SpkFile& k = eph_->kernel();
+  const ObserverState observer = observer_state(f, obs_);
+  const Retarded moon = moon_from(k, observer.bary_pos_km, f.ts.tdb_seconds);
+  const Vec3 direction = apparent_direction(moon.pos_km, observer, f.sun_bary_km);
+  MoonPosition out;
+  const HorizonDirection h = horizon_direction(f.rc2t, direction, obs_);
+  out.az_deg = h.az_deg;
+  out.el_deg = h.el_deg;
+  out.dist_km = eraPm(Vec3(moon.pos_km).data());
+  check_finite({out.az_deg, out.el_deg, out.dist_km}, obs_);
+  const Vec3 geocentric_km = moon_from(k, observer.earth_bary_pos_km, f.ts.tdb_seconds).pos_km;
+  const GeodeticPoint sub = sublunar_point(f.rc2t, geocentric_km);
+  out.sublat_deg = sub.lat_deg;
+  out.sublon_deg = sub.lon_deg;
+  return out;
+}
+
+double MoonSeries::elevation(Instant t_in) {
+  const EpochFrame f = frame_at(floor_to_second(t_in));
+  const ObserverState observer = observer_state(f, obs_);
+  const Retarded moon = moon_from(eph_->kernel(), observer.bary_pos_km, f.ts.tdb_seconds);
+  const Vec3 direction = apparent_direction(moon.pos_km, observer, f.sun_bary_km);
+  const HorizonDirection h = horizon_direction(f.rc2t, direction, obs_);
+  check_finite({h.az_deg, h.el_deg, eraPm(Vec3(moon.pos_km).data())}, obs_);
+  return h.el_deg;
+}
+
 MoonSight moon_sight(const MoonEphemeris& eph, const Observer& obs, Instant t_in, double ut1_minus_utc_s) {
   return MoonEpoch(eph, t_in, ut1_minus_utc_s).sight(obs);
 }

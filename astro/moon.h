@@ -86,6 +86,50 @@ namespace reduction {
 struct EpochFrame;
 }
 
+// The Moon of one observer at the many seconds one search asks for (a pass
+// scan, its bisections, a day's windows). Its positions are moon_position's
+// with the epoch's celestial pole (precession-nutation and the CIO locator,
+// which ERA's rotation completes) shared between nearby seconds: the pole of a
+// second already computed is reused exactly; a second lying between two
+// computed ones at most a minute apart takes the pole interpolated linearly
+// between them (within 2e-8 arcsec of the full computation in direction and
+// 0.1 mm in distance over a dense sample of the kernel's span: the pole
+// moves some 1e-4 arcsec a minute, and its curvature over a minute is far
+// less); any other second computes its own. Everything else (the time
+// scales, the Earth rotation angle, the ephemeris) is computed at each second.
+// Not for use from several threads at once; eph must outlive it.
+class MoonSeries {
+ public:
+  MoonSeries(const MoonEphemeris& eph, const Observer& obs);
+  // As moon_position(eph, obs, t).
+  MoonPosition position(Instant t);
+  // Its elevation alone (no sub-lunar point).
+  double elevation(Instant t);
+
+  // How the poles were had (for tests and benchmarks).
+  struct PoleCounts {
+    long computed = 0, reused = 0, interpolated = 0;
+  };
+  const PoleCounts& pole_counts() const { return counts_; }
+
+ private:
+  struct Node {
+    std::int64_t second_us = 0;
+    double tt1 = 0, tt2 = 0;  // its TT, two-part Julian date
+    double x = 0, y = 0, s = 0;
+  };
+  static constexpr int kNodes = 4;
+  static constexpr std::int64_t kMaxSpanUs = 60 * kMicrosPerSecond;
+
+  reduction::EpochFrame frame_at(Instant second);
+
+  const MoonEphemeris* eph_;
+  Observer obs_;
+  Node nodes_[kNodes];
+  int node_count_ = 0, next_node_ = 0;
+  PoleCounts counts_;
+};
+
 // The work one whole UTC second shares between observers (time scales, the
 // Earth's orientation, the Earth's and the Sun's states), from which the
 // sights of many observers at that second come cheaply. Its sights are

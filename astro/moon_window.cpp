@@ -6,9 +6,13 @@
 namespace astro {
 
 std::vector<Interval> up_intervals(const PositionFn& pos, Instant from, Instant to) {
+  return up_intervals(ElevationFn([&pos](Instant t) { return pos(t).el_deg; }), from, to);
+}
+
+std::vector<Interval> up_intervals(const ElevationFn& pos, Instant from, Instant to) {
   std::vector<Interval> out;
   Instant t = from;
-  bool up = pos(from).el_deg >= 0;
+  bool up = pos(from) >= 0;
   while (t < to) {
     if (up) {
       const std::optional<Instant> los = find_los(pos, t, to);
@@ -47,8 +51,8 @@ namespace {
 constexpr std::int64_t kMaxSampleStepUs = 20 * kMicrosPerMinute;
 
 // The highest elevation of pos within [s, e], and where.
-std::pair<Instant, double> highest(const PositionFn& pos, Instant s, Instant e) {
-  auto el = [&](std::int64_t us) { return pos(Instant{us}).el_deg; };
+std::pair<Instant, double> highest(const ElevationFn& pos, Instant s, Instant e) {
+  auto el = [&](std::int64_t us) { return pos(Instant{us}); };
   std::int64_t best = s.us;
   double best_el = el(s.us);
   for (std::int64_t t = s.us + kMaxSampleStepUs; t < e.us; t += kMaxSampleStepUs) {
@@ -82,14 +86,15 @@ std::pair<Instant, double> highest(const PositionFn& pos, Instant s, Instant e) 
 
 std::optional<MoonWindow> longest_moon_window(const PositionFn& home, const PositionFn* dx, Instant from,
                                               Instant to) {
-  std::vector<Interval> up = up_intervals(home, from, to);
+  const ElevationFn home_el = [&home](Instant t) { return home(t).el_deg; };
+  std::vector<Interval> up = up_intervals(home_el, from, to);
   if (dx) up = common_intervals(up, up_intervals(*dx, from, to));
   const Interval* longest = nullptr;
   for (const Interval& i : up) {
     if (!longest || i.second.us - i.first.us > longest->second.us - longest->first.us) longest = &i;
   }
   if (!longest) return std::nullopt;
-  const auto [at, el] = highest(home, longest->first, longest->second);
+  const auto [at, el] = highest(home_el, longest->first, longest->second);
   return MoonWindow{longest->first, longest->second, at, el};
 }
 
@@ -122,7 +127,7 @@ std::vector<Interval> day_pieces(const Interval& whole) {
 
 }  // namespace
 
-DailyMoonWindows::DailyMoonWindows(PositionFn home, const PositionFn* dx, Instant first_day, Instant scan_end)
+DailyMoonWindows::DailyMoonWindows(ElevationFn home, const ElevationFn* dx, Instant first_day, Instant scan_end)
     : home_(std::move(home)), first_day_(first_day), scan_end_(scan_end), scanned_to_(first_day) {
   if (dx) dx_ = *dx;
 }

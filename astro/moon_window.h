@@ -20,6 +20,7 @@ using Interval = std::pair<Instant, Instant>;
 // The intervals of [from, to] with the Moon up, in order; one under way at
 // `from` starts there, one under way at `to` ends there.
 std::vector<Interval> up_intervals(const PositionFn& pos, Instant from, Instant to);
+std::vector<Interval> up_intervals(const ElevationFn& el, Instant from, Instant to);
 
 // The intervals common to two ordered lists of intervals, in order.
 std::vector<Interval> common_intervals(const std::vector<Interval>& a, const std::vector<Interval>& b);
@@ -49,15 +50,17 @@ std::optional<MoonWindow> longest_moon_window(const PositionFn& home, const Posi
 // end there when still open.
 class DailyMoonWindows {
  public:
-  DailyMoonWindows(PositionFn home, const PositionFn* dx, Instant first_day, Instant scan_end);
+  // The stations' elevations alone (moon_view(...).elevation, or that of a
+  // position function).
+  DailyMoonWindows(ElevationFn home, const ElevationFn* dx, Instant first_day, Instant scan_end);
   // The window of day k (0, 1, 2, ... each asked once, in order).
   std::optional<MoonWindow> window_of_day(int k);
 
  private:
   void scan_to(Instant t);
 
-  PositionFn home_;
-  std::optional<PositionFn> dx_;
+  ElevationFn home_;
+  std::optional<ElevationFn> dx_;
   Instant first_day_, scan_end_;
   Instant scanned_to_;
   std::vector<Interval> home_up_, dx_up_;

@@ -1,6 +1,7 @@
 #include "passes.h"
 
 #include <cmath>
+#include <memory>
 
 #include "locator.h"
 #include "refraction.h"
@@ -61,10 +62,30 @@ std::int64_t half_span(std::int64_t span_us) {
   return q;
 }
 
-Instant bisect(const PositionFn& pos, Instant low, Instant high, Edge edge) {
+// The elevation is that of the whole second: once the bracket is a few
+// seconds wide, the midpoints fall again and again in seconds already asked
+// for. Each second is asked for once; the ends' states are the scan's.
+Instant bisect(const ElevationFn& el, Instant low, double low_el, Instant high, double high_el, Edge edge) {
+  struct Known {
+    std::int64_t second_us;
+    bool up;
+  };
+  Known known[kBisections + 2];
+  int n = 0;
+  known[n++] = {floor_to_second(low).us, is_up(low_el)};
+  known[n++] = {floor_to_second(high).us, is_up(high_el)};
+  auto up_at = [&](Instant t) {
+    const std::int64_t second = floor_to_second(t).us;
+    for (int i = 0; i < n; ++i) {
+      if (known[i].second_us == second) return known[i].up;
+    }
+    const bool up = is_up(el(t));
+    known[n++] = {second, up};
+    return up;
+  };
   for (int i = 0; i < kBisections; ++i) {
     const Instant mid{low.us + half_span(high.us - low.us)};
-    const bool up = is_up(pos(mid).el_deg);
+    const bool up = up_at(mid);
     // The upper end always keeps the new state: up after a rise, down after a set.
     if (up == (edge == Edge::kRise))
       high = mid;
@@ -74,7 +95,7 @@ Instant bisect(const PositionFn& pos, Instant low, Instant high, Edge edge) {
   return high;
 }
 
-std::optional<Instant> find_edge(const PositionFn& pos, Instant from, Instant end, Edge edge, Scan scan) {
+std::optional<Instant> find_edge(const ElevationFn& pos, Instant from, Instant end, Edge edge, Scan scan) {
   if (from > end) return std::nullopt;
   // Grid point k is from + k minutes. The plain walk steps while the previous
   // point is <= end, so it examines k = 1 .. last, where point `last` is the
@@ -84,7 +105,7 @@ std::optional<Instant> find_edge(const PositionFn& pos, Instant from, Instant en
 
   std::int64_t k = 0;
   Instant prev = from;
-  double prev_el = pos(from).el_deg;
+  double prev_el = pos(from);
   while (true) {
     if (scan == Scan::kSkip) {
       const std::int64_t n = safe_minutes(prev_el);
@@ -92,19 +113,23 @@ std::optional<Instant> find_edge(const PositionFn& pos, Instant from, Instant en
         if (k + n >= last) return std::nullopt;  // no sign change up to the last point
         k += n;
         prev = at(k);
-        prev_el = pos(prev).el_deg;
+        prev_el = pos(prev);
         continue;
       }
     }
     if (k >= last) return std::nullopt;
     ++k;
     const Instant cur = at(k);
-    const double el = pos(cur).el_deg;
+    const double el = pos(cur);
     const bool crossed = edge == Edge::kRise ? (!is_up(prev_el) && is_up(el)) : (is_up(prev_el) && !is_up(el));
-    if (crossed) return bisect(pos, prev, cur, edge);
+    if (crossed) return bisect(pos, prev, prev_el, cur, el, edge);
     prev = cur;
     prev_el = el;
   }
+}
+
+ElevationFn elevation_of(const PositionFn& pos) {
+  return [&pos](Instant t) { return pos(t).el_deg; };
 }
 
 }  // namespace
@@ -125,12 +150,36 @@ PositionFn apparent_moon_at(const MoonEphemeris& eph, const Observer& obs) {
   return with_refraction(moon_at(eph, obs), obs.height_m);
 }
 
+MoonView view_of(PositionFn pos) {
+  auto shared = std::make_shared<PositionFn>(std::move(pos));
+  return {[shared](Instant t) { return (*shared)(t); }, [shared](Instant t) { return (*shared)(t).el_deg; }};
+}
+
+MoonView moon_view(const MoonEphemeris& eph, const Observer& obs) {
+  auto series = std::make_shared<MoonSeries>(eph, obs);
+  return {[series](Instant t) { return series->position(t); },
+          [series](Instant t) { return series->elevation(t); }};
+}
+
+MoonView with_refraction(MoonView view, double height_m) {
+  return {with_refraction(std::move(view.position), height_m),
+          [el = std::move(view.elevation), height_m](Instant t) { return apparent_elevation_deg(el(t), height_m); }};
+}
+
 std::optional<Instant> find_aos(const PositionFn& pos, Instant from, Instant end, Scan scan) {
-  return find_edge(pos, from, end, Edge::kRise, scan);
+  return find_edge(elevation_of(pos), from, end, Edge::kRise, scan);
 }
 
 std::optional<Instant> find_los(const PositionFn& pos, Instant from, Instant end, Scan scan) {
-  return find_edge(pos, from, end, Edge::kSet, scan);
+  return find_edge(elevation_of(pos), from, end, Edge::kSet, scan);
+}
+
+std::optional<Instant> find_aos(const ElevationFn& el, Instant from, Instant end, Scan scan) {
+  return find_edge(el, from, end, Edge::kRise, scan);
+}
+
+std::optional<Instant> find_los(const ElevationFn& el, Instant from, Instant end, Scan scan) {
+  return find_edge(el, from, end, Edge::kSet, scan);
 }
 
 std::vector<PassSample> generate_points(const PositionFn& pos, Instant aos, Instant los, double freq_mhz) {
@@ -150,6 +199,12 @@ std::vector<PassSample> generate_points(const PositionFn& pos, Instant aos, Inst
 
 void for_each_pass(const PositionFn& pos, Instant start, Instant end, double freq_mhz, Scan scan,
                    const std::function<void(const Pass&)>& on_pass) {
+  for_each_pass(MoonView{pos, elevation_of(pos)}, start, end, freq_mhz, scan, on_pass);
+}
+
+void for_each_pass(const MoonView& view, Instant start, Instant end, double freq_mhz, Scan scan,
+                   const std::function<void(const Pass&)>& on_pass) {
+  const ElevationFn& pos = view.elevation;
   Instant search = start;
   int number = 0;
   while (search < end) {
@@ -160,7 +215,7 @@ void for_each_pass(const PositionFn& pos, Instant start, Instant end, double fre
     p.number = ++number;
     p.aos = *aos;
     p.los = los;
-    p.samples = generate_points(pos, *aos, los, freq_mhz);
+    p.samples = generate_points(view.position, *aos, los, freq_mhz);
     on_pass(p);
     search = Instant{los.us + kScanStepUs};
   }

@@ -17,9 +17,29 @@ namespace astro {
 // The Moon's position for one observer as a function of the instant.
 using PositionFn = std::function<MoonPosition(Instant)>;
 
+// The Moon's elevation alone for one observer as a function of the instant
+// (what the scans need), in degrees.
+using ElevationFn = std::function<double(Instant)>;
+
+// A position function and the elevation it gives, the latter cheaper where
+// the source can give it alone.
+struct MoonView {
+  PositionFn position;
+  ElevationFn elevation;
+};
+// The view of any position function (its elevation is position(t).el_deg).
+MoonView view_of(PositionFn pos);
+
 // The production position function: moon_position on eph for obs. eph must
 // outlive the returned function.
 PositionFn moon_at(const MoonEphemeris& eph, const Observer& obs);
+// The Moon of obs for one search: both functions share one MoonSeries (the
+// epoch's pole shared between nearby seconds, see moon.h), so neither they
+// nor their copies may be called from several threads at once. eph must
+// outlive them.
+MoonView moon_view(const MoonEphemeris& eph, const Observer& obs);
+// The view with the apparent elevation (radio refraction at height_m).
+MoonView with_refraction(MoonView view, double height_m);
 // The same with the apparent elevation (radio refraction at the observer's
 // height, astro/refraction.h) in place of the geometric one. Refraction only
 // slows the elevation's change, so kMaxElevationRateDegPerMin still bounds it.
@@ -50,6 +70,11 @@ std::optional<Instant> find_aos(const PositionFn& pos, Instant from, Instant end
 // First set after `from`, the same way (elevation >= 0 followed by < 0);
 // returns the upper end of the bracket (the side where the Moon is down).
 std::optional<Instant> find_los(const PositionFn& pos, Instant from, Instant end, Scan scan = Scan::kSkip);
+// The same on the elevation alone. The bisection asks for each whole second
+// at most once (the ends of the bracket included: their elevations are the
+// scan's), so its 20 steps cost only the seconds they newly reach.
+std::optional<Instant> find_aos(const ElevationFn& el, Instant from, Instant end, Scan scan = Scan::kSkip);
+std::optional<Instant> find_los(const ElevationFn& el, Instant from, Instant end, Scan scan = Scan::kSkip);
 
 struct PassSample {
   Instant t;
@@ -70,6 +95,9 @@ struct Pass {
 // Hands each pass that begins inside [start, end] to on_pass as soon as it is
 // found, in order of AOS (the pass loop; find_passes below collects them).
 void for_each_pass(const PositionFn& pos, Instant start, Instant end, double freq_mhz, Scan scan,
+                   const std::function<void(const Pass&)>& on_pass);
+// The same, the searches on the view's elevation, the samples from its positions.
+void for_each_pass(const MoonView& view, Instant start, Instant end, double freq_mhz, Scan scan,
                    const std::function<void(const Pass&)>& on_pass);
 
 // Every pass that begins inside [start, end]. A pass under way at start is not

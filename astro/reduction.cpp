@@ -18,24 +18,11 @@ constexpr double kEarthRotation_rad_s = 7.292115146706979e-5;  // d(ERA)/dt
 // its inputs; the steps take their vectors by value and cast the matrix.
 double (*erfa_matrix(const double m[3][3]))[3] { return const_cast<double(*)[3]>(m); }
 
-// GCRS to ITRS rotation at the given TT and UT1 (no polar motion).
-void celestial_to_terrestrial(const TimeScales& ts, double rc2t[3][3]) {
-  double gamb, phib, psib, epsa;
-  eraPfw06(ts.tt.d1, ts.tt.d2, &gamb, &phib, &psib, &epsa);
-  double dpsi, deps;
-  eraNut00b(ts.tt.d1, ts.tt.d2, &dpsi, &deps);
-  // IAU 2006 adjustment of the 2000 nutation (J2 rate), as eraNut06a applies.
-  const double t = ((ts.tt.d1 - ERFA_DJ00) + ts.tt.d2) / ERFA_DJC;
-  const double fj2 = -2.7774e-6 * t;
-  dpsi += dpsi * (0.4697e-6 + fj2);
-  deps += deps * fj2;
-  double rnpb[3][3];
-  eraFw2m(gamb, phib, psib + dpsi, epsa + deps, rnpb);
-  double x, y;
-  eraBpn2xy(rnpb, &x, &y);
-  const double s = eraS06(ts.tt.d1, ts.tt.d2, x, y);
+// GCRS to ITRS rotation from the pole and the Earth rotation angle at UT1
+// (no polar motion).
+void celestial_to_terrestrial(const TimeScales& ts, const CelestialPole& pole, double rc2t[3][3]) {
   double rc2i[3][3];
-  eraC2ixys(x, y, s, rc2i);
+  eraC2ixys(pole.x, pole.y, pole.s, rc2i);
   const double era = eraEra00(ts.ut1.d1, ts.ut1.d2);
   double rpom[3][3];
   eraIr(rpom);
@@ -61,10 +48,33 @@ Retarded retarded(BaryPosition bary_position, Vec3 from_km, double tdb) {
 
 }  // namespace
 
+CelestialPole celestial_pole(const TimeScales& ts) {
+  double gamb, phib, psib, epsa;
+  eraPfw06(ts.tt.d1, ts.tt.d2, &gamb, &phib, &psib, &epsa);
+  double dpsi, deps;
+  eraNut00b(ts.tt.d1, ts.tt.d2, &dpsi, &deps);
+  // IAU 2006 adjustment of the 2000 nutation (J2 rate), as eraNut06a applies.
+  const double t = ((ts.tt.d1 - ERFA_DJ00) + ts.tt.d2) / ERFA_DJC;
+  const double fj2 = -2.7774e-6 * t;
+  dpsi += dpsi * (0.4697e-6 + fj2);
+  deps += deps * fj2;
+  double rnpb[3][3];
+  eraFw2m(gamb, phib, psib + dpsi, epsa + deps, rnpb);
+  CelestialPole p;
+  eraBpn2xy(rnpb, &p.x, &p.y);
+  p.s = eraS06(ts.tt.d1, ts.tt.d2, p.x, p.y);
+  return p;
+}
+
 EpochFrame epoch_frame(const SpkFile& k, Instant t, double ut1_minus_utc_s) {
+  const TimeScales ts = time_scales(t, ut1_minus_utc_s);
+  return epoch_frame(k, ts, celestial_pole(ts));
+}
+
+EpochFrame epoch_frame(const SpkFile& k, const TimeScales& ts, const CelestialPole& pole) {
   EpochFrame e;
-  e.ts = time_scales(t, ut1_minus_utc_s);
-  celestial_to_terrestrial(e.ts, e.rc2t);
+  e.ts = ts;
+  celestial_to_terrestrial(e.ts, pole, e.rc2t);
   StateVector emb = k.state(kEarthMoonBarycenter, kSsb, e.ts.tdb_seconds);
   StateVector earth_emb = k.state(kEarth, kEarthMoonBarycenter, e.ts.tdb_seconds);
   eraPpp(emb.pos_km.data(), earth_emb.pos_km.data(), e.earth_bary_pos_km.data());

@@ -31,8 +31,19 @@ struct EpochFrame {
   Vec3 sun_bary_km{};
 };
 
+// The celestial intermediate pole at a TT epoch: its coordinates X, Y in the
+// GCRS and the CIO locator s (radians; IAU 2006 precession, IAU 2000B
+// nutation). It moves by some 0.0001 arcsec a minute and smoothly: within a
+// minute it may be interpolated between two epochs (see MoonSeries).
+struct CelestialPole {
+  double x = 0, y = 0, s = 0;
+};
+CelestialPole celestial_pole(const TimeScales& ts);
+
 // The epoch at t, which must be a whole second covered by the ephemeris.
 EpochFrame epoch_frame(const SpkFile& k, Instant t, double ut1_minus_utc_s);
+// The same with the pole given (computed or interpolated for ts's TT).
+EpochFrame epoch_frame(const SpkFile& k, const TimeScales& ts, const CelestialPole& pole);
 // One observer's state at that epoch.
 ObserverState observer_state(const EpochFrame& epoch, const Observer& obs);
 

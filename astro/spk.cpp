@@ -144,6 +144,8 @@ struct SpkFile::Impl {
   }
 
   StateVector eval(const Segment& seg, double t) const;
+  // The position alone (the same sums as eval's, without the derivatives).
+  Vec3 eval_position(const Segment& seg, double t) const;
 
   // Bodies from `body` down to the root of its chain of centres (body first).
   struct Chain {
@@ -151,6 +153,29 @@ struct SpkFile::Impl {
     int n = 0;
   };
   Chain chain_of(int body) const;
+
+  // The links between a target and a centre: bodies whose segments are summed
+  // with a plus sign (from the target up to the common body) and with a minus
+  // sign. Those of the pairs the reductions ask for are resolved once, when the
+  // file is opened; others on each call.
+  struct Links {
+    Chain plus, minus;
+  };
+  struct ResolvedLinks {
+    int target = 0, center = 0;
+    Links links;
+  };
+  std::vector<ResolvedLinks> resolved;
+  Links links_between(int target, int center) const;
+  const Links* resolved_links(int target, int center) const {
+    for (const auto& r : resolved) {
+      if (r.target == target && r.center == center) return &r.links;
+    }
+    return nullptr;
+  }
+  void resolve_common_links();
+  std::array<double, 2> coverage(int target, int center) const;
+  [[noreturn]] void outside(int target, int center, double t) const;
 };
 
 void SpkFile::Impl::parse() {
@@ -163,6 +188,7 @@ void SpkFile::Impl::parse() {
     rec = read_summary_record(rec, nrecords);
   }
   index_targets();
+  resolve_common_links();
 }
 
 // Checks the file record, sets the byte order and returns FWARD.
@@ -329,6 +355,30 @@ StateVector SpkFile::Impl::eval(const Segment& seg, double t) const {
   return out;
 }
 
+Vec3 SpkFile::Impl::eval_position(const Segment& seg, double t) const {
+  double fi = std::floor((t - seg.init) / seg.intlen);
+  if (!(fi >= 0)) fi = 0;
+  if (fi > static_cast<double>(seg.n - 1)) fi = static_cast<double>(seg.n - 1);
+  const std::size_t rec = seg.data_word + static_cast<std::size_t>(fi) * seg.rsize;
+  const double mid = word(rec);
+  const double radius = word(rec + 1);
+  const double tau = (t - mid) / radius;
+  const std::size_t nc = seg.ncoef;
+  double T[64];
+  T[0] = 1.0;
+  if (nc > 1) T[1] = tau;
+  for (std::size_t k = 2; k < nc; ++k) T[k] = 2.0 * tau * T[k - 1] - T[k - 2];
+  Vec3 out;
+  const std::size_t c0 = rec + 2;
+  for (std::size_t comp = 0; comp < 3; ++comp) {
+    double p = 0;
+    const std::size_t base = c0 + comp * nc;
+    for (std::size_t k = nc; k-- > 0;) p += word(base + k) * T[k];
+    out[comp] = p;
+  }
+  return out;
+}
+
 SpkFile::Impl::Chain SpkFile::Impl::chain_of(int body) const {
   Chain chain;
   chain.body[chain.n++] = body;
@@ -391,17 +441,9 @@ std::shared_ptr<const SpkFile> SpkFile::open(const std::string& path) {
 const std::string& SpkFile::path() const { return impl_->path; }
 const std::vector<SpkSegmentInfo>& SpkFile::segments() const { return impl_->infos; }
 
-namespace {
-// The links between target and center: bodies whose segments are summed with
-// a plus sign (from target up to the common body) and with a minus sign.
-struct Links {
-  SpkFile::Impl::Chain plus, minus;
-};
-}  // namespace
-
-static Links links_between(const SpkFile::Impl& impl, int target, int center, const std::string& path) {
-  const auto up = impl.chain_of(target);
-  const auto down = impl.chain_of(center);
+SpkFile::Impl::Links SpkFile::Impl::links_between(int target, int center) const {
+  const auto up = chain_of(target);
+  const auto down = chain_of(center);
   for (int i = 0; i < up.n; ++i) {
     for (int j = 0; j < down.n; ++j) {
       if (down.body[j] == up.body[i]) {
@@ -417,14 +459,27 @@ static Links links_between(const SpkFile::Impl& impl, int target, int center, co
   throw Error(path + ": no ephemeris data links body " + std::to_string(target) + " to body " + std::to_string(center));
 }
 
-std::array<double, 2> SpkFile::coverage(int target, int center) const {
-  const Links l = links_between(*impl_, target, center, impl_->path);
+void SpkFile::Impl::resolve_common_links() {
+  const std::pair<int, int> pairs[] = {{kMoon, kEarthMoonBarycenter}, {kEarthMoonBarycenter, kSsb},
+                                       {kEarth, kEarthMoonBarycenter}, {kSun, kSsb},
+                                       {kMoon, kEarth},                {kEarth, kSsb}};
+  for (auto [target, center] : pairs) {
+    try {
+      resolved.push_back({target, center, links_between(target, center)});
+    } catch (const Error&) {
+      // Not in this kernel: asked for, it fails as any other pair would.
+    }
+  }
+}
+
+std::array<double, 2> SpkFile::Impl::coverage(int target, int center) const {
+  const Links l = links_between(target, center);
   double from = -INFINITY, to = INFINITY;
   auto widen = [&](int body) {
     double lo = INFINITY, hi = -INFINITY;
-    for (std::size_t i : impl_->of(body)->segs) {
-      lo = std::min(lo, impl_->segments[i].info.start_tdb);
-      hi = std::max(hi, impl_->segments[i].info.end_tdb);
+    for (std::size_t i : of(body)->segs) {
+      lo = std::min(lo, segments[i].info.start_tdb);
+      hi = std::max(hi, segments[i].info.end_tdb);
     }
     from = std::max(from, lo);
     to = std::min(to, hi);
@@ -434,15 +489,20 @@ std::array<double, 2> SpkFile::coverage(int target, int center) const {
   return {from, to};
 }
 
+std::array<double, 2> SpkFile::coverage(int target, int center) const { return impl_->coverage(target, center); }
+
+void SpkFile::Impl::outside(int target, int center, double t) const {
+  const auto cov = coverage(target, center);
+  throw Error("outside the ephemeris: " + tdb_text(t) + ", covered " + tdb_text(cov[0]) + " to " + tdb_text(cov[1]));
+}
+
 StateVector SpkFile::state(int target, int center, double t) const {
-  const Links l = links_between(*impl_, target, center, impl_->path);
+  const Impl::Links* known = impl_->resolved_links(target, center);
+  const Impl::Links l = known ? *known : impl_->links_between(target, center);
   StateVector out;
   auto add = [&](int body, double sign) {
     const Segment* seg = impl_->find(body, t);
-    if (!seg) {
-      const auto cov = coverage(target, center);
-      throw Error("outside the ephemeris: " + tdb_text(t) + ", covered " + tdb_text(cov[0]) + " to " + tdb_text(cov[1]));
-    }
+    if (!seg) impl_->outside(target, center, t);
     const StateVector s = impl_->eval(*seg, t);
     for (int k = 0; k < 3; ++k) {
       out.pos_km[k] += sign * s.pos_km[k];
@@ -454,6 +514,19 @@ StateVector SpkFile::state(int target, int center, double t) const {
   return out;
 }
 
-Vec3 SpkFile::position(int target, int center, double t) const { return state(target, center, t).pos_km; }
+Vec3 SpkFile::position(int target, int center, double t) const {
+  const Impl::Links* known = impl_->resolved_links(target, center);
+  const Impl::Links l = known ? *known : impl_->links_between(target, center);
+  Vec3 out{};
+  auto add = [&](int body, double sign) {
+    const Segment* seg = impl_->find(body, t);
+    if (!seg) impl_->outside(target, center, t);
+    const Vec3 p = impl_->eval_position(*seg, t);
+    for (int k = 0; k < 3; ++k) out[k] += sign * p[k];
+  };
+  for (int i = 0; i < l.plus.n; ++i) add(l.plus.body[i], 1.0);
+  for (int i = 0; i < l.minus.n; ++i) add(l.minus.body[i], -1.0);
+  return out;
+}
 
 }  // namespace astro

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -16,7 +17,7 @@ namespace orvane {
 
 Sky sky_of(const astro::MoonEphemeris& eph) {
   return Sky{eph.first_instant(), eph.last_instant(),
-             [&eph](const astro::Observer& obs) { return astro::moon_at(eph, obs); }};
+             [&eph](const astro::Observer& obs) { return astro::moon_view(eph, obs); }};
 }
 
 namespace {
@@ -38,12 +39,21 @@ constexpr int kPositionsPerLook = 64;
 
 // The position function of the scan, asking `stop` every kPositionsPerLook
 // evaluations and ending the scan (by throwing Abandoned) when it says so.
-astro::PositionFn stoppable(astro::PositionFn pos, const StopCheck& stop) {
-  if (!stop) return pos;
-  return [pos = std::move(pos), &stop, count = 0](astro::Instant t) mutable {
-    if (++count % kPositionsPerLook == 0 && stop()) throw Abandoned{};
-    return pos(t);
+astro::MoonView stoppable(astro::MoonView view, const StopCheck& stop) {
+  if (!stop) return view;
+  // One count for both functions (the positions and the elevations of one scan).
+  auto count = std::make_shared<int>(0);
+  auto look = [count, &stop] {
+    if (++*count % kPositionsPerLook == 0 && stop()) throw Abandoned{};
   };
+  return {[pos = std::move(view.position), look](astro::Instant t) {
+            look();
+            return pos(t);
+          },
+          [el = std::move(view.elevation), look](astro::Instant t) {
+            look();
+            return el(t);
+          }};
 }
 
 astro::Instant window_end(astro::Instant start, std::int64_t dias) {
@@ -95,7 +105,7 @@ std::string run(const Sky& sky, const QueryLookup& query, astro::Scan scan, cons
   body += "OK\n";
   body += header_records(*grid, ll, alt, banda, start, end);
   if (refraction) body += refraction_record();
-  astro::PositionFn pos = sky.position_for(obs);
+  astro::MoonView pos = sky.view_for(obs);
   if (refraction) pos = astro::with_refraction(std::move(pos), alt);
   int passes = 0;
   astro::for_each_pass(stoppable(std::move(pos), stop), start, end, banda, scan, [&](const astro::Pass& p) {

@@ -11,10 +11,10 @@
 namespace orvane {
 
 // What the pass query needs of the sky: the span of whole UTC seconds that can
-// be evaluated, and the Moon's position for an observer.
+// be evaluated, and the Moon for an observer (a view for one scan).
 struct Sky {
   astro::Instant first, last;
-  std::function<astro::PositionFn(const astro::Observer&)> position_for;
+  std::function<astro::MoonView(const astro::Observer&)> view_for;
 };
 
 // The longest window a request may ask for, days: twenty years (a ten-year

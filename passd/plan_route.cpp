@@ -24,9 +24,11 @@ std::string plan_grade(double dgrd_db, double sun_moon_deg) {
 
 namespace {
 
-// The Moon for a station, its elevation apparent when asked.
-astro::PositionFn seen_by(const astro::MoonEphemeris& eph, const astro::Observer& obs, bool refraction) {
-  return refraction ? astro::apparent_moon_at(eph, obs) : astro::moon_at(eph, obs);
+// The Moon's elevation for a station, apparent when asked.
+astro::ElevationFn seen_by(const astro::MoonEphemeris& eph, const astro::Observer& obs, bool refraction) {
+  astro::MoonView view = astro::moon_view(eph, obs);
+  if (refraction) view = astro::with_refraction(std::move(view), obs.height_m);
+  return std::move(view.elevation);
 }
 
 std::string date_text(astro::Instant day) { return astro::format_instant(day).substr(0, 10); }
@@ -92,8 +94,8 @@ JsonReply plan_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* map, 
     // A height the reduction refuses is named before the scans begin.
     station_figures(eph, q.home, q.t, "alt");
     if (q.has_dx()) station_figures(eph, q.dx, q.t, "dxalt");
-    const astro::PositionFn home = seen_by(eph, q.home, q.refraction);
-    const astro::PositionFn dx = q.has_dx() ? seen_by(eph, q.dx, q.refraction) : astro::PositionFn();
+    const astro::ElevationFn home = seen_by(eph, q.home, q.refraction);
+    const astro::ElevationFn dx = q.has_dx() ? seen_by(eph, q.dx, q.refraction) : astro::ElevationFn();
     // A window that crosses 00:00 is followed into the next day (and a day
     // more, to see whether the Moon stays up), within the ephemeris.
     const astro::Instant scan_end{std::min(first.us + (days + 1) * astro::kMicrosPerDay,

@@ -56,7 +56,11 @@ const std::string kBusyReply =
 
 }  // namespace
 
-LoopbackService::LoopbackService() {
+std::size_t LoopbackService::long_workers_for(unsigned processors) {
+  return std::max<std::size_t>(kMinLongWorkers, processors);
+}
+
+LoopbackService::LoopbackService() : long_workers_(long_workers_for(std::thread::hardware_concurrency())) {
   if (pipe2(wake_fds_, O_NONBLOCK | O_CLOEXEC) != 0) throw ServiceError(std::string("pipe: ") + std::strerror(errno));
   svr_.set_payload_max_length(kMaxPayloadBytes);
   // The connections are ours; these two only word the replies' Keep-Alive header.
@@ -117,7 +121,7 @@ int LoopbackService::bind(const std::string& host, int port) {
 void LoopbackService::run() {
   if (stop_requested_ || listen_fd_ < 0) return;
   for (std::size_t i = 0; i < kCheapWorkers; ++i) workers_.emplace_back([this] { worker(Admission::Lane::kCheap); });
-  for (std::size_t i = 0; i < kLongWorkers; ++i) workers_.emplace_back([this] { worker(Admission::Lane::kLong); });
+  for (std::size_t i = 0; i < long_workers_; ++i) workers_.emplace_back([this] { worker(Admission::Lane::kLong); });
   watch_loop();
   // Stopping: no new connections, none waiting; the queued and the answered
   // requests are finished by the workers (their replies say Connection: close).

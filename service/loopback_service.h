@@ -28,8 +28,8 @@
 // - Complete requests wait for a worker in one of two lanes (admission.h):
 //   cost_rule tells long work from cheap work by the request's estimated
 //   cost (its window, its stations: not its route), read from its target and
-//   body; kCheapWorkers answer only cheap requests, kLongWorkers long ones
-//   first. Beyond a lane's bound a request is answered 503 on the spot.
+//   body; kCheapWorkers answer only cheap requests, long_workers() long ones
+//   first (as many as the machine has processors, at least kMinLongWorkers). Beyond a lane's bound a request is answered 503 on the spot.
 // - While a worker answers, client_gone() (client_watch.h) tells a long
 //   computation that its client left. After a large reply (or an abandoned
 //   one) the worker gives the freed memory back to the system (malloc_trim).
@@ -66,7 +66,12 @@ class LoopbackService {
   // Worker threads answering requests: those reserved for cheap requests,
   // and those that take long work.
   static constexpr std::size_t kCheapWorkers = 12;
-  static constexpr std::size_t kLongWorkers = 4;
+  static constexpr std::size_t kMinLongWorkers = 4;
+  // The long workers for a machine with `processors` (0: unknown): one a
+  // processor, at least kMinLongWorkers.
+  static std::size_t long_workers_for(unsigned processors);
+  // This service's long workers (long_workers_for this machine).
+  std::size_t long_workers() const { return long_workers_; }
   // Longest request body accepted (and dropped) on the routes that take none.
   static constexpr std::size_t kMaxPayloadBytes = 4096;
   // A body route's body must arrive whole within this time of its head, and
@@ -160,6 +165,7 @@ class LoopbackService {
   std::mutex mu_;
   std::vector<ConnectionPtr> returned_; // answered, back for watching
   std::vector<std::thread> workers_;
+  std::size_t long_workers_;
 };
 
 }  // namespace orvane

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,6 +59,26 @@ struct FakeSky {
       p.dist_km = 380000.0 + double(s % 1000);
       return p;
     };
+  }
+};
+
+// The made-up sky's elevation alone, counting how often each whole second is
+// asked for.
+struct CountingSky {
+  const FakeSky& sky;
+  std::map<std::int64_t, int> asked;  // second from kT0 -> times
+  astro::ElevationFn fn() {
+    return [this](Instant t) {
+      const std::int64_t us = t.us - kT0.us;
+      const std::int64_t s = us >= 0 ? us / kSec : -((-us + kSec - 1) / kSec);
+      ++asked[s];
+      return sky.elevation(s);
+    };
+  }
+  int repeats() const {
+    int n = 0;
+    for (const auto& [s, times] : asked) n += times - 1;
+    return n;
   }
 };
 
@@ -291,6 +312,57 @@ TEST_F(RealSky, SkippingScanGivesThePlainScansReplies) {
       ++compared;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The bisection asks for each whole second once: the bracket's ends are the
+// scan's, and the seconds its steps reach again are not asked for again. The
+// edges found are those of the plain search (the position function's).
+TEST(Bisection, AsksForEachSecondOnce) {
+  const struct {
+    std::int64_t rise_s, set_s, from_us;
+  } cases[] = {
+      {secs(1, 0, 0), secs(3, 0, 0), 0},                  // on a whole minute of the grid
+      {secs(1, 0, 59), secs(3, 0, 1), 0},                 // a second before the next grid point
+      {secs(0, 37, 13), secs(5, 11, 47), 250'000},        // a grid off the whole second
+      {secs(2, 0, 30), secs(2, 1, 30), 59 * kSec + 999'999},
+  };
+  for (const auto& c : cases) {
+    FakeSky sky;
+    sky.up = {{c.rise_s, c.set_s}};
+    for (Scan scan : {Scan::kEveryMinute, Scan::kSkip}) {
+      CountingSky aos_count{sky, {}}, los_count{sky, {}};
+      const auto aos = astro::find_aos(aos_count.fn(), at(c.from_us), at(secs(10) * kSec), scan);
+      const auto los = astro::find_los(los_count.fn(), at(c.from_us + c.rise_s * kSec), at(secs(10) * kSec), scan);
+      const std::string what = "rise " + std::to_string(c.rise_s) + (scan == Scan::kSkip ? " skip" : " plain");
+      EXPECT_EQ(aos_count.repeats(), 0) << what;
+      EXPECT_EQ(los_count.repeats(), 0) << what;
+      ASSERT_TRUE(aos && los) << what;
+      EXPECT_EQ(aos->us, astro::find_aos(sky.fn(), at(c.from_us), at(secs(10) * kSec), scan)->us) << what;
+      EXPECT_EQ(los->us, astro::find_los(sky.fn(), at(c.from_us + c.rise_s * kSec), at(secs(10) * kSec), scan)->us)
+          << what;
+      expect_edge(aos, c.rise_s, what);
+      expect_edge(los, c.set_s, what);
+    }
+  }
+}
+
+// The position-function search makes its bisection asks through the same
+// memo: over a whole pass loop no second is asked for twice by one search.
+TEST(Bisection, PassLoopAsksFewerPositions) {
+  FakeSky sky;
+  for (int d = 0; d < 10; ++d) sky.up.push_back({secs(24 * d + 3, 17, 29), secs(24 * d + 13, 2, 41)});
+  const auto passes = astro::find_passes(sky.fn(), kT0, at(secs(240) * kSec), 144.0, Scan::kEveryMinute);
+  ASSERT_EQ(passes.size(), 10u);
+  // The plain scan: one a minute; each of the 20 edges is bisected in at most
+  // 6 new seconds (the bracket is under a second wide after 6 halvings of a
+  // minute) where it used to take 20; the samples: one a ten minutes.
+  const long grid = 240 * 60, samples = 10 * (10 * 6 + 2);
+  const long search_starts = 21;
+  EXPECT_LE(sky.evaluations, grid + search_starts + 20 * 7 + samples);
 }
 
 }  // namespace

@@ -547,8 +547,19 @@ TEST(WindowsHead, OnlyTheBodyRouteKeepsItsBody) {
   EXPECT_FALSE(judge("GET /moon", 10, "Expect: 100-continue\r\n").expects_continue);
 }
 
+// Long work gets one worker a processor, never fewer than today's four.
+TEST(WindowsAdmission, LongWorkersFollowTheMachine) {
+  const struct {
+    unsigned processors;
+    std::size_t workers;
+  } cases[] = {{0, 4}, {1, 4}, {2, 4}, {4, 4}, {5, 5}, {15, 15}, {64, 64}};
+  for (const auto& c : cases)
+    EXPECT_EQ(orvane::LoopbackService::long_workers_for(c.processors), c.workers) << c.processors << " processors";
+}
+
 // Admission goes by a request's estimated cost, not its route. With every
-// long worker held inside a request the test keeps, and the long lane's queue
+// long worker held (one a processor: so many long requests run at once, and
+// no more) inside a request the test keeps, and the long lane's queue
 // full (a long request is answered 503 at once), a one-station /windows for a
 // day, a week's listing and a short plan are answered; a 5000-station
 // /windows, a longer listing and a long plan are the long work refused.
@@ -596,15 +607,17 @@ TEST(WindowsAdmission, CheapRequestsAreAnsweredWhileTheLongLaneIsFull) {
     return fd;
   };
   const std::string held_request = "GET /held HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  // The service's long workers for this machine: all of them get inside.
+  const std::size_t long_workers = std::max<std::size_t>(4, std::thread::hardware_concurrency());
   std::vector<int> fds;
-  for (std::size_t i = 0; i < orvane::LoopbackService::kLongWorkers; ++i) {
+  for (std::size_t i = 0; i < long_workers; ++i) {
     fds.push_back(connect_to());
     send(fds.back(), held_request.data(), held_request.size(), MSG_NOSIGNAL);
   }
   {
     std::unique_lock lk(held.mu);
-    ASSERT_TRUE(held.cv.wait_for(lk, std::chrono::seconds(60), [] {
-      return held.inside == static_cast<int>(orvane::LoopbackService::kLongWorkers);
+    ASSERT_TRUE(held.cv.wait_for(lk, std::chrono::seconds(60), [long_workers] {
+      return held.inside == static_cast<int>(long_workers);
     }));
   }
   // Long requests queue until the lane is full: the first refused one says so.
@@ -625,7 +638,7 @@ TEST(WindowsAdmission, CheapRequestsAreAnsweredWhileTheLongLaneIsFull) {
   ASSERT_TRUE(full) << "the long lane never filled";
   {
     std::lock_guard lk(held.mu);
-    EXPECT_EQ(held.inside, static_cast<int>(orvane::LoopbackService::kLongWorkers));
+    EXPECT_EQ(held.inside, static_cast<int>(long_workers));
   }
 
   Json big_list = Json::array();
