@@ -514,9 +514,18 @@ TEST_F(RunningServices, AbandonedPlansStopComputing) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   for (int fd : fds) close(fd);
-  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  // Once the clients have gone, passd is idle again: the plans being
+  // computed stop, those waiting never start.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  const double idle_from = cpu_seconds(passd);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_LT(cpu_seconds(passd) - idle_from, 0.2) << "passd went on computing plans nobody waits for";
+  // And far from the cost of computing them all. The long lane has a worker
+  // a processor, so on a large machine most of the 16 start at once and
+  // compute until their clients leave: a bound in whole plans, not in the
+  // handful of workers a small machine has.
   const double abandoned = cpu_seconds(passd) - t0;
-  EXPECT_LT(abandoned, 16 * one_plan / 3) << "one plan " << one_plan << " s; 16 abandoned " << abandoned << " s";
+  EXPECT_LT(abandoned, 16 * one_plan * 3 / 4) << "one plan " << one_plan << " s; 16 abandoned " << abandoned << " s";
   EXPECT_EQ(get(ports_[0], kPassd.probe).status, 200) << children_[0]->log();
   EXPECT_FALSE(children_[0]->exited()) << children_[0]->log();
 }
