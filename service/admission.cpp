@@ -26,11 +26,18 @@ ConnectionPtr Admission::take(Lane lane) {
     if (q) {
       ConnectionPtr c = std::move(q->front());
       q->pop_front();
+      if (q == &long_) ++long_answering_;
       return c;
     }
     if (stopping_) return nullptr;
     cv_.wait(lk);
   }
+}
+
+bool Admission::finish_long() {
+  std::lock_guard lk(mu_);
+  if (long_answering_ > 0) --long_answering_;
+  return long_answering_ == 0 && long_.empty();
 }
 
 std::vector<ConnectionPtr> Admission::take_expired(SteadyClock::time_point now) {

@@ -33,6 +33,9 @@ class Admission {
   // The next request for a worker of `lane`, waiting for one; null once
   // stop() came and nothing is left.
   ConnectionPtr take(Lane lane);
+  // A long request taken is answered: true when that leaves no long work
+  // answered or waiting (the long lane has gone idle).
+  bool finish_long();
   // Requests that have waited longer than their lane allows.
   std::vector<ConnectionPtr> take_expired(SteadyClock::time_point now);
   // When the next waiting request expires (nothing when none waits).
@@ -47,6 +50,7 @@ class Admission {
   std::mutex mu_;
   std::condition_variable cv_;
   std::deque<ConnectionPtr> cheap_, long_;
+  std::size_t long_answering_ = 0;
   bool stopping_ = false;
 };
 

@@ -406,8 +406,16 @@ LoopbackService::After LoopbackService::serve(Connection& c) {
   --c.requests_left;
   // glibc keeps what a large reply (or the half-built reply of an abandoned
   // request) freed in its arenas; give it back so that the resident memory
-  // returns to its idle figure.
-  if (abandoned || last_reply_bytes >= kTrimAfterReplyBytes) give_back_freed_memory();
+  // returns to its idle figure. Long work frees far more than its reply
+  // (a year's /plan: 100 KB of reply, megabytes of scratch), so the last one
+  // of a burst gives back whatever its reply's size: once when the long
+  // lane goes idle, not after each of many at once, where the trims would
+  // queue on one another and hold each arena's lock from the cheap lane.
+  const bool long_lane_idle = c.long_work && admission_.finish_long();
+  if (abandoned || last_reply_bytes >= kTrimAfterReplyBytes || long_lane_idle) {
+    give_back_freed_memory();
+    ++memory_returns_;
+  }
   if (!answered || closed || last || strm.failed() || abandoned) return After::kClose;
   c.stage = c.in.empty() ? Connection::Stage::kIdle : Connection::Stage::kHead;
   return After::kKeep;

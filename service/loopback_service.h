@@ -31,8 +31,11 @@
 //   body; kCheapWorkers answer only cheap requests, long_workers() long ones
 //   first (as many as the machine has processors, at least kMinLongWorkers). Beyond a lane's bound a request is answered 503 on the spot.
 // - While a worker answers, client_gone() (client_watch.h) tells a long
-//   computation that its client left. After a large reply (or an abandoned
-//   one) the worker gives the freed memory back to the system (malloc_trim).
+//   computation that its client left. glibc keeps what a request freed in
+//   its arenas; the worker gives it back to the system (malloc_trim) after a
+//   large reply, an abandoned one, and long work that leaves the long lane
+//   idle (whatever its reply's size: a year's /plan replies 100 KB but frees
+//   far more). Not after each cheap request: the trim walks every arena.
 // - At most kMaxConnections connections are held; a new one beyond that
 //   closes first an answered one being shut, then the longest idle kept-alive
 //   one, then one that has sent nothing yet. A connection whose request has
@@ -96,7 +99,8 @@ class LoopbackService {
   static constexpr std::chrono::milliseconds kMaxQueueWait{20000};
   static constexpr std::size_t kMaxLongQueued = 32;
   static constexpr std::chrono::milliseconds kMaxLongQueueWait{120000};
-  // Replies at least this large are followed by malloc_trim.
+  // Replies at least this large are followed by malloc_trim (as is the
+  // last long request of a burst, whatever its size).
   static constexpr std::size_t kTrimAfterReplyBytes = 1 << 20;
 
   LoopbackService();
@@ -126,6 +130,10 @@ class LoopbackService {
   // Ends run() after the requests in progress are answered. Callable from any
   // thread, before, during or after run().
   void stop();
+
+  // How many times a worker has given freed memory back to the system (a
+  // trim is skipped under the sanitizers, but counted).
+  std::size_t memory_returns() const { return memory_returns_.load(); }
 
  private:
   // httplib's server, with its request handling open to us.
@@ -158,6 +166,7 @@ class LoopbackService {
   int port_ = 0;
   int wake_fds_[2] = {-1, -1};
   std::atomic<bool> stop_requested_{false};
+  std::atomic<std::size_t> memory_returns_{0};
 
   std::vector<ConnectionPtr> watched_;  // the watching thread's own
 
