@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <cmath>
 
 #include "../rotator/rotctld_peer.h"
@@ -158,6 +159,56 @@ class TrackingSessionTest : public QObject {
     QCOMPARE(ticks.size(), 6);
     QCOMPARE(ticks.last(), kInstant.addSecs(10));
     QVERIFY(!session.nextIsTick() || session.nextTimerDue() == due(11, TrackingSession::kTickAfterSecondMs));
+    session.stopTicking();
+  }
+
+  // Ticking starts while trackd is still starting: its first position
+  // requests get no reply at all. The tick's own second is asked again
+  // before the timer's next aim (the live position need not wait for the
+  // next second), the ask-ahead and the next tick keep their instants, and
+  // no second is ticked twice.
+  void firstPositionWhileTrackdStarts() {
+    FakeHttpServer trackd;
+    std::atomic<int> refused{2};  // the first two /moon requests: closed unanswered
+    trackd.setBehaviour([&refused](const FakeHttpServer::Request& r) {
+      if (r.path == QLatin1String("/moon"))
+        return refused.fetch_sub(1) > 0 ? FakeHttpServer::Action::raw(QByteArray())
+                                         : FakeHttpServer::Action::reply(200, "180.0,20.0,384400.5,1,2");
+      return FakeHttpServer::Action::reply(404, "");
+    });
+    seams_.trackdBase = trackd.base();
+    seams_.passdBase = trackd.base();
+    QDateTime now = kInstant.addMSecs(100);
+    seams_.clock = [&now] { return now; };
+    TrackingSession session(seams_);
+    session.setPositionTimeoutMs(5000);
+    session.setAskAheadMs(300);
+    session.setInputs(station(QStringLiteral("1296")));
+    QList<QDateTime> ticks;
+    connect(&session, &TrackingSession::ticked, this, [&ticks](const QDateTime& utc) { ticks << utc; });
+    QSignalSpy moved(&session, &TrackingSession::moonChanged);
+    const QString firstUtc = formatUtc(kInstant).replace(u' ', QStringLiteral("%20"));
+
+    session.startTicking();
+    // Twice no reply: each time the same second is asked again (25 ms later:
+    // the clock held still, the retries come before the timer's aim).
+    QTRY_COMPARE_WITH_TIMEOUT(trackd.requestCount(QStringLiteral("/moon")), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(moved.count(), 1, 10000);
+    QCOMPARE(moved.at(0).at(0).value<TrackingSession::Moon>().utc, kInstant);
+    for (const QString& target : trackd.targets(QStringLiteral("/moon"))) QVERIFY(target.contains(firstUtc));
+    QCOMPARE(ticks, QList<QDateTime>{kInstant});  // the retries ticked nothing
+    QVERIFY(!session.nextIsPositionRetry());
+    // The timer is back on its aim: the ask-ahead for the next second.
+    QVERIFY(!session.nextIsTick());
+    QCOMPARE(session.nextTimerDue(), kInstant.addSecs(1).addMSecs(-300));
+    now = session.nextTimerDue();
+    QTRY_VERIFY_WITH_TIMEOUT(session.nextIsTick(), 10000);
+    QCOMPARE(session.nextTimerDue(), kInstant.addSecs(1).addMSecs(TrackingSession::kTickAfterSecondMs));
+    now = session.nextTimerDue();
+    QTRY_COMPARE_WITH_TIMEOUT(ticks.size(), 2, 10000);
+    QCOMPARE(ticks.last(), kInstant.addSecs(1));
+    QTRY_COMPARE_WITH_TIMEOUT(moved.count(), 2, 10000);
+    QCOMPARE(session.moon()->utc, kInstant.addSecs(1));
     session.stopTicking();
   }
 

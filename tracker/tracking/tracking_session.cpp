@@ -111,6 +111,7 @@ qint64 TrackingSession::positionAgeSecs() const {
 
 void TrackingSession::startTicking() {
   ticking_ = true;
+  awaitingFirstPosition_ = true;
   instant_ = QDateTime();  // a clock held still since is no reason to wait
   tick();
   arm(true);
@@ -120,10 +121,20 @@ void TrackingSession::stopTicking() {
   ticking_ = false;
   timer_->stop();
   timerDue_ = QDateTime();
+  retryDue_ = false;
 }
 
 void TrackingSession::onTimer() {
   if (!ticking_) return;
+  if (retryDue_) {
+    // The tick's own second only, and only its position: nothing else of
+    // that second is done again. Then the timer goes back to its aim.
+    retryDue_ = false;
+    if (awaitingFirstPosition_ && instant_.isValid() && seams_.utcNow() == instant_) requestPosition(instant_);
+    const qint64 nowMs = seams_.clock().toMSecsSinceEpoch();
+    timer_->start(int(qMax<qint64>(0, timerDue_.toMSecsSinceEpoch() - nowMs)));
+    return;
+  }
   const bool tickNow = nextIsTick_;
   if (tickNow)
     tick();
@@ -151,6 +162,18 @@ void TrackingSession::arm(bool afterTick) {
   }
   timerDue_ = QDateTime::fromMSecsSinceEpoch(dueMs, QTimeZone::utc());
   timer_->start(int(dueMs - nowMs));
+}
+
+// The tick's position request again, kPositionRetryMs from now, when that
+// is still before the timer's aim (the ask-ahead or the next tick).
+void TrackingSession::armPositionRetry() {
+  if (!ticking_ || retryDue_ || !timerDue_.isValid()) return;
+  const qint64 nowMs = seams_.clock().toMSecsSinceEpoch();
+  const qint64 retryMs = nowMs + kPositionRetryMs;
+  if (retryMs >= timerDue_.toMSecsSinceEpoch()) return;
+  retryDue_ = true;
+  retryAt_ = QDateTime::fromMSecsSinceEpoch(retryMs, QTimeZone::utc());
+  timer_->start(kPositionRetryMs);
 }
 
 // The coming second's position and figures, asked before its tick.
@@ -231,6 +254,11 @@ bool TrackingSession::requestPosition(const QDateTime& at) {
                          deliverPosition(moon, locator);
                          return;
                        }
+                       // No reply at all to the tick's own request: trackd may
+                       // be starting; asked again within the second.
+                       if (reply.status == 0 && !reply.timedOut && at.isValid() && at == instant_ &&
+                           awaitingFirstPosition_)
+                         armPositionRetry();
                        driveHeldDoppler();
                      });
   return true;
@@ -238,6 +266,7 @@ bool TrackingSession::requestPosition(const QDateTime& at) {
 
 void TrackingSession::deliverPosition(const Moon& moon, const QString& locator) {
   moon_ = moon;
+  awaitingFirstPosition_ = false;
   if (isStationLocator(locator) && locator == inputs_.locator) rotatorMoon_ = moon_;
   emit moonChanged(*moon_);
   driveHeldDoppler();

@@ -82,15 +82,22 @@ class TrackingSession : public QObject {
 
   // The one-second clock: startTicking() ticks at once and then at the
   // start of every UTC second until stopTicking(); tick() is its step (a
-  // test may call it alone).
+  // test may call it alone). Until the first position after starting has
+  // come, a tick's position request that got no reply at all (trackd is
+  // still starting) is sent again for that same second every
+  // kPositionRetryMs, so that the window need not wait for the next second;
+  // the tick and the requests asked ahead keep their instants.
   void startTicking();
   void stopTicking();
   bool ticking() const { return ticking_; }
   void tick();
   // The instant of the session's clock the timer is aimed at next, and what
   // comes then: the tick, or the requests asked ahead for the coming second.
-  QDateTime nextTimerDue() const { return timerDue_; }
-  bool nextIsTick() const { return nextIsTick_; }
+  QDateTime nextTimerDue() const { return retryDue_ ? retryAt_ : timerDue_; }
+  bool nextIsTick() const { return nextIsTick_ && !retryDue_; }
+  // The timer is aimed first at sending the tick's position request again.
+  bool nextIsPositionRetry() const { return retryDue_; }
+  static constexpr int kPositionRetryMs = 25;
   // The tick comes this long after the second's start (the timer never
   // comes early); the requests go out this long before it.
   static constexpr int kTickAfterSecondMs = 2;
@@ -136,6 +143,7 @@ class TrackingSession : public QObject {
  private:
   void onTimer();
   void arm(bool afterTick);
+  void armPositionRetry();
   void askAhead();
   bool requestPosition(const QDateTime& at);  // false: one still waits
   void deliverPosition(const Moon& moon, const QString& locator);
@@ -161,6 +169,10 @@ class TrackingSession : public QObject {
   bool ticking_ = false;
   bool nextIsTick_ = true;
   QDateTime timerDue_;
+  // A retry of the tick's position request comes before timerDue_.
+  bool retryDue_ = false;
+  QDateTime retryAt_;
+  bool awaitingFirstPosition_ = false;  // since startTicking(), no position has come
   int askAheadMs_ = 300;
   bool sameSecondAgain_ = false;  // the latest tick showed the second of the one before
   QDateTime positionAskedAhead_, emeAskedAhead_;  // the second asked ahead for, until its tick
