@@ -143,6 +143,13 @@ struct SpkFile::Impl {
     return nullptr;
   }
 
+  // The record of `seg` that covers `t` (the first or last one beyond its
+  // ends): its first word, its half-length and t scaled to [-1, 1].
+  struct Record {
+    std::size_t rec;
+    double radius, tau;
+  };
+  Record record_at(const Segment& seg, double t) const;
   StateVector eval(const Segment& seg, double t) const;
   // The position alone (the same sums as eval's, without the derivatives).
   Vec3 eval_position(const Segment& seg, double t) const;
@@ -310,14 +317,18 @@ void SpkFile::Impl::parse_segment(Segment& seg, std::size_t start_addr, std::siz
   seg.data_word = start_addr - 1;
 }
 
-StateVector SpkFile::Impl::eval(const Segment& seg, double t) const {
+SpkFile::Impl::Record SpkFile::Impl::record_at(const Segment& seg, double t) const {
   double fi = std::floor((t - seg.init) / seg.intlen);
   if (!(fi >= 0)) fi = 0;
   if (fi > static_cast<double>(seg.n - 1)) fi = static_cast<double>(seg.n - 1);
   const std::size_t rec = seg.data_word + static_cast<std::size_t>(fi) * seg.rsize;
   const double mid = word(rec);
   const double radius = word(rec + 1);
-  const double tau = (t - mid) / radius;
+  return {rec, radius, (t - mid) / radius};
+}
+
+StateVector SpkFile::Impl::eval(const Segment& seg, double t) const {
+  const auto [rec, radius, tau] = record_at(seg, t);
   const std::size_t nc = seg.ncoef;
   // Chebyshev polynomials and their derivatives at tau.
   double T[64], dT[64];
@@ -356,13 +367,7 @@ StateVector SpkFile::Impl::eval(const Segment& seg, double t) const {
 }
 
 Vec3 SpkFile::Impl::eval_position(const Segment& seg, double t) const {
-  double fi = std::floor((t - seg.init) / seg.intlen);
-  if (!(fi >= 0)) fi = 0;
-  if (fi > static_cast<double>(seg.n - 1)) fi = static_cast<double>(seg.n - 1);
-  const std::size_t rec = seg.data_word + static_cast<std::size_t>(fi) * seg.rsize;
-  const double mid = word(rec);
-  const double radius = word(rec + 1);
-  const double tau = (t - mid) / radius;
+  const auto [rec, radius, tau] = record_at(seg, t);
   const std::size_t nc = seg.ncoef;
   double T[64];
   T[0] = 1.0;
