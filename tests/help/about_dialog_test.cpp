@@ -32,11 +32,8 @@ class AboutDialogTest : public QObject {
 
  private slots:
   void init() {
-    seams_ = Seams();
     dir_ = std::make_unique<QTemporaryDir>();
-    seams_.programFolderOverride = dir_->path();
-    seams_.trackdBase = QStringLiteral("http://127.0.0.1:1");
-    seams_.passdBase = QStringLiteral("http://127.0.0.1:1");
+    resetSeamsOffline(seams_, dir_->path());
   }
   void cleanup() {
     applyLanguage(QStringLiteral("es"));

@@ -172,11 +172,8 @@ class HelpWindowTest : public QObject {
 
  private slots:
   void init() {
-    seams_ = Seams();
     dir_ = std::make_unique<QTemporaryDir>();
-    seams_.programFolderOverride = dir_->path();
-    seams_.trackdBase = QStringLiteral("http://127.0.0.1:1");
-    seams_.passdBase = QStringLiteral("http://127.0.0.1:1");
+    resetSeamsOffline(seams_, dir_->path());
     docs_ = dir_->path() + QStringLiteral("/docs");
     writeGuide(docs_);
     seams_.docsFolderOverride = docs_;

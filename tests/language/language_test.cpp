@@ -95,11 +95,8 @@ class LanguageTest : public QObject {
 
  private slots:
   void init() {
-    seams_ = Seams();
     dir_ = new QTemporaryDir();
-    seams_.programFolderOverride = dir_->path();
-    seams_.trackdBase = QStringLiteral("http://127.0.0.1:1");
-    seams_.passdBase = QStringLiteral("http://127.0.0.1:1");
+    resetSeamsOffline(seams_, dir_->path());
     QVERIFY(applyLanguage(QStringLiteral("es")));
   }
   void cleanup() {

@@ -455,6 +455,15 @@ const QByteArray kSunReply =
     R"("sun":{"az_deg":236.4,"el_deg":-12.3,"size_deg":0.53,"flux_sfu":345.6,"bwcf":0.723,"y":123.4,"y_db":20.91},)"
     R"("moon":{"az_deg":101.2,"el_deg":33.3,"brightness_k":213,"fill":0.382,"y":1.95,"y_db":2.91}})";
 
+// A Sun and cold-sky measurement as the scanning and finished states show it.
+const SunCheck::Measurement kSunMeasured = [] {
+  SunCheck::Measurement m;
+  m.sunDb = -28.4;
+  m.coldDb = -49.3;
+  m.yDb = 20.88;
+  return m;
+}();
+
 SunNoiseWindow* sunWindow(Filling& f) {
   f.stub.setBehaviour([](const FakeHttpServer::Request& r) {
     return r.path == QLatin1String("/sun") ? Action::reply(200, kSunReply) : Action::reply(404, "no answer");
@@ -578,11 +587,7 @@ const QList<FilledState>& filledStates() {
        [](Filling& f) -> QWidget* {
          SunNoiseWindow* w = sunWindow(f);
          if (!w) return nullptr;
-         SunCheck::Measurement m;
-         m.sunDb = -28.4;
-         m.coldDb = -49.3;
-         m.yDb = 20.88;
-         emit w->check()->measured(m);
+         emit w->check()->measured(kSunMeasured);
          emit w->check()->progressed(47, 50, SunCheck::Step::ScanAverage);
          return w;
        }},
@@ -590,11 +595,7 @@ const QList<FilledState>& filledStates() {
        [](Filling& f) -> QWidget* {
          SunNoiseWindow* w = sunWindow(f);
          if (!w) return nullptr;
-         SunCheck::Measurement m;
-         m.sunDb = -28.4;
-         m.coldDb = -49.3;
-         m.yDb = 20.88;
-         emit w->check()->measured(m);
+         emit w->check()->measured(kSunMeasured);
          SunScanFit fit;
          fit.xDeg = -0.25;
          fit.yDeg = 0.13;
@@ -764,11 +765,8 @@ class WindowFitTest : public QObject {
 
  private slots:
   void init() {
-    seams_ = Seams();
     dir_ = std::make_unique<QTemporaryDir>();
-    seams_.programFolderOverride = dir_->path();
-    seams_.trackdBase = QStringLiteral("http://127.0.0.1:1");
-    seams_.passdBase = QStringLiteral("http://127.0.0.1:1");
+    resetSeamsOffline(seams_, dir_->path());
   }
   void cleanup() {
     applyLanguage(QStringLiteral("es"));

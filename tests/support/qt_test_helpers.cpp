@@ -118,6 +118,13 @@ QString startStaged(ServiceProcess& service, int port) {
   return log.isEmpty() ? QStringLiteral("the service did not start") : log;
 }
 
+void resetSeamsOffline(Seams& seams, const QString& programFolder) {
+  seams = Seams();
+  seams.programFolderOverride = programFolder;
+  seams.trackdBase = QStringLiteral("http://127.0.0.1:1");
+  seams.passdBase = QStringLiteral("http://127.0.0.1:1");
+}
+
 QString baseOf(const ServiceProcess& service) { return QString::fromStdString(service.base()); }
 
 void setLocalTimeZone(const QByteArray& tz) {

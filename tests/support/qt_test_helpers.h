@@ -127,6 +127,10 @@ bool runPassSearch(PassListWindow* window, int timeoutMs);
 // The pass window at rest: search and choices enabled, save shown, no progress.
 void verifyPassListIdle(PassListWindow* window);
 
+// Seams for a window test: the defaults, the program folder `programFolder`
+// and both services on a port where nothing answers.
+void resetSeamsOffline(Seams& seams, const QString& programFolder);
+
 // A loopback port on which nothing listens.
 quint16 closedPort();
 // The bytes of a file; empty when it cannot be read.
