@@ -80,15 +80,10 @@ QByteArray adifDatagram(const QString& adif) {
   return out;
 }
 
-QByteArray logBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QList<EmeLogRecord> fileRecords(const QString& path) {
   QList<EmeLogRecord> records;
   QStringList problems;
-  if (!readEmeLog(QString::fromUtf8(logBytes(path)), &records, &problems) || !problems.isEmpty()) return {};
+  if (!readEmeLog(QString::fromUtf8(fileBytes(path)), &records, &problems) || !problems.isEmpty()) return {};
   return records;
 }
 
@@ -152,7 +147,7 @@ class EmeLogTest : public QObject {
     send(adifDatagram(wsjtxAdif(QStringLiteral("DL7YC"), QStringLiteral("JO62"))));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(logPath()), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(window_->emeLog()->waitingCount(), 0, 20000);
-    const QByteArray first = logBytes(logPath());
+    const QByteArray first = fileBytes(logPath());
     // The file read back by the strict one-record reader: header and one record.
     const AdifReading reading = readAdifRecord(QString::fromUtf8(first));
     QVERIFY2(reading.record, first.constData());
@@ -196,7 +191,7 @@ class EmeLogTest : public QObject {
     // A second QSO: the first record's bytes stay as they were, the new one after.
     send(adifDatagram(wsjtxAdif(QStringLiteral("OH2AXH"), QStringLiteral("KP20"))));
     QTRY_COMPARE_WITH_TIMEOUT(fileRecords(logPath()).size(), 2, 20000);
-    QVERIFY(logBytes(logPath()).startsWith(first));
+    QVERIFY(fileBytes(logPath()).startsWith(first));
     QCOMPARE(fileRecords(logPath()).value(1).call(), QStringLiteral("OH2AXH"));
   }
 
@@ -316,7 +311,7 @@ class EmeLogTest : public QObject {
     QVERIFY2(!adifPath.isEmpty(), qPrintable(messages.texts()));
     QList<EmeLogRecord> back;
     QStringList problems;
-    QVERIFY(readEmeLog(QString::fromLatin1(logBytes(adifPath)), &back, &problems));
+    QVERIFY(readEmeLog(QString::fromLatin1(fileBytes(adifPath)), &back, &problems));
     QVERIFY(problems.isEmpty());
     QCOMPARE(back.size(), 3);
     for (int i = 0; i < 3; ++i) QCOMPARE(back[i].fields.size(), w->shownRecords()[i].fields.size());
@@ -326,7 +321,7 @@ class EmeLogTest : public QObject {
     part<QLineEdit>(w, "callFilterEdit")->setText(QStringLiteral("K1"));
     const QString csvPath = w->exportCsv();
     QVERIFY(!csvPath.isEmpty());
-    const QByteArray csv = logBytes(csvPath);
+    const QByteArray csv = fileBytes(csvPath);
     const QByteArray expected =
         "Fecha,Inicio,Fin,Indicativo,Locator,Banda,MHz,Modo,Enviado,Recibido,El. Luna (\xb0),El. Luna DX (\xb0),"
         "Doppler DX (Hz),Dgrd (dB),Dpol (\xb0),Spread DX (Hz),Tsky (K),P\xe9rdida pol. (dB)\r\n"
