@@ -40,6 +40,14 @@ void drawMarker(QPainter& p, SkyPlotModel::Kind kind, QPointF at) {
       p.setBrush(QColor(235, 232, 200));
       p.drawEllipse(at, 7, 7);
       break;
+    case SkyPlotModel::Kind::Target: {
+      // A diamond around the place the rotator is to look at.
+      p.setPen(QPen(QColor(170, 0, 170), 2));
+      p.setBrush(Qt::NoBrush);
+      const QPointF corners[] = {at + QPointF(0, -8), at + QPointF(8, 0), at + QPointF(0, 8), at + QPointF(-8, 0)};
+      p.drawPolygon(corners, 4);
+      break;
+    }
     case SkyPlotModel::Kind::Commanded:
       p.setPen(QPen(kCommanded, 2));
       p.drawLine(at + QPointF(-9, 0), at + QPointF(9, 0));
@@ -81,7 +89,9 @@ void SkyPlot::setNote(const QString& text) {
 
 SkyPlot::Frame SkyPlot::frame() const {
   Frame f;
-  f.legendTop = height() - kLegendLines * kLegendLineHeight - 6;
+  // One line more for a target other than the Moon.
+  const int lines = kLegendLines + (model_.hasTarget() ? 1 : 0);
+  f.legendTop = height() - lines * kLegendLineHeight - 6;
   f.outer = std::min(width() / 2.0, f.legendTop / 2.0) - 16;
   f.radius = f.outer / SkyPlotModel::outerRadius();  // the horizon
   f.centre = QPointF(width() / 2.0, f.outer + 16);

@@ -139,6 +139,8 @@ std::optional<SkyPlotModel::AzEl> SkyPlotModel::valueOf(Kind kind) const {
       return moon_;
     case Kind::Sun:
       return sun_;
+    case Kind::Target:
+      return target_;
     case Kind::Commanded:
       return commanded_;
     case Kind::Actual:
@@ -149,7 +151,7 @@ std::optional<SkyPlotModel::AzEl> SkyPlotModel::valueOf(Kind kind) const {
 
 QList<SkyPlotModel::Marker> SkyPlotModel::markers() const {
   QList<Marker> out;
-  for (const Kind kind : {Kind::Sun, Kind::Moon, Kind::Commanded, Kind::Actual}) {
+  for (const Kind kind : {Kind::Sun, Kind::Moon, Kind::Target, Kind::Commanded, Kind::Actual}) {
     const auto v = valueOf(kind);
     if (!v) continue;
     if (const auto at = place(v->azDeg, v->elDeg)) out.append(Marker{kind, *at});
@@ -159,11 +161,12 @@ QList<SkyPlotModel::Marker> SkyPlotModel::markers() const {
 
 QList<SkyPlotModel::LegendLine> SkyPlotModel::legend() const {
   QList<LegendLine> out;
-  for (const Kind kind : {Kind::Sun, Kind::Moon, Kind::Commanded, Kind::Actual}) {
+  for (const Kind kind : {Kind::Sun, Kind::Moon, Kind::Target, Kind::Commanded, Kind::Actual}) {
     const auto v = valueOf(kind);
     if (!v) continue;
     const QString name = kind == Kind::Sun         ? SkyPlot::tr("Sol")
                          : kind == Kind::Moon      ? SkyPlot::tr("Luna")
+                         : kind == Kind::Target    ? SkyPlot::tr("Objetivo %1").arg(targetName_).trimmed()
                          : kind == Kind::Commanded ? SkyPlot::tr("Antena ordenada")
                                                    : SkyPlot::tr("Antena real");
     QString text = QStringLiteral("%1  az %2  el %3").arg(name, degrees(v->azDeg), degrees(v->elDeg));

@@ -74,12 +74,21 @@ class SkyPlotModel {
   void setCommanded(std::optional<AzEl> v) { commanded_ = v; }
   void setActual(std::optional<AzEl> v) { actual_ = v; }
 
-  enum class Kind { Moon, Sun, Commanded, Actual };
+  // The rotator's target when it is not the Moon (the Sun, a radio source, a
+  // manual position), with the name its legend line gives it.
+  void setTarget(std::optional<AzEl> v, const QString& name = QString()) {
+    target_ = v;
+    targetName_ = name;
+  }
+  bool hasTarget() const { return target_.has_value(); }
+
+  enum class Kind { Moon, Sun, Target, Commanded, Actual };
   struct Marker {
     Kind kind;
     QPointF at;
   };
-  // The markers known and on the plot, in drawing order (Sun, Moon, commanded, actual).
+  // The markers known and on the plot, in drawing order (Sun, Moon, target,
+  // commanded, actual).
   QList<Marker> markers() const;
   // One legend line for each value known, in the same order:
   // "Luna  az 123.4°  el 45.6°"; below the plot's ring "... (bajo el horizonte)".
@@ -94,6 +103,7 @@ class SkyPlotModel {
 
   QList<MoonTrackPoint> track_;
   QDateTime now_;
-  std::optional<AzEl> moon_, sun_, commanded_, actual_;
+  std::optional<AzEl> moon_, sun_, target_, commanded_, actual_;
+  QString targetName_;
   HorizonMask mask_;
 };

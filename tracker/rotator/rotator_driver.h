@@ -79,6 +79,9 @@ struct RotatorEvent {
   Floor floor = Floor::Horizon;
   double floorDeg = 0, moonElDeg = 0, riseAzDeg = 0;
   std::optional<RotatorPosition> heldAt{};
+  // The wait events of another target than the Moon: its name ("Cas A");
+  // empty for the Moon.
+  QString target;
   struct {
     double minAzDeg = 0, maxAzDeg = 0, minElDeg = 0, maxElDeg = 0;
   } range{};

@@ -176,9 +176,19 @@ void RotatorLink::disconnectLink() {
 void RotatorLink::step(std::optional<double> az, std::optional<double> el) {
   const PointingSettings& rules = settings_.pointing;
   const bool masked = !settings_.mask.empty();
-  const Aim sky = masked ? skyAim(az, el, riseAz_, rules,
-                                  [this](double a) { return settings_.mask.minElevationAt(a).value_or(0.0); })
-                         : skyAim(az, el, riseAz_, rules);
+  const std::optional<double> riseAz = targetIsMoon_ ? riseAz_ : std::nullopt;
+  Aim sky = masked ? skyAim(az, el, riseAz, rules,
+                            [this](double a) { return settings_.mask.minElevationAt(a).value_or(0.0); })
+                   : skyAim(az, el, riseAz, rules);
+  // Another target below its floor (the mask or the lower limit) is not
+  // commanded: the antenna stays where it is.
+  if (!targetIsMoon_ && az && el && *el < floorAt(*az)) {
+    sky.kind = Aim::Kind::Hold;
+    sky.raised = false;
+    sky.elDeg = floorAt(*az);
+  }
+  belowFloor_ = az && el && sky.kind == Aim::Kind::Hold;
+  if (az) lastFloorDeg_ = floorAt(*az);
   // Below the horizon or the mask nothing follows the Moon: the antenna stays
   // where it is.
   const bool holding = sky.kind == Aim::Kind::Hold;
@@ -210,7 +220,7 @@ void RotatorLink::step(std::optional<double> az, std::optional<double> el) {
 
   // A position too old to follow moves nothing (a park included).
   const bool up = linkUp() && !driver_->failing() && !staleSecs_;
-  if (up && justSet && settings_.parkAfterSet && hold_ == Hold::None) {
+  if (up && justSet && targetIsMoon_ && settings_.parkAfterSet && hold_ == Hold::None) {
     sendPark();
     hold_ = Hold::UntilRise;
   }
@@ -253,6 +263,7 @@ void RotatorLink::reportWait(const Aim& sky, double moonAzDeg, double moonElDeg,
   wait_ = now;
   RotatorEvent e;
   e.moonElDeg = moonElDeg;
+  if (!targetIsMoon_) e.target = targetName_;
   if (now == Wait::None) {
     if (before == Wait::None) return;
     e.kind = RotatorEvent::Kind::MoonUp;
@@ -298,6 +309,22 @@ RotatorLink::PointResult RotatorLink::pointAt(double azDeg, double elDeg) {
   emit framesChanged();
   emit readBackChanged();
   return PointResult::Sent;
+}
+
+void RotatorLink::setTarget(bool moon, const QString& name) {
+  if (moon == targetIsMoon_ && name == targetName_) return;
+  targetIsMoon_ = moon;
+  targetName_ = moon ? QString() : name;
+  following_ = false;
+  wait_ = Wait::None;
+  belowFloor_ = false;
+  if (!moon && hold_ == Hold::UntilRise) hold_ = Hold::None;
+  sendAfresh();
+}
+
+void RotatorLink::sendAfresh() {
+  lastFrame_.clear();
+  lastAim_.reset();
 }
 
 void RotatorLink::resumeTracking() {

@@ -115,6 +115,22 @@ class RotatorLink : public QObject {
   enum class PointResult { Sent, NotUp, BelowFloor, OutOfRange };
   PointResult pointAt(double azDeg, double elDeg);
   void resumeTracking();
+  // What step() follows: the Moon (the default), or another target named
+  // `name` (the Sun, a radio source, a position of the operator's). Another
+  // target is never raised to the lower limit nor pre-pointed at the
+  // moonrise, and the Moon's pass plan does not choose its side or flip:
+  // below its floor it is not commanded. The next step sends afresh.
+  void setTarget(bool moon, const QString& name);
+  bool targetIsMoon() const { return targetIsMoon_; }
+  const QString& targetName() const { return targetName_; }
+  // The next step sends its position even when it lies in the cell of the
+  // last one sent (a manual position typed again or nudged).
+  void sendAfresh();
+  // Whether the latest step held the antenna because the target lay below
+  // its floor (the mask or the lower limit), and that floor.
+  bool belowFloor() const { return belowFloor_; }
+  double lastFloorDeg() const { return lastFloorDeg_; }
+
   // At exit: closes whatever is open, without events.
   void shutdown();
 
@@ -203,6 +219,10 @@ class RotatorLink : public QObject {
   QList<MoonTrackPoint> track_;
   QList<PassPlan> plans_;
   bool refusedLogged_ = false;  // the controller's range refusal, logged once
+  bool targetIsMoon_ = true;
+  QString targetName_;
+  bool belowFloor_ = false;
+  double lastFloorDeg_ = 0;
   RotatorEndpoint where_;  // of the latest connect
   QTimer* retryTimer_ = nullptr;
   int retryDelayMs_ = 0;

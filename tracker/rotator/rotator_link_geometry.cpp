@@ -34,7 +34,10 @@ Aim RotatorLink::toRotator(const Aim& sky, std::optional<double>* moonAz, std::o
   if (sky.kind == Aim::Kind::None || sky.kind == Aim::Kind::Hold) return sky;
   const PointingSettings& p = settings_.pointing;
   const PointingCorrection& c = settings_.correction;
-  const std::optional<PassPlan> plan = (settings_.flip || wideRange(p)) ? passPlan() : std::nullopt;
+  // The plan is the Moon's pass: another target takes the side nearest the
+  // rotator and no flip.
+  const std::optional<PassPlan> plan =
+      targetIsMoon_ && (settings_.flip || wideRange(p)) ? passPlan() : std::nullopt;
   const bool flip = plan && plan->flip;
   auto convert = [&](double az, double el) {
     if (!c.none()) std::tie(az, el) = c.apply(az, el);

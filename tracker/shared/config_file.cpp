@@ -102,6 +102,8 @@ ConfigValues parseConfigText(const QByteArray& text) {
     if (line.contains(QLatin1String(kKeyRiseSetRefraction)))
       v.riseSetRefraction = without(line, kKeyRiseSetRefraction).trimmed();
     if (line.contains(QLatin1String(kKeyStationHeight))) v.stationHeight = without(line, kKeyStationHeight).trimmed();
+    if (line.contains(QLatin1String(kKeyRotTarget))) v.rotTarget = without(line, kKeyRotTarget).trimmed();
+    if (line.contains(QLatin1String(kKeyRotSource))) v.rotSource = without(line, kKeyRotSource).trimmed();
     if (line.contains(QLatin1String(kKeyLanguage))) v.language = without(line, kKeyLanguage).trimmed();
   }
   return v;
@@ -144,6 +146,8 @@ QByteArray formatConfigText(const SavedConfig& values) {
   if (!values.stationHeight.isEmpty())
     text += QLatin1String(kKeyStationHeight) + values.stationHeight + QStringLiteral("\r\n");
   writeKeys(kSunKeys, values.sun);
+  if (!values.rotTarget.isEmpty()) text += QLatin1String(kKeyRotTarget) + values.rotTarget + QStringLiteral("\r\n");
+  if (!values.rotSource.isEmpty()) text += QLatin1String(kKeyRotSource) + values.rotSource + QStringLiteral("\r\n");
   if (!values.language.isEmpty() && values.language != QLatin1String("auto"))
     text += QLatin1String(kKeyLanguage) + values.language + QStringLiteral("\r\n");
   return toFileBytes(text);

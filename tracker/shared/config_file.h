@@ -97,6 +97,13 @@ inline constexpr const char* kSunKeys[] = {
     "SUNDISH=", "SUNEFF=", "SUNGAIN=", "SUNBEAM=", "SUNTSYS=", "SUNNF=", "SUNLOSS=", "SUNFLUX=", "SUNAVG=", "SUNCOLDAZ=",
 };
 
+// What the rotator points at (rotator_target.h), written after the Sun-noise
+// keys and only for another target than the Moon: ROTTARGET= moon, sun,
+// source or manual, and for a source ROTSOURCE= its name or "ra,dec" (J2000
+// degrees).
+inline constexpr const char* kKeyRotTarget = "ROTTARGET=";
+inline constexpr const char* kKeyRotSource = "ROTSOURCE=";
+
 // The language of the program's texts: "auto", "es" or "en" (see
 // program_language.h); written after every other key, and only when not "auto".
 inline constexpr const char* kKeyLanguage = "LANGUAGE=";
@@ -122,6 +129,7 @@ struct ConfigValues {
   std::optional<QString> stationLat, stationLon, rotApparent, riseSetRefraction;  // as written
   std::optional<QString> stationHeight;  // as written
   QMap<QString, QString> wsjtx;     // kWsjtxKeys found, by key without "="
+  std::optional<QString> rotTarget, rotSource;  // as written
   std::optional<QString> language;  // as written, unchecked
 };
 
@@ -147,6 +155,7 @@ struct SavedConfig {
   bool riseSetRefraction = false;  // written "1" when true
   QString stationHeight;           // written when not empty
   QMap<QString, QString> wsjtx;    // the same for kWsjtxKeys (none at their defaults)
+  QString rotTarget, rotSource;    // each written when not empty
   QString language;                // written when neither empty nor "auto"
 };
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+#include "shared/rotator_target.h"
 #include "shared/station_position.h"
 
 // The station's height when none was set, and the heights a station may
@@ -31,6 +32,7 @@ struct StationInputs {
   qint64 skedHz = 0;         // the sked frequency; 0: none
   std::optional<double> beamDeg;  // the antenna's beam width; none: the band's default
   std::optional<double> trxK;     // the receiver's temperature; none: the service's default
+  RotatorTarget target;           // what the rotator points at (the EME figures stay the Moon's)
   // The instant a listing starts from: the tick the clock shows (held while a
   // listing window is open); invalid before the first tick.
   QDateTime listingStartUtc;

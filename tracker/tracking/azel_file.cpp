@@ -43,7 +43,7 @@ QByteArray azelText(const AzelFigures& f, bool extraLine) {
   };
   place(f.moonAzDeg, f.moonElDeg, "Moon");
   place(f.sunAzDeg, f.sunElDeg, "Sun");
-  place(0, 0, "Source");
+  place(f.sourceAzDeg, f.sourceElDeg, "Source");
   // The Doppler figures in whole hertz, written with one decimal.
   const auto hertz = [](double hz) { return fixed(std::isfinite(hz) ? double(std::llround(hz)) : 0, 1, 8); };
   text += QStringList{wholeMhz(f.mhz), hertz(f.dxDopplerHz), fixed(f.dxRateHzMin, 2, 8), hertz(f.selfDopplerHz),

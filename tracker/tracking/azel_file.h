@@ -2,15 +2,16 @@
 // once a second, laid out byte for byte as WSJT-X 2.6 writes its own (four
 // lines, fixed widths, the word "Doppler", " R"/" T"; see the samples WSJT-X
 // wrote in tests/data/azel/), so that a program written for WSJT-X's file
-// reads this one: the Moon's and the Sun's azimuth and elevation, a fixed
-// Source line, the Doppler figures and the transmit state; then, only when
+// reads this one: the Moon's and the Sun's azimuth and elevation, the radio
+// source's the rotator follows on the Source line (0.0, 0.0 when it follows
+// none), the Doppler figures and the transmit state; then, only when
 // asked for, one line of this program's own figures. Rewritten whole each
 // time (a temporary file in the same folder, then a rename), so a reader
 // never sees half of it. Lines end with LF:
 //
 //   hh:mm:ss,AAA.A,EEE.E,Moon        azimuth 0.0-359.9, elevation, degrees,
 //   hh:mm:ss,AAA.A,EEE.E,Sun         both five characters wide
-//   hh:mm:ss,  0.0,  0.0,Source
+//   hh:mm:ss,AAA.A,EEE.E,Source      (  0.0,  0.0 without a source)
 //   MMMMM,DDDDD.0,RRRR.RR,SSSSS.0,RRRR.RR,Doppler, R   (or " T")
 //   Dpol,MNR,Dgrd,Width,DxWidth,Pol,Correction          (the extra line)
 //
@@ -34,6 +35,7 @@
 struct AzelFigures {
   QDateTime utc;
   double moonAzDeg = 0, moonElDeg = 0, sunAzDeg = 0, sunElDeg = 0;
+  double sourceAzDeg = 0, sourceElDeg = 0;  // the radio source followed; 0, 0 when none
   double mhz = 0;
   double dxDopplerHz = 0, dxRateHzMin = 0, selfDopplerHz = 0, selfRateHzMin = 0;
   double correctionHz = 0;

@@ -1,6 +1,7 @@
 #include "tracking/rotator_frame.h"
 
 #include <QComboBox>
+#include <cmath>
 #include <QLabel>
 #include <QPalette>
 #include <QLineEdit>
@@ -140,7 +141,8 @@ void RotatorFrame::showReadBack() {
   // The red line: a rotctld failure, or a Moon position too old to follow.
   QString red = problem_;
   if (red.isEmpty() && link_->linkUp() && link_->stalePositionSecs())
-    red = rotatorStaleLine(*link_->stalePositionSecs());
+    red = targetName_.isEmpty() ? rotatorStaleLine(*link_->stalePositionSecs())
+                                : rotatorTargetStaleLine(targetName_, *link_->stalePositionSecs());
   QPalette palette = ui_.readBackLabel->palette();
   palette.setColor(QPalette::WindowText, red.isEmpty() ? ui_.connectButton->palette().color(QPalette::WindowText)
                                                        : QColor(Qt::red));
@@ -152,12 +154,40 @@ void RotatorFrame::showReadBack() {
     return;
   }
   ui_.readBackLabel->setToolTip(QString());
+  // Another target below its floor: the line says why nothing is sent.
+  QString why;
+  if (!targetName_.isEmpty() && targetSky_ && link_->linkUp() && link_->belowFloor()) {
+    const std::optional<double> mask = settings_.mask.minElevationAt(targetSky_->azDeg);
+    why = mask && *mask >= settings_.pointing.elMinDeg && *mask > 0
+              ? tr("%1 bajo la máscara (el %2° < %3°): no se envía")
+                    .arg(targetName_)
+                    .arg(targetSky_->elDeg, 0, 'f', 1)
+                    .arg(link_->lastFloorDeg(), 0, 'f', 1)
+              : tr("%1 bajo el límite (el %2° < %3°): no se envía")
+                    .arg(targetName_)
+                    .arg(targetSky_->elDeg, 0, 'f', 1)
+                    .arg(link_->lastFloorDeg(), 0, 'f', 1);
+  }
   const std::optional<RotatorLink::Position> real = link_->readBack();
   if (!real) {
-    ui_.readBackLabel->clear();
+    ui_.readBackLabel->setText(why.isEmpty() ? QString() : fittedLines(ui_.readBackLabel, why));
+    ui_.readBackLabel->setToolTip(why);
     return;
   }
   QString text = tr("real %1 %2").arg(real->azDeg, 0, 'f', 1).arg(real->elDeg, 0, 'f', 1);
+  const std::optional<RotatorLink::Position> sky = link_->readBackOnSky();
+  if (!targetName_.isEmpty()) {
+    // The pointing error to the target, on the sky (azimuth the short way round).
+    if (targetSky_ && sky) {
+      double dAz = std::fmod(sky->azDeg - targetSky_->azDeg + 540.0, 360.0) - 180.0;
+      if (dAz == -180.0) dAz = 180.0;
+      text += tr("  Δobj %1 %2").arg(dAz, 0, 'f', 1).arg(sky->elDeg - targetSky_->elDeg, 0, 'f', 1);
+    }
+    if (!why.isEmpty()) text += u'\n' + why;
+    ui_.readBackLabel->setText(fittedLines(ui_.readBackLabel, text));
+    ui_.readBackLabel->setToolTip(text);
+    return;
+  }
   if (const std::optional<RotatorLink::Position> cmd = link_->commanded())
     text += QStringLiteral("  Δ %1 %2")
                 .arg(real->azDeg - cmd->azDeg, 0, 'f', 1)
@@ -167,9 +197,15 @@ void RotatorFrame::showReadBack() {
   const bool ownFrame = !settings_.correction.none() || settings_.flip ||
                         settings_.pointing.azMinDeg != defaults.pointing.azMinDeg ||
                         settings_.pointing.azMaxDeg != defaults.pointing.azMaxDeg;
-  if (const std::optional<RotatorLink::Position> sky = link_->readBackOnSky(); ownFrame && sky)
+  if (ownFrame && sky)
     text += u'\n' + tr("cielo %1 %2").arg(sky->azDeg, 0, 'f', 1).arg(sky->elDeg, 0, 'f', 1);
   ui_.readBackLabel->setText(text);
+}
+
+void RotatorFrame::showTarget(const QString& name, std::optional<RotatorLink::Position> sky) {
+  targetName_ = name;
+  targetSky_ = name.isEmpty() ? std::nullopt : sky;
+  showReadBack();
 }
 
 // COM1..COM20, then the serial devices present (ttyUSB0, ttyACM0, ...).

@@ -61,6 +61,11 @@ class RotatorFrame : public QObject {
   // The frame's share of Config.txt; values that fail their checks are named
   // in *problems.
   void load(const ConfigValues& values, QStringList* problems = nullptr);
+
+  // The rotator's target when it is not the Moon (its name; empty: the Moon)
+  // and where it stands on the sky: the read-back line then gives the
+  // pointing error to it, and says why it is not commanded below its floor.
+  void showTarget(const QString& name, std::optional<RotatorLink::Position> sky);
   void save(SavedConfig* values) const;
 
  signals:
@@ -88,6 +93,8 @@ class RotatorFrame : public QObject {
   std::function<void(const QString&)> log_;
   QWidget* window_ = nullptr;
   QString problem_;              // the red line: a rotctld failure
+  QString targetName_;           // empty: the Moon
+  std::optional<RotatorLink::Position> targetSky_;
   bool showingHamlib_ = false;   // the boxes hold rotctld's host and port
   QString tcpAddress_, tcpPort_; // the network controller's, meanwhile
 };

@@ -61,6 +61,24 @@ QString serialDescription(const RotatorFailure& f) {
 
 // The first half of the line that says the Moon went down: below what.
 QString moonDownText(const RotatorEvent& e) {
+  if (!e.target.isEmpty()) {
+    // Another target is not commanded below its floor.
+    switch (e.floor) {
+      case RotatorEvent::Floor::Mask:
+        return RotatorTexts::tr("Rotor: %1 bajo la máscara del horizonte (el %2°, máscara %3°), no se envía")
+            .arg(e.target)
+            .arg(e.moonElDeg, 0, 'f', 1)
+            .arg(e.floorDeg, 0, 'f', 1);
+      case RotatorEvent::Floor::LowerLimit:
+        return RotatorTexts::tr("Rotor: %1 bajo el límite inferior (el %2°, límite %3°), no se envía")
+            .arg(e.target)
+            .arg(e.moonElDeg, 0, 'f', 1)
+            .arg(e.floorDeg, 0, 'f', 1);
+      case RotatorEvent::Floor::Horizon:
+        break;
+    }
+    return RotatorTexts::tr("Rotor: %1 bajo el horizonte (el %2°), no se envía").arg(e.target).arg(e.moonElDeg, 0, 'f', 1);
+  }
   switch (e.floor) {
     case RotatorEvent::Floor::Mask:
       return RotatorTexts::tr("Rotor: Luna bajo la máscara del horizonte (el %1°, máscara %2°)")
@@ -105,6 +123,11 @@ QString rotatorEventText(const RotatorEvent& e) {
           .arg(e.range.minElDeg, 0, 'f', 1)
           .arg(e.range.maxElDeg, 0, 'f', 1);
     case RotatorEvent::Kind::WaitHolding:
+      if (!e.target.isEmpty() && e.heldAt)
+        return moonDownText(e) + RotatorTexts::tr("; la antena se queda en az %1° el %2°")
+                                     .arg(e.heldAt->azDeg, 0, 'f', 1)
+                                     .arg(e.heldAt->elDeg, 0, 'f', 1);
+      if (!e.target.isEmpty()) return moonDownText(e);
       if (e.heldAt)
         return moonDownText(e) + RotatorTexts::tr("; la antena se queda en az %1° el %2° hasta que salga")
                                      .arg(e.heldAt->azDeg, 0, 'f', 1)
@@ -115,6 +138,8 @@ QString rotatorEventText(const RotatorEvent& e) {
     case RotatorEvent::Kind::WaitParked:
       return moonDownText(e) + RotatorTexts::tr("; aparcado hasta que salga");
     case RotatorEvent::Kind::MoonUp:
+      if (!e.target.isEmpty())
+        return RotatorTexts::tr("Rotor: %1 sobre el suelo (el %2°); siguiendo %1").arg(e.target).arg(e.moonElDeg, 0, 'f', 1);
       return RotatorTexts::tr("Rotor: la Luna sale (el %1°); siguiendo la Luna").arg(e.moonElDeg, 0, 'f', 1);
   }
   return {};
@@ -182,6 +207,10 @@ QString rotatorLostLogText(const RotatorFailure& f) {
 
 QString rotatorStaleLine(qint64 ageSecs) {
   return RotatorTexts::tr("Posición de la Luna de hace %1 s: no se envía nada").arg(ageSecs);
+}
+
+QString rotatorTargetStaleLine(const QString& target, qint64 ageSecs) {
+  return RotatorTexts::tr("Posición de %1 de hace %2 s: no se envía nada").arg(target).arg(ageSecs);
 }
 
 QString rotatorTableRefusedText(const char* file, const TableProblem& problem, const QString& readError) {

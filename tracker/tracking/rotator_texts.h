@@ -28,6 +28,8 @@ QString rotatorLostLine(const RotatorFailure& failure);
 QString rotatorLostLogText(const RotatorFailure& failure);
 // The red line while the Moon position is too old to follow.
 QString rotatorStaleLine(qint64 ageSecs);
+// The same for another target (its name).
+QString rotatorTargetStaleLine(const QString& target, qint64 ageSecs);
 
 // A table file of the settings folder that is not used, and why.
 QString rotatorTableRefusedText(const char* file, const TableProblem& problem, const QString& readError);

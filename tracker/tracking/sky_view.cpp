@@ -55,6 +55,14 @@ int SkyView::dockWidth(const QWidget* window) {
   return SkyPlot::kWidth + window->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, window);
 }
 
+void SkyView::showTarget(std::optional<std::pair<double, double>> azElDeg, const QString& name) {
+  if (azElDeg)
+    plot_->model().setTarget(SkyPlotModel::AzEl{azElDeg->first, azElDeg->second}, name);
+  else
+    plot_->model().setTarget(std::nullopt);
+  plot_->update();
+}
+
 void SkyView::showRotator(const RotatorLink& link) {
   plot_->model().setCommanded(azEl(link.commandedOnSky()));
   plot_->model().setActual(azEl(link.readBackOnSky()));

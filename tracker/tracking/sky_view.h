@@ -6,6 +6,9 @@
 // again.
 #pragma once
 #include <QObject>
+#include <QString>
+#include <optional>
+#include <utility>
 
 class QDockWidget;
 class StationInputsOwner;
@@ -22,6 +25,10 @@ class SkyView : public QObject {
 
   // The width the dock adds to the window beside its client area.
   static int dockWidth(const QWidget* window);
+
+  // The rotator's target when it is not the Moon (none: no marker), with
+  // the name its legend line gives it.
+  void showTarget(std::optional<std::pair<double, double>> azElDeg, const QString& name);
 
   // The rotator's positions, each time they may have moved.
   void showRotator(const RotatorLink& link);

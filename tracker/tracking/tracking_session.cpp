@@ -47,6 +47,7 @@ TrackingSession::TrackingSession(const Seams& seams, QObject* parent) : QObject(
   emeHttp_ = new LoopbackHttpClient(this);
   passHttp_ = new LoopbackHttpClient(this);
   skyHttp_ = new LoopbackHttpClient(this);
+  targetHttp_ = new LoopbackHttpClient(this);
 }
 
 TrackingSession::~TrackingSession() { positionHttp_->abort(); }
@@ -88,8 +89,26 @@ void TrackingSession::setInputs(const StationInputs& inputs) {
     nextRiseUtc_ = QDateTime();
     nextRiseAskedUtc_ = QDateTime();
   }
+  // Another target: what was asked for the one before is dropped.
+  if (inputs.target != inputs_.target) {
+    const bool sameAsked = inputs.target.asksTrackd() && inputs_.target.asksTrackd() &&
+                           inputs.target.kind == inputs_.target.kind && inputs.target.sourceName == inputs_.target.sourceName &&
+                           inputs.target.raDeg == inputs_.target.raDeg && inputs.target.decDeg == inputs_.target.decDeg;
+    if (!sameAsked) {
+      if (targetHttp_->busy()) targetHttp_->abort();
+      ++targetSerial_;
+      heldTarget_.reset();
+      target_.reset();
+      targetAskedAhead_ = QDateTime();
+      targetFailing_ = false;
+    }
+  }
   inputs_ = inputs;
   inputs_.listingStartUtc = QDateTime();  // the listing windows' own
+  if (inputs_.target.kind == RotatorTarget::Kind::Manual && inputs_.target.manualAzDeg && inputs_.target.manualElDeg) {
+    target_ = Target{instant_, *inputs_.target.manualAzDeg, *inputs_.target.manualElDeg, QString(), std::nullopt, std::nullopt};
+    emit targetChanged(*target_);
+  }
 }
 
 void TrackingSession::setDigitalModeState(bool txEnabled, bool transmitting, int trPeriodS) {
@@ -184,6 +203,7 @@ void TrackingSession::askAhead() {
   const QString dx = dxLocator().trimmed();
   if (isStationLocator(inputs_.locator) && (dx.isEmpty() || isStationLocator(dx)) && requestEme(next))
     emeAskedAhead_ = next;
+  if (inputs_.target.asksTrackd() && isStationLocator(inputs_.locator) && requestTarget(next)) targetAskedAhead_ = next;
 }
 
 void TrackingSession::tick() {
@@ -201,7 +221,8 @@ void TrackingSession::tick() {
   // or the DX station's locator is not one.
   const bool positionAsked = positionAskedAhead_.isValid() && positionAskedAhead_ == instant_;
   const bool emeAsked = emeAskedAhead_.isValid() && emeAskedAhead_ == instant_;
-  positionAskedAhead_ = emeAskedAhead_ = QDateTime();
+  const bool targetAsked = targetAskedAhead_.isValid() && targetAskedAhead_ == instant_;
+  positionAskedAhead_ = emeAskedAhead_ = targetAskedAhead_ = QDateTime();
   if (!positionAsked) refreshPosition();
   const QString dx = dxLocator().trimmed();
   if (!isStationLocator(inputs_.locator)) {
@@ -214,13 +235,81 @@ void TrackingSession::tick() {
     refreshEme();
   }
   refreshNextRise();
-  // The rotator follows the newest position that has arrived.
-  if (rotator_) {
+  if (inputs_.target.asksTrackd() && !targetAsked) requestTarget(instant_);
+  // The rotator follows the newest position that has arrived: the Moon's,
+  // or the target's.
+  if (rotator_ && inputs_.target.isMoon()) {
     rotator_->setPositionAge(positionStale() ? std::optional<qint64>(positionAgeSecs()) : std::nullopt);
     rotator_->step(rotatorMoon_ ? std::optional<double>(rotatorMoon_->azDeg) : std::nullopt,
                    rotatorMoon_ ? std::optional<double>(commandedElevation(*rotatorMoon_)) : std::nullopt);
+  } else if (rotator_) {
+    const std::optional<Target> t = rotatorTarget();
+    // A target's position too old to follow moves nothing, as the Moon's.
+    const qint64 since = (t ? t->utc : firstInstant_).isValid() ? qAbs((t ? t->utc : firstInstant_).msecsTo(instant_)) / 1000 : 0;
+    const bool stale = inputs_.target.asksTrackd() && since > kStalePositionSecs;
+    rotator_->setPositionAge(stale ? std::optional<qint64>(since) : std::nullopt);
+    rotator_->step(t ? std::optional<double>(t->azDeg) : std::nullopt, t ? std::optional<double>(t->elDeg) : std::nullopt);
   }
   refreshSkyTrack();
+}
+
+std::optional<TrackingSession::Target> TrackingSession::rotatorTarget() const {
+  if (inputs_.target.kind == RotatorTarget::Kind::Manual) {
+    if (!inputs_.target.manualAzDeg || !inputs_.target.manualElDeg) return std::nullopt;
+    return Target{instant_, *inputs_.target.manualAzDeg, *inputs_.target.manualElDeg, QString(), std::nullopt, std::nullopt};
+  }
+  return target_;
+}
+
+// The target's place for one second, through the same road as the Moon's:
+// asked ahead, held for its tick.
+bool TrackingSession::requestTarget(const QDateTime& at) {
+  if (targetHttp_->busy()) return false;
+  TargetRequest request;
+  request.station = StationPlace(inputs_.locator, inputs_.position.latText, inputs_.position.lonText);
+  request.utcText = at.isValid() ? formatUtc(at) : QString();
+  request.height = heightQueryText(inputs_.heightM);
+  const RotatorTarget& t = inputs_.target;
+  if (t.kind == RotatorTarget::Kind::Sun)
+    request.body = QStringLiteral("sun");
+  else if (t.kind == RotatorTarget::Kind::Source)
+    request.source = t.sourceName;
+  else if (t.kind == RotatorTarget::Kind::RaDec) {
+    request.raDeg = t.raDeg;
+    request.decDeg = t.decDeg;
+  } else {
+    return false;
+  }
+  if (t.kind == RotatorTarget::Kind::Source && inputs_.bandMhz >= 28 && inputs_.bandMhz <= 300000)
+    request.mhz = double(inputs_.bandMhz);
+  request.refraction = inputs_.position.rotatorApparent;
+  const quint64 serial = ++targetSerial_;
+  targetHttp_->get(seams_.trackdBase + targetRequestPath(request), kMaxReplyBytes, positionTimeoutMs_,
+                   [this, serial, at](const LoopbackHttpClient::Reply& reply) {
+                     if (serial != targetSerial_) return;  // asked for another target
+                     const std::optional<TargetPlace> place =
+                         reply.status == 200 && reply.complete ? parseTargetReply(reply.body) : std::nullopt;
+                     if (!place) {
+                       if (reply.timedOut || targetFailing_) return;
+                       targetFailing_ = true;
+                       emit targetFailed(reply.status, reply.status != 0 ? errorReplyText(reply.body) : QString());
+                       return;
+                     }
+                     targetFailing_ = false;
+                     const Target t{at, roundTenthHalfEven(place->azDeg), roundTenthHalfEven(place->elDeg), place->name,
+                                    place->fluxJy, place->sizeDeg};
+                     if (at.isValid() && instant_.isValid() && at > instant_) {
+                       heldTarget_ = t;
+                       return;
+                     }
+                     deliverTarget(t);
+                   });
+  return true;
+}
+
+void TrackingSession::deliverTarget(const Target& target) {
+  target_ = target;
+  emit targetChanged(target);
 }
 
 double TrackingSession::commandedElevation(const Moon& moon) const {
@@ -280,6 +369,11 @@ void TrackingSession::deliverHeld() {
     heldMoon_.reset();
     if (locator == inputs_.locator) deliverPosition(moon, locator);
   }
+  if (heldTarget_ && heldTarget_->utc <= instant_) {
+    const Target t = *heldTarget_;
+    heldTarget_.reset();
+    deliverTarget(t);
+  }
   if (heldEmeReply_ && emeInstant_ <= instant_) {
     const auto [reply, serial] = *heldEmeReply_;
     heldEmeReply_.reset();
@@ -312,7 +406,10 @@ bool TrackingSession::requestEme(const QDateTime& at) {
                 [this, serial, asked](const LoopbackHttpClient::Reply& reply) {
                   // Asked ahead: applied (the panel, the radio, azel.dat) by its second's tick.
                   if (emeInstant_.isValid() && instant_.isValid() && emeInstant_ > instant_) {
-                    if (serial == emeSerial_ && asked == inputs_) heldEmeReply_ = {reply, serial};
+                    // (The rotator's target is not the figures'.)
+                    StationInputs now = inputs_;
+                    now.target = asked.target;
+                    if (serial == emeSerial_ && asked == now) heldEmeReply_ = {reply, serial};
                     return;
                   }
                   applyEme(reply, serial);
@@ -422,6 +519,12 @@ void TrackingSession::writeAzel(const EmeFigures& figures) {
   a.moonElDeg = figures.moonElDeg.value_or(moon_ ? moon_->elDeg : 0);
   a.sunAzDeg = figures.sunAzDeg;
   a.sunElDeg = figures.sunElDeg;
+  // The Source line: the radio source the rotator follows, of this second.
+  const bool source = inputs_.target.kind == RotatorTarget::Kind::Source || inputs_.target.kind == RotatorTarget::Kind::RaDec;
+  if (source && target_ && target_->utc.isValid() && qAbs(target_->utc.secsTo(a.utc)) <= kStalePositionSecs) {
+    a.sourceAzDeg = target_->azDeg;
+    a.sourceElDeg = target_->elDeg;
+  }
   a.mhz = mhz;
   a.selfDopplerHz = figures.dopplerHz * scale;
   a.selfRateHzMin = figures.dopplerRateHzMin * scale;

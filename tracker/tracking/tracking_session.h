@@ -21,6 +21,7 @@
 #include "client/eme_reply.h"
 #include "client/loopback_http.h"
 #include "client/moon_track_reply.h"
+#include "client/target_reply.h"
 #include "shared/station_inputs.h"
 #include "tracking/azel_file.h"
 
@@ -41,6 +42,18 @@ class TrackingSession : public QObject {
     QDateTime utc;
     double azDeg = 0, elDeg = 0, distKm = 0, latDeg = 0, lonDeg = 0;
     std::optional<double> apparentElDeg;
+  };
+
+  // Where the rotator's target stands when it is not the Moon (the Sun, a
+  // radio source, a J2000 RA/Dec from trackd's /target; a manual position
+  // as the operator sent it), azimuth and elevation rounded as the Moon's;
+  // the elevation is the apparent one when the rotator commands it.
+  struct Target {
+    QDateTime utc;
+    double azDeg = 0, elDeg = 0;
+    QString name;                  // trackd's name ("Cas A", "Sun"); empty for RA/Dec and manual
+    std::optional<double> fluxJy;  // a source's flux at the band
+    std::optional<double> sizeDeg;
   };
 
   // Why the EME figures did not come.
@@ -113,6 +126,10 @@ class TrackingSession : public QObject {
   qint64 positionAgeSecs() const;
   bool positionStale() const { return positionAgeSecs() > kStalePositionSecs; }
 
+  // The newest position of the rotator's target when it is not the Moon
+  // (nothing before the first; a manual one only once sent).
+  std::optional<Target> target() const { return target_; }
+
   // Sends the position request for the latest instant unless one is still
   // waiting; its reply comes as moonChanged.
   void refreshPosition();
@@ -136,6 +153,11 @@ class TrackingSession : public QObject {
   // locator is not one (the operator's sentence, from input_checks.h). The
   // rotator and the radio got nothing.
   void inputsRefused(const QString& why);
+  // The target's position of this second arrived (or the manual one was
+  // taken), or trackd refused or did not answer the target's request (the
+  // service's own words when it gave any; told once until one comes again).
+  void targetChanged(const TrackingSession::Target& target);
+  void targetFailed(int status, const QString& serviceMessage);
   // azel.dat could not be written (told once until a write succeeds again):
   // the path and the reason.
   void azelFailed(const QString& reason);
@@ -149,6 +171,11 @@ class TrackingSession : public QObject {
   void deliverPosition(const Moon& moon, const QString& locator);
   void deliverHeld();
   bool requestEme(const QDateTime& at);
+  bool requestTarget(const QDateTime& at);
+  void deliverTarget(const Target& target);
+  // The position the rotator follows this tick when the target is not the
+  // Moon, and how old it is.
+  std::optional<Target> rotatorTarget() const;
   void refreshEme();
   void applyEme(const LoopbackHttpClient::Reply& reply, quint64 serial);
   void offerDoppler(const std::optional<EmeFigures>& figures);
@@ -202,4 +229,10 @@ class TrackingSession : public QObject {
   bool digitalTxEnabled_ = false, digitalTransmitting_ = false;
   int digitalTrPeriodS_ = 0;
   AzelFile azel_;
+  // The target other than the Moon.
+  LoopbackHttpClient* targetHttp_ = nullptr;
+  quint64 targetSerial_ = 0;
+  QDateTime targetAskedAhead_;
+  std::optional<Target> target_, heldTarget_;
+  bool targetFailing_ = false;
 };

@@ -37,6 +37,7 @@
 #include "tracking/service_keeper.h"
 #include "ui_tracking_window.h"
 #include "visibility/visibility_window.h"
+#include "tracking/target_frame.h"
 #include "tracking/window_keys.h"
 #include "tracking/window_settings.h"
 #include "tracking/wsjtx_frame.h"
@@ -364,6 +365,7 @@ void TrackingWindow::retranslate() {
   if (moonFrame_) moonFrame_->showTips();
   showStationNote();
   if (rotatorFrame_) rotatorFrame_->refresh();
+  if (targetFrame_) targetFrame_->refresh();
   if (wsjtx_) wsjtx_->refresh();
 }
 
@@ -474,6 +476,9 @@ void TrackingWindow::createRotatorFrame() {
   connect(ui->rotatorSettingsAction, &QAction::triggered, rotatorFrame_, &RotatorFrame::openSettings);
   connect(rotatorFrame_, &RotatorFrame::positionsChanged, this, [this] { skyView_->showRotator(*rotatorLink()); });
   session_->setRotator(rotatorFrame_->link());
+  targetFrame_ = new TargetFrame({seams_, inputs_, session_, rotatorFrame_, skyView_, ui->rotatorFrame, ui->menubar,
+                                  ui->helpMenu->menuAction(), this},
+                                 [this](const QString& line) { log(line); });
 }
 bool TrackingWindow::displayHeld() const { return moonFrame_->held(); }
 SkyPlot* TrackingWindow::skyPlot() const { return ui->skyPlot; }

@@ -33,6 +33,7 @@ class RadioFrame;
 class SkyPlot;
 class ServiceKeeper;
 class SkyView;
+class TargetFrame;
 class WsjtxFrame;
 class HelpWindow;
 class SunNoiseWindow;
@@ -96,6 +97,9 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // in the mode the option buttons choose.
   void toggleRotatorLink();
   RotatorLink* rotatorLink() const;
+  // What the rotator points at (the Moon, the Sun, a source, RA/Dec, a
+  // manual position): the list in the rotator frame, the menu, the small window.
+  TargetFrame* targetFrame() const { return targetFrame_; }
   // The serial ports the rotator may use (a test adds its pseudo-terminal).
   void setSerialPorts(const SerialPortList& ports);
   // The rotator settings (Config.txt's rotator keys; the dialog changes them).
@@ -201,6 +205,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   SplashWindow* splash_ = nullptr;
   ServiceKeeper* services_ = nullptr;
   RotatorFrame* rotatorFrame_ = nullptr;
+  TargetFrame* targetFrame_ = nullptr;
   StopRequests stopRequests_;
   EmePanel* eme_ = nullptr;
   RadioFrame* radioFrame_ = nullptr;

@@ -43,6 +43,16 @@ QStringList loadWindowSettings(const WindowSettingsParts& p, bool* firstStart) {
       problems.append(badSettingLine(QStringLiteral("STATIONHEIGHT"), *values.stationHeight,
                                      heightQueryText(p.inputs->value().heightM)));
   }
+  // A target that is not one keeps the Moon.
+  if (values.rotTarget || values.rotSource) {
+    QString key;
+    if (const std::optional<RotatorTarget> target = targetFromConfig(values.rotTarget, values.rotSource, &key))
+      p.inputs->update([&target](StationInputs& s) { s.target = *target; });
+    else
+      problems.append(badSettingLine(key, (key == QLatin1String("ROTTARGET") ? values.rotTarget : values.rotSource)
+                                              .value_or(QString()),
+                                     QStringLiteral("moon")));
+  }
   p.boxes->loadSpelled(values.emeBeam, values.emeTrx);
   p.rotator->load(values, &problems);
   p.moon->loadBand(values.band, &problems);
@@ -72,6 +82,10 @@ bool saveWindowSettings(const WindowSettingsParts& p, QString* error) {
   p.position->save(&values);
   if (s.heightM != kDefaultHeightM) values.stationHeight = heightQueryText(s.heightM);
   if (p.seams->installed) values.saveDir = p.seams->chosenSaveFolder;
+  if (!s.target.isMoon()) {
+    values.rotTarget = targetKindText(s.target);
+    values.rotSource = targetSourceText(s.target);
+  }
   values.language = p.language->storedChoice();
   return writeConfigFile(*p.seams, values, error);
 }
