@@ -169,7 +169,7 @@ void RotatorFrame::showReadBack() {
                     .arg(link_->lastFloorDeg(), 0, 'f', 1);
   }
   const std::optional<RotatorLink::Position> real = link_->readBack();
-  if (!real) {
+  if (!real || !why.isEmpty()) {
     ui_.readBackLabel->setText(why.isEmpty() ? QString() : fittedLines(ui_.readBackLabel, why));
     ui_.readBackLabel->setToolTip(why);
     return;
@@ -181,9 +181,13 @@ void RotatorFrame::showReadBack() {
     if (targetSky_ && sky) {
       double dAz = std::fmod(sky->azDeg - targetSky_->azDeg + 540.0, 360.0) - 180.0;
       if (dAz == -180.0) dAz = 180.0;
-      text += tr("  Δobj %1 %2").arg(dAz, 0, 'f', 1).arg(sky->elDeg - targetSky_->elDeg, 0, 'f', 1);
+      // Tenths, never "-0.0".
+      const auto tenths = [](double v) {
+        const double r = std::round(v * 10) / 10;
+        return QString::number(r == 0 ? 0.0 : r, 'f', 1);
+      };
+      text += tr("  Δobj %1 %2").arg(tenths(dAz), tenths(sky->elDeg - targetSky_->elDeg));
     }
-    if (!why.isEmpty()) text += u'\n' + why;
     ui_.readBackLabel->setText(fittedLines(ui_.readBackLabel, text));
     ui_.readBackLabel->setToolTip(text);
     return;
