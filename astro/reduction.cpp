@@ -48,7 +48,7 @@ Retarded retarded(BaryPosition bary_position, Vec3 from_km, double tdb) {
 
 }  // namespace
 
-CelestialPole celestial_pole(const TimeScales& ts) {
+void true_of_date_matrix(const TimeScales& ts, double rnpb[3][3]) {
   double gamb, phib, psib, epsa;
   eraPfw06(ts.tt.d1, ts.tt.d2, &gamb, &phib, &psib, &epsa);
   double dpsi, deps;
@@ -58,8 +58,12 @@ CelestialPole celestial_pole(const TimeScales& ts) {
   const double fj2 = -2.7774e-6 * t;
   dpsi += dpsi * (0.4697e-6 + fj2);
   deps += deps * fj2;
-  double rnpb[3][3];
   eraFw2m(gamb, phib, psib + dpsi, epsa + deps, rnpb);
+}
+
+CelestialPole celestial_pole(const TimeScales& ts) {
+  double rnpb[3][3];
+  true_of_date_matrix(ts, rnpb);
   CelestialPole p;
   eraBpn2xy(rnpb, &p.x, &p.y);
   p.s = eraS06(ts.tt.d1, ts.tt.d2, p.x, p.y);
@@ -166,6 +170,16 @@ Vec3 apparent_direction(Vec3 moon_km, const ObserverState& observer, Vec3 sun_km
   eraPn(obs_helio_km.data(), &sun_to_obs_km, e);
   Vec3 deflected;
   eraLd(1.0, moon_unit, q, e, sun_to_obs_km / kAu_km, 1e-9, deflected.data());
+  return aberrated(deflected, observer, sun_to_obs_km);
+}
+
+Vec3 apparent_star_direction(Vec3 unit, const ObserverState& observer, Vec3 sun_km) {
+  Vec3 obs_bary_km = observer.bary_pos_km, obs_helio_km;
+  eraPmp(obs_bary_km.data(), sun_km.data(), obs_helio_km.data());
+  double sun_to_obs_km, e[3];
+  eraPn(obs_helio_km.data(), &sun_to_obs_km, e);
+  Vec3 deflected;
+  eraLdsun(unit.data(), e, sun_to_obs_km / kAu_km, deflected.data());
   return aberrated(deflected, observer, sun_to_obs_km);
 }
 

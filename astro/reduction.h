@@ -39,6 +39,9 @@ struct CelestialPole {
   double x = 0, y = 0, s = 0;
 };
 CelestialPole celestial_pole(const TimeScales& ts);
+// The GCRS to true equator and equinox of date rotation at ts's TT (the same
+// precession-nutation as the pole's: IAU 2006 precession, IAU 2000B nutation).
+void true_of_date_matrix(const TimeScales& ts, double rnpb[3][3]);
 
 // The epoch at t, which must be a whole second covered by the ephemeris.
 EpochFrame epoch_frame(const SpkFile& k, Instant t, double ut1_minus_utc_s);
@@ -76,6 +79,10 @@ Vec3 moon_relative_velocity(const SpkFile& k, const Retarded& moon, const Observ
 // Apparent direction (unit vector) of an astrometric Moon: light deflected by
 // the Sun, then annual and diurnal aberration.
 Vec3 apparent_direction(Vec3 moon_km, const ObserverState& observer, Vec3 sun_km);
+// Apparent direction of a source at infinity seen along the unit GCRS
+// direction `unit` (no proper motion, no parallax): light deflected by the
+// Sun (sun_km barycentric), then annual and diurnal aberration.
+Vec3 apparent_star_direction(Vec3 unit, const ObserverState& observer, Vec3 sun_km);
 // Apparent direction of the astrometric Sun: aberration only (the Sun does
 // not deflect its own light).
 Vec3 apparent_sun_direction(Vec3 sun_km, const ObserverState& observer);

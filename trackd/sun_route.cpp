@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "astro/eme.h"
+#include "astro/error.h"
+#include "astro/radio_sources.h"
 #include "astro/sun_noise.h"
+#include "astro/target.h"
 #include "service/eme_request.h"
 #include "service/reply_text.h"
 #include "service/route.h"
+#include "target_route.h"
 
 namespace orvane {
 namespace {
@@ -27,6 +31,10 @@ constexpr double kSmallestDish_m = 0.1, kLargestDish_m = 500.0;
 constexpr double kLowestEfficiency = 0.01;
 constexpr double kNarrowestBeam_deg = 0.0001, kWidestBeam_deg = 90.0;
 constexpr double kColdestTsys_k = 5.0, kHottestTsys_k = 100000.0;
+// A radio source's flux as an operator types it: from the faintest
+// calibrator a big dish still sees to the brightest source at the lowest band.
+constexpr double kFaintestJy = 0.001, kBrightestJy = 1e6;
+constexpr double kJanskysPerSfu = 1e4;
 
 // A value as given (given) or a figure worked out from them, to 4 digits.
 std::string number_text(double v, bool given = false) {
@@ -62,6 +70,8 @@ struct SunQuery {
   EmeQuery where;  // grid, utc, alt, mhz
   std::vector<astro::FluxPoint> flux;
   std::optional<double> gain_dbi, dish_m, efficiency, beam_deg, tsys_k, nf_db, loss_db;
+  std::optional<TargetChoice> source;  // a radio source or a J2000 position beside the Sun
+  std::optional<double> jy;             // its flux as given
 };
 
 std::optional<double> optional_decimal(const QueryLookup& query, const char* key, double low, bool low_open,
@@ -79,6 +89,13 @@ SunQuery read_sun_query(const astro::MoonEphemeris& eph, const QueryLookup& quer
   q.where.t = instant_in_kernel(eph, utc);
   q.where.mhz = decimal_in("mhz", mhz, kLowestMhz, false, kHighestMhz);
   q.flux = read_flux(required_key(query, "flux"));
+  q.source = read_target_choice(query, false, false);
+  if (const auto jy = optional_key(query, "jy")) {
+    if (!q.source) throw BadRequest("jy goes with source or ra and dec");
+    q.jy = decimal_in("jy", *jy, kFaintestJy, false, kBrightestJy);
+  }
+  if (q.source && q.source->kind == TargetChoice::Kind::kRaDec && !q.jy)
+    throw BadRequest("missing key jy (the flux of the position given by ra and dec, Jy)");
   q.gain_dbi = optional_decimal(query, "gain", 0.0, true, 90.0);
   q.dish_m = optional_decimal(query, "dish", kSmallestDish_m, false, kLargestDish_m);
   q.efficiency = optional_decimal(query, "eff", kLowestEfficiency, false, 1.0);
@@ -118,6 +135,44 @@ double flux_at_band(const std::vector<astro::FluxPoint>& points, double mhz) {
 }
 
 Json optional_setting(const std::optional<double>& v) { return v ? setting(*v) : Json(nullptr); }
+
+// The radio source's noise as the Sun's: a uniform disc of its size (none for
+// a point source or a typed position) in the Gaussian beam, its flux the
+// catalogue's at the band and date unless jy gives one.
+Json source_figures(const astro::MoonEphemeris& eph, const SunQuery& q, double gain_dbi, double beam_deg,
+                    double tsys_k) {
+  const TargetChoice& c = *q.source;
+  const astro::RadioSource* s = c.kind == TargetChoice::Kind::kSource ? c.source : nullptr;
+  double jy = 0;
+  if (q.jy) {
+    jy = *q.jy;
+  } else {
+    const auto catalogue = astro::radio_source_flux_jy(*s, q.where.mhz, astro::decimal_year(q.where.t.us));
+    if (!catalogue)
+      throw BadRequest("source " + s->name + " has no catalogue flux density at " + number_text(q.where.mhz, true) +
+                       " MHz (" + s->ref + "): give jy");
+    jy = *catalogue;
+  }
+  astro::SkyPosition p;
+  try {
+    p = astro::fixed_sky_position(eph, q.where.home, q.where.t, c.ra_deg, c.dec_deg);
+  } catch (const astro::Error& e) {
+    fail_on("alt", e);
+  }
+  const double size = s ? s->size_deg : 0.0;
+  const double bwcf = astro::beamwidth_correction(size, beam_deg);
+  const double y = astro::sun_noise_y(jy / kJanskysPerSfu, q.where.mhz, gain_dbi, tsys_k, bwcf);
+  Json j;
+  j["name"] = s ? Json(s->name) : Json(nullptr);
+  j["az_deg"] = p.az_deg;
+  j["el_deg"] = p.el_deg;
+  j["size_deg"] = size > 0 ? Json(size) : Json(nullptr);
+  j["flux_jy"] = jy;
+  j["bwcf"] = bwcf;
+  j["y"] = y;
+  j["y_db"] = astro::y_db(y);
+  return j;
+}
 
 }  // namespace
 
@@ -176,6 +231,7 @@ JsonReply sun_reply(const astro::MoonEphemeris& eph, const QueryLookup& query) {
     moon["y"] = moon_y;
     moon["y_db"] = astro::y_db(moon_y);
     reply["moon"] = moon;
+    if (q.source) reply["source"] = source_figures(eph, q, gain_dbi, beam_deg, tsys_k);
     // The ranges above keep every figure finite; this only guards against a slip.
     if (!all_finite(reply)) throw BadRequest("the figures go beyond floating point");
     return reply;

@@ -26,6 +26,13 @@ namespace orvane {
 // echoed (null where not given); the derived gain, beam and Tsys are given.
 // The Sun is a uniform disc of the radio Sun's size, the Moon one of its
 // topocentric diameter at the instant, both in a Gaussian beam (sun_noise.h).
+// A radio source beside them: source=<catalogue name> (its flux at the band
+// and date, or jy=<Jy>, 0.001 <= jy <= 1e6, where the catalogue has none or
+// the operator knows better) or ra and dec (J2000 degrees) with jy; the reply
+// then gains "source": {"name", "az_deg", "el_deg" (no refraction), "size_deg"
+// (null for a point), "flux_jy", "bwcf", "y", "y_db"}, the source a uniform
+// disc of its catalogue size in the beam as the Sun is. Without those keys
+// the reply is as it always was.
 JsonReply sun_reply(const astro::MoonEphemeris& eph, const QueryLookup& query);
 
 // GET /sun on the server; eph must outlive the server.

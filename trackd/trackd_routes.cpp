@@ -4,6 +4,7 @@
 #include "moon_route.h"
 #include "moon_track_route.h"
 #include "sun_route.h"
+#include "target_route.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +20,7 @@ void install_trackd_routes(httplib::Server& svr, const astro::MoonEphemeris& eph
   install_moon_track_route(svr, eph);
   install_eme_route(svr, eph, std::move(map));
   install_sun_route(svr, eph);
+  install_target_routes(svr, eph);
 }
 
 double trackd_request_cost(std::string_view target) {

@@ -18,6 +18,7 @@
 #include "service_fixture.h"
 #include "service_process.h"
 #include "trackd/sun_route.h"
+#include "trackd/target_route.h"
 
 namespace {
 
@@ -251,6 +252,115 @@ TEST_F(RealTrackd, ValuesOutsideWhatAStationCanBeGet400NamingTheKey) {
     auto res = get(q);
     ASSERT_TRUE(res) << q;
     EXPECT_EQ(res->status, 200) << q << " -> " << res->body;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A radio source beside the Sun: the antenna temperature S Ae / 2k of one
+// polarisation, Ae = G lambda^2 / 4 pi, divided by the disc-in-beam
+// correction, against Tsys.
+double expected_source_y(double jy, double mhz, double gain_dbi, double tsys_k, double bwcf) {
+  const double lambda = 299792458.0 / (mhz * 1e6);
+  const double ae = std::pow(10, gain_dbi / 10) * lambda * lambda / (4 * M_PI);
+  return 1 + jy * 1e-26 * ae / (2 * 1.380649e-23) / bwcf / tsys_k;
+}
+
+class SunOnASource : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new svctest::RunningService([](httplib::Server& svr, const astro::MoonEphemeris& eph) {
+      orvane::install_sun_route(svr, eph);
+      orvane::install_target_routes(svr, eph);
+    });
+  }
+  static void TearDownTestSuite() { delete server_; }
+  static httplib::Result get(const std::string& target) { return server_->client()->Get(target.c_str()); }
+  static Json ok(const std::string& target) {
+    auto res = get(target);
+    EXPECT_TRUE(res) << target;
+    if (!res) return Json();
+    EXPECT_EQ(res->status, 200) << target << " -> " << res->body;
+    return Json::parse(res->body);
+  }
+  static svctest::RunningService* server_;
+};
+svctest::RunningService* SunOnASource::server_ = nullptr;
+
+TEST_F(SunOnASource, CasAIsAnExtendedSourceOfItsCatalogueFluxInTheBeam) {
+  // A 10 m dish at 1296 MHz: a beam of 1.6 deg, Cas A's 5 arcmin a small correction.
+  const std::string where = "grid=JO62QM&utc=2027-01-05%2003:00:00&alt=10";
+  const Json j = ok("/sun?" + where + "&mhz=1296&flux=1415:100&dish=10&tsys=60&source=casa");
+  const Json t = ok("/target?" + where + "&mhz=1296&source=Cas%20A");
+  const Json& s = j["source"];
+  EXPECT_EQ(s["name"], "Cas A");
+  EXPECT_EQ(s["az_deg"], t["az_deg"]);
+  EXPECT_EQ(s["el_deg"], t["el_deg"]);
+  EXPECT_EQ(s["size_deg"], t["size_deg"]);
+  EXPECT_EQ(s["flux_jy"], t["flux_jy"]);
+  const double beam = j["beam_deg"].get<double>(), gain = j["gain_dbi"].get<double>();
+  EXPECT_NEAR(s["bwcf"].get<double>(), astro::beamwidth_correction(5.0 / 60, beam), 1e-12);
+  EXPECT_GT(s["bwcf"].get<double>(), 1.0005);
+  const double y = expected_source_y(s["flux_jy"].get<double>(), 1296, gain, 60, s["bwcf"].get<double>());
+  EXPECT_NEAR(s["y"].get<double>(), y, 1e-9 * y);
+  EXPECT_NEAR(s["y_db"].get<double>(), 10 * std::log10(y), 1e-9);
+  // Some 1.7 dB for 1700 Jy on a 10 m dish: what stations of that size report.
+  EXPECT_GT(s["y_db"].get<double>(), 1.2);
+  EXPECT_LT(s["y_db"].get<double>(), 2.5);
+}
+
+TEST_F(SunOnASource, ATypedPositionOrAFluxGivenIsAPointOfThatFlux) {
+  const std::string base = "/sun?grid=JO62QM&utc=2027-01-05%2003:00:00&alt=10&mhz=10368&flux=10700:300&dish=3&tsys=90";
+  const Json typed = ok(base + "&ra=83.63&dec=22.01&jy=520");
+  const Json& s = typed["source"];
+  EXPECT_TRUE(s["name"].is_null());
+  EXPECT_TRUE(s["size_deg"].is_null());
+  EXPECT_EQ(s["bwcf"], 1.0);
+  EXPECT_EQ(s["flux_jy"], 520);
+  EXPECT_NEAR(s["y"].get<double>(), expected_source_y(520, 10368, typed["gain_dbi"], 90, 1), 1e-12);
+  // A catalogue source without a spectrum takes the operator's flux; one with
+  // a spectrum takes it over the catalogue's.
+  const Json orion = ok(base + "&source=Orion%20A&jy=350");
+  EXPECT_EQ(orion["source"]["flux_jy"], 350);
+  EXPECT_EQ(orion["source"]["name"], "Orion A");
+  EXPECT_NEAR(orion["source"]["bwcf"].get<double>(), astro::beamwidth_correction(4.0 / 60, orion["beam_deg"]), 1e-12);
+  const Json own = ok(base + "&source=Tau%20A&jy=480");
+  EXPECT_EQ(own["source"]["flux_jy"], 480);
+  // Everything else in the reply is as without the source.
+  Json plain = ok(base);
+  Json with = typed;
+  with.erase("source");
+  EXPECT_EQ(with, plain);
+  EXPECT_FALSE(plain.contains("source"));
+}
+
+TEST_F(SunOnASource, SourceRequestsItCannotAnswerGet400NamingTheKey) {
+  struct Case {
+    std::string query, error_starts;
+  };
+  const std::string base = "/sun?grid=JO62QM&utc=2027-01-05%2003:00:00&alt=10&mhz=1296&flux=1415:100&dish=10&tsys=60";
+  const Case cases[] = {
+      {base + "&jy=100", "jy goes with source or ra and dec"},
+      {base + "&ra=10&dec=20", "missing key jy"},
+      {base + "&ra=10&jy=5", "missing key dec"},
+      {base + "&source=Orion%20A", "source Orion A has no catalogue flux density at 1296 MHz"},
+      {base + "&source=Fornax%20A", "source Fornax A has no catalogue flux density at 1296 MHz"},
+      {base + "&source=Cas%20B", "source: no such source in the catalogue"},
+      {base + "&source=Cas%20A&ra=1&dec=2", "source and ra/dec both given"},
+      {base + "&source=Cas%20A&jy=0", "jy must be"},
+      {base + "&source=Cas%20A&jy=2e6", "jy must be"},
+      {base + "&ra=400&dec=2&jy=5", "ra must be at least 0 and less than 360"},
+  };
+  for (const Case& c : cases) {
+    auto res = get(c.query);
+    ASSERT_TRUE(res) << c.query;
+    EXPECT_EQ(res->status, 400) << c.query << " -> " << res->body;
+    const Json j = Json::parse(res->body, nullptr, false);
+    const bool refused = j.is_object() && j.contains("error") && j["error"].is_string();
+    EXPECT_TRUE(refused && j["error"].get<std::string>().rfind(c.error_starts, 0) == 0)
+        << c.query << " -> " << res->body << "\n(expected an error starting \"" << c.error_starts << "\")";
   }
 }
 
