@@ -48,7 +48,10 @@
 #include "stations/stations_window.h"
 #include "sun/sun_noise_window.h"
 #include "sun/sun_station_dialog.h"
+#include <QDialog>
+
 #include "support/clipped_texts.h"
+#include "tracking/target_frame.h"
 #include "support/fake_http_server.h"
 #include "support/qt_test_helpers.h"
 #include "tracking/tracking_window.h"
@@ -739,6 +742,15 @@ void fillSkyPlot(SkyPlot* plot, const QDateTime& now) {
 }
 
 // The own Doppler and the DX's, for the EME panel and the radio.
+// trackd's own replies for Cas A (2027-01-05 03:00 UTC at JO62QM, refracted).
+const QByteArray kSourcesReply =
+    R"({"sources":[{"name":"Cas A","aliases":["Cassiopeia A","3C 461"],"ra_deg":350.85,"dec_deg":58.815,"size_deg":0.0833,
+    "flux_jy":1757.35,"ref":"Perley & Butler 2017"},{"name":"Cyg A","aliases":["3C 405"],"ra_deg":299.868,"dec_deg":40.734,
+    "size_deg":0.0333,"flux_jy":1714.5,"ref":"Perley & Butler 2017"}]})";
+const QByteArray kCasAReply =
+    R"({"target":"source","name":"Cas A","az_deg":355.4138202793806,"el_deg":21.72589570577701,"ra_deg":351.15220742974304,
+    "dec_deg":58.96868753986115,"dist_km":null,"size_deg":0.08333333333333333,"mhz":1296,"flux_jy":1757.3229245012433,
+    "refraction":1})";
 const QByteArray kEmeReply = R"({"utc": "2025-01-31 23:05:00", "mhz": 10368.1, "beam_deg": 0.3, "trx_k": 80,
   "home": {"az_deg": 359.9, "el_deg": -4.9, "dist_km": 406712.5, "ra_deg": 10.0, "dec_deg": -28.26,
            "range_rate_km_s": 0.178, "doppler_hz": -12345.4, "doppler_rate_hz_min": -33.44,
@@ -861,7 +873,8 @@ class WindowFitTest : public QObject {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("state");
     for (const QString& language : {QStringLiteral("es"), QStringLiteral("en")})
-      for (const QString& state : {QStringLiteral("first_start"), QStringLiteral("busy"), QStringLiteral("failing")})
+      for (const QString& state : {QStringLiteral("first_start"), QStringLiteral("busy"), QStringLiteral("failing"),
+                                   QStringLiteral("cas_a"), QStringLiteral("manual")})
         QTest::addRow("tracking_%s %s", qPrintable(state), qPrintable(language)) << language << state;
   }
   void trackingStatesFit() {
@@ -871,6 +884,8 @@ class WindowFitTest : public QObject {
     trackd.setBehaviour([&state](const FakeHttpServer::Request& r) {
       if (state == QLatin1String("failing")) return FakeHttpServer::Action::reply(500, "ERROR|trackd no disponible");
       if (r.path == QLatin1String("/eme")) return FakeHttpServer::Action::reply(200, kEmeReply);
+      if (r.path == QLatin1String("/sources")) return FakeHttpServer::Action::reply(200, kSourcesReply);
+      if (r.path == QLatin1String("/target")) return FakeHttpServer::Action::reply(200, kCasAReply);
       return FakeHttpServer::Action::reply(200, "359.94,20.46,406712.5,-28.3,-170.61");
     });
     seams_.trackdBase = trackd.base();
@@ -937,6 +952,42 @@ class WindowFitTest : public QObject {
       f.transmitting = true;
       sender.writeDatagram(statusDatagram(QStringLiteral("WSJT-X"), f), QHostAddress::LocalHost, port);
       QVERIFY(ticked([&w] { return w.rigLink()->transmitting(); }));
+    } else if (state == QLatin1String("cas_a") || state == QLatin1String("manual")) {
+      // The rotator on Cas A, or on a manual position typed in the small
+      // window (shown too), read back from rotctld's dummy.
+      QVERIFY(rotctld.start());
+      RotatorSettings r;
+      r.hamlibPort = rotctld.portText();
+      w.setRotatorSettings(r);
+      part<QRadioButton>(&w, "hamlibOption")->click();
+      w.toggleRotatorLink();
+      QTRY_VERIFY_WITH_TIMEOUT(w.rotatorLink()->state() == RotatorLink::State::Up, 10000);
+      part<QComboBox>(&w, "bandCombo")->setCurrentText(QStringLiteral("1296"));
+      const auto ticked = [&w](const std::function<bool()>& done) {
+        for (int i = 0; i < 600 && !done(); ++i) {
+          w.session()->tick();
+          QTest::qWait(50);
+        }
+        return done();
+      };
+      QVERIFY(ticked([&w] { return !w.targetFrame()->sources().isEmpty(); }));
+      if (state == QLatin1String("cas_a")) {
+        QVERIFY(w.targetFrame()->chooseSource(QStringLiteral("Cas A")));
+      } else {
+        w.targetFrame()->azEdit()->setText(QStringLiteral("12.0"));
+        w.targetFrame()->elEdit()->setText(QStringLiteral("5.0"));
+        QVERIFY(w.targetFrame()->goManual(QStringLiteral("12.0"), QStringLiteral("5.0")));
+        QVERIFY(w.targetFrame()->nudge(0, 0.1));
+      }
+      QVERIFY(ticked([&w] { return part<QLabel>(&w, "readBackLabel")->text().contains(u'Δ'); }));
+      if (state == QLatin1String("manual")) {
+        QDialog* d = w.targetFrame()->dialog();
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        const QStringList dialogFaults = clippedTextsShown(d);
+        saveScreenshot(d, QStringLiteral("target_dialog_%1").arg(language));
+        QVERIFY2(dialogFaults.isEmpty(), qPrintable(dialogFaults.join(QStringLiteral("\n  "))));
+      }
     } else {
       // Nothing answers: trackd, rotctld, rigctld; a locator that is none.
       RotatorSettings r;

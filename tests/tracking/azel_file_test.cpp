@@ -89,6 +89,15 @@ class AzelFileTest : public QObject {
                                          "23:59:59,  0.0,  0.0,Source\n"
                                          "  144,     0.0,    0.00,-25000.0,    0.00,Doppler, R\n"
                                          "0.0,0.0,0.0,7.3,0.0,12.0,0\n");
+    // The radio source the rotator follows, on the Source line as WSJT-X writes it.
+    AzelFigures source = plain;
+    source.sourceAzDeg = 359.96;
+    source.sourceElDeg = 7.04;
+    QTest::newRow("a source followed") << source << false
+                                       << QByteArray("07:04:09,123.4, 34.6,Moon\n"
+                                                     "07:04:09,250.1,-12.3,Sun\n"
+                                                     "07:04:09,  0.0,  7.0,Source\n"
+                                                     " 1296,  1235.0,  -12.35, -2500.0,   30.00,Doppler, R\n");
     AzelFigures wide = plain;
     wide.mhz = 122250.2;
     wide.selfDopplerHz = -290123.4;

@@ -6,7 +6,9 @@
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("RotatorTarget", text); }
+struct RotatorTargetTexts {
+  Q_DECLARE_TR_FUNCTIONS(RotatorTarget)
+};
 
 // A plain decimal number ("12", "-12,5", " 12.5 "); nothing else.
 std::optional<double> plainNumber(const QString& text) {
@@ -25,11 +27,11 @@ std::optional<double> ranged(const QString& text, double lo, double hi, bool hiI
                              QString* why) {
   const std::optional<double> v = plainNumber(text);
   if (!v) {
-    if (why) *why = tr("«%1» no es un número").arg(text.trimmed());
+    if (why) *why = RotatorTargetTexts::tr("«%1» no es un número").arg(text.trimmed());
     return std::nullopt;
   }
   if (*v < lo || (hiIncluded ? *v > hi : *v >= hi)) {
-    if (why) *why = tr("%1 está fuera de %2").arg(text.trimmed(), range);
+    if (why) *why = RotatorTargetTexts::tr("%1 está fuera de %2").arg(text.trimmed(), range);
     return std::nullopt;
   }
   return v;
@@ -38,21 +40,21 @@ std::optional<double> ranged(const QString& text, double lo, double hi, bool hiI
 }  // namespace
 
 std::optional<double> raFromText(const QString& text, QString* why) {
-  return ranged(text, 0, 360, false, tr("AR 0…360°"), why);
+  return ranged(text, 0, 360, false, RotatorTargetTexts::tr("AR 0…360°"), why);
 }
 
 std::optional<double> decFromText(const QString& text, QString* why) {
-  return ranged(text, -90, 90, true, tr("Dec −90…90°"), why);
+  return ranged(text, -90, 90, true, RotatorTargetTexts::tr("Dec −90…90°"), why);
 }
 
 std::optional<double> manualAzFromText(const QString& text, QString* why) {
-  const std::optional<double> az = ranged(text, 0, 360, true, tr("azimut 0…360°"), why);
+  const std::optional<double> az = ranged(text, 0, 360, true, RotatorTargetTexts::tr("azimut 0…360°"), why);
   if (az && *az == 360) return 0.0;
   return az;
 }
 
 std::optional<double> manualElFromText(const QString& text, QString* why) {
-  return ranged(text, -90, 90, true, tr("elevación −90…90°"), why);
+  return ranged(text, -90, 90, true, RotatorTargetTexts::tr("elevación −90…90°"), why);
 }
 
 QString targetKindText(const RotatorTarget& t) {

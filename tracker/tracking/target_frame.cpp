@@ -44,7 +44,7 @@ TargetFrame::TargetFrame(const Parts& parts, std::function<void(const QString&)>
     : QObject(parts.window), p_(parts), log_(std::move(log)) {
   combo_ = new QComboBox(p_.rotatorBox);
   combo_->setObjectName(QStringLiteral("targetCombo"));
-  combo_->setGeometry(100, 0, 117, 20);
+  combo_->setGeometry(90, 0, 127, 20);
   QFont font(QStringLiteral("Tahoma"));
   font.setPointSizeF(8.25);
   combo_->setFont(font);

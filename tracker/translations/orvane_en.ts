@@ -1634,6 +1634,18 @@ Call DX: RX by hand, TX = dial − D_echo (the dial is read every second)</trans
         <source>cielo %1 %2</source>
         <translation>sky %1 %2</translation>
     </message>
+    <message>
+        <source>%1 bajo la máscara (el %2° &lt; %3°): no se envía</source>
+        <translation>%1 below the mask (el %2° &lt; %3°): not sent</translation>
+    </message>
+    <message>
+        <source>%1 bajo el límite (el %2° &lt; %3°): no se envía</source>
+        <translation>%1 below the limit (el %2° &lt; %3°): not sent</translation>
+    </message>
+    <message>
+        <source>  Δobj %1 %2</source>
+        <translation>  Δtgt %1 %2</translation>
+    </message>
 </context>
 <context>
     <name>RotatorSettingsDialog</name>
@@ -1782,6 +1794,33 @@ Call DX: RX by hand, TX = dial − D_echo (the dial is read every second)</trans
     </message>
 </context>
 <context>
+    <name>RotatorTarget</name>
+    <message>
+        <source>«%1» no es un número</source>
+        <translation>“%1” is not a number</translation>
+    </message>
+    <message>
+        <source>%1 está fuera de %2</source>
+        <translation>%1 is outside %2</translation>
+    </message>
+    <message>
+        <source>AR 0…360°</source>
+        <translation>RA 0…360°</translation>
+    </message>
+    <message>
+        <source>Dec −90…90°</source>
+        <translation>Dec −90…90°</translation>
+    </message>
+    <message>
+        <source>azimut 0…360°</source>
+        <translation>azimuth 0…360°</translation>
+    </message>
+    <message>
+        <source>elevación −90…90°</source>
+        <translation>elevation −90…90°</translation>
+    </message>
+</context>
+<context>
     <name>RotatorTexts</name>
     <message>
         <source>puerto no válido: &quot;%1&quot;</source>
@@ -1919,6 +1958,30 @@ Call DX: RX by hand, TX = dial − D_echo (the dial is read every second)</trans
         <source>Rotor: la Luna sale (el %1°); siguiendo la Luna</source>
         <translation>Rotator: the Moon rises (el %1°); following the Moon</translation>
     </message>
+    <message>
+        <source>Rotor: %1 bajo la máscara del horizonte (el %2°, máscara %3°), no se envía</source>
+        <translation>Rotator: %1 below the horizon mask (el %2°, mask %3°), not sent</translation>
+    </message>
+    <message>
+        <source>Rotor: %1 bajo el límite inferior (el %2°, límite %3°), no se envía</source>
+        <translation>Rotator: %1 below the lower limit (el %2°, limit %3°), not sent</translation>
+    </message>
+    <message>
+        <source>Rotor: %1 bajo el horizonte (el %2°), no se envía</source>
+        <translation>Rotator: %1 below the horizon (el %2°), not sent</translation>
+    </message>
+    <message>
+        <source>; la antena se queda en az %1° el %2°</source>
+        <translation>; the antenna stays at az %1° el %2°</translation>
+    </message>
+    <message>
+        <source>Rotor: %1 sobre el suelo (el %2°); siguiendo %1</source>
+        <translation>Rotator: %1 above its floor (el %2°); following %1</translation>
+    </message>
+    <message>
+        <source>Posición de %1 de hace %2 s: no se envía nada</source>
+        <translation>Position of %1 %2 s old: nothing is sent</translation>
+    </message>
 </context>
 <context>
     <name>ServiceKeeper</name>
@@ -1979,6 +2042,10 @@ Call DX: RX by hand, TX = dial − D_echo (the dial is read every second)</trans
     <message>
         <source> (bajo el horizonte)</source>
         <translation> (below the horizon)</translation>
+    </message>
+    <message>
+        <source>Objetivo %1</source>
+        <translation>Target %1</translation>
     </message>
 </context>
 <context>
@@ -2854,6 +2921,97 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
     <message>
         <source>La fila %1 del flujo no es válida (%2 a %3 MHz, flujo de %4 a %5 SFU, cada frecuencia una vez, hasta %6 valores).</source>
         <translation>Flux row %1 is not valid (%2 to %3 MHz, flux %4 to %5 SFU, each frequency once, up to %6 values).</translation>
+    </message>
+</context>
+<context>
+    <name>TargetFrame</name>
+    <message>
+        <source>Objetivo %1: trackd lo rechaza (%2)</source>
+        <translation>Target %1: trackd refuses it (%2)</translation>
+    </message>
+    <message>
+        <source>Objetivo %1: trackd no contesta</source>
+        <translation>Target %1: trackd does not answer</translation>
+    </message>
+    <message>
+        <source>Luna</source>
+        <translation>Moon</translation>
+    </message>
+    <message>
+        <source>Sol</source>
+        <translation>Sun</translation>
+    </message>
+    <message>
+        <source>RA/Dec…</source>
+        <translation>RA/Dec…</translation>
+    </message>
+    <message>
+        <source>Posición manual…</source>
+        <translation>Manual position…</translation>
+    </message>
+    <message>
+        <source>Objetivo del rotor (el panel EME y la radio siguen en la Luna)</source>
+        <translation>Rotator target (the EME panel and the radio stay on the Moon)</translation>
+    </message>
+    <message>
+        <source>Objetivo</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>%1 no está en el catálogo de trackd</source>
+        <translation>%1 is not in trackd&apos;s catalogue</translation>
+    </message>
+    <message>
+        <source>Objetivo rechazado: %1</source>
+        <translation>Target refused: %1</translation>
+    </message>
+    <message>
+        <source>el %1° está bajo la máscara del horizonte en az %2° (%3°)</source>
+        <translation>el %1° is below the horizon mask at az %2° (%3°)</translation>
+    </message>
+    <message>
+        <source>el %1° está bajo el límite inferior (%2°)</source>
+        <translation>el %1° is below the lower limit (%2°)</translation>
+    </message>
+    <message>
+        <source>el %1° está sobre el límite superior (%2°)</source>
+        <translation>el %1° is above the upper limit (%2°)</translation>
+    </message>
+    <message>
+        <source>az %1° el %2° está fuera de los límites del rotor (az %3…%4°, el %5…%6°)</source>
+        <translation>az %1° el %2° is outside the rotator&apos;s limits (az %3…%4°, el %5…%6°)</translation>
+    </message>
+    <message>
+        <source>posición manual</source>
+        <translation>manual position</translation>
+    </message>
+    <message>
+        <source>Objetivo del rotor</source>
+        <translation>Rotator target</translation>
+    </message>
+    <message>
+        <source>RA/Dec J2000 (grados)</source>
+        <translation>RA/Dec J2000 (degrees)</translation>
+    </message>
+    <message>
+        <source>Seguir</source>
+        <translation>Track</translation>
+    </message>
+    <message>
+        <source>Posición manual (grados)</source>
+        <translation>Manual position (degrees)</translation>
+    </message>
+    <message>
+        <source>Ir</source>
+        <translation>Go</translation>
+    </message>
+    <message>
+        <source>Enviar la posición al rotor</source>
+        <translation>Send the position to the rotator</translation>
+    </message>
+    <message>
+        <source>RA %1 Dec %2</source>
+        <translation>RA %1 Dec %2</translation>
     </message>
 </context>
 <context>
