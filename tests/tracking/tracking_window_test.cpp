@@ -513,9 +513,16 @@ class TrackingWindowTest : public QObject {
   void menu() {
     TrackingWindow w(&seams_);
     auto* bar = part<QMenuBar>(w, "menubar");
-    QCOMPARE(bar->actions().size(), 2);
+    QCOMPARE(bar->actions().size(), 3);
     QCOMPARE(bar->actions()[0]->text(), QStringLiteral("Archivo"));
-    QCOMPARE(bar->actions()[1]->text(), QStringLiteral("Ayuda"));
+    QCOMPARE(bar->actions()[1]->text(), QStringLiteral("Objetivo"));
+    QCOMPARE(bar->actions()[2]->text(), QStringLiteral("Ayuda"));
+    // The rotator's target: the Moon checked until another is chosen; the
+    // radio sources come from trackd's list.
+    QStringList targets;
+    for (QAction* a : bar->actions()[1]->menu()->actions())
+      targets << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isChecked() ? "|x" : ""));
+    QCOMPARE(targets, (QStringList{"Luna|x", "Sol", "-", "RA/Dec…", "Posición manual…"}));
     const QList<QAction*> items = bar->actions()[0]->menu()->actions();
     QStringList seen;
     for (QAction* a : items)
@@ -527,7 +534,7 @@ class TrackingWindowTest : public QObject {
                                 "Salir|Ctrl+S|on"}));
     // The Help menu: the same entry, and About.
     QStringList help;
-    for (QAction* a : bar->actions()[1]->menu()->actions())
+    for (QAction* a : bar->actions()[2]->menu()->actions())
       help << a->text() + "|" + a->shortcut().toString() + "|" + (a->isEnabled() ? "on" : "off");
     QCOMPARE(help, (QStringList{"Ayuda|F1|on", "Acerca de Orvane...||on"}));
     // F1 opens the guide at the tracking window's page, no message box.
