@@ -4,7 +4,7 @@
 // and written on azel.dat's Source line, a source below the lower limit or the
 // mask held with the reason, a manual position and its nudges read back from
 // the rotator, refusals before anything is sent, and Config.txt's
-// ROTTARGET= and ROTSOURCE=.
+// ROTTARGET= and ROTSOURCE=; then the real trackd's targets reaching rotctld.
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -29,6 +29,9 @@
 #include "shared/seams.h"
 #include "support/fake_http_server.h"
 #include "support/qt_test_helpers.h"
+#include "support/service_process.h"
+#include "client/loopback_http.h"
+#include "client/target_reply.h"
 #include "tracking/target_frame.h"
 #include "tracking/tracking_window.h"
 
@@ -414,6 +417,76 @@ class RotatorTargetTest : public QObject {
       QTest::qWait(100);
     }
     QCOMPARE(w.rotatorLink()->sentFrame(), QStringLiteral("P 295.00 30.00"));
+    w.rotatorLink()->shutdown();
+  }
+
+  // With the real trackd: its catalogue fills the list, and each target
+  // (the Sun, a source by name, a typed RA/Dec) reaches rotctld as trackd's
+  // own /target reply for that second gives it, rounded to the tenth as the
+  // Moon's; the EME panel stays on the Moon.
+  void theRealTrackdsTargetsReachTheRotator_data() {
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("query");
+    QTest::newRow("the Sun") << "sun" << "body=sun";
+    QTest::newRow("Cas A") << "source:cassiopeia a" << "source=Cas%20A&mhz=1296";
+    QTest::newRow("RA/Dec") << "radec:299.868154,40.733917" << "ra=299.868154&dec=40.733917";
+  }
+  void theRealTrackdsTargetsReachTheRotator() {
+    QFETCH(QString, choice);
+    QFETCH(QString, query);
+    ServiceProcess trackd("trackd");
+    const int port = trackd.start();
+    QVERIFY2(port > 0, trackd.log().c_str());
+    seams_.trackdBase = QString::fromStdString(trackd.base());
+    RotctldPeer peer(QStringLiteral("rotctld"), {"-C", "min_az=-180,max_az=450"});
+    QVERIFY(peer.start());
+    // 2027-01-05 12:00 UTC at JO62QM: the Sun, Cas A and Cyg A all up.
+    now_ = QDateTime(QDate(2027, 1, 5), QTime(12, 0, 0), QTimeZone::utc());
+    TrackingWindow w(&seams_);
+    part<QLineEdit>(w, "myLocatorEdit")->setText(QStringLiteral("JO62QM"));
+    emit part<QLineEdit>(w, "myLocatorEdit")->textEdited(QStringLiteral("JO62QM"));
+    part<QComboBox>(w, "bandCombo")->setCurrentText(QStringLiteral("1296"));
+    QCOMPARE(w.inputs().locator, QStringLiteral("JO62QM"));
+    QCOMPARE(w.inputs().bandMhz, 1296);
+    prepare(w);
+    QVERIFY(w.targetFrame()->sources().size() >= 7);
+    RotatorSettings s;
+    s.pointing.azMinDeg = -180;
+    s.pointing.azMaxDeg = 450;
+    linkRotctld(w, peer, s);
+    TargetFrame* t = w.targetFrame();
+    if (choice == QLatin1String("sun"))
+      t->chooseSun();
+    else if (choice.startsWith(QLatin1String("source:")))
+      QVERIFY(t->chooseSource(choice.mid(7)));
+    else
+      QVERIFY(t->chooseRaDec(choice.mid(6).section(u',', 0, 0), choice.mid(6).section(u',', 1, 1)));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          w.session()->tick();
+          return w.session()->target() && w.session()->target()->utc == now_;
+        }(),
+        10000);
+    w.session()->tick();
+    // trackd's own answer for that second, asked here as another client would.
+    LoopbackHttpClient http;
+    QByteArray body;
+    http.get(seams_.trackdBase + QStringLiteral("/target?grid=JO62QM&utc=2027-01-05%2012:00:00&alt=10&") + query +
+                 QStringLiteral("&refraction=0"),
+             1 << 20, 10000, [&body](const LoopbackHttpClient::Reply& r) { body = r.body; });
+    QTRY_VERIFY_WITH_TIMEOUT(!body.isEmpty(), 10000);
+    const std::optional<TargetPlace> place = parseTargetReply(body);
+    QVERIFY2(place, body.constData());
+    QVERIFY(place->elDeg > 5);
+    const double az = std::round(place->azDeg * 10) / 10, el = std::round(place->elDeg * 10) / 10;
+    QTRY_COMPARE_WITH_TIMEOUT(w.rotatorLink()->sentFrame(),
+                              QStringLiteral("P %1 %2").arg(az, 0, 'f', 2).arg(el, 0, 'f', 2), 5000);
+    QCOMPARE(w.session()->target()->azDeg, az);
+    if (choice.startsWith(QLatin1String("source:"))) {
+      QCOMPARE(w.session()->target()->name, QStringLiteral("Cas A"));
+      QVERIFY(w.session()->target()->fluxJy && *w.session()->target()->fluxJy > 1000);
+    }
+    QVERIFY(part<QLineEdit>(w, "azimuthEdit")->text() != QStringLiteral("%1").arg(az, 0, 'f', 1));
     w.rotatorLink()->shutdown();
   }
 
