@@ -12,6 +12,13 @@
 // the planted pointing offset (so a station that adds the offset to what it
 // commands puts its beam on the Sun). Small seeded Gaussian noise in dB is
 // added to each reading.
+//
+// A radio source may stand in the sky beside the Sun (--source-ra and
+// --source-dec, J2000 degrees, placed by the same reduction as trackd's
+// /target): its own Y-factor (--source-y-db) adds (Ys - 1) g(ds) to the
+// power, ds the angle between the source and the beam, so a G/T run can be
+// made on it. The source is a point here: a station's beam-size correction
+// for an extended one is its own to apply.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -36,6 +43,7 @@
 
 #include "astro/locator.h"
 #include "astro/moon.h"
+#include "astro/target.h"
 
 namespace {
 
@@ -48,6 +56,8 @@ struct Options {
   double beam_deg = 2.0;
   double offsetAz_deg = 0, offsetEl_deg = 0;
   double sunY_db = 15;
+  std::optional<double> sourceRa_deg, sourceDec_deg;  // J2000
+  double sourceY_db = 0;
   double floor_db = -40;  // the level of cold sky, dB against S9
   double noise_db = 0.05; // standard deviation of the reading
   unsigned seed = 1;
@@ -59,7 +69,8 @@ struct Options {
   (why.empty() ? std::cout : std::cerr)
             << "usage: orvane-simsky --port N [--rotctld-port N] [--kernel-dir DIR] [--grid LOC] [--alt M]\n"
                "       [--beam DEG] [--offset-az DEG] [--offset-el DEG] [--sun-y-db DB] [--floor-db DB]\n"
-               "       [--noise-db DB] [--seed N] [--clock-start \"YYYY-MM-DD HH:MM:SS\"]\n";
+               "       [--noise-db DB] [--seed N] [--clock-start \"YYYY-MM-DD HH:MM:SS\"]\n"
+               "       [--source-ra DEG --source-dec DEG --source-y-db DB]\n";
   std::exit(why.empty() ? 0 : 2);
 }
 
@@ -90,6 +101,9 @@ Options readOptions(int argc, char** argv) {
     else if (key == "--offset-az") o.offsetAz_deg = number(key, v, -20, 20);
     else if (key == "--offset-el") o.offsetEl_deg = number(key, v, -20, 20);
     else if (key == "--sun-y-db") o.sunY_db = number(key, v, 0, 40);
+    else if (key == "--source-ra") o.sourceRa_deg = number(key, v, 0, 359.999999999);
+    else if (key == "--source-dec") o.sourceDec_deg = number(key, v, -90, 90);
+    else if (key == "--source-y-db") o.sourceY_db = number(key, v, 0, 40);
     else if (key == "--floor-db") o.floor_db = number(key, v, -100, 60);
     else if (key == "--noise-db") o.noise_db = number(key, v, 0, 3);
     else if (key == "--seed") o.seed = static_cast<unsigned>(number(key, v, 0, 4294967295.0));
@@ -102,6 +116,8 @@ Options readOptions(int argc, char** argv) {
     } else
       usage("unknown option " + key.substr(0, 40));
   }
+  if (o.sourceRa_deg.has_value() != o.sourceDec_deg.has_value()) usage("--source-ra and --source-dec go together");
+  if (o.sourceY_db > 0 && !o.sourceRa_deg) usage("--source-y-db needs --source-ra and --source-dec");
   return o;
 }
 
@@ -200,7 +216,20 @@ class Sky {
     const double d = separationDeg(beamAz, beamEl, s.sun_az_deg, s.sun_el_deg);
     const double gain = std::exp(-4.0 * std::log(2.0) * d * d / (o_.beam_deg * o_.beam_deg));
     const double y = std::pow(10.0, o_.sunY_db / 10.0);
-    const double level = o_.floor_db + 10.0 * std::log10(1.0 + (y - 1.0) * gain);
+    double power = 1.0 + (y - 1.0) * gain;
+    if (o_.sourceRa_deg) {
+      astro::SkyPosition p;
+      try {
+        p = astro::fixed_sky_position(eph_, observer_, now(), *o_.sourceRa_deg, *o_.sourceDec_deg);
+      } catch (const std::exception& e) {
+        std::cerr << "orvane-simsky: " << e.what() << std::endl;
+        return std::nullopt;
+      }
+      const double ds = separationDeg(beamAz, beamEl, p.az_deg, p.el_deg);
+      const double sourceGain = std::exp(-4.0 * std::log(2.0) * ds * ds / (o_.beam_deg * o_.beam_deg));
+      power += (std::pow(10.0, o_.sourceY_db / 10.0) - 1.0) * sourceGain;
+    }
+    const double level = o_.floor_db + 10.0 * std::log10(power);
     return level + std::normal_distribution<double>(0.0, o_.noise_db)(noise_);
   }
 
