@@ -8,5 +8,5 @@
 struct MoonTrackPoint {
   QDateTime utc;
   double azDeg = 0, elDeg = 0;
-  std::optional<double> apparentElDeg;  // when the track was asked with refraction
+  std::optional<double> apparentElDeg = std::nullopt;  // when the track was asked with refraction
 };
