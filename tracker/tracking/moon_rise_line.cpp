@@ -62,8 +62,9 @@ QString MoonRiseLine::words(const RiseSetOutlook& o, const QDateTime& now) {
 void MoonRiseLine::refresh() {
   const QDateTime now = session_->instant();
   const RiseSetOutlook o = now.isValid() ? session_->riseSetOutlook(now) : RiseSetOutlook{};
-  const QString line = words(o, now);
-  if (text() != line) setText(line);
+  // A service's long words are cut to the line; the tip holds them whole.
+  const QString whole = words(o, now);
+  const QString line = fontMetrics().elidedText(whole, Qt::ElideRight, width());
   const bool failed = o.status == RiseSetOutlook::Status::Failed;
   QPalette p = palette();
   const QColor colour = failed ? kFailureColour : parentWidget()->palette().color(QPalette::WindowText);
@@ -77,7 +78,9 @@ void MoonRiseLine::refresh() {
                                "trackd, al segundo)")
                           : tr("La próxima salida o puesta de la Luna sobre el horizonte, según passd (con refracción "
                                "si así se eligió en la posición de la estación)");
-  if (toolTip() != tip) setToolTip(tip);
+  const QString fullTip = line == whole ? tip : whole + QStringLiteral("\n\n") + tip;
+  if (toolTip() != fullTip) setToolTip(fullTip);
+  if (text() != line) setText(line);
 }
 
 void MoonRiseLine::changeEvent(QEvent* event) {
