@@ -510,13 +510,14 @@ void TrackingSession::askPasses(const QDateTime& now) {
                  [this, now, serial](const LoopbackHttpClient::Reply& r) {
                    if (serial != passes_.serial) return;  // asked for another station
                    const QDateTime answered = seams_.utcNow();
-                   if (!r.complete || r.status != 200) {
-                     riseSetFailed(&passes_, answered, r, QString(), false);
-                     return;
-                   }
                    const QStringList lines = passReplyLines(r.body);
                    QString refusal;
                    const std::optional<MoonPassList> list = readMoonPasses(lines, &refusal);
+                   if (!r.complete || r.status != 200) {
+                     // passd's own error record, whatever the status it came with.
+                     riseSetFailed(&passes_, answered, r, r.complete ? refusal : QString(), false);
+                     return;
+                   }
                    if (!list) {
                      riseSetFailed(&passes_, answered, r, refusal, refusal.isEmpty());
                      return;
