@@ -4,6 +4,7 @@
 // real passd's answer), the failures said plainly, and the rise by the
 // antenna's floor (lower limit and mask) on the real trackd's track, against
 // a bisection of trackd's /moon elevations.
+#include <QCheckBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include "client/pass_reply.h"
 #include "rotator/rotator_link.h"
 #include "rotator/rotator_settings.h"
+#include "rotator/rotator_settings_dialog.h"
 #include "shared/clock_log.h"
 #include "shared/seams.h"
 #include "support/fake_http_server.h"
@@ -338,6 +340,12 @@ class RiseSetTest : public QObject {
     QStringList problems;
     QVERIFY(!rotatorSettingsFromConfig({{QStringLiteral("ROTMASKRISE"), QStringLiteral("yes")}}, &problems).riseSetByFloor);
     QCOMPARE(problems.size(), 1);
+    // The dialog's box shows and sets it.
+    RotatorSettingsDialog dialog(s, QStringLiteral("/nonexistent/rotctl"));
+    auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("riseSetByFloorCheck"));
+    QVERIFY(box && box->isChecked());
+    box->setChecked(false);
+    QVERIFY(!dialog.settings().riseSetByFloor);
   }
 };
 
