@@ -179,8 +179,9 @@ class BadRepliesTest : public QObject {
     QCOMPARE(shown.size(), 0);
     QCOMPARE(part<QLineEdit>(&w, "azimuthEdit")->text(), QString());
     QCOMPARE(w.windowTitle(), QStringLiteral("Orvane 1.0.0"));
-    // The position request, the EME panel's and the sky plot's track request each cut theirs.
-    QTRY_COMPARE_WITH_TIMEOUT(server_->streamsCut(), 3, 10000);
+    // The position request, the EME panel's, the sky plot's track request and
+    // the moonrise line's pass request each cut theirs.
+    QTRY_COMPARE_WITH_TIMEOUT(server_->streamsCut(), 4, 10000);
     QVERIFY2(server_->largestStreamSent() < kSentBound,
              qPrintable(QStringLiteral("%1 bytes taken").arg(server_->largestStreamSent())));
     QVERIFY(messages_->entries.isEmpty());
