@@ -22,8 +22,13 @@ JsonReply moon_track_reply(const astro::MoonEphemeris& eph, const QueryLookup& q
     const astro::Observer obs{ll.lat_deg, ll.lon_deg, height_in("alt", alt)};
     const bool refraction = switch_key(query, "refraction");
     const int step_min = whole_from_one(query, "step", kDefaultStepMinutes, kMaxTrackStepMinutes);
+    // A step in seconds instead, for the instant a crossing happens to the
+    // second; never both.
+    const int step_s = whole_from_one(query, "step_s", 0, kMaxTrackStepMinutes * 60);
+    if (step_s > 0 && optional_key(query, "step"))
+      throw BadRequest("step_s: give step or step_s, not both");
     const int count = whole_from_one(query, "count", kDefaultTrackPoints, kMaxTrackPoints);
-    const std::int64_t step_us = std::int64_t(step_min) * 60 * 1000000;
+    const std::int64_t step_us = (step_s > 0 ? std::int64_t(step_s) : std::int64_t(step_min) * 60) * 1000000;
     const astro::Instant first = instant_in_kernel(eph, utc);
     try {
       eph.check_covered(astro::add_checked(first, step_us * (count - 1)));
@@ -38,7 +43,12 @@ JsonReply moon_track_reply(const astro::MoonEphemeris& eph, const QueryLookup& q
       if (refraction) point["el_apparent_deg"] = astro::apparent_elevation_deg(p.el_deg, obs.height_m);
       points.push_back(std::move(point));
     }
-    return Json{{"utc", astro::format_instant(first)}, {"step_min", step_min}, {"points", std::move(points)}};
+    Json reply{{"utc", astro::format_instant(first)}, {"points", std::move(points)}};
+    if (step_s > 0)
+      reply["step_s"] = step_s;
+    else
+      reply["step_min"] = step_min;
+    return reply;
   });
 }
 

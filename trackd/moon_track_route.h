@@ -18,8 +18,9 @@ inline constexpr int kMaxTrackStepMinutes = 1440;
 // Answers keys grid (or lat and lon), utc (the first instant, taken at its
 // whole second) and alt as /moon does, and the optional step (whole minutes
 // between points, 1..1440, default 10) and count (number of points, 1..1000,
-// default 145):
-//   {"utc": first instant, "step_min": 10,
+// default 145); or step_s (whole seconds between points, 1..86400) in place
+// of step:
+//   {"utc": first instant, "step_min": 10 (or "step_s": 1),
 //    "points": [{"utc": "...", "az_deg": .., "el_deg": ..}, ...]}
 // With refraction=1 each point also has "el_apparent_deg".
 // Every instant must lie in the kernel; a request that cannot be answered

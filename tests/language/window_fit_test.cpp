@@ -886,9 +886,15 @@ class WindowFitTest : public QObject {
       if (r.path == QLatin1String("/eme")) return FakeHttpServer::Action::reply(200, kEmeReply);
       if (r.path == QLatin1String("/sources")) return FakeHttpServer::Action::reply(200, kSourcesReply);
       if (r.path == QLatin1String("/target")) return FakeHttpServer::Action::reply(200, kCasAReply);
+      // The pass under way, for the moonset's count on the Moon's frame.
+      if (r.path == QLatin1String("/moonpasses"))
+        return FakeHttpServer::Action::reply(
+            200, "OK\nSTART|2028-12-13 23:58:59\nEND|2028-12-30 23:58:59\nPASS|1\nAOS|2028-12-28 12:10:05\n"
+                 "DATA|2028-12-28 12:10:05|80.1|0.0|406000.000|0.0|0.0|0.0\nLOS|2028-12-29 01:44:37\nEND\n");
       return FakeHttpServer::Action::reply(200, "359.94,20.46,406712.5,-28.3,-170.61");
     });
     seams_.trackdBase = trackd.base();
+    if (state == QLatin1String("busy")) seams_.passdBase = trackd.base();
     seams_.clock = [] { return QDateTime(QDate(2028, 12, 28), QTime(23, 58, 59), Qt::UTC); };
     MessageLog messages(seams_);
     TrackingWindow w(&seams_);

@@ -53,6 +53,30 @@ TEST_F(MoonTrack, PointsAreTheMoonAtEvenSteps) {
   EXPECT_EQ(j["points"][48]["utc"], "2027-01-06 03:00:00");
 }
 
+// step_s puts the points whole seconds apart (where a crossing is found to
+// the second), each still the Moon at its instant.
+TEST_F(MoonTrack, StepInSeconds) {
+  auto res = get("/moontrack?grid=JO22DI&utc=2027-01-05%2003:00:00&alt=10&step_s=1&count=121&refraction=1");
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200) << res->body;
+  const Json j = Json::parse(res->body);
+  EXPECT_EQ(j["step_s"], 1);
+  EXPECT_FALSE(j.contains("step_min"));
+  ASSERT_EQ(j["points"].size(), 121u);
+  const astro::LatLon ll = astro::grid_to_latlon("JO22DI");
+  const astro::Observer obs{ll.lat_deg, ll.lon_deg, 10.0};
+  const astro::Instant first = astro::parse_instant("2027-01-05 03:00:00");
+  for (const int i : {0, 1, 59, 120}) {
+    const astro::Instant t{first.us + std::int64_t(i) * 1000000};
+    const astro::MoonPosition p = astro::moon_position(svctest::test_ephemeris(), obs, t);
+    const Json& point = j["points"][i];
+    EXPECT_EQ(point["utc"], astro::format_instant(t)) << i;
+    EXPECT_DOUBLE_EQ(point["el_deg"].get<double>(), p.el_deg) << i;
+    EXPECT_TRUE(point.contains("el_apparent_deg")) << i;
+  }
+  EXPECT_EQ(j["points"][120]["utc"], "2027-01-05 03:02:00");
+}
+
 TEST_F(MoonTrack, DefaultsToADayInTenMinuteSteps) {
   auto res = get("/moontrack?grid=JO22DI&utc=2027-01-05%2003:00:00&alt=10&step=&count=");
   ASSERT_TRUE(res);
@@ -78,6 +102,9 @@ TEST_F(MoonTrack, RefusalsNameTheKey) {
       {base + "&step=0", "step must be at least 1 and at most 1440"},
       {base + "&step=1441", "step must be"},
       {base + "&step=2.5", "step"},
+      {base + "&step_s=0", "step_s must be at least 1 and at most 86400"},
+      {base + "&step_s=86401", "step_s must be"},
+      {base + "&step=2&step_s=30", "step_s: give step or step_s, not both"},
       {base + "&count=0", "count must be at least 1 and at most 1000"},
       {base + "&count=1001", "count must be"},
       // The last point outside the kernel (DE405 ends in 2060).

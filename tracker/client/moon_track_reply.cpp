@@ -16,6 +16,15 @@ QString moonTrackRequestPath(const StationPlace& place, const QString& fromUtcTe
       .arg(count);
 }
 
+QString moonTrackSecondsRequestPath(const StationPlace& place, const QString& fromUtcText, const QString& height,
+                                    int stepSeconds, int count, bool refraction) {
+  return QStringLiteral("/moontrack?%1&utc=%2&alt=%3&step_s=%4&count=%5%6")
+      .arg(stationQuery(place), queryValue(fromUtcText), queryValue(height))
+      .arg(stepSeconds)
+      .arg(count)
+      .arg(refraction ? QStringLiteral("&refraction=1") : QString());
+}
+
 std::optional<QList<MoonTrackPoint>> parseMoonTrackReply(const QByteArray& body) {
   const QJsonDocument doc = QJsonDocument::fromJson(body);
   if (!doc.isObject()) return std::nullopt;
@@ -31,6 +40,11 @@ std::optional<QList<MoonTrackPoint>> parseMoonTrackReply(const QByteArray& body)
     p.azDeg = az.toDouble();
     p.elDeg = el.toDouble();
     if (!p.utc.isValid() || !std::isfinite(p.azDeg) || !std::isfinite(p.elDeg)) return std::nullopt;
+    const QJsonValue apparent = o.value(QLatin1String("el_apparent_deg"));
+    if (!apparent.isUndefined()) {
+      if (!apparent.isDouble() || !std::isfinite(apparent.toDouble())) return std::nullopt;
+      p.apparentElDeg = apparent.toDouble();
+    }
     if (!out.isEmpty() && p.utc <= out.last().utc) return std::nullopt;
     out.append(p);
   }

@@ -16,6 +16,12 @@
 QString moonTrackRequestPath(const StationPlace& place, const QString& fromUtcText, const QString& height,
                              int stepMinutes, int count);
 
-// The points of a 200 reply in time order; nothing when the body is not the
-// reply's JSON (a point without its instant or a number).
+// The same with `stepSeconds` between the points ("&step_s=.."), and
+// "&refraction=1" when the apparent elevations are wanted too.
+QString moonTrackSecondsRequestPath(const StationPlace& place, const QString& fromUtcText, const QString& height,
+                                    int stepSeconds, int count, bool refraction);
+
+// The points of a 200 reply in time order (with the apparent elevation when
+// the reply has it); nothing when the body is not the reply's JSON (a point
+// without its instant or a number).
 std::optional<QList<MoonTrackPoint>> parseMoonTrackReply(const QByteArray& body);

@@ -7,11 +7,7 @@
 
 #include "rotator_link.h"
 
-double RotatorLink::floorAt(double azDeg) const {
-  const double lower = settings_.pointing.elMinDeg;
-  const std::optional<double> mask = settings_.mask.minElevationAt(azDeg);
-  return mask ? std::max(lower, *mask) : lower;
-}
+double RotatorLink::floorAt(double azDeg) const { return elevationFloorDeg(settings_, azDeg); }
 
 namespace {
 

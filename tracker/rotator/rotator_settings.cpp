@@ -1,6 +1,7 @@
 #include "rotator_settings.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 #include "shared/config_checks.h"
 #include "shared/port_number.h"
@@ -104,6 +105,7 @@ RotatorSettings rotatorSettingsFromConfig(const QMap<QString, QString>& v, QStri
   r.read("ROTFLIP", &s.flip);
   r.read("ROTKEYHOLE", &s.keyholeElDeg, 45.0, 90.0);
   r.read("ROTMASKVIS", &s.maskInVisibility);
+  r.read("ROTMASKRISE", &s.riseSetByFloor);
   return s;
 }
 
@@ -135,5 +137,12 @@ QMap<QString, QString> rotatorSettingsToConfig(const RotatorSettings& s) {
   if (s.flip) values.insert(QStringLiteral("ROTFLIP"), flag(s.flip));
   if (s.keyholeElDeg != defaults.keyholeElDeg) values.insert(QStringLiteral("ROTKEYHOLE"), text(s.keyholeElDeg));
   if (s.maskInVisibility) values.insert(QStringLiteral("ROTMASKVIS"), flag(s.maskInVisibility));
+  if (s.riseSetByFloor) values.insert(QStringLiteral("ROTMASKRISE"), flag(s.riseSetByFloor));
   return values;
+}
+
+double elevationFloorDeg(const RotatorSettings& s, double azDeg) {
+  const double lower = s.pointing.elMinDeg;
+  const std::optional<double> mask = s.mask.minElevationAt(azDeg);
+  return mask ? std::max(lower, *mask) : lower;
 }

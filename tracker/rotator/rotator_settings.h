@@ -35,10 +35,17 @@ struct RotatorSettings {
   HorizonMask mask;
   // The visibility search takes the mask as the station's lowest elevation.
   bool maskInVisibility = false;
+  // The tracking window's moonrise and moonset are where the Moon crosses the
+  // floor (the higher of the lower limit and the mask), not the horizon.
+  bool riseSetByFloor = false;
   // Follow passes that climb to keyholeElDeg over the top (elevation 0–180°).
   bool flip = false;
   double keyholeElDeg = 80;
 };
+
+// The lowest elevation the antenna is sent towards azDeg: the higher of the
+// lower limit and the horizon mask there (the lower limit without a mask).
+double elevationFloorDeg(const RotatorSettings& s, double azDeg);
 
 // Whether the operator set a park position (anything but 0/0).
 inline bool parkPositionSet(const RotatorSettings& s) { return s.parkAzDeg != 0 || s.parkElDeg != 0; }

@@ -143,6 +143,8 @@ RotatorSettingsDialog::RotatorSettingsDialog(const RotatorSettings& current, con
   });
   maskInVisibility_ = check("maskInVisibilityCheck", tr("La máscara es la elevación mínima en la visibilidad y en las estaciones"),
                             current.maskInVisibility);
+  riseSetByFloor_ = check("riseSetByFloorCheck", tr("Salida y puesta de la Luna por el límite inferior y la máscara"),
+                          current.riseSetByFloor);
   tableSummary_ = new QLabel;
   tableSummary_->setObjectName(QStringLiteral("tableSummaryLabel"));
   maskSummary_ = new QLabel;
@@ -162,6 +164,7 @@ RotatorSettingsDialog::RotatorSettingsDialog(const RotatorSettings& current, con
   gf->addRow(tr("Tabla de corrección"), beside(tableSummary_, editTableButton));
   gf->addRow(tr("Máscara de horizonte"), beside(maskSummary_, editMaskButton));
   gf->addRow(QString(), maskInVisibility_);
+  gf->addRow(QString(), riseSetByFloor_);
   gf->addRow(flip_, keyhole_);
 
   auto* hamlib = new QGroupBox(QStringLiteral("Hamlib (rotctld)"));
@@ -218,6 +221,7 @@ RotatorSettings RotatorSettingsDialog::settings() const {
   s.correction.table = table_;
   s.mask = mask_;
   s.maskInVisibility = maskInVisibility_->isChecked();
+  s.riseSetByFloor = riseSetByFloor_->isChecked();
   s.flip = flip_->isChecked();
   s.keyholeElDeg = keyhole_->value();
   return s;

@@ -42,7 +42,7 @@ class RotatorSettingsDialog : public QDialog {
   QSpinBox* trSecond_;
   // Corrections, horizon mask, azimuth range and flip.
   QDoubleSpinBox *azOffset_, *elOffset_, *keyhole_;
-  QCheckBox *flip_, *maskInVisibility_;
+  QCheckBox *flip_, *maskInVisibility_, *riseSetByFloor_;
   QComboBox* range_;
   QLabel *tableSummary_, *maskSummary_;
   CorrectionTable table_;

@@ -39,7 +39,7 @@ inline constexpr const char* kRotatorKeys[] = {
 // (before LANGUAGE=), and only when they differ from their defaults: a file
 // of the defaults keeps its bytes.
 inline constexpr const char* kPointingKeys[] = {
-    "AZOFFSET=", "ELOFFSET=", "ROTFLIP=", "ROTKEYHOLE=", "ROTMASKVIS=",
+    "AZOFFSET=", "ELOFFSET=", "ROTFLIP=", "ROTKEYHOLE=", "ROTMASKVIS=", "ROTMASKRISE=",
 };
 
 // The radio link's settings, written after the rotator's in this order; a

@@ -3,8 +3,10 @@
 // client/moon_track_reply.h); the rotator and the sky plot use them.
 #pragma once
 #include <QDateTime>
+#include <optional>
 
 struct MoonTrackPoint {
   QDateTime utc;
   double azDeg = 0, elDeg = 0;
+  std::optional<double> apparentElDeg = std::nullopt;  // when the track was asked with refraction
 };

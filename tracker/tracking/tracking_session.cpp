@@ -21,9 +21,10 @@ namespace {
 // A position or EME reply larger than this is not one.
 constexpr qint64 kMaxReplyBytes = kMaxPositionReplyBytes;
 
-// The next moonrise: asked again ten minutes after a reply without one.
-constexpr qint64 kNextRiseRetrySecs = 600;
-constexpr int kNextRiseTimeoutMs = 30000;
+// The next moonrise and moonset: asked again ten minutes after an answer
+// without a change ahead.
+constexpr qint64 kRiseSetRefreshSecs = 600;
+constexpr int kRiseSetTimeoutMs = 30000;
 
 // The sky plot's track: from 12 hours back to 24 hours ahead in 10-minute
 // steps (the pass in progress, or the next one, whole with its margins),
@@ -48,6 +49,7 @@ TrackingSession::TrackingSession(const Seams& seams, QObject* parent) : QObject(
   passHttp_ = new LoopbackHttpClient(this);
   skyHttp_ = new LoopbackHttpClient(this);
   targetHttp_ = new LoopbackHttpClient(this);
+  floorHttp_ = new LoopbackHttpClient(this);
 }
 
 TrackingSession::~TrackingSession() { positionHttp_->abort(); }
@@ -83,11 +85,6 @@ void TrackingSession::setInputs(const StationInputs& inputs) {
     skyTrackAskedUtc_ = QDateTime();
     hasSkyTrack_ = false;
     if (!isStationLocator(inputs.locator) || moved) rotatorMoon_.reset();
-  }
-  // The next moonrise is asked again for another place or rule.
-  if (moved || inputs.position.riseSetRefraction != inputs_.position.riseSetRefraction) {
-    nextRiseUtc_ = QDateTime();
-    nextRiseAskedUtc_ = QDateTime();
   }
   // Another target: what was asked for the one before is dropped.
   if (inputs.target != inputs_.target) {
@@ -234,7 +231,7 @@ void TrackingSession::tick() {
   } else if (!emeAsked) {
     refreshEme();
   }
-  refreshNextRise();
+  refreshRiseSet();
   if (inputs_.target.asksTrackd() && !targetAsked) requestTarget(instant_);
   // The rotator follows the newest position that has arrived: the Moon's,
   // or the target's.
@@ -545,23 +542,181 @@ void TrackingSession::writeAzel(const EmeFigures& figures) {
   if (!azel_.write(a, s.azelExtraLine, &failure) && !failure.isEmpty()) emit azelFailed(failure);
 }
 
-void TrackingSession::refreshNextRise() {
-  if (!rotator_ || !rotator_->settings().pointing.prePoint || passHttp_->busy()) return;
+TrackingSession::RiseSetAsk TrackingSession::riseSetAsk() const {
+  RiseSetAsk a;
+  a.locator = inputs_.locator;
+  a.heightM = inputs_.heightM;
+  a.refraction = inputs_.position.riseSetRefraction;
+  if (!rotator_) return a;
+  const RotatorSettings& s = rotator_->settings();
+  a.prePoint = s.pointing.prePoint;
+  a.byFloor = s.riseSetByFloor;
+  if (a.byFloor) {
+    // The track is the exact position's, with the elevation the rotator follows.
+    a.latText = inputs_.position.latText;
+    a.lonText = inputs_.position.lonText;
+    a.apparent = inputs_.position.rotatorApparent;
+    a.elMinDeg = s.pointing.elMinDeg;
+    a.mask = s.mask;
+  }
+  return a;
+}
+
+void TrackingSession::refreshRiseSet() {
   const QDateTime now = seams_.utcNow();
-  const bool cached = nextRiseUtc_.isValid() && nextRiseUtc_ > now;
-  const bool askedLately = nextRiseAskedUtc_.isValid() && nextRiseAskedUtc_.secsTo(now) < kNextRiseRetrySecs;
-  if (cached || askedLately) return;
-  nextRiseAskedUtc_ = now;
-  const QString path = passRequestPath(inputs_.locator, formatUtc(now), 2, heightQueryText(inputs_.heightM),
+  const RiseSetAsk ask = riseSetAsk();
+  if (!riseSetAsked_ || !(*riseSetAsked_ == ask)) {
+    // Another station or rule: nothing known, asked at once (an answer on its
+    // way is for the old one).
+    const bool passesAlone = riseSetAsked_ && riseSetAsked_->locator == ask.locator &&
+                             riseSetAsked_->heightM == ask.heightM && riseSetAsked_->refraction == ask.refraction;
+    riseSetAsked_ = ask;
+    if (!passesAlone) {
+      passHttp_->abort();
+      passes_ = RiseSetSource{{}, {}, 0, false, false, {}, passes_.serial + 1};
+    }
+    floorHttp_->abort();
+    floorTrack_ = RiseSetSource{{}, {}, 0, false, false, {}, floorTrack_.serial + 1};
+    emit riseSetChanged();
+  }
+  // passd for the rise and set by the horizon, and for the rise the rotator
+  // pre-points at.
+  if ((!ask.byFloor || ask.prePoint) && !passHttp_->busy() && (!passes_.dueUtc.isValid() || passes_.dueUtc <= now))
+    askPasses(now);
+  if (ask.byFloor && !floorHttp_->busy() && (!floorTrack_.dueUtc.isValid() || floorTrack_.dueUtc <= now))
+    askFloorTrack(now);
+}
+
+void TrackingSession::riseSetFailed(RiseSetSource* source, const QDateTime& now, const LoopbackHttpClient::Reply& reply,
+                                    const QString& serviceWords, bool unreadable) {
+  source->failed = true;
+  source->unreadable = unreadable;
+  source->failure = serviceWords;
+  if (source->failure.isEmpty() && reply.status != 0 && reply.status != 200)
+    source->failure = errorReplyText(reply.body);
+  if (source->failure.isEmpty() && reply.status != 0 && reply.status != 200)
+    source->failure = QStringLiteral("HTTP %1").arg(reply.status);
+  const qint64 wait = std::min<qint64>(kRiseSetLastRetrySecs, kRiseSetFirstRetrySecs << std::min(source->failures, 10));
+  ++source->failures;
+  source->dueUtc = now.addSecs(wait);
+  emit riseSetChanged();
+}
+
+void TrackingSession::askPasses(const QDateTime& now) {
+  const QDateTime from = now.addSecs(-RiseSetTimeline::kLongestUpSecs);
+  const int days = int(RiseSetTimeline::kLongestUpSecs / 86400) + kRiseSetAheadDays;
+  const QString path = passRequestPath(inputs_.locator, formatUtc(from), days, heightQueryText(inputs_.heightM),
                                        QString::number(inputs_.bandMhz), inputs_.position.riseSetRefraction);
-  passHttp_->get(seams_.passdBase + path, kMaxPassReplyBytes, kNextRiseTimeoutMs,
-                 [this, now](const LoopbackHttpClient::Reply& r) {
-                   if (!r.complete || r.status != 200) return;  // asked again in a while
-                   const std::optional<NextRise> rise = nextRiseFromPasses(passReplyLines(r.body), now);
-                   nextRiseUtc_ = rise ? rise->aosUtc : QDateTime();
+  const quint64 serial = passes_.serial;
+  passes_.dueUtc = now.addSecs(kRiseSetLastRetrySecs);  // until the answer says otherwise
+  passHttp_->get(seams_.passdBase + path, kMaxPassReplyBytes, kRiseSetTimeoutMs,
+                 [this, now, serial](const LoopbackHttpClient::Reply& r) {
+                   if (serial != passes_.serial) return;  // asked for another station
+                   const QDateTime answered = seams_.utcNow();
+                   const QStringList lines = passReplyLines(r.body);
+                   QString refusal;
+                   const std::optional<MoonPassList> list = readMoonPasses(lines, &refusal);
+                   if (!r.complete || r.status != 200) {
+                     // passd's own error record, whatever the status it came with.
+                     riseSetFailed(&passes_, answered, r, r.complete ? refusal : QString(), false);
+                     return;
+                   }
+                   if (!list) {
+                     riseSetFailed(&passes_, answered, r, refusal, refusal.isEmpty());
+                     return;
+                   }
+                   const std::optional<NextRise> rise = nextRiseFromPasses(lines, now);
                    if (rotator_) rotator_->setNextRiseAzimuth(rise ? std::optional<double>(rise->azDeg) : std::nullopt);
-                   if (rise) nextRiseAskedUtc_ = QDateTime();
+                   passes_.timeline = RiseSetTimeline::fromPasses(*list);
+                   passes_.failed = passes_.unreadable = false;
+                   passes_.failure.clear();
+                   passes_.failures = 0;
+                   // Asked again once the next rise or set has passed.
+                   const QDateTime next = passes_.timeline->nextChangeAfter(now);
+                   passes_.dueUtc = next.isValid() ? next : now.addSecs(kRiseSetRefreshSecs);
+                   emit riseSetChanged();
                  });
+}
+
+void TrackingSession::askFloorTrack(const QDateTime& now) {
+  const RiseSetAsk ask = *riseSetAsked_;
+  const StationPlace place{inputs_.locator, ask.latText, ask.lonText};
+  const QString height = heightQueryText(inputs_.heightM);
+  const quint64 serial = floorTrack_.serial;
+  floorTrack_.dueUtc = now.addSecs(kRiseSetLastRetrySecs);
+  // Up as the rotator counts it: the elevation it follows at or above the floor.
+  RotatorSettings floor;
+  floor.pointing.elMinDeg = ask.elMinDeg;
+  floor.mask = ask.mask;
+  const auto up = [floor, apparent = ask.apparent](const MoonTrackPoint& p) {
+    const double el = apparent && p.apparentElDeg ? *p.apparentElDeg : p.elDeg;
+    return el >= elevationFloorDeg(floor, p.azDeg);
+  };
+  // The answer is the track's, or the reason it is not.
+  const auto finish = [this, serial, now](const LoopbackHttpClient::Reply& r, std::optional<QList<MoonTrackPoint>>* points) {
+    if (serial != floorTrack_.serial) return false;
+    if (r.complete && r.status == 200) *points = parseMoonTrackReply(r.body);
+    if (*points && !(*points)->isEmpty()) return true;
+    const bool answered = r.complete && r.status == 200;
+    riseSetFailed(&floorTrack_, seams_.utcNow(), r, QString(), answered);
+    return false;
+  };
+  const QString coarsePath = moonTrackSecondsRequestPath(place, formatUtc(now), height, kFloorTrackStepSecs,
+                                                         kFloorTrackPoints, ask.apparent);
+  floorHttp_->get(
+      seams_.trackdBase + coarsePath, kMaxTrackReplyBytes, kRiseSetTimeoutMs,
+      [this, finish, up, place, height, ask, now, serial](const LoopbackHttpClient::Reply& r) {
+        std::optional<QList<MoonTrackPoint>> coarse;
+        if (!finish(r, &coarse)) return;
+        const std::optional<qsizetype> change = firstChange(*coarse, up);
+        const auto settle = [this, up, now](const QList<MoonTrackPoint>& c, const QList<MoonTrackPoint>& fine) {
+          floorTrack_.timeline = RiseSetTimeline::fromTrack(c, fine, up);
+          floorTrack_.failed = floorTrack_.unreadable = false;
+          floorTrack_.failure.clear();
+          floorTrack_.failures = 0;
+          const QDateTime next = floorTrack_.timeline->nextChangeAfter(now);
+          floorTrack_.dueUtc = next.isValid() ? next : now.addSecs(kRiseSetRefreshSecs);
+          emit riseSetChanged();
+        };
+        if (!change) {
+          settle(*coarse, {});
+          return;
+        }
+        // The crossing to the second, over the step it lies in.
+        const QString finePath = moonTrackSecondsRequestPath(place, formatUtc((*coarse)[*change - 1].utc), height, 1,
+                                                             kFloorTrackStepSecs + 1, ask.apparent);
+        const QList<MoonTrackPoint> c = *coarse;
+        QTimer::singleShot(0, this, [this, finish, settle, finePath, c, serial] {
+          if (serial != floorTrack_.serial || floorHttp_->busy()) return;  // asked again meanwhile
+          floorHttp_->get(seams_.trackdBase + finePath, kMaxTrackReplyBytes, kRiseSetTimeoutMs,
+                          [finish, settle, c](const LoopbackHttpClient::Reply& r2) {
+                            std::optional<QList<MoonTrackPoint>> fine;
+                            if (!finish(r2, &fine)) return;
+                            settle(c, *fine);
+                          });
+        });
+      });
+}
+
+RiseSetOutlook TrackingSession::riseSetOutlook(const QDateTime& at) const {
+  RiseSetOutlook o;
+  if (!isStationLocator(inputs_.locator)) {
+    o.status = RiseSetOutlook::Status::NoStation;
+    return o;
+  }
+  const RiseSetAsk ask = riseSetAsk();
+  const bool current = riseSetAsked_ && *riseSetAsked_ == ask;
+  const RiseSetSource& source = ask.byFloor ? floorTrack_ : passes_;
+  if (current && source.failed) {
+    o.status = RiseSetOutlook::Status::Failed;
+    o.service = ask.byFloor ? QStringLiteral("trackd") : QStringLiteral("passd");
+    o.failure = source.failure;
+    o.unreadable = source.unreadable;
+  } else if (current && source.timeline) {
+    o = source.timeline->outlookAt(at);
+  }
+  o.byFloor = ask.byFloor;
+  return o;
 }
 
 void TrackingSession::refreshSkyTrack() {

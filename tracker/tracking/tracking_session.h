@@ -6,8 +6,8 @@
 // ahead, so that its tick shows them, drives the links and writes azel.dat
 // with that second's own figures. Each tick it asks trackd for the
 // Moon's position and the EME figures of the station, passd for the next
-// moonrise when the rotator pre-points, and trackd for the Moon's track every
-// few minutes; it hands the newest position to the rotator link and the
+// moonrise and moonset (the rotator pre-points at the rise), and trackd for
+// the Moon's track every few minutes; it hands the newest position to the rotator link and the
 // Doppler to the radio link as numbers, and writes azel.dat (when the radio
 // settings name one) with each EME reply. It owns no widget: the window gives
 // it the station's inputs as a value and draws what it emits.
@@ -22,8 +22,10 @@
 #include "client/loopback_http.h"
 #include "client/moon_track_reply.h"
 #include "client/target_reply.h"
+#include "shared/horizon_mask.h"
 #include "shared/station_inputs.h"
 #include "tracking/azel_file.h"
+#include "tracking/rise_set_timeline.h"
 
 class QTimer;
 struct Seams;
@@ -134,6 +136,26 @@ class TrackingSession : public QObject {
   // waiting; its reply comes as moonChanged.
   void refreshPosition();
   bool positionRequestPending() const;
+  // The next moonrise or moonset as known at `at` (a tick's instant). By the
+  // horizon (passd's passes, with refraction when the rise and set setting
+  // asks for it), or, when the rotator settings ask for it, by the floor the
+  // antenna is sent to: where the elevation the rotator follows crosses the
+  // higher of the lower limit and the mask, found on trackd's track to the
+  // second. The services are asked again only when the event has passed, the
+  // station, its height or a setting that moves it changed, or, after a
+  // failure, once its back-off is over.
+  RiseSetOutlook riseSetOutlook(const QDateTime& at) const;
+  // Back-off after a failed ask: 5 s, doubled at each failure, at most 10 min.
+  static constexpr qint64 kRiseSetFirstRetrySecs = 5;
+  static constexpr qint64 kRiseSetLastRetrySecs = 600;
+  // The passes asked: from kLongestUpSecs back (a pass under way is in the
+  // answer whole) to two days ahead.
+  static constexpr int kRiseSetAheadDays = 2;
+  // The track against the floor: a point every two minutes over some 33
+  // hours, then one a second over the two minutes of the first crossing.
+  static constexpr int kFloorTrackStepSecs = 120;
+  static constexpr int kFloorTrackPoints = 1000;
+
   // A position or EME request not answered within this time counts as failed.
   int positionTimeoutMs() const { return positionTimeoutMs_; }
   void setPositionTimeoutMs(int ms) { positionTimeoutMs_ = ms; }
@@ -149,6 +171,8 @@ class TrackingSession : public QObject {
   // The Moon's track for the sky plot, or a failure to get it.
   void skyTrackChanged(const QList<MoonTrackPoint>& points);
   void skyTrackFailed();
+  // An answer (or a failure) about the next moonrise or moonset came.
+  void riseSetChanged();
   // This tick sent nothing but the position request: the station's or the DX
   // locator is not one (the operator's sentence, from input_checks.h). The
   // rotator and the radio got nothing.
@@ -183,7 +207,30 @@ class TrackingSession : public QObject {
   void writeAzel(const EmeFigures& figures);
   void driveHeldDoppler();
   bool rigWantsDoppler() const;
-  void refreshNextRise();
+  // What the rise and set were asked for: another value asks again.
+  struct RiseSetAsk {
+    QString locator, latText, lonText;
+    double heightM = 0;
+    bool refraction = false, byFloor = false, apparent = false, prePoint = false;
+    double elMinDeg = 0;
+    HorizonMask mask;
+    bool operator==(const RiseSetAsk&) const = default;
+  };
+  RiseSetAsk riseSetAsk() const;
+  // One service's part: its answer, when to ask next, how it failed.
+  struct RiseSetSource {
+    std::optional<RiseSetTimeline> timeline;
+    QDateTime dueUtc;  // invalid: at once
+    int failures = 0;
+    bool failed = false, unreadable = false;
+    QString failure;
+    quint64 serial = 0;
+  };
+  void refreshRiseSet();
+  void askPasses(const QDateTime& now);
+  void askFloorTrack(const QDateTime& now);
+  void riseSetFailed(RiseSetSource* source, const QDateTime& now, const LoopbackHttpClient::Reply& reply,
+                     const QString& serviceWords, bool unreadable);
   void refreshSkyTrack();
   // The elevation the rotator is given: the apparent one when the operator
   // asked for it and the reply had it, else the geometric.
@@ -222,8 +269,9 @@ class TrackingSession : public QObject {
   quint64 emeSerial_ = 0;
   QDateTime emeInstant_;  // the instant the EME request in flight (or last answered) asked for
   int positionTimeoutMs_ = 700;
-  QDateTime nextRiseUtc_;       // AOS of the cached next moonrise
-  QDateTime nextRiseAskedUtc_;  // when passd was last asked
+  LoopbackHttpClient* floorHttp_ = nullptr;  // trackd's track against the floor
+  std::optional<RiseSetAsk> riseSetAsked_;
+  RiseSetSource passes_, floorTrack_;
   QDateTime skyTrackAskedUtc_;  // when trackd was last asked for the track
   bool hasSkyTrack_ = false;    // a track of this station has arrived
   bool digitalTxEnabled_ = false, digitalTransmitting_ = false;

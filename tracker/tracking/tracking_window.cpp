@@ -28,6 +28,7 @@
 #include "tracking/input_boxes.h"
 #include "tracking/language_menu.h"
 #include "tracking/moon_frame.h"
+#include "tracking/moon_rise_line.h"
 #include "tracking/station_position_frame.h"
 #include "tracking/program_exit.h"
 #include "tracking/sky_view.h"
@@ -129,6 +130,8 @@ void TrackingWindow::fillLists() {
                               ui->longitudeEdit, ui->azimuthEdit, ui->elevationEdit, ui->distanceEdit, ui->pathLossEdit,
                               ui->bandCombo},
                              inputs_, this);
+  // The next moonrise or moonset, beside the frame's title and in its font.
+  (new MoonRiseLine(ui->moonFrame, session_))->setFont(ui->subLunarLabel->font());
   stationFrame_ = new StationPositionFrame(ui->centralwidget);
   stationFrame_->move(250, 0);
   // The place line under the locator and height, beside the WSJT-X lines.

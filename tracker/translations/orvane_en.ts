@@ -808,6 +808,93 @@ The guide is installed with Orvane&apos;s package; a program folder of your own 
     </message>
 </context>
 <context>
+    <name>MoonRiseLine</name>
+    <message>
+        <source>menos de 1 min</source>
+        <translation>less than 1 min</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
+        <source>Salida y puesta de la Luna: falta el locator de la estación</source>
+        <translation>Moonrise and moonset: the station's locator is missing</translation>
+    </message>
+    <message>
+        <source>Salida y puesta de la Luna: la respuesta de %1 no se entiende</source>
+        <translation>Moonrise and moonset: %1's reply cannot be read</translation>
+    </message>
+    <message>
+        <source>Salida y puesta de la Luna: %1 rechaza la consulta (%2)</source>
+        <translation>Moonrise and moonset: %1 refuses the request (%2)</translation>
+    </message>
+    <message>
+        <source>Salida y puesta de la Luna: %1 no responde</source>
+        <translation>Moonrise and moonset: %1 does not answer</translation>
+    </message>
+    <message>
+        <source>Salida y puesta de la Luna: consultando…</source>
+        <translation>Moonrise and moonset: asking…</translation>
+    </message>
+    <message>
+        <source>Luna a la vista</source>
+        <translation>Moon in view</translation>
+    </message>
+    <message>
+        <source>Luna oculta</source>
+        <translation>Moon hidden</translation>
+    </message>
+    <message>
+        <source>Luna arriba</source>
+        <translation>Moon up</translation>
+    </message>
+    <message>
+        <source>Luna abajo</source>
+        <translation>Moon down</translation>
+    </message>
+    <message>
+        <source>%1 · %2</source>
+        <translation>%1 · %2</translation>
+    </message>
+    <message>
+        <source>buscando la puesta…</source>
+        <translation>finding the set…</translation>
+    </message>
+    <message>
+        <source>buscando la salida…</source>
+        <translation>finding the rise…</translation>
+    </message>
+    <message>
+        <source>no se pone antes del %1 UTC</source>
+        <translation>does not set before %1 UTC</translation>
+    </message>
+    <message>
+        <source>no sale antes del %1 UTC</source>
+        <translation>does not rise before %1 UTC</translation>
+    </message>
+    <message>
+        <source>Se pone en %1 (%2 UTC)</source>
+        <translation>Sets in %1 (%2 UTC)</translation>
+    </message>
+    <message>
+        <source>Sale en %1 (%2 UTC)</source>
+        <translation>Rises in %1 (%2 UTC)</translation>
+    </message>
+    <message>
+        <source>La próxima salida o puesta de la Luna por el suelo de la antena: donde la elevación que sigue el rotor cruza el límite inferior y la máscara de horizonte (trayectoria de trackd, al segundo)</source>
+        <translation>The next moonrise or moonset by the antenna's floor: where the elevation the rotator follows crosses the lower limit and the horizon mask (trackd's track, to the second)</translation>
+    </message>
+    <message>
+        <source>La próxima salida o puesta de la Luna sobre el horizonte, según passd (con refracción si así se eligió en la posición de la estación)</source>
+        <translation>The next moonrise or moonset on the horizon, from passd (with refraction when the station position asks for it)</translation>
+    </message>
+</context>
+<context>
     <name>PassChartTexts</name>
     <message>
         <source>sin paso</source>
@@ -1780,6 +1867,10 @@ Call DX: RX by hand, TX = dial − D_echo (the dial is read every second)</trans
     <message>
         <source>%1 puntos</source>
         <translation>%1 points</translation>
+    </message>
+    <message>
+        <source>Salida y puesta de la Luna por el límite inferior y la máscara</source>
+        <translation>Moonrise and moonset by the lower limit and the mask</translation>
     </message>
 </context>
 <context>
