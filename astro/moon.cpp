@@ -132,34 +132,52 @@ MoonPosition moon_position(const MoonEphemeris& eph, const Observer& obs, Instan
 
 MoonSeries::MoonSeries(const MoonEphemeris& eph, const Observer& obs) : eph_(&eph), obs_(obs) {}
 
+namespace {
+
+constexpr double kJ2000Jd = 2451545.0;
+constexpr double kHoursPerDay = 24.0;
+
+}  // namespace
+
+const MoonSeries::Node& MoonSeries::node(std::int64_t hour) {
+  for (int i = 0; i < node_count_; ++i) {
+    if (nodes_[i].hour == hour) return nodes_[i];
+  }
+  // The whole hour as a two-part TT Julian date: whole days, then the hour's
+  // fraction of its day (exact in binary up to the division by 24).
+  const std::int64_t day = hour >= 0 ? hour / 24 : -((-hour + 23) / 24);
+  TimeScales ts;
+  ts.tt = {kJ2000Jd + static_cast<double>(day), static_cast<double>(hour - day * 24) / kHoursPerDay};
+  const CelestialPole pole = celestial_pole(ts);
+  ++counts_.computed;
+  Node& n = nodes_[next_node_];
+  n = Node{hour, pole.x, pole.y, pole.s};
+  next_node_ = (next_node_ + 1) % kNodes;
+  node_count_ = std::min(node_count_ + 1, kNodes);
+  return n;
+}
+
 EpochFrame MoonSeries::frame_at(Instant t) {
   eph_->check_covered(t);
   const TimeScales ts = time_scales(t, eph_->ut1_minus_utc(t));
-  const Node* below = nullptr;
-  const Node* above = nullptr;
-  for (int i = 0; i < node_count_; ++i) {
-    const Node& n = nodes_[i];
-    if (n.second_us == t.us) {
-      ++counts_.reused;
-      return epoch_frame(eph_->kernel(), ts, CelestialPole{n.x, n.y, n.s});
-    }
-    if (n.second_us < t.us && (!below || n.second_us > below->second_us)) below = &n;
-    if (n.second_us > t.us && (!above || n.second_us < above->second_us)) above = &n;
+  // Hours of TT past J2000 (to some 1e-7 s over the kernels' span); the
+  // cubic through the whole hours k - 1 .. k + 2 at the fraction f past k.
+  const double hours = ((ts.tt.d1 - kJ2000Jd) + ts.tt.d2) * kHoursPerDay;
+  const double k_floor = std::floor(hours);
+  const double f = hours - k_floor;
+  const auto k = static_cast<std::int64_t>(k_floor);
+  Node n[4];  // copies: finding one node may put another in an older one's place
+  for (int i = 0; i < 4; ++i) n[i] = node(k - 1 + i);
+  // Lagrange weights of the nodes at -1, 0, 1, 2.
+  const double w[4] = {-f * (f - 1) * (f - 2) / 6, (f + 1) * (f - 1) * (f - 2) / 2, -(f + 1) * f * (f - 2) / 2,
+                       (f + 1) * f * (f - 1) / 6};
+  CelestialPole pole;
+  for (int i = 0; i < 4; ++i) {
+    pole.x += w[i] * n[i].x;
+    pole.y += w[i] * n[i].y;
+    pole.s += w[i] * n[i].s;
   }
-  if (below && above && above->second_us - below->second_us <= kMaxSpanUs) {
-    // Linear in TT between the two (a leap second between them is TT's to ignore).
-    const double f = ((ts.tt.d1 - below->tt1) + (ts.tt.d2 - below->tt2)) /
-                     ((above->tt1 - below->tt1) + (above->tt2 - below->tt2));
-    const CelestialPole pole{below->x + (above->x - below->x) * f, below->y + (above->y - below->y) * f,
-                             below->s + (above->s - below->s) * f};
-    ++counts_.interpolated;
-    return epoch_frame(eph_->kernel(), ts, pole);
-  }
-  const CelestialPole pole = celestial_pole(ts);
-  ++counts_.computed;
-  nodes_[next_node_] = Node{t.us, ts.tt.d1, ts.tt.d2, pole.x, pole.y, pole.s};
-  next_node_ = (next_node_ + 1) % kNodes;
-  node_count_ = std::min(node_count_ + 1, kNodes);
+  ++counts_.interpolated;
   return epoch_frame(eph_->kernel(), ts, pole);
 }
 

@@ -87,41 +87,44 @@ struct EpochFrame;
 }
 
 // The Moon of one observer at the many seconds one search asks for (a pass
-// scan, its bisections, a day's windows). Its positions are moon_position's
-// with the epoch's celestial pole (precession-nutation and the CIO locator,
-// which ERA's rotation completes) shared between nearby seconds: the pole of a
-// second already computed is reused exactly; a second lying between two
-// computed ones at most a minute apart takes the pole interpolated linearly
-// between them (within 2e-8 arcsec of the full computation in direction and
-// 0.1 mm in distance over a dense sample of the kernel's span: the pole
-// moves some 1e-4 arcsec a minute, and its curvature over a minute is far
-// less); any other second computes its own. Everything else (the time
-// scales, the Earth rotation angle, the ephemeris) is computed at each second.
+// scan, its bisections, the samples of its passes, a day's windows). Its
+// positions are moon_position's with the epoch's celestial pole
+// (precession-nutation and the CIO locator, which ERA's rotation completes)
+// interpolated in TT: the pole is computed at whole hours of TT (counted from
+// J2000) and a second takes the cubic through the four whole hours round it
+// (within 1e-6 arcsec of the full computation in direction and the sub-lunar
+// point, 0.1 mm in distance, over a dense sample of the kernel's span; the
+// pole's shortest periodic terms of any size take two weeks, so over four
+// hours the cubic's error is some 1e-9 arcsec). Each whole hour is computed
+// once for the search. Everything else (the time scales, the Earth rotation
+// angle, the ephemeris) is computed at each second.
 // Not for use from several threads at once; eph must outlive it.
 class MoonSeries {
  public:
   MoonSeries(const MoonEphemeris& eph, const Observer& obs);
-  // As moon_position(eph, obs, t).
+  // As moon_position(eph, obs, t), within the bounds above.
   MoonPosition position(Instant t);
-  // Its elevation alone (no sub-lunar point).
+  // Its elevation alone (no sub-lunar point); exactly position(t).el_deg.
   double elevation(Instant t);
 
-  // How the poles were had (for tests and benchmarks).
+  // How many poles of whole hours were computed, and how many seconds took
+  // theirs interpolated (for tests and benchmarks).
   struct PoleCounts {
-    long computed = 0, reused = 0, interpolated = 0;
+    long computed = 0, interpolated = 0;
   };
   const PoleCounts& pole_counts() const { return counts_; }
 
  private:
   struct Node {
-    std::int64_t second_us = 0;
-    double tt1 = 0, tt2 = 0;  // its TT, two-part Julian date
+    std::int64_t hour = 0;  // whole hours of TT past J2000
     double x = 0, y = 0, s = 0;
   };
-  static constexpr int kNodes = 4;
-  static constexpr std::int64_t kMaxSpanUs = 60 * kMicrosPerSecond;
+  // Enough for the four nodes of one second and those of the seconds a
+  // search goes back to (a bisection, a pass's first sample).
+  static constexpr int kNodes = 8;
 
   reduction::EpochFrame frame_at(Instant second);
+  const Node& node(std::int64_t hour);
 
   const MoonEphemeris* eph_;
   Observer obs_;
