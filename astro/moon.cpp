@@ -139,19 +139,20 @@ constexpr double kHoursPerDay = 24.0;
 
 }  // namespace
 
-const MoonSeries::Node& MoonSeries::node(std::int64_t hour) {
+const MoonSeries::Node& MoonSeries::node(std::int64_t step) {
   for (int i = 0; i < node_count_; ++i) {
-    if (nodes_[i].hour == hour) return nodes_[i];
+    if (nodes_[i].step == step) return nodes_[i];
   }
-  // The whole hour as a two-part TT Julian date: whole days, then the hour's
-  // fraction of its day (exact in binary up to the division by 24).
-  const std::int64_t day = hour >= 0 ? hour / 24 : -((-hour + 23) / 24);
+  // The node as a two-part TT Julian date: whole days past J2000, then its
+  // hours' fraction of the day.
+  const std::int64_t hours = step * kNodeHours;
+  const std::int64_t day = hours >= 0 ? hours / 24 : -((-hours + 23) / 24);
   TimeScales ts;
-  ts.tt = {kJ2000Jd + static_cast<double>(day), static_cast<double>(hour - day * 24) / kHoursPerDay};
+  ts.tt = {kJ2000Jd + static_cast<double>(day), static_cast<double>(hours - day * 24) / kHoursPerDay};
   const CelestialPole pole = celestial_pole(ts);
   ++counts_.computed;
   Node& n = nodes_[next_node_];
-  n = Node{hour, pole.x, pole.y, pole.s};
+  n = Node{step, pole.x, pole.y, pole.s};
   next_node_ = (next_node_ + 1) % kNodes;
   node_count_ = std::min(node_count_ + 1, kNodes);
   return n;
@@ -160,22 +161,25 @@ const MoonSeries::Node& MoonSeries::node(std::int64_t hour) {
 EpochFrame MoonSeries::frame_at(Instant t) {
   eph_->check_covered(t);
   const TimeScales ts = time_scales(t, eph_->ut1_minus_utc(t));
-  // Hours of TT past J2000 (to some 1e-7 s over the kernels' span); the
-  // cubic through the whole hours k - 1 .. k + 2 at the fraction f past k.
-  const double hours = ((ts.tt.d1 - kJ2000Jd) + ts.tt.d2) * kHoursPerDay;
-  const double k_floor = std::floor(hours);
-  const double f = hours - k_floor;
+  // Node steps of TT past J2000 (to some 1e-7 s over the kernels' span); the
+  // polynomial through the nodes k - 2 .. k + 3 at the fraction f past k.
+  const double steps = ((ts.tt.d1 - kJ2000Jd) + ts.tt.d2) * (kHoursPerDay / kNodeHours);
+  const double k_floor = std::floor(steps);
+  const double f = steps - k_floor;
   const auto k = static_cast<std::int64_t>(k_floor);
-  Node n[4];  // copies: finding one node may put another in an older one's place
-  for (int i = 0; i < 4; ++i) n[i] = node(k - 1 + i);
-  // Lagrange weights of the nodes at -1, 0, 1, 2.
-  const double w[4] = {-f * (f - 1) * (f - 2) / 6, (f + 1) * (f - 1) * (f - 2) / 2, -(f + 1) * f * (f - 2) / 2,
-                       (f + 1) * f * (f - 1) / 6};
+  constexpr int kFirst = -(kOrder / 2 - 1);
   CelestialPole pole;
-  for (int i = 0; i < 4; ++i) {
-    pole.x += w[i] * n[i].x;
-    pole.y += w[i] * n[i].y;
-    pole.s += w[i] * n[i].s;
+  for (int i = 0; i < kOrder; ++i) {
+    // Lagrange's weight of the node at offset kFirst + i.
+    double w = 1;
+    for (int j = 0; j < kOrder; ++j) {
+      if (j != i) w *= (f - (kFirst + j)) / (i - j);
+    }
+    // Copied at once: finding the next node may put it in this one's place.
+    const Node n = node(k + kFirst + i);
+    pole.x += w * n.x;
+    pole.y += w * n.y;
+    pole.s += w * n.s;
   }
   ++counts_.interpolated;
   return epoch_frame(eph_->kernel(), ts, pole);

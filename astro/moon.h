@@ -90,14 +90,14 @@ struct EpochFrame;
 // scan, its bisections, the samples of its passes, a day's windows). Its
 // positions are moon_position's with the epoch's celestial pole
 // (precession-nutation and the CIO locator, which ERA's rotation completes)
-// interpolated in TT: the pole is computed at whole hours of TT (counted from
-// J2000) and a second takes the cubic through the four whole hours round it
-// (within 1e-6 arcsec of the full computation in direction and the sub-lunar
-// point, 0.1 mm in distance, over a dense sample of the kernel's span; the
-// pole's shortest periodic terms of any size take two weeks, so over four
-// hours the cubic's error is some 1e-9 arcsec). Each whole hour is computed
-// once for the search. Everything else (the time scales, the Earth rotation
-// angle, the ephemeris) is computed at each second.
+// interpolated in TT: the pole is computed every four hours of TT (counted
+// from J2000) and a second takes the polynomial through the six such nodes
+// round it (within 1e-9 arcsec of the computed pole: its shortest periodic
+// terms of any size take a fortnight; the positions stay within 1e-6
+// arcsec of the full computation in direction and the sub-lunar point, 0.1 mm
+// in distance, over a dense sample of the kernel's span). Each node is
+// computed once for the search. Everything else (the time scales, the Earth
+// rotation angle, the ephemeris) is computed at each second.
 // Not for use from several threads at once; eph must outlive it.
 class MoonSeries {
  public:
@@ -107,8 +107,8 @@ class MoonSeries {
   // Its elevation alone (no sub-lunar point); exactly position(t).el_deg.
   double elevation(Instant t);
 
-  // How many poles of whole hours were computed, and how many seconds took
-  // theirs interpolated (for tests and benchmarks).
+  // How many nodes' poles were computed, and how many seconds took theirs
+  // interpolated (for tests and benchmarks).
   struct PoleCounts {
     long computed = 0, interpolated = 0;
   };
@@ -116,15 +116,17 @@ class MoonSeries {
 
  private:
   struct Node {
-    std::int64_t hour = 0;  // whole hours of TT past J2000
+    std::int64_t step = 0;  // TT past J2000, in kNodeHours
     double x = 0, y = 0, s = 0;
   };
-  // Enough for the four nodes of one second and those of the seconds a
-  // search goes back to (a bisection, a pass's first sample).
-  static constexpr int kNodes = 8;
+  static constexpr std::int64_t kNodeHours = 4;
+  static constexpr int kOrder = 6;  // nodes a second's pole is interpolated from
+  // Enough for the nodes of one second and those of the seconds a search
+  // goes back to (a bisection, a pass's first sample).
+  static constexpr int kNodes = 12;
 
   reduction::EpochFrame frame_at(Instant second);
-  const Node& node(std::int64_t hour);
+  const Node& node(std::int64_t step);
 
   const MoonEphemeris* eph_;
   Observer obs_;

@@ -1,7 +1,7 @@
 // The Moon of one search (MoonSeries) against the full reduction of each
 // second (moon_position): within 1e-6 arcsec with the pole interpolated
-// between whole hours of TT, across whole minutes, hours, days, a leap second
-// and the kernel's span; each whole hour's pole computed once.
+// between nodes every four hours of TT, across whole minutes, hours, days, a
+// leap second and the kernel's span; each node's pole computed once.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,24 +80,26 @@ TEST_F(Series, EverySecondWithinAMicroArcsecond) {
   EXPECT_LT(worst_km, 1e-7);
 }
 
-// Each whole hour's pole is computed once for the search: a walk of two
-// days minute by minute needs the hours it crosses and one before and two
-// after; going back over them (a bisection, a pass's samples) computes
-// none again, and a second far away needs four of its own.
-TEST_F(Series, EachWholeHourComputedOnce) {
+// Each node's pole (every four hours of TT from J2000) is computed once for
+// the search: a walk of two days minute by minute needs the twelve spans it
+// crosses and two nodes before and three after; going back over them (a
+// bisection, a pass's samples) computes none again, and a second far away
+// needs six of its own.
+TEST_F(Series, EachNodeComputedOnce) {
   const Observer obs{-33.9, 18.4, 50.0};
   MoonSeries series(*eph_, obs);
-  // TT runs 69.184 s ahead of UTC in 2026: the walk starts in the TT hour
-  // that begins at 00:00 TT of 1 May and ends in the 47th after it.
+  // TT runs 69.184 s ahead of UTC in 2026: the walk starts in the span that
+  // begins at 00:00 TT of 1 May and ends in the twelfth.
   const Instant start = parse_instant("2026-04-30 23:59:00");
   const std::int64_t minutes = 2 * 24 * 60;
   for (std::int64_t m = 0; m < minutes; ++m) series.elevation(Instant{start.us + m * kMicrosPerMinute});
-  EXPECT_EQ(series.pole_counts().computed, 48 + 3);
-  for (std::int64_t m = minutes - 1; m >= minutes - 90; --m) series.position(Instant{start.us + m * kMicrosPerMinute + 7 * kSec});
-  EXPECT_EQ(series.pole_counts().computed, 48 + 3);
-  EXPECT_EQ(series.pole_counts().interpolated, minutes + 90);
+  EXPECT_EQ(series.pole_counts().computed, 12 + 5);
+  for (std::int64_t m = minutes - 1; m >= minutes - 300; --m)
+    series.position(Instant{start.us + m * kMicrosPerMinute + 7 * kSec});
+  EXPECT_EQ(series.pole_counts().computed, 12 + 5);
+  EXPECT_EQ(series.pole_counts().interpolated, minutes + 300);
   series.position(parse_instant("2040-01-01 12:00:00"));
-  EXPECT_EQ(series.pole_counts().computed, 48 + 3 + 4);
+  EXPECT_EQ(series.pole_counts().computed, 12 + 5 + 6);
 }
 
 // Across the leap second at the end of 2016 (TT runs on while UTC repeats a
