@@ -140,9 +140,8 @@ constexpr double kHoursPerDay = 24.0;
 }  // namespace
 
 const MoonSeries::Node& MoonSeries::node(std::int64_t step) {
-  for (int i = 0; i < node_count_; ++i) {
-    if (nodes_[i].step == step) return nodes_[i];
-  }
+  Node& n = nodes_[static_cast<std::uint64_t>(step) % kNodes];
+  if (n.step == step) return n;
   // The node as a two-part TT Julian date: whole days past J2000, then its
   // hours' fraction of the day.
   const std::int64_t hours = step * kNodeHours;
@@ -151,10 +150,7 @@ const MoonSeries::Node& MoonSeries::node(std::int64_t step) {
   ts.tt = {kJ2000Jd + static_cast<double>(day), static_cast<double>(hours - day * 24) / kHoursPerDay};
   const CelestialPole pole = celestial_pole(ts);
   ++counts_.computed;
-  Node& n = nodes_[next_node_];
   n = Node{step, pole.x, pole.y, pole.s};
-  next_node_ = (next_node_ + 1) % kNodes;
-  node_count_ = std::min(node_count_ + 1, kNodes);
   return n;
 }
 
@@ -175,7 +171,7 @@ EpochFrame MoonSeries::frame_at(Instant t) {
     for (int j = 0; j < kOrder; ++j) {
       if (j != i) w *= (f - (kFirst + j)) / (i - j);
     }
-    // Copied at once: finding the next node may put it in this one's place.
+    // Copied at once: finding the next node may take this one's place.
     const Node n = node(k + kFirst + i);
     pole.x += w * n.x;
     pole.y += w * n.y;

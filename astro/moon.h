@@ -1,5 +1,6 @@
 // The Moon's position for an observer on the Earth at a whole UTC second.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -116,14 +117,15 @@ class MoonSeries {
 
  private:
   struct Node {
-    std::int64_t step = 0;  // TT past J2000, in kNodeHours
+    std::int64_t step = INT64_MIN;  // TT past J2000, in kNodeHours (none yet: INT64_MIN)
     double x = 0, y = 0, s = 0;
   };
   static constexpr std::int64_t kNodeHours = 4;
   static constexpr int kOrder = 6;  // nodes a second's pole is interpolated from
-  // Enough for the nodes of one second and those of the seconds a search
-  // goes back to (a bisection, a pass's first sample).
-  static constexpr int kNodes = 12;
+  // Node k is kept in place k mod kNodes: the last 32 nodes (five days and
+  // more) stay, enough for a day's window looked at again while the scan
+  // runs two days ahead of it.
+  static constexpr int kNodes = 32;
 
   reduction::EpochFrame frame_at(Instant second);
   const Node& node(std::int64_t step);
@@ -131,7 +133,6 @@ class MoonSeries {
   const MoonEphemeris* eph_;
   Observer obs_;
   Node nodes_[kNodes];
-  int node_count_ = 0, next_node_ = 0;
   PoleCounts counts_;
 };
 

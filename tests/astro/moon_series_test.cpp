@@ -83,8 +83,8 @@ TEST_F(Series, EverySecondWithinAMicroArcsecond) {
 // Each node's pole (every four hours of TT from J2000) is computed once for
 // the search: a walk of two days minute by minute needs the twelve spans it
 // crosses and two nodes before and three after; going back over them (a
-// bisection, a pass's samples) computes none again, and a second far away
-// needs six of its own.
+// bisection, a pass's samples, a day's window) computes none again, and a
+// second far away needs six of its own.
 TEST_F(Series, EachNodeComputedOnce) {
   const Observer obs{-33.9, 18.4, 50.0};
   MoonSeries series(*eph_, obs);
@@ -94,10 +94,13 @@ TEST_F(Series, EachNodeComputedOnce) {
   const std::int64_t minutes = 2 * 24 * 60;
   for (std::int64_t m = 0; m < minutes; ++m) series.elevation(Instant{start.us + m * kMicrosPerMinute});
   EXPECT_EQ(series.pole_counts().computed, 12 + 5);
-  for (std::int64_t m = minutes - 1; m >= minutes - 300; --m)
+  // Back over the whole walk (a day's window looked at again once the scan
+  // has gone two days past it).
+  long back = 0;
+  for (std::int64_t m = minutes - 1; m >= 0; m -= 7, ++back)
     series.position(Instant{start.us + m * kMicrosPerMinute + 7 * kSec});
   EXPECT_EQ(series.pole_counts().computed, 12 + 5);
-  EXPECT_EQ(series.pole_counts().interpolated, minutes + 300);
+  EXPECT_EQ(series.pole_counts().interpolated, minutes + back);
   series.position(parse_instant("2040-01-01 12:00:00"));
   EXPECT_EQ(series.pole_counts().computed, 12 + 5 + 6);
 }
