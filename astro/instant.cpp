@@ -97,9 +97,27 @@ Instant add_checked(Instant t, std::int64_t span_us) {
 std::string format_instant(Instant t) {
   const Civil c = to_civil(t);
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
-                c.second);
-  return buf;
+  if (c.year < 0 || c.year > 9999) {
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
+                  c.second);
+    return buf;
+  }
+  // The usual case written digit by digit (listings print thousands of these).
+  auto put = [](char* at, int value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+  };
+  put(buf, c.year, 4);
+  buf[4] = '-';
+  put(buf + 5, c.month, 2);
+  buf[7] = '-';
+  put(buf + 8, c.day, 2);
+  buf[10] = ' ';
+  put(buf + 11, c.hour, 2);
+  buf[13] = ':';
+  put(buf + 14, c.minute, 2);
+  buf[16] = ':';
+  put(buf + 17, c.second, 2);
+  return std::string(buf, 19);
 }
 
 Instant parse_instant(std::string_view text) {

@@ -132,34 +132,52 @@ MoonPosition moon_position(const MoonEphemeris& eph, const Observer& obs, Instan
 
 MoonSeries::MoonSeries(const MoonEphemeris& eph, const Observer& obs) : eph_(&eph), obs_(obs) {}
 
+namespace {
+
+constexpr double kJ2000Jd = 2451545.0;
+constexpr double kHoursPerDay = 24.0;
+
+}  // namespace
+
+const MoonSeries::Node& MoonSeries::node(std::int64_t step) {
+  Node& n = nodes_[static_cast<std::uint64_t>(step) % kNodes];
+  if (n.step == step) return n;
+  // The node as a two-part TT Julian date: whole days past J2000, then its
+  // hours' fraction of the day.
+  const std::int64_t hours = step * kNodeHours;
+  const std::int64_t day = hours >= 0 ? hours / 24 : -((-hours + 23) / 24);
+  TimeScales ts;
+  ts.tt = {kJ2000Jd + static_cast<double>(day), static_cast<double>(hours - day * 24) / kHoursPerDay};
+  const CelestialPole pole = celestial_pole(ts);
+  ++counts_.computed;
+  n = Node{step, pole.x, pole.y, pole.s};
+  return n;
+}
+
 EpochFrame MoonSeries::frame_at(Instant t) {
   eph_->check_covered(t);
   const TimeScales ts = time_scales(t, eph_->ut1_minus_utc(t));
-  const Node* below = nullptr;
-  const Node* above = nullptr;
-  for (int i = 0; i < node_count_; ++i) {
-    const Node& n = nodes_[i];
-    if (n.second_us == t.us) {
-      ++counts_.reused;
-      return epoch_frame(eph_->kernel(), ts, CelestialPole{n.x, n.y, n.s});
+  // Node steps of TT past J2000 (to some 1e-7 s over the kernels' span); the
+  // polynomial through the nodes k - 2 .. k + 3 at the fraction f past k.
+  const double steps = ((ts.tt.d1 - kJ2000Jd) + ts.tt.d2) * (kHoursPerDay / kNodeHours);
+  const double k_floor = std::floor(steps);
+  const double f = steps - k_floor;
+  const auto k = static_cast<std::int64_t>(k_floor);
+  constexpr int kFirst = -(kOrder / 2 - 1);
+  CelestialPole pole;
+  for (int i = 0; i < kOrder; ++i) {
+    // Lagrange's weight of the node at offset kFirst + i.
+    double w = 1;
+    for (int j = 0; j < kOrder; ++j) {
+      if (j != i) w *= (f - (kFirst + j)) / (i - j);
     }
-    if (n.second_us < t.us && (!below || n.second_us > below->second_us)) below = &n;
-    if (n.second_us > t.us && (!above || n.second_us < above->second_us)) above = &n;
+    // Copied at once: finding the next node may take this one's place.
+    const Node n = node(k + kFirst + i);
+    pole.x += w * n.x;
+    pole.y += w * n.y;
+    pole.s += w * n.s;
   }
-  if (below && above && above->second_us - below->second_us <= kMaxSpanUs) {
-    // Linear in TT between the two (a leap second between them is TT's to ignore).
-    const double f = ((ts.tt.d1 - below->tt1) + (ts.tt.d2 - below->tt2)) /
-                     ((above->tt1 - below->tt1) + (above->tt2 - below->tt2));
-    const CelestialPole pole{below->x + (above->x - below->x) * f, below->y + (above->y - below->y) * f,
-                             below->s + (above->s - below->s) * f};
-    ++counts_.interpolated;
-    return epoch_frame(eph_->kernel(), ts, pole);
-  }
-  const CelestialPole pole = celestial_pole(ts);
-  ++counts_.computed;
-  nodes_[next_node_] = Node{t.us, ts.tt.d1, ts.tt.d2, pole.x, pole.y, pole.s};
-  next_node_ = (next_node_ + 1) % kNodes;
-  node_count_ = std::min(node_count_ + 1, kNodes);
+  ++counts_.interpolated;
   return epoch_frame(eph_->kernel(), ts, pole);
 }
 

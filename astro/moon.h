@@ -1,5 +1,6 @@
 // The Moon's position for an observer on the Earth at a whole UTC second.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -87,46 +88,51 @@ struct EpochFrame;
 }
 
 // The Moon of one observer at the many seconds one search asks for (a pass
-// scan, its bisections, a day's windows). Its positions are moon_position's
-// with the epoch's celestial pole (precession-nutation and the CIO locator,
-// which ERA's rotation completes) shared between nearby seconds: the pole of a
-// second already computed is reused exactly; a second lying between two
-// computed ones at most a minute apart takes the pole interpolated linearly
-// between them (within 2e-8 arcsec of the full computation in direction and
-// 0.1 mm in distance over a dense sample of the kernel's span: the pole
-// moves some 1e-4 arcsec a minute, and its curvature over a minute is far
-// less); any other second computes its own. Everything else (the time
-// scales, the Earth rotation angle, the ephemeris) is computed at each second.
+// scan, its bisections, the samples of its passes, a day's windows). Its
+// positions are moon_position's with the epoch's celestial pole
+// (precession-nutation and the CIO locator, which ERA's rotation completes)
+// interpolated in TT: the pole is computed every four hours of TT (counted
+// from J2000) and a second takes the polynomial through the six such nodes
+// round it (within 1e-9 arcsec of the computed pole: its shortest periodic
+// terms of any size take a fortnight; the positions stay within 1e-6
+// arcsec of the full computation in direction and the sub-lunar point, 0.1 mm
+// in distance, over a dense sample of the kernel's span). Each node is
+// computed once for the search. Everything else (the time scales, the Earth
+// rotation angle, the ephemeris) is computed at each second.
 // Not for use from several threads at once; eph must outlive it.
 class MoonSeries {
  public:
   MoonSeries(const MoonEphemeris& eph, const Observer& obs);
-  // As moon_position(eph, obs, t).
+  // As moon_position(eph, obs, t), within the bounds above.
   MoonPosition position(Instant t);
-  // Its elevation alone (no sub-lunar point).
+  // Its elevation alone (no sub-lunar point); exactly position(t).el_deg.
   double elevation(Instant t);
 
-  // How the poles were had (for tests and benchmarks).
+  // How many nodes' poles were computed, and how many seconds took theirs
+  // interpolated (for tests and benchmarks).
   struct PoleCounts {
-    long computed = 0, reused = 0, interpolated = 0;
+    long computed = 0, interpolated = 0;
   };
   const PoleCounts& pole_counts() const { return counts_; }
 
  private:
   struct Node {
-    std::int64_t second_us = 0;
-    double tt1 = 0, tt2 = 0;  // its TT, two-part Julian date
+    std::int64_t step = INT64_MIN;  // TT past J2000, in kNodeHours (none yet: INT64_MIN)
     double x = 0, y = 0, s = 0;
   };
-  static constexpr int kNodes = 4;
-  static constexpr std::int64_t kMaxSpanUs = 60 * kMicrosPerSecond;
+  static constexpr std::int64_t kNodeHours = 4;
+  static constexpr int kOrder = 6;  // nodes a second's pole is interpolated from
+  // Node k is kept in place k mod kNodes: the last 32 nodes (five days and
+  // more) stay, enough for a day's window looked at again while the scan
+  // runs two days ahead of it.
+  static constexpr int kNodes = 32;
 
   reduction::EpochFrame frame_at(Instant second);
+  const Node& node(std::int64_t step);
 
   const MoonEphemeris* eph_;
   Observer obs_;
   Node nodes_[kNodes];
-  int node_count_ = 0, next_node_ = 0;
   PoleCounts counts_;
 };
 

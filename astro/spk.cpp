@@ -502,8 +502,12 @@ void SpkFile::Impl::outside(int target, int center, double t) const {
 }
 
 StateVector SpkFile::state(int target, int center, double t) const {
+  // The resolved chain is used where it lies (a copy would cost as much as
+  // a short evaluation).
+  Impl::Links asked;
   const Impl::Links* known = impl_->resolved_links(target, center);
-  const Impl::Links l = known ? *known : impl_->links_between(target, center);
+  if (!known) asked = impl_->links_between(target, center);
+  const Impl::Links& l = known ? *known : asked;
   StateVector out;
   auto add = [&](int body, double sign) {
     const Segment* seg = impl_->find(body, t);
@@ -520,8 +524,12 @@ StateVector SpkFile::state(int target, int center, double t) const {
 }
 
 Vec3 SpkFile::position(int target, int center, double t) const {
+  // The resolved chain is used where it lies (a copy would cost as much as
+  // a short evaluation).
+  Impl::Links asked;
   const Impl::Links* known = impl_->resolved_links(target, center);
-  const Impl::Links l = known ? *known : impl_->links_between(target, center);
+  if (!known) asked = impl_->links_between(target, center);
+  const Impl::Links& l = known ? *known : asked;
   Vec3 out{};
   auto add = [&](int body, double sign) {
     const Segment* seg = impl_->find(body, t);

@@ -1,5 +1,8 @@
 #include "admission.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace orvane {
 
 bool Admission::admit(ConnectionPtr& c) {
@@ -10,12 +13,37 @@ bool Admission::admit(ConnectionPtr& c) {
     c->stage = Connection::Stage::kQueued;
     c->since = SteadyClock::now();
     queue(lane).push_back(std::move(c));
+    wake_one(lane);
   }
-  cv_.notify_all();
   return true;
 }
 
-ConnectionPtr Admission::take(Lane lane) {
+void Admission::wake_one(Lane lane) {
+  // A cheap request goes to a cheap worker first, so that long workers stay
+  // free for long work; a long one only to a long worker.
+  for (Lane want : {lane, Lane::kLong}) {
+    for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+      if ((*it)->lane != want) continue;
+      Idle* w = *it;
+      idle_.erase(std::next(it).base());
+      w->woken = true;
+      w->cv.notify_one();
+      return;
+    }
+  }
+}
+
+std::vector<std::size_t> Admission::taken_by_worker() {
+  std::lock_guard lk(mu_);
+  return taken_;
+}
+
+std::size_t Admission::idle_workers() {
+  std::lock_guard lk(mu_);
+  return idle_.size();
+}
+
+ConnectionPtr Admission::take(Lane lane, std::size_t worker) {
   std::unique_lock lk(mu_);
   for (;;) {
     std::deque<ConnectionPtr>* q = nullptr;
@@ -27,10 +55,17 @@ ConnectionPtr Admission::take(Lane lane) {
       ConnectionPtr c = std::move(q->front());
       q->pop_front();
       if (q == &long_) ++long_answering_;
+      if (taken_.size() <= worker) taken_.resize(worker + 1);
+      ++taken_[worker];
       return c;
     }
     if (stopping_) return nullptr;
-    cv_.wait(lk);
+    // Idle: woken by the next request that suits it while it is the last
+    // idle (another worker may take that request first: it then looks again).
+    Idle me(lane);
+    idle_.push_back(&me);
+    me.cv.wait(lk, [&] { return me.woken || stopping_; });
+    if (!me.woken) idle_.erase(std::find(idle_.begin(), idle_.end(), &me));
   }
 }
 
@@ -69,8 +104,8 @@ void Admission::stop() {
   {
     std::lock_guard lk(mu_);
     stopping_ = true;
+    for (Idle* w : idle_) w->cv.notify_one();
   }
-  cv_.notify_all();
 }
 
 }  // namespace orvane

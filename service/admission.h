@@ -7,6 +7,12 @@
 // beyond that a request is refused busy (503) at once. A connection has at
 // most one request waiting (the requests on one connection are answered in
 // turn), so every client gets its turn in order of arrival.
+//
+// A request wakes the worker that went idle last (a cheap worker for a cheap
+// request while one is idle, else a long one): work that comes one request
+// at a time keeps going to the same few workers, so few threads' malloc
+// arenas and caches hold the memory it leaves (the trim cannot reach what
+// glibc keeps per thread).
 #pragma once
 #include <chrono>
 #include <condition_variable>
@@ -31,8 +37,13 @@ class Admission {
   // Queues c in its lane (c->long_work); false, c untouched, when the lane is full.
   bool admit(ConnectionPtr& c);
   // The next request for a worker of `lane`, waiting for one; null once
-  // stop() came and nothing is left.
-  ConnectionPtr take(Lane lane);
+  // stop() came and nothing is left. `worker` names the calling worker (any
+  // number, for the count below).
+  ConnectionPtr take(Lane lane, std::size_t worker = 0);
+  // How many requests each worker has taken, by its number (for tests).
+  std::vector<std::size_t> taken_by_worker();
+  // How many workers wait in take() (for tests).
+  std::size_t idle_workers();
   // A long request taken is answered: true when that leaves no long work
   // answered or waiting (the long lane has gone idle).
   bool finish_long();
@@ -46,9 +57,20 @@ class Admission {
   std::deque<ConnectionPtr>& queue(Lane l) { return l == Lane::kLong ? long_ : cheap_; }
   const Limits& limits(Lane l) const { return limits_[l == Lane::kLong ? 1 : 0]; }
 
+  // A worker waiting in take().
+  struct Idle {
+    explicit Idle(Lane l) : lane(l) {}
+    Lane lane;
+    std::condition_variable cv;
+    bool woken = false;
+  };
+  // Wakes the idle worker that suits a request of `lane` and went idle last.
+  void wake_one(Lane lane);
+
   Limits limits_[2];
   std::mutex mu_;
-  std::condition_variable cv_;
+  std::vector<Idle*> idle_;  // the worker that went idle last at the back
+  std::vector<std::size_t> taken_;
   std::deque<ConnectionPtr> cheap_, long_;
   std::size_t long_answering_ = 0;
   bool stopping_ = false;

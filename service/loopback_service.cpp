@@ -120,8 +120,10 @@ int LoopbackService::bind(const std::string& host, int port) {
 
 void LoopbackService::run() {
   if (stop_requested_ || listen_fd_ < 0) return;
-  for (std::size_t i = 0; i < kCheapWorkers; ++i) workers_.emplace_back([this] { worker(Admission::Lane::kCheap); });
-  for (std::size_t i = 0; i < long_workers_; ++i) workers_.emplace_back([this] { worker(Admission::Lane::kLong); });
+  for (std::size_t i = 0; i < kCheapWorkers; ++i)
+    workers_.emplace_back([this, i] { worker(Admission::Lane::kCheap, i); });
+  for (std::size_t i = 0; i < long_workers_; ++i)
+    workers_.emplace_back([this, i] { worker(Admission::Lane::kLong, kCheapWorkers + i); });
   watch_loop();
   // Stopping: no new connections, none waiting; the queued and the answered
   // requests are finished by the workers (their replies say Connection: close).
@@ -378,9 +380,9 @@ void LoopbackService::take_returned() {
   }
 }
 
-void LoopbackService::worker(Admission::Lane lane) {
+void LoopbackService::worker(Admission::Lane lane, std::size_t number) {
   for (;;) {
-    ConnectionPtr c = admission_.take(lane);
+    ConnectionPtr c = admission_.take(lane, number);
     if (!c) return;
     c->stage = Connection::Stage::kServing;
     if (serve(*c) == After::kClose) c->stage = Connection::Stage::kDraining;

@@ -134,6 +134,12 @@ class LoopbackService {
   // How many times a worker has given freed memory back to the system (a
   // trim is skipped under the sanitizers, but counted).
   std::size_t memory_returns() const { return memory_returns_.load(); }
+  // How many requests each worker has answered: the cheap workers first,
+  // then the long ones (for tests).
+  std::vector<std::size_t> requests_by_worker() { return admission_.taken_by_worker(); }
+  // How many workers wait for a request, and how many there are (for tests).
+  std::size_t idle_workers() { return admission_.idle_workers(); }
+  std::size_t workers() const { return kCheapWorkers + long_workers_; }
 
  private:
   // httplib's server, with its request handling open to us.
@@ -155,7 +161,7 @@ class LoopbackService {
   std::size_t pending_body_bytes() const;
   void expire_queued();
   void take_returned();
-  void worker(Admission::Lane lane);
+  void worker(Admission::Lane lane, std::size_t number);
   After serve(Connection& c);
   void wake();
 

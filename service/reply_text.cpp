@@ -1,5 +1,6 @@
 #include "reply_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -8,17 +9,15 @@
 namespace orvane {
 
 std::string format_fixed(double v, int decimals) {
-  // glibc's printf rounds from the exact binary value with ties to even and
-  // prints "-0.0" for a small negative. The largest double has 309 digits
-  // before the point, so the buffer always holds the result. The services never
-  // set a locale, but a "," from one would be put right here.
+  // std::to_chars in fixed notation with a precision prints as printf's
+  // "%.*f" in the C locale does (rounded from the exact binary value, ties
+  // to even, "-0.0" for a small negative) whatever the process's locale, and
+  // at a fraction of its cost. The largest double has 309 digits before the
+  // point, so the buffer always holds the result.
   char buf[400];
-  const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  if (n < 0 || static_cast<std::size_t>(n) >= sizeof buf) return std::isfinite(v) ? "?" : "nan";
-  std::string s(buf, static_cast<std::size_t>(n));
-  for (char& c : s)
-    if (c == ',') c = '.';
-  return s;
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  if (ec != std::errc()) return std::isfinite(v) ? "?" : "nan";
+  return std::string(buf, end);
 }
 
 std::string mask_control_characters(std::string_view text) { return astro::visible_text(text); }

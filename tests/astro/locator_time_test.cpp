@@ -1,6 +1,8 @@
 // Locators, path loss, instants and time scales.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cmath>
 #include <string>
 
@@ -143,6 +145,15 @@ TEST(Instant, ParseFormatAndRange) {
   // Fractions are truncated when written, also before 1970.
   EXPECT_EQ(format_instant(Instant{parse_instant("2024-02-29 12:00:00").us + 999'999}), "2024-02-29 12:00:00");
   EXPECT_EQ(format_instant(Instant{-1}), "1969-12-31 23:59:59");
+  // Over the whole range, as printf writes the calendar fields.
+  const std::int64_t first_us = parse_instant("0001-01-01 00:00:00").us, last_us = parse_instant("9999-12-31 23:59:59").us;
+  for (std::int64_t i = 0; i <= 5000; ++i) {
+    const Instant t{first_us + (last_us - first_us) / 5000 * i + i * 7'777'777};
+    const Civil c = to_civil(t);
+    char want[40];
+    std::snprintf(want, sizeof want, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute, c.second);
+    ASSERT_EQ(format_instant(t), want) << t.us;
+  }
   EXPECT_EQ(floor_to_second(Instant{-1}).us, -kMicrosPerSecond);
   // Floors to a step, before and after the epoch.
   const struct {

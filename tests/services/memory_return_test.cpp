@@ -1,10 +1,15 @@
 // When a worker gives freed memory back to the system: after a large reply,
 // and after long work that leaves the long lane idle, whatever its reply's
-// size; never after a cheap request with a small reply. Counted through the
-// service's own count of the trims, over real HTTP on loopback.
+// size; never after a cheap request with a small reply. And which worker
+// answers: requests that come one at a time go to the worker that went idle
+// last, so one worker of each lane serves them all (few threads' arenas hold
+// what the work leaves). Counted through the service's own counts, over real
+// HTTP on loopback.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -48,6 +53,19 @@ class Service {
     EXPECT_TRUE(second && second->status == 200);
     return service_.memory_returns() - before;
   }
+  // Asks target once every worker is idle again (the one that answered last
+  // has gone back to waiting), each request on a new connection.
+  void ask_when_all_idle(const std::string& target) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (service_.idle_workers() < service_.workers() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_EQ(service_.idle_workers(), service_.workers());
+    httplib::Client c("127.0.0.1", port_);
+    c.set_read_timeout(60, 0);
+    auto res = c.Get(target);
+    ASSERT_TRUE(res && res->status == 200) << target;
+  }
+  orvane::LoopbackService& service() { return service_; }
 
  private:
   orvane::LoopbackService service_;
@@ -67,6 +85,25 @@ TEST(MemoryReturn, AfterLargeRepliesAndLongWorkOnly) {
       {"/small", 0},
   };
   for (const auto& k : cases) EXPECT_EQ(s.returns_after(k.target), k.returns) << k.target;
+}
+
+TEST(WorkerChoice, RequestsOneAtATimeGoToTheWorkerIdleLast) {
+  Service s;
+  const std::size_t cheap_workers = orvane::LoopbackService::kCheapWorkers;
+  for (int i = 0; i < 10; ++i) s.ask_when_all_idle("/small");
+  for (int i = 0; i < 10; ++i) s.ask_when_all_idle("/long");
+  for (int i = 0; i < 10; ++i) s.ask_when_all_idle("/small");
+  const std::vector<std::size_t> taken = s.service().requests_by_worker();
+  std::vector<std::size_t> cheap(taken.begin(), taken.begin() + std::min(taken.size(), cheap_workers));
+  std::vector<std::size_t> long_work;
+  if (taken.size() > cheap_workers) long_work.assign(taken.begin() + cheap_workers, taken.end());
+  // The cheap requests all to one cheap worker (none to a long worker while
+  // cheap ones are idle), the long ones all to one long worker.
+  EXPECT_EQ(std::count(cheap.begin(), cheap.end(), 20u), 1) << ::testing::PrintToString(taken);
+  EXPECT_EQ(std::count(long_work.begin(), long_work.end(), 10u), 1) << ::testing::PrintToString(taken);
+  std::size_t total = 0;
+  for (std::size_t n : taken) total += n;
+  EXPECT_EQ(total, 30u);
 }
 
 }  // namespace

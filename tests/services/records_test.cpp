@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <optional>
+#include <random>
+#include <vector>
 
 #include <stdexcept>
 
@@ -38,6 +44,50 @@ TEST(FormatFixed, RoundsTheExactBinaryValueTiesToEvenAndKeepsNegativeZero) {
       {359.96, 1, "360.0"},     // no wrapping: the value is printed as it is
   };
   for (const auto& c : cases) EXPECT_EQ(format_fixed(c.v, c.decimals), c.want) << c.v;
+}
+
+// Against the C library's own "%.*f" over many values: random bit patterns
+// (every magnitude, subnormals, negative zero, infinities, NaNs), values
+// near the ties of the decimals the replies use, and whole numbers.
+TEST(FormatFixed, PrintsAsPrintfDoes) {
+  std::mt19937_64 rng(1296);
+  auto printf_text = [](double v, int decimals) {
+    std::vector<char> buf(512);
+    std::snprintf(buf.data(), buf.size(), "%.*f", decimals, v);
+    return std::string(buf.data());
+  };
+  int checked = 0;
+  for (int i = 0; i < 200000; ++i) {
+    double v;
+    switch (i % 4) {
+      case 0: {
+        const std::uint64_t bits = rng();
+        std::memcpy(&v, &bits, sizeof v);
+        break;
+      }
+      case 1:  // a tie of the last decimal, and its neighbours
+        v = (double(std::int64_t(rng() % 20000000) - 10000000) + 0.5) / std::pow(10.0, double(rng() % 7));
+        if (rng() % 2) v = std::nextafter(v, rng() % 2 ? INFINITY : -INFINITY);
+        break;
+      case 2:
+        v = double(std::int64_t(rng() % 2000001) - 1000000);
+        break;
+      default:
+        v = std::ldexp(double(rng() % (1u << 30)) - double(1u << 29), -int(rng() % 60));
+        break;
+    }
+    const int decimals = int(rng() % 10);
+    if (std::isnan(v)) continue;  // NaN below
+    ASSERT_EQ(format_fixed(v, decimals), printf_text(v, decimals)) << v << " " << decimals;
+    ++checked;
+  }
+  EXPECT_GT(checked, 190000);
+  EXPECT_EQ(format_fixed(-0.0, 1), "-0.0");
+  EXPECT_EQ(format_fixed(INFINITY, 1), "inf");
+  EXPECT_EQ(format_fixed(-INFINITY, 3), "-inf");
+  EXPECT_EQ(format_fixed(std::numeric_limits<double>::max(), 6), printf_text(std::numeric_limits<double>::max(), 6));
+  EXPECT_EQ(format_fixed(NAN, 1), printf_text(NAN, 1));
+  EXPECT_EQ(format_fixed(-NAN, 1), printf_text(-NAN, 1));
 }
 
 TEST(FormatFixed, IgnoresTheProcessLocale) {
