@@ -180,7 +180,6 @@ def main():
                os.path.join(there, "haslam408_radec.fits"))
     proc, port, _ = start_service("passd", folder, scratch)
     try:
-        conn = http.client.HTTPConnection("127.0.0.1", port, timeout=600)
         script = Script(kernel)
         print(f"{'request':>22} {'passd ms':>10} {'script ms':>10} {'ratio':>7}  worst start/end s  one-sided")
         for size in args.sizes.split(","):
@@ -195,11 +194,16 @@ def main():
                 data = json.dumps(body)
 
                 def run_passd():
+                    # A connection of its own (the service closes one left idle
+                    # while the script runs), opened before the clock starts.
+                    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=600)
+                    conn.connect()
                     t = time.perf_counter()
                     conn.request("POST", "/windows", body=data, headers={"Content-Type": "application/json"})
                     res = conn.getresponse()
                     raw = res.read()
                     elapsed = time.perf_counter() - t
+                    conn.close()
                     if res.status != 200:
                         sys.exit(f"passd: {res.status} {raw[:300]!r}")
                     return elapsed, json.loads(raw)
