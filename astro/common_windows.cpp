@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "error.h"
+#include "reduction.h"
 
 namespace astro {
 namespace {
@@ -18,6 +19,11 @@ constexpr std::int64_t kPeakSampleUs = 4 * kMicrosPerMinute;
 // How far a refinement walks from its cheap estimate looking for the
 // crossing before it trusts the estimate (the estimate is a second or two off).
 constexpr int kMaxWalkDoublings = 12;
+// The most the sine of the Moon's elevation at a station changes in a minute:
+// 0.3 deg, above the fastest the Moon moves across a station's sky (the
+// Earth's rotation, 0.2507 deg a minute, and the Moon's own motion and the
+// station's parallax, under 0.015 deg).
+constexpr double kMaxSineChangePerMinute = 0.3 * ERFA_DD2R;
 
 Instant whole_second_between(Instant lo, Instant hi) { return floor_to_second(Instant{lo.us + (hi.us - lo.us) / 2}); }
 
@@ -55,11 +61,93 @@ double TrackStation::minimum_deg(double az_deg) const {
 }
 
 MoonTrack::MoonTrack(const MoonEphemeris& eph, Instant from, Instant to) : eph_(&eph), from_(from), to_(to) {
+  using namespace reduction;
   if (!(from < to)) throw Error("the span of a Moon track must not be empty");
   first_node_ = Instant{floor_to_multiple(from, kNodeUs).us - kNodeUs};
   const Instant last{floor_to_multiple(to, kNodeUs).us + 2 * kNodeUs};
-  nodes_.reserve(static_cast<std::size_t>((last.us - first_node_.us) / kNodeUs + 1));
-  for (Instant t = first_node_; t <= last; t.us += kNodeUs) nodes_.push_back(MoonEpoch(eph, t).geocentric_apparent_itrs_km());
+  const auto count = static_cast<std::size_t>((last.us - first_node_.us) / kNodeUs + 1);
+  nodes_.reserve(count);
+  fine_.reserve(count);
+  const SpkFile& k = eph.kernel();
+  for (Instant t = first_node_; t <= last; t.us += kNodeUs) {
+    eph.check_covered(t);
+    const TimeScales ts = time_scales(t, eph.ut1_minus_utc(t));
+    const CelestialPole pole = celestial_pole(ts);
+    const EpochFrame e = epoch_frame(k, ts, pole);
+    const GeocentricMoon g = geocentric_moon(k, e, false);
+    // The apparent Moon from the Earth's centre (MoonEpoch::geocentric_apparent_itrs_km).
+    ObserverState centre;
+    centre.bary_pos_km = e.earth_bary_pos_km;
+    centre.bary_vel_km_s = e.earth_bary_vel_km_s;
+    centre.earth_bary_pos_km = e.earth_bary_pos_km;
+    Vec3 unit = apparent_direction(g.pos_km, centre, e.sun_bary_km), scaled, itrs;
+    eraSxp(eraPm(Vec3(g.pos_km).data()), unit.data(), scaled.data());
+    eraRxp(const_cast<double(*)[3]>(e.rc2t), scaled.data(), itrs.data());
+    nodes_.push_back(itrs);
+    FineNode n;
+    n.tdb_s = ts.tdb_seconds;
+    eraC2ixys(pole.x, pole.y, pole.s, n.rc2i);
+    n.earth_pos_km = e.earth_bary_pos_km;
+    n.earth_vel_km_s = e.earth_bary_vel_km_s;
+    n.sun_km = e.sun_bary_km;
+    n.moon_km = g.pos_km;
+    n.moon_vel_km_s = g.bary_vel_km_s;
+    n.light_time_s = g.light_time_s;
+    fine_.push_back(n);
+  }
+}
+
+MoonTrack::AzEl MoonTrack::fine_az_el(const TrackStation& s, Instant t_in) const {
+  using namespace reduction;
+  const Instant t = floor_to_second(t_in);
+  const TimeScales ts = time_scales(t, eph_->ut1_minus_utc(t));
+  // Four nodes round t, the second and third either side of it.
+  const auto n = static_cast<std::int64_t>(fine_.size());
+  const std::int64_t i = std::clamp<std::int64_t>((t.us - first_node_.us) / kNodeUs, 1, n - 3);
+  const FineNode* p = &fine_[static_cast<std::size_t>(i - 1)];
+  double x[4], w[4];
+  for (int a = 0; a < 4; ++a) x[a] = p[a].tdb_s - ts.tdb_seconds;
+  for (int a = 0; a < 4; ++a) {
+    w[a] = 1.0;
+    for (int b = 0; b < 4; ++b)
+      if (b != a) w[a] *= -x[b] / (x[a] - x[b]);
+  }
+  const auto vec = [&](Vec3 FineNode::*field) {
+    Vec3 out{};
+    for (int a = 0; a < 4; ++a)
+      for (int j = 0; j < 3; ++j) out[j] += w[a] * (p[a].*field)[j];
+    return out;
+  };
+  EpochFrame e;
+  e.ts = ts;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      double v = 0;
+      for (int a = 0; a < 4; ++a) v += w[a] * p[a].rc2i[r][c];
+      e.rc2t[r][c] = v;
+    }
+  eraRz(eraEra00(ts.ut1.d1, ts.ut1.d2), e.rc2t);
+  e.earth_bary_pos_km = vec(&FineNode::earth_pos_km);
+  e.earth_bary_vel_km_s = vec(&FineNode::earth_vel_km_s);
+  e.sun_bary_km = vec(&FineNode::sun_km);
+  GeocentricMoon g;
+  g.pos_km = vec(&FineNode::moon_km);
+  g.bary_vel_km_s = vec(&FineNode::moon_vel_km_s);
+  for (int a = 0; a < 4; ++a) g.light_time_s += w[a] * p[a].light_time_s;
+  const ParallaxSight sight = parallax_sight(e, g, s.itrs_km);
+  Vec3 dir = apparent_direction(sight.pos_km, sight.observer, e.sun_bary_km);
+  double r[3];
+  eraRxp(e.rc2t, dir.data(), r);
+  const double up = s.up[0] * r[0] + s.up[1] * r[1] + s.up[2] * r[2];
+  const double east = s.east[0] * r[0] + s.east[1] * r[1] + s.east[2] * r[2];
+  const double north = s.north[0] * r[0] + s.north[1] * r[1] + s.north[2] * r[2];
+  AzEl out;
+  out.el_deg = std::atan2(up, std::hypot(east, north)) * ERFA_DR2D;
+  double az = std::atan2(east, north) * ERFA_DR2D;
+  if (az < 0) az += 360.0;
+  if (az >= 360.0) az -= 360.0;
+  out.az_deg = az;
+  return out;
 }
 
 Vec3 MoonTrack::position_at(Instant t) const {
@@ -97,7 +185,7 @@ Instant MoonTrack::refined_edge(const TrackStation& s, Instant guess, bool risin
   // The edge is the first whole second in the new state (up after a rise,
   // down after a set): lo stays in the old state, hi in the new.
   const auto is_new = [&](Instant t) {
-    const MoonPosition p = moon_position(*eph_, s.obs, t);
+    const AzEl p = fine_az_el(s, t);
     return (p.el_deg >= s.minimum_deg(p.az_deg)) == rising;
   };
   guess = std::clamp(guess, from_, to_);
@@ -132,6 +220,12 @@ Instant MoonTrack::refined_edge(const TrackStation& s, Instant guess, bool risin
 
 std::vector<Interval> MoonTrack::up_intervals(const TrackStation& s, const std::function<bool(Instant)>& refine) const {
   const auto up = [&](Instant t) { return height_above_minimum(s, t) >= 0; };
+  // Whole minutes until the Moon could reach the station's minimum from where
+  // it stands at t (none with a horizon, whose minimum moves with azimuth).
+  const auto minutes_clear = [&](Instant t) -> std::int64_t {
+    if (!s.horizon.empty()) return 0;
+    return static_cast<std::int64_t>(std::fabs(sin_elevation(s, t) - s.sin_min_el) / kMaxSineChangePerMinute);
+  };
   std::vector<Interval> out;
   Instant prev = from_, start = from_;
   bool prev_up = up(from_);
@@ -156,7 +250,9 @@ std::vector<Interval> MoonTrack::up_intervals(const TrackStation& s, const std::
     }
     prev = t;
     if (t == to_) break;
-    next.us += kNodeUs;
+    // The minutes it cannot change in are passed over: the samples taken
+    // where it can are those of a scan of every minute.
+    next.us += std::max<std::int64_t>(minutes_clear(t), 1) * kNodeUs;
   }
   if (prev_up) out.push_back({start, to_});
   // Two crossings within a second or two of each other can refine past each
@@ -225,12 +321,10 @@ StationWindows common_windows(const MoonTrack& track, const TrackStation& home, 
   const std::vector<Interval> common = common_intervals(home_up, track.up_intervals(dx, near_home));
   StationWindows out;
   out.up_now = !common.empty() && common.front().first == track.from();
-  const MoonEphemeris& eph = track.ephemeris();
   for (const Interval& w : common) {
     if (w.second.us - w.first.us < min_length_us) continue;
     const Instant best = best_second(track, home, dx, w);
-    const MoonEpoch epoch(eph, best);  // moon_position's elevations, their epoch shared
-    const double peak = std::min(epoch.sight(home.obs).el_deg, epoch.sight(dx.obs).el_deg);
+    const double peak = std::min(track.fine_az_el(home, best).el_deg, track.fine_az_el(dx, best).el_deg);
     out.windows.push_back({w.first, w.second, best, peak});
   }
   return out;

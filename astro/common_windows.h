@@ -10,7 +10,11 @@
 // stays within a few arcseconds of moon_position (the diurnal aberration and
 // the interpolation are all it leaves out), so a minute grid of it finds every
 // crossing of a minimum elevation to within a second or two; each crossing
-// that matters is then refined with moon_position itself, to its whole second.
+// that matters is then refined to its whole second with moon_position's
+// elevation (fine_az_el: the same reduction, its epoch interpolated and the
+// station by parallax). The minute grid skips the minutes in which the Moon,
+// far from a station's minimum, cannot reach it (its elevation moves by under
+// 0.27 deg a minute): the same crossings, found from a few samples a day.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -62,6 +66,16 @@ class MoonTrack {
 
   // The station's cheap elevation at t (within the widened span), degrees.
   double elevation_deg(const TrackStation& s, Instant t) const;
+  // moon_position's apparent azimuth and elevation at the whole second of t
+  // (within the span), from an epoch interpolated between the minutes (the
+  // Earth's, the Sun's and the geocentric Moon's states and the celestial
+  // pole cubic in TDB, the Earth's rotation exact) and the station by
+  // parallax from the geocentric Moon: within 1e-6 arcsec of moon_position,
+  // with no ephemeris look-up.
+  struct AzEl {
+    double az_deg = 0, el_deg = 0;
+  };
+  AzEl fine_az_el(const TrackStation& s, Instant t) const;
   // Its sine.
   double sin_elevation(const TrackStation& s, Instant t) const;
 
@@ -78,10 +92,20 @@ class MoonTrack {
   Vec3 position_at(Instant t) const;
   Instant refined_edge(const TrackStation& s, Instant guess, bool rising) const;
 
+  // What the whole-second epochs are interpolated from, every minute.
+  struct FineNode {
+    double tdb_s = 0;
+    double rc2i[3][3]{};  // GCRS to the celestial intermediate frame (the pole's part of the rotation)
+    Vec3 earth_pos_km{}, earth_vel_km_s{}, sun_km{};
+    Vec3 moon_km{}, moon_vel_km_s{};  // reduction::GeocentricMoon's
+    double light_time_s = 0;
+  };
+
   const MoonEphemeris* eph_;
   Instant from_, to_;
   Instant first_node_;
   std::vector<Vec3> nodes_;  // the geocentric apparent Moon every minute from first_node_, ITRS km
+  std::vector<FineNode> fine_;
 };
 
 struct CommonWindow {

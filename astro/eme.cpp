@@ -35,11 +35,12 @@ double range_rate_at(const MoonEphemeris& eph, const Observer& obs, Instant t, d
   return MoonEpoch(eph, t, ut1_minus_utc_s).range_rate_km_s(obs);
 }
 
-// Half the range of the range rate over the square's nine points, km/s.
+// Half the range of the range rate over the square's nine points, km/s: the
+// geocentric Moon once, each point by parallax from it.
 double range_rate_half_range_km_s(const MoonEpoch& epoch, const LocatorSquare& square, double height_m) {
   double low = INFINITY, high = -INFINITY;
   for (const LatLon& p : square_points(square)) {
-    const double rr = epoch.range_rate_km_s({p.lat_deg, p.lon_deg, height_m});
+    const double rr = epoch.parallax_range_rate_km_s({p.lat_deg, p.lon_deg, height_m});
     low = std::min(low, rr);
     high = std::max(high, rr);
   }

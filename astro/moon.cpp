@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
+#include <mutex>
 
 #include "error.h"
 #include "reduction.h"
@@ -222,10 +223,16 @@ MoonEpoch::MoonEpoch(const MoonEphemeris& eph, Instant t_in)
     : MoonEpoch(eph, t_in, eph.ut1_minus_utc(floor_to_second(t_in))) {}
 
 MoonEpoch::MoonEpoch(const MoonEphemeris& eph, Instant t_in, double ut1_minus_utc_s)
-    : eph_(&eph), t_(floor_to_second(t_in)) {
+    : eph_(&eph), t_(floor_to_second(t_in)), geo_(std::make_unique<Geocentric>()) {
   eph.check_covered(t_);
   frame_ = std::make_unique<const EpochFrame>(epoch_frame(eph.kernel(), t_, ut1_minus_utc_s));
 }
+
+// The geocentric Moon of an epoch, made once on first use (from any thread).
+struct MoonEpoch::Geocentric {
+  std::once_flag once;
+  GeocentricMoon moon;
+};
 
 MoonEpoch::~MoonEpoch() = default;
 MoonEpoch::MoonEpoch(MoonEpoch&&) noexcept = default;
@@ -272,6 +279,37 @@ Vec3 MoonEpoch::geocentric_apparent_itrs_km() const {
   Vec3 unit = apparent_direction(moon.pos_km, centre, f.sun_bary_km), scaled, out;
   eraSxp(eraPm(Vec3(moon.pos_km).data()), unit.data(), scaled.data());
   eraRxp(const_cast<double (*)[3]>(f.rc2t), scaled.data(), out.data());
+  return out;
+}
+
+const GeocentricMoon& MoonEpoch::geocentric() const {
+  std::call_once(geo_->once, [&] { geo_->moon = geocentric_moon(eph_->kernel(), *frame_, true); });
+  return geo_->moon;
+}
+
+namespace {
+
+Vec3 itrs_km_of(const Observer& obs) {
+  double itrs_m[3];
+  if (eraGd2gc(ERFA_WGS84, obs.lon_deg * ERFA_DD2R, obs.lat_deg * ERFA_DD2R, obs.height_m, itrs_m) != 0) {
+    throw Error("invalid observer position");
+  }
+  return {itrs_m[0] / 1000.0, itrs_m[1] / 1000.0, itrs_m[2] / 1000.0};
+}
+
+}  // namespace
+
+double MoonEpoch::parallax_range_rate_km_s(const Observer& obs) const {
+  ParallaxSight s = parallax_sight(*frame_, geocentric(), itrs_km_of(obs));
+  return eraPdp(s.pos_km.data(), s.vel_km_s.data()) / eraPm(s.pos_km.data());
+}
+
+MoonEpoch::AzEl MoonEpoch::parallax_az_el(const Observer& obs) const {
+  const EpochFrame& f = *frame_;
+  const ParallaxSight s = parallax_sight(f, geocentric(), itrs_km_of(obs));
+  const HorizonDirection h = horizon_direction(f.rc2t, apparent_direction(s.pos_km, s.observer, f.sun_bary_km), obs);
+  AzEl out{h.az_deg, h.el_deg, eraPm(Vec3(s.pos_km).data())};
+  check_finite({out.az_deg, out.el_deg, out.dist_km}, obs);
   return out;
 }
 

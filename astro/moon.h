@@ -85,6 +85,7 @@ MoonSight moon_sight(const MoonEphemeris& eph, const Observer& obs, Instant t);
 
 namespace reduction {
 struct EpochFrame;
+struct GeocentricMoon;
 }
 
 // The Moon of one observer at the many seconds one search asks for (a pass
@@ -161,10 +162,29 @@ class MoonEpoch {
   // km): its apparent direction times its distance.
   Vec3 geocentric_apparent_itrs_km() const;
 
+  // The same figures by parallax from the geocentric Moon, worked out once for
+  // the epoch (on first use): each observer then costs no ephemeris look-up.
+  // Within a few millimetres of moon_sight's astrometric Moon and a few
+  // micrometres per second of its relative velocity (see
+  // reduction::parallax_sight), so the directions agree to some 1e-8 arcsec.
+  //   - The range rate r.v/|r|, km/s (as range_rate_km_s).
+  double parallax_range_rate_km_s(const Observer& obs) const;
+  //   - The apparent azimuth, elevation and distance (as sight's); throws
+  //     astro::Error as moon_position does for an observer with no apparent
+  //     position.
+  struct AzEl {
+    double az_deg = 0, el_deg = 0, dist_km = 0;
+  };
+  AzEl parallax_az_el(const Observer& obs) const;
+
  private:
+  const reduction::GeocentricMoon& geocentric() const;
+
   const MoonEphemeris* eph_;
   Instant t_;
   std::unique_ptr<const reduction::EpochFrame> frame_;
+  struct Geocentric;
+  std::unique_ptr<Geocentric> geo_;
 };
 
 // Loads the station kernel from a folder: "de440s.bsp" when present, else

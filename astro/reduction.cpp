@@ -141,6 +141,55 @@ Vec3 moon_relative_velocity(const SpkFile& k, const Retarded& moon, const Observ
   return out;
 }
 
+GeocentricMoon geocentric_moon(const SpkFile& k, const EpochFrame& epoch, bool with_acceleration) {
+  const Retarded moon = moon_from(k, epoch.earth_bary_pos_km, epoch.ts.tdb_seconds);
+  const auto bary_vel = [&](double tdb) {
+    Vec3 moon_emb = k.state(kMoon, kEarthMoonBarycenter, tdb).vel_km_s;
+    Vec3 emb = k.state(kEarthMoonBarycenter, kSsb, tdb).vel_km_s;
+    Vec3 out;
+    eraPpp(emb.data(), moon_emb.data(), out.data());
+    return out;
+  };
+  GeocentricMoon g;
+  g.pos_km = moon.pos_km;
+  g.light_time_s = epoch.ts.tdb_seconds - moon.epoch_tdb;
+  g.bary_vel_km_s = bary_vel(moon.epoch_tdb);
+  if (with_acceleration) {
+    const Vec3 later = bary_vel(moon.epoch_tdb + 0.5), earlier = bary_vel(moon.epoch_tdb - 0.5);
+    for (int i = 0; i < 3; ++i) g.bary_acc_km_s2[i] = later[i] - earlier[i];
+  }
+  return g;
+}
+
+ParallaxSight parallax_sight(const EpochFrame& epoch, const GeocentricMoon& moon, const Vec3& itrs_km) {
+  // The station in the GCRS, as observer_state places it.
+  Vec3 itrs = itrs_km;
+  Vec3 itrs_vel_km_s{-kEarthRotation_rad_s * itrs_km[1], kEarthRotation_rad_s * itrs_km[0], 0.0};
+  Vec3 gcrs_km, gcrs_vel_km_s;
+  eraTrxp(erfa_matrix(epoch.rc2t), itrs.data(), gcrs_km.data());
+  eraTrxp(erfa_matrix(epoch.rc2t), itrs_vel_km_s.data(), gcrs_vel_km_s.data());
+  ParallaxSight out;
+  Vec3 earth_pos = epoch.earth_bary_pos_km, earth_vel = epoch.earth_bary_vel_km_s;
+  out.observer.earth_bary_pos_km = earth_pos;
+  eraPpp(earth_pos.data(), gcrs_km.data(), out.observer.bary_pos_km.data());
+  eraPpp(earth_vel.data(), gcrs_vel_km_s.data(), out.observer.bary_vel_km_s.data());
+  // The station's light time, iterated as moon_from iterates it (it converges
+  // from the geocentric one at once: the two differ by the station's 21 ms at most).
+  const Vec3& g = moon.pos_km;
+  const Vec3& v = moon.bary_vel_km_s;
+  const Vec3& a = moon.bary_acc_km_s2;
+  double ahead_s = 0;  // the station's retarded epoch less the geocentric one
+  Vec3 r{};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) r[j] = g[j] - gcrs_km[j] + v[j] * ahead_s + 0.5 * a[j] * ahead_s * ahead_s;
+    ahead_s = moon.light_time_s - eraPm(r.data()) / kC_km_s;
+  }
+  for (int j = 0; j < 3; ++j) r[j] = g[j] - gcrs_km[j] + v[j] * ahead_s + 0.5 * a[j] * ahead_s * ahead_s;
+  out.pos_km = r;
+  for (int j = 0; j < 3; ++j) out.vel_km_s[j] = v[j] + a[j] * ahead_s - out.observer.bary_vel_km_s[j];
+  return out;
+}
+
 namespace {
 
 // Annual and diurnal aberration of a (deflected) unit direction with the

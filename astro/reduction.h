@@ -76,6 +76,33 @@ Retarded sun_from(const SpkFile& k, Vec3 from_km, double tdb);
 // light-time rate factor).
 Vec3 moon_relative_velocity(const SpkFile& k, const Retarded& moon, const ObserverState& observer);
 
+// The Moon seen from the Earth's centre at one epoch: what every station's
+// sight at that epoch is made from by parallax.
+struct GeocentricMoon {
+  Vec3 pos_km{};           // the Earth's centre at the epoch to the Moon at the retarded epoch (light time)
+  double light_time_s = 0;  // the epoch less the retarded epoch
+  Vec3 bary_vel_km_s{};    // the Moon's barycentric velocity at the retarded epoch
+  Vec3 bary_acc_km_s2{};   // and its acceleration (0 unless asked for)
+};
+// From the kernel at the epoch; the acceleration (a central difference of the
+// velocity over a second) only when asked for.
+GeocentricMoon geocentric_moon(const SpkFile& k, const EpochFrame& epoch, bool with_acceleration);
+
+// A station's astrometric Moon from the geocentric one: the Moon at the
+// station's own retarded epoch taken from the geocentric one along its
+// velocity and acceleration (the two light times differ by at most 21 ms, over
+// which the Moon's barycentric acceleration, some 6e-3 km/s^2, moves it by a
+// millimetre and its jerk by far less), the same as moon_from and
+// moon_relative_velocity give to within a few millimetres and micrometres per
+// second, with no ephemeris look-up. itrs_km: the station in the terrestrial
+// frame (eraGd2gc, km).
+struct ParallaxSight {
+  Vec3 pos_km{};    // station to the Moon at its retarded epoch
+  Vec3 vel_km_s{};  // the Moon's barycentric velocity there minus the station's
+  ObserverState observer;
+};
+ParallaxSight parallax_sight(const EpochFrame& epoch, const GeocentricMoon& moon, const Vec3& itrs_km);
+
 // Apparent direction (unit vector) of an astrometric Moon: light deflected by
 // the Sun, then annual and diurnal aberration.
 Vec3 apparent_direction(Vec3 moon_km, const ObserverState& observer, Vec3 sun_km);

@@ -4,7 +4,8 @@
 //   - BM_Windows_Passd: the staged passd with its sky map, asked over
 //     loopback HTTP (the JSON body out, the reply read whole);
 //   - BM_Windows_Reply: the route's work in this process alone (no socket),
-//     also with a horizon mask of 36 points at home.
+//     also with a horizon mask of 36 points at home, and 5000 stations over
+//     168 hours.
 // The period moves on an hour each time, so no two requests are the same.
 // Run it quietly: -j1, nothing else building, --benchmark_repetitions as set.
 #include <benchmark/benchmark.h>
@@ -61,10 +62,10 @@ nlohmann::json stations(int n) {
   return list;
 }
 
-std::string body(int n, int hour, bool mask = false) {
+std::string body(int n, int hour, bool mask = false, int hours = 24) {
   char utc[32];
   std::snprintf(utc, sizeof utc, "2027-01-%02d %02d:00:00", 10 + hour / 24, hour % 24);
-  nlohmann::json j = {{"grid", "JO22DI"}, {"alt", 10}, {"utc", utc}, {"mhz", 1296}, {"min_el", 5}};
+  nlohmann::json j = {{"grid", "JO22DI"}, {"alt", 10}, {"utc", utc}, {"mhz", 1296}, {"min_el", 5}, {"hours", hours}};
   j["stations"] = stations(n);
   if (mask) {
     j["mask"] = nlohmann::json::array();
@@ -103,7 +104,7 @@ void BM_Windows_Reply(benchmark::State& state) {
   int hour = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const std::string b = body(int(state.range(0)), hour++ % 200, state.range(1) != 0);
+    const std::string b = body(int(state.range(0)), hour++ % 200, state.range(1) != 0, int(state.range(2)));
     state.ResumeTiming();
     const orvane::JsonReply r = orvane::windows_reply(ephemeris(), map.get(), b);
     if (r.status != 200) {
@@ -113,10 +114,11 @@ void BM_Windows_Reply(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Windows_Reply)
-    ->ArgNames({"stations", "mask"})
-    ->Args({100, 0})
-    ->Args({2000, 0})
-    ->Args({2000, 1})
+    ->ArgNames({"stations", "mask", "hours"})
+    ->Args({100, 0, 24})
+    ->Args({2000, 0, 24})
+    ->Args({2000, 1, 24})
+    ->Args({5000, 0, 168})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(7)->ReportAggregatesOnly(true);

@@ -67,6 +67,7 @@ struct DxStation {
   std::optional<std::string> grid;  // nothing for a station given by lat and lon
   astro::Observer obs;
   double min_el_deg = 0;
+  astro::MoonEpoch::AzEl moon_now;  // the Moon there at the start of the period
 };
 
 bool call_character(char c) {
@@ -84,9 +85,10 @@ std::string call_of(const Json& station) {
   return call;
 }
 
-// Every station read and checked; a failure names the station by its index
-// (and its call once that is known) and the field.
-std::vector<DxStation> read_stations(const astro::MoonEphemeris& eph, const Json& request, astro::Instant t) {
+// Every station read and checked, with the Moon there at `now` (by parallax
+// from the geocentric Moon of that epoch); a failure names the station by its
+// index (and its call once that is known) and the field.
+std::vector<DxStation> read_stations(const astro::MoonEpoch& now, const Json& request) {
   const auto list = request.find("stations");
   if (list == request.end() || list->is_null()) throw BadRequest("missing key stations");
   if (!list->is_array()) throw BadRequest("stations: must be an array");
@@ -107,7 +109,11 @@ std::vector<DxStation> read_stations(const astro::MoonEphemeris& eph, const Json
       d.obs = read_station(keys, kHomeStationKeys, "alt", kDefaultDxHeight_m);
       d.grid = optional_key(keys, "grid");
       d.min_el_deg = min_elevation(keys);
-      station_figures(eph, d.obs, t, "alt");  // a height the reduction refuses
+      try {
+        d.moon_now = now.parallax_az_el(d.obs);
+      } catch (const astro::Error& e) {
+        fail_on("alt", e);  // a height the reduction refuses
+      }
       out.push_back(std::move(d));
     } catch (const std::exception& e) {
       throw BadRequest(name + ": " + refusal_text(e));
@@ -171,12 +177,12 @@ JsonReply windows_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* ma
       fail_on("hours", e);
     }
     station_figures(eph, q.home, q.t, "alt");
-    const std::vector<DxStation> stations = read_stations(eph, request, q.t);
+    const astro::MoonEpoch now_epoch(eph, from);  // the Moon at each station at from_utc
+    const std::vector<DxStation> stations = read_stations(now_epoch, request);
 
     const astro::MoonTrack track(eph, from, to);
     const astro::TrackStation home(q.home, home_min_el, std::move(horizon));
     const std::vector<astro::Interval> home_up = track.up_intervals(home);
-    const astro::MoonEpoch now_epoch(eph, from);  // the Moon at each station at from_utc
     const astro::LatLon home_at{q.home.lat_deg, q.home.lon_deg};
     Json list = Json::array();
     for (const DxStation& dx : stations) {
@@ -196,9 +202,8 @@ JsonReply windows_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* ma
       }
       s["up_now"] = found.up_now;
       s["distance_km"] = astro::great_circle_km(home_at, {dx.obs.lat_deg, dx.obs.lon_deg});
-      const astro::MoonSight moon = now_epoch.sight(dx.obs);
-      s["moon_az_deg"] = moon.az_deg;
-      s["moon_el_deg"] = moon.el_deg;
+      s["moon_az_deg"] = dx.moon_now.az_deg;
+      s["moon_el_deg"] = dx.moon_now.el_deg;
       s["windows"] = std::move(windows);
       list.push_back(std::move(s));
     }

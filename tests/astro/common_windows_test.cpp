@@ -10,6 +10,7 @@
 
 #include "common_windows.h"
 #include "error.h"
+#include <erfam.h>
 
 using namespace astro;
 
@@ -108,14 +109,15 @@ TEST_P(CommonWindows, EdgesWithinHalfAMinuteOfASecondScan) {
         break;
       case DxCase::kSome: EXPECT_FALSE(want.empty()); break;
     }
-    // The peak is the lower of the two elevations, within the window, and no
-    // lower than either end's minimum.
+    // The peak is the lower of the two elevations (moon_position's, to a
+    // millionth of an arcsecond: its epoch interpolated between the track's
+    // minutes), within the window, and no lower than either end's minimum.
     for (const CommonWindow& w : got.windows) {
       EXPECT_GE(w.best, w.start);
       EXPECT_LT(w.best, w.end);
       const double low = std::min(moon_position(ephemeris(), c.obs, w.best).el_deg,
                                   moon_position(ephemeris(), d.obs, w.best).el_deg);
-      EXPECT_DOUBLE_EQ(w.peak_el_deg, low);
+      EXPECT_NEAR(w.peak_el_deg, low, 1e-6 / 3600);
       EXPECT_GE(w.peak_el_deg, std::max(c.min_el, d.min_el) - 1e-9);
     }
   }
@@ -212,3 +214,66 @@ TEST(MoonTrack, RefusesASpanOutsideTheEphemeris) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stations where parallax and the interpolation are hardest: both poles, the
+// antimeridian from both sides, the equator, heights from below the sea to
+// the highest a request takes.
+const Observer kParallaxStations[] = {
+    {90.0, 0.0, 10},     {-90.0, 0.0, 2835}, {89.99, 179.99, 0}, {-89.5, -179.99, 100}, {0.0, 180.0, 10},
+    {0.0, -180.0, 10},   {52.35, 4.6, 10},   {-33.9, 151.2, 50}, {64.8, -147.7, 150},   {-78.0, 166.7, 3000},
+    {19.8, -155.5, 4200}, {35.0, 139.0, -400}, {45.0, -120.0, 100000},
+};
+
+// Instants over the kernel's years, at odd seconds, one a leap second's day.
+const char* const kParallaxInstants[] = {"2016-12-31 23:59:59", "2017-01-01 00:00:00", "2024-03-10 05:17:23",
+                                         "2027-01-20 03:00:41", "2031-08-07 18:44:09", "2045-11-30 11:11:11"};
+
+}  // namespace
+
+// The Moon at a station by parallax from the geocentric Moon against the full
+// reduction at the same epoch: the direction to 1e-6 arcsec, the distance to
+// a centimetre, the range rate to a micrometre per second.
+TEST(Parallax, StationsFromTheGeocentricMoonAgreeWithTheFullReduction) {
+  double worst_arcsec = 0, worst_km = 0, worst_rr = 0;
+  for (const char* utc : kParallaxInstants) {
+    const MoonEpoch epoch(ephemeris(), parse_instant(utc));
+    for (const Observer& obs : kParallaxStations) {
+      SCOPED_TRACE(std::string(utc) + " " + std::to_string(obs.lat_deg) + " " + std::to_string(obs.lon_deg));
+      const MoonSight full = epoch.sight(obs);
+      const MoonEpoch::AzEl p = epoch.parallax_az_el(obs);
+      const double d_az = std::remainder(p.az_deg - full.az_deg, 360.0) * std::cos(full.el_deg * ERFA_DD2R);
+      worst_arcsec = std::max({worst_arcsec, std::fabs(d_az) * 3600, std::fabs(p.el_deg - full.el_deg) * 3600});
+      worst_km = std::max(worst_km, std::fabs(p.dist_km - full.dist_km));
+      worst_rr = std::max(worst_rr, std::fabs(epoch.parallax_range_rate_km_s(obs) - epoch.range_rate_km_s(obs)));
+    }
+  }
+  EXPECT_LT(worst_arcsec, 1e-6);
+  EXPECT_LT(worst_km, 1e-5);
+  EXPECT_LT(worst_rr, 1e-9);
+  std::printf("parallax: direction within %.2g arcsec, distance %.2g km, range rate %.2g km/s\n", worst_arcsec,
+              worst_km, worst_rr);
+}
+
+// The whole-second elevation the edges are refined with, from an epoch
+// interpolated between the track's minutes, against moon_position at seconds
+// all over the minute (its nodes, its middle, either side of a node).
+TEST(MoonTrack, FineElevationIsMoonPositionsAtEverySecond) {
+  double worst_arcsec = 0;
+  for (const char* utc : kParallaxInstants) {
+    const Instant from = parse_instant(utc), to{from.us + 3 * kMicrosPerHour};
+    const MoonTrack track(ephemeris(), from, to);
+    for (const Observer& obs : kParallaxStations) {
+      const TrackStation s(obs, 0);
+      for (Instant t = from; t <= to; t.us += 9 * kMicrosPerMinute + 7 * kMicrosPerSecond) {
+        const MoonPosition full = moon_position(ephemeris(), obs, t);
+        const MoonTrack::AzEl fine = track.fine_az_el(s, t);
+        const double d_az = std::remainder(fine.az_deg - full.az_deg, 360.0) * std::cos(full.el_deg * ERFA_DD2R);
+        worst_arcsec = std::max({worst_arcsec, std::fabs(d_az) * 3600, std::fabs(fine.el_deg - full.el_deg) * 3600});
+      }
+    }
+  }
+  EXPECT_LT(worst_arcsec, 1e-5);
+  std::printf("fine elevation within %.2g arcsec of moon_position\n", worst_arcsec);
+}
