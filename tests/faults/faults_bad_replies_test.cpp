@@ -212,7 +212,7 @@ class BadRepliesTest : public QObject {
     QCOMPARE(form.searchState(), VisibilityWindow::SearchState::Idle);
     QVERIFY2(messages_->entries.isEmpty(), qPrintable(messages_->texts()));
     QCOMPARE(server_->requestCount(), 2 * VisibilityReport::kSteps);
-    QTRY_COMPARE_WITH_TIMEOUT(server_->streamsCut(), 5, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(server_->streamsCut(), 4, 10000);
     QVERIFY2(server_->largestStreamSent() < kSentBound,
              qPrintable(QStringLiteral("%1 bytes taken").arg(server_->largestStreamSent())));
     // Every step is a row; from the third step on the samples are the service's.

@@ -81,7 +81,7 @@ struct RotatorEvent {
   std::optional<RotatorPosition> heldAt{};
   // The wait events of another target than the Moon: its name ("Cas A");
   // empty for the Moon.
-  QString target;
+  QString target{};
   struct {
     double minAzDeg = 0, maxAzDeg = 0, minElDeg = 0, maxElDeg = 0;
   } range{};
