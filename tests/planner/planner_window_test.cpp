@@ -280,6 +280,39 @@ class PlannerWindowTest : public QObject {
     QVERIFY(fileBytes(form->lastSavedPath()).split('\n').value(1).startsWith(firstDate.toLatin1() + ','));
   }
 
+  // Today's window under way when the plan came; minimised past its end,
+  // the window shows the next day first at once when restored (and the
+  // same when hidden and shown again), asking passd nothing.
+  void backInSightAfterTheWindowEnded() {
+    QDateTime now(QDate(2027, 1, 5), QTime(8, 0), QTimeZone::utc());
+    seams_.clock = [&now] { return now; };
+    stub->reply(200, kReply);
+    auto form = open();
+    QVERIFY(compute(form.get(), SIGNAL(planShown()), 5000));
+    auto* table = part<QTableWidget>(form.get(), "planTable");
+    QCOMPARE(table->item(0, 9)->text(), QStringLiteral("muy mala, en curso"));
+    const int asked = stub->requestCount();
+    form->showMinimized();
+    QTRY_VERIFY(form->isMinimized());
+    now = QDateTime(QDate(2027, 1, 5), QTime(13, 0), QTimeZone::utc());
+    form->showNormal();
+    QTRY_COMPARE(table->item(0, 0)->text(), QStringLiteral("2027-01-06"));
+    QVERIFY(!table->item(0, 0)->font().bold());
+    QVERIFY(part<QLabel>(form.get(), "statusLabel")->text().endsWith(QStringLiteral("ya terminó")));
+    QCOMPARE(form->days().first().date, QStringLiteral("2027-01-06"));
+    // Hidden and shown again two days on: the window of the 7th under way.
+    form->hide();
+    now = QDateTime(QDate(2027, 1, 7), QTime(9, 0), QTimeZone::utc());
+    form->show();
+    const auto underWay = [table] {
+      for (int r = 0; r < table->rowCount(); ++r)
+        if (table->item(r, 0)->text() == QLatin1String("2027-01-07")) return table->item(r, 9)->text();
+      return QString();
+    };
+    QTRY_COMPARE(underWay(), QStringLiteral("Sol, en curso"));
+    QCOMPARE(stub->requestCount(), asked);
+  }
+
   void gradesInSpanish_data() {
     QTest::addColumn<QString>("grade");
     QTest::addColumn<bool>("window");

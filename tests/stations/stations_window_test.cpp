@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -161,6 +162,35 @@ QStringList tableText(const StationsWindow& w) {
     out << row.join(u'|');
   }
   return out;
+}
+
+// What the proxy (the table as shown) and the model beneath it say while
+// a reply is shown.
+struct ModelSignals {
+  QSignalSpy modelChanged, modelReset, modelLayout, shownChanged, shownReset, shownLayout, shownIn, shownOut;
+  explicit ModelSignals(const QSortFilterProxyModel* shown)
+      : modelChanged(shown->sourceModel(), &QAbstractItemModel::dataChanged),
+        modelReset(shown->sourceModel(), &QAbstractItemModel::modelReset),
+        modelLayout(shown->sourceModel(), &QAbstractItemModel::layoutChanged),
+        shownChanged(shown, &QAbstractItemModel::dataChanged),
+        shownReset(shown, &QAbstractItemModel::modelReset),
+        shownLayout(shown, &QAbstractItemModel::layoutChanged),
+        shownIn(shown, &QAbstractItemModel::rowsInserted),
+        shownOut(shown, &QAbstractItemModel::rowsRemoved) {}
+};
+// Paint events of a widget, and the area each repainted.
+struct PaintLog : QObject {
+  QList<QRect> rects;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) rects << static_cast<QPaintEvent*>(e)->rect();
+    return false;
+  }
+};
+void settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
 }
 
 }  // namespace
@@ -485,6 +515,136 @@ class StationsWindowTest : public QObject {
     QTimer::singleShot(20, w.get(), [&] { ran = true; });
     QTRY_VERIFY(ran);
     QVERIFY(w->requestUnderWay());
+  }
+
+  // The minute's reply again, the same as the one shown: no cell, row or
+  // order changes, nothing is reset, the timeline is not painted again, and
+  // the station selected stays so.
+  void unchangedReplyChangesNothing() {
+    auto w = open();
+    QVERIFY(waitRefreshed(*w));
+    auto* table = part<QTableView>(w.get(), "stationsTable");
+    table->setCurrentIndex(w->shownModel()->index(shownCalls(*w).indexOf(QStringLiteral("VK7MO")), StationsWindow::Grade));
+    settle();
+    const QStringList before = tableText(*w);
+    ModelSignals spies(w->shownModel());
+    PaintLog paints;
+    auto* timeline = part<StationTimeline>(w.get(), "timeline");
+    timeline->installEventFilter(&paints);
+    w->refresh();
+    QVERIFY(waitRefreshed(*w));
+    settle();
+    QCOMPARE(passd_->requestCount(), 2);
+    QCOMPARE(tableText(*w), before);
+    for (const QSignalSpy* spy : {&spies.modelChanged, &spies.modelReset, &spies.modelLayout, &spies.shownChanged,
+                                  &spies.shownReset, &spies.shownLayout, &spies.shownIn, &spies.shownOut})
+      QCOMPARE(spy->count(), 0);
+    QCOMPARE(paints.rects.size(), 0);
+    QCOMPARE(table->currentIndex().siblingAtColumn(StationsWindow::Call).data().toString(), QStringLiteral("VK7MO"));
+  }
+
+  // One station's window changes in the reply: only its row, and in it only
+  // the cells that changed, are said changed; the rows stay where they are,
+  // the selection with them, and its tooltip in the timeline follows. Sorted
+  // by that column, the row moves to its new place; a filter counting from
+  // now lets it out once its window no longer falls within the hours set.
+  void changedStationChangesOnlyItsRow() {
+    auto w = open();
+    QVERIFY(waitRefreshed(*w));
+    auto* table = part<QTableView>(w.get(), "stationsTable");
+    const QSortFilterProxyModel* m = w->shownModel();
+    table->setCurrentIndex(m->index(shownCalls(*w).indexOf(QStringLiteral("ZS6ZC")), StationsWindow::Call));
+    const QStringList before = tableText(*w);
+    const int k1jtShown = shownCalls(*w).indexOf(QStringLiteral("K1JT"));
+    const int k1jtModel = m->mapToSource(m->index(k1jtShown, 0)).row();
+    QHash<QString, QList<Span>> spans = kSpans;
+    spans["K1JT"] = {{2, 6, "excellent", 33}};  // 26° before
+    passd_->setBehaviour([&spans](const FakeHttpServer::Request& r) {
+      return FakeHttpServer::Action::reply(200, windowsReplyFor(r.body, spans));
+    });
+    ModelSignals spies(m);
+    w->refresh();
+    QVERIFY(waitRefreshed(*w));
+    settle();
+    QCOMPARE(spies.modelChanged.count(), 1);
+    const auto topLeft = spies.modelChanged.at(0).at(0).value<QModelIndex>();
+    const auto bottomRight = spies.modelChanged.at(0).at(1).value<QModelIndex>();
+    QCOMPARE(QList<int>({topLeft.row(), bottomRight.row(), topLeft.column(), bottomRight.column()}),
+             QList<int>({k1jtModel, k1jtModel, StationsWindow::PeakEl, StationsWindow::PeakEl}));
+    for (const QSignalSpy* spy : {&spies.modelReset, &spies.modelLayout, &spies.shownReset, &spies.shownLayout,
+                                  &spies.shownIn, &spies.shownOut})
+      QCOMPARE(spy->count(), 0);
+    QStringList after = tableText(*w), expected = before;
+    expected[k1jtShown] = expected[k1jtShown].replace(QStringLiteral("|26.0|"), QStringLiteral("|33.0|"));
+    QCOMPARE(after, expected);
+    QCOMPARE(table->currentIndex().data().toString(), QStringLiteral("ZS6ZC"));
+    auto* timeline = part<StationTimeline>(w.get(), "timeline");
+    const int y = StationTimeline::kAxisHeight + k1jtShown * StationTimeline::kRowHeight + StationTimeline::kRowHeight / 2;
+    QString tip;
+    for (int x = 0; x < timeline->width() && tip.isEmpty(); x += 2) tip = timeline->toolTipAt(QPoint(x, y));
+    QVERIFY2(tip.startsWith(QStringLiteral("K1JT\n")) && tip.contains(QStringLiteral("El. máx 33.0°")), qPrintable(tip));
+
+    // Sorted by the highest elevation, highest first: the changed row moves.
+    table->sortByColumn(StationsWindow::PeakEl, Qt::DescendingOrder);
+    QCOMPARE(shownCalls(*w).value(0), QStringLiteral("K1JT"));  // 33° above DL7ZC's 21° and ZS6ZC's 23°
+    spans["K1JT"] = {{2, 6, "excellent", 10}};
+    w->refresh();
+    QVERIFY(waitRefreshed(*w));
+    QCOMPARE(shownCalls(*w).indexOf(QStringLiteral("K1JT")), 4);  // below VK7MO 32°, W5UN 29°, ZS6ZC 23°, DL7ZC 21°
+    QCOMPARE(table->currentIndex().siblingAtColumn(StationsWindow::Call).data().toString(), QStringLiteral("ZS6ZC"));
+    settle();
+    QStringList rows;
+    for (const auto& row : timeline->rows()) rows << row.call;
+    QCOMPARE(rows, shownCalls(*w));
+
+    // Within 3 h: K1JT (at +2 h) is in; moved to +8 h it leaves, and the
+    // timeline with it.
+    part<QSpinBox>(w.get(), "withinHoursSpin")->setValue(3);
+    QVERIFY(shownCalls(*w).contains(QStringLiteral("K1JT")));
+    spans["K1JT"] = {{8, 10, "excellent", 10}};
+    w->refresh();
+    QVERIFY(waitRefreshed(*w));
+    QVERIFY(!shownCalls(*w).contains(QStringLiteral("K1JT")));
+    settle();
+    rows.clear();
+    for (const auto& row : timeline->rows()) rows << row.call;
+    QCOMPARE(rows, shownCalls(*w));
+  }
+
+  // The timeline repaints only for a change: the present minute moving its
+  // line (then only the line's strip, old and new), other rows or another
+  // period; the same rows, the same minute or the same period paint nothing.
+  void timelineRepaintsOnlyForAChange() {
+    StationTimeline timeline;
+    const QDateTime from(QDate(2026, 12, 18), QTime(21, 0), Qt::UTC);
+    timeline.setPeriod(from, from.addSecs(3600));  // an hour across: each minute moves the line
+    QList<StationTimeline::Row> rows;
+    for (int i = 0; i < 400; ++i)
+      rows << StationTimeline::Row{QStringLiteral("K%1EME").arg(i), {{from.addSecs(600), from.addSecs(1800), "good"}}, i};
+    timeline.setRows(rows);
+    timeline.setNow(from.addSecs(60));
+    timeline.resize(700, 300);
+    timeline.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&timeline));
+    settle();
+    PaintLog paints;
+    timeline.installEventFilter(&paints);
+    timeline.setNow(from.addSecs(61));
+    timeline.setNow(from.addSecs(119));
+    timeline.setRows(QList<StationTimeline::Row>(rows));
+    timeline.setPeriod(from, from.addSecs(3600));
+    settle();
+    QCOMPARE(paints.rects.size(), 0);
+    timeline.setNow(from.addSecs(120));
+    settle();
+    QVERIFY(!paints.rects.isEmpty());
+    // Two strips of a few pixels a minute apart, not the whole width.
+    for (const QRect& r : paints.rects) QVERIFY2(r.width() <= 24, qPrintable(QStringLiteral("%1 px wide").arg(r.width())));
+    paints.rects.clear();
+    rows[3].bars[0].grade = QStringLiteral("poor");
+    timeline.setRows(rows);
+    settle();
+    QVERIFY(!paints.rects.isEmpty());
   }
 
   void refreshesOnChangesAndOnceAMinute() {

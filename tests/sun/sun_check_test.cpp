@@ -248,6 +248,34 @@ class SunCheckTest : public QObject {
     QCOMPARE(asked, 0);
   }
 
+  // Minimised or hidden, the window asks trackd nothing at the ticks; back
+  // in sight it asks at once for the latest tick's instant, without waiting
+  // for the next tick.
+  void outOfSightAsksNothingAndCatchesUp() {
+    Station st(kMorning);
+    QVERIFY(st.startTrackd());
+    SunNoiseWindow* w = st.makeWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTRY_VERIFY_WITH_TIMEOUT(w->figures().has_value() && !w->requestUnderWay(), 10000);
+    QVERIFY(w->figures()->sunElDeg < 30);
+    const QDateTime noon(QDate(2027, 6, 21), QTime(12, 0), QTimeZone::utc());
+    w->showMinimized();
+    QTRY_VERIFY(w->isMinimized());
+    w->tick(noon);
+    QVERIFY(!w->requestUnderWay());
+    QVERIFY(w->figures()->sunElDeg < 30);
+    w->showNormal();
+    QTRY_VERIFY(!w->isMinimized());
+    QTRY_VERIFY_WITH_TIMEOUT(w->figures()->sunElDeg > 55, 10000);  // noon's, with no tick since
+    // Hidden (not closed): the same.
+    QTRY_VERIFY_WITH_TIMEOUT(!w->requestUnderWay(), 10000);
+    w->hide();
+    w->tick(kMorning);
+    QVERIFY(!w->requestUnderWay());
+    w->show();
+    QTRY_VERIFY_WITH_TIMEOUT(w->figures()->sunElDeg < 30, 10000);
+  }
+
   void theWindowRefusesWithoutItsLinksOrTheSun() {
     Station st(kMorning);
     QVERIFY(st.startTrackd());

@@ -212,6 +212,59 @@ class TrackingSessionTest : public QObject {
     session.stopTicking();
   }
 
+  // trackd still starting answers neither the first /moon nor the first
+  // /eme requests: the EME figures too are asked again within the tick's
+  // own second, so the panel is filled without waiting for the next second,
+  // and the connection failures of those retries are not said.
+  void firstEmeWhileTrackdStarts() {
+    FakeHttpServer trackd;
+    std::atomic<int> moonRefused{1}, emeRefused{3};
+    const QByteArray eme = R"({"utc": "2025-01-31 23:05:00", "mhz": 1296,
+      "home": {"az_deg": 180.0, "el_deg": 20.0, "dist_km": 384400.5, "ra_deg": 10.0, "dec_deg": -18.26,
+               "range_rate_km_s": -0.0123, "doppler_hz": 106.27, "doppler_rate_hz_min": -3.44,
+               "echo_delay_s": 2.56443, "spread_hz": 7.25, "pol_angle_deg": 12.0, "sun_az_deg": 150.04,
+               "sun_el_deg": -3.25, "sun_moon_deg": 8.5, "path_loss_db": 271.6}})";
+    trackd.setBehaviour([&](const FakeHttpServer::Request& r) {
+      if (r.path == QLatin1String("/moon"))
+        return moonRefused.fetch_sub(1) > 0 ? FakeHttpServer::Action::raw(QByteArray())
+                                             : FakeHttpServer::Action::reply(200, "180.0,20.0,384400.5,1,2");
+      if (r.path == QLatin1String("/eme"))
+        return emeRefused.fetch_sub(1) > 0 ? FakeHttpServer::Action::raw(QByteArray())
+                                            : FakeHttpServer::Action::reply(200, eme);
+      return FakeHttpServer::Action::reply(404, "");
+    });
+    seams_.trackdBase = trackd.base();
+    seams_.passdBase = trackd.base();
+    const QDateTime now = kInstant.addMSecs(100);  // held still within the first second
+    seams_.clock = [now] { return now; };
+    TrackingSession session(seams_);
+    session.setPositionTimeoutMs(5000);
+    session.setAskAheadMs(300);
+    session.setInputs(station(QStringLiteral("1296")));
+    QList<QDateTime> ticks;
+    connect(&session, &TrackingSession::ticked, this, [&ticks](const QDateTime& utc) { ticks << utc; });
+    QSignalSpy figures(&session, &TrackingSession::emeChanged);
+    QSignalSpy failures(&session, &TrackingSession::emeFailed);
+    const QString firstUtc = formatUtc(kInstant).replace(u' ', QStringLiteral("%20"));
+
+    session.startTicking();
+    QTRY_COMPARE_WITH_TIMEOUT(figures.count(), 1, 10000);
+    QCOMPARE(trackd.requestCount(QStringLiteral("/eme")), 4);
+    for (const QString& target : trackd.targets(QStringLiteral("/eme"))) QVERIFY2(target.contains(firstUtc), qPrintable(target));
+    QCOMPARE(figures.at(0).at(0).value<EmeFigures>().dopplerHz, 106.27);
+    QCOMPARE(failures.count(), 0);
+    QCOMPARE(ticks, QList<QDateTime>{kInstant});  // the retries ticked nothing
+    QTRY_VERIFY_WITH_TIMEOUT(!session.nextIsPositionRetry(), 10000);
+    // Once figures came, a later failure is not retried: it is said (the
+    // client tries a kept connection closed under it once more, so two
+    // requests go unanswered).
+    session.stopTicking();
+    emeRefused = 2;
+    session.tick();
+    QTRY_COMPARE_WITH_TIMEOUT(failures.count(), 1, 10000);
+    QCOMPARE(trackd.requestCount(QStringLiteral("/eme")), 6);
+  }
+
   // One tick: one position and one EME request, both for the tick's
   // instant and the inputs given; the position comes back as numbers
   // rounded to the tenth the window shows.

@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QShowEvent>
+#include <QWindowStateChangeEvent>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMouseEvent>
@@ -217,12 +219,19 @@ void PlannerWindow::showReply(const LoopbackHttpClient::Reply& reply) {
   }
   const auto days = parsePlanReply(reply.body);
   if (!days) return fail(tr("passd: respuesta ilegible"));
-  // Today's window may be over already: the plan then starts with the next
-  // one, and says so (the first row is the next window to work).
+  replyDays_ = *days;
+  placeDays();
+  emit planShown();
+}
+
+// The reply's days at the clock of now: today's window may be over already
+// (the plan then starts with the next one, and says so: the first row is the
+// next window to work), or under way.
+void PlannerWindow::placeDays() {
   shownAt_ = source_->seams().clock().toUTC();
   QString over, underWay;
   days_.clear();
-  for (const PlanDay& d : *days) {
+  for (const PlanDay& d : replyDays_) {
     if (windowOver(d, shownAt_)) {
       over = tr("la ventana de hoy (%1–%2 UTC) ya terminó").arg(d.windowStart.mid(11, 5), d.windowEnd.mid(11, 5));
       continue;
@@ -236,7 +245,31 @@ void PlannerWindow::showReply(const LoopbackHttpClient::Reply& reply) {
   for (const QString& part : {over, underWay})
     if (!part.isEmpty()) status += QStringLiteral("; ") + part;
   setStatus(status, false);
-  emit planShown();
+}
+
+// Back in sight (shown again, or no longer minimised): the days placed
+// again when a window has begun or ended meanwhile. Nothing runs while the
+// window is out of sight.
+void PlannerWindow::catchUp() {
+  if (replyDays_.isEmpty() || http_.busy()) return;
+  const QDateTime now = source_->seams().clock().toUTC();
+  for (const PlanDay& d : replyDays_)
+    if (windowOver(d, now) != windowOver(d, shownAt_) || windowUnderWay(d, now) != windowUnderWay(d, shownAt_)) {
+      placeDays();
+      return;
+    }
+}
+
+void PlannerWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  catchUp();
+}
+
+void PlannerWindow::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange &&
+      (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) && !isMinimized())
+    catchUp();
 }
 
 QList<QPointF> PlannerWindow::dgrdPoints() const {

@@ -9,6 +9,8 @@
 //
 // The request is asynchronous: the window keeps painting, says "Calculando..."
 // while it waits, and can be closed at any time (the request is dropped).
+// Nothing runs while it is out of sight; back in sight, a window that began
+// or ended meanwhile is shown so at once.
 #pragma once
 #include <QDateTime>
 #include <QDialog>
@@ -52,6 +54,8 @@ class PlannerWindow : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  signals:
   void planShown();   // a reply was shown in the table and the chart
@@ -60,6 +64,8 @@ class PlannerWindow : public QDialog {
  private:
   void showReply(const LoopbackHttpClient::Reply& reply);
   void showDays();
+  void placeDays();
+  void catchUp();
   void setStatus(const QString& text, bool error);
 
   TrackingSource* source_;
@@ -74,6 +80,7 @@ class PlannerWindow : public QDialog {
   QTableWidget* table_;
   QChartView* chartView_;
   QList<PlanDay> days_;
+  QList<PlanDay> replyDays_;  // every day of the newest reply
   QString requestAddress_, lastSavedPath_, plannedLocator_, plannedDx_;
   QDateTime shownAt_;  // the clock when the reply was shown: what is over and under way
 };

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QTimeZone>
 #include <QToolTip>
+#include <QPaintEvent>
+#include <algorithm>
 
 StationTimeline::StationTimeline(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
@@ -14,20 +16,52 @@ StationTimeline::StationTimeline(QWidget* parent) : QWidget(parent) {
 }
 
 void StationTimeline::setPeriod(const QDateTime& from, const QDateTime& to) {
+  if (from == from_ && to == to_) return;
   from_ = from;
   to_ = to;
   update();
 }
 
 void StationTimeline::setNow(const QDateTime& now) {
-  now_ = now;
-  update();
+  QDateTime minute;
+  if (now.isValid()) {
+    const qint64 secs = now.toSecsSinceEpoch();
+    minute = QDateTime::fromSecsSinceEpoch(secs - ((secs % 60) + 60) % 60, QTimeZone::utc());
+  }
+  if (minute == now_) return;
+  const QRect before = nowLineRect();
+  now_ = minute;
+  const QRect after = nowLineRect();
+  if (before == after) return;
+  if (!before.isEmpty()) update(before);
+  if (!after.isEmpty()) update(after);
 }
 
 void StationTimeline::setRows(const QList<Row>& rows) {
+  if (rows == rows_) return;
+  const bool otherCount = rows.size() != rows_.size();
   rows_ = rows;
-  updateGeometry();
+  if (texts_.size() > 4 * rows_.size() + 256) texts_.clear();  // calls no longer listed
+  if (otherCount) updateGeometry();
   update();
+}
+
+const QStaticText& StationTimeline::laidOut(const QString& text) const {
+  auto it = texts_.find(text);
+  if (it == texts_.end()) {
+    it = texts_.insert(text, QStaticText(text));
+    it->setTextFormat(Qt::PlainText);
+    it->prepare(QTransform(), font());
+  }
+  return *it;
+}
+
+// Where the line at the present minute is painted; empty when it is not.
+QRect StationTimeline::nowLineRect() const {
+  if (!now_.isValid() || !from_.isValid() || !to_.isValid() || from_ >= to_ || now_ < from_ || now_ > to_) return {};
+  const int x = int(xOf(now_));
+  const int bottom = std::max(kAxisHeight + kRowHeight * int(rows_.size()), kAxisHeight + 4);
+  return QRect(x - 2, kAxisHeight - 5, 5, bottom - kAxisHeight + 7);
 }
 
 QColor StationTimeline::gradeColour(const QString& grade) {
@@ -58,8 +92,10 @@ QRect StationTimeline::barRect(int row, const Bar& bar) const {
 QString StationTimeline::toolTipAt(const QPoint& point) const {
   const int row = (point.y() - kAxisHeight) / kRowHeight;
   if (point.y() < kAxisHeight || row < 0 || row >= rows_.size()) return QString();
-  for (const Bar& bar : rows_[row].bars)
-    if (barRect(row, bar).adjusted(-1, -2, 1, 2).contains(point)) return rows_[row].call + u'\n' + bar.toolTip;
+  const QList<Bar>& bars = rows_[row].bars;
+  for (int b = 0; b < bars.size(); ++b)
+    if (barRect(row, bars[b]).adjusted(-1, -2, 1, 2).contains(point))
+      return rows_[row].call + u'\n' + (toolTipText ? toolTipText(rows_[row].key, b) : QString());
   return QString();
 }
 
@@ -76,9 +112,15 @@ bool StationTimeline::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-void StationTimeline::paintEvent(QPaintEvent*) {
+void StationTimeline::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) texts_.clear();
+  QWidget::changeEvent(event);
+}
+
+void StationTimeline::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  p.fillRect(rect(), Qt::white);
+  const QRect shown = event->rect();
+  p.fillRect(shown, Qt::white);
   if (!from_.isValid() || !to_.isValid() || from_ >= to_) return;
   const int bottom = kAxisHeight + kRowHeight * int(rows_.size());
   // The UTC axis: a tick each hour, a label every few hours.
@@ -95,18 +137,29 @@ void StationTimeline::paintEvent(QPaintEvent*) {
     p.drawLine(x, kAxisHeight, x, bottom);
     p.setPen(Qt::black);
     p.drawLine(x, kAxisHeight - (labelled ? 6 : 3), x, kAxisHeight);
-    if (labelled) {
+    if (labelled && shown.top() < kAxisHeight) {
       const QString text = tick.time().hour() == 0 ? tick.toString(QStringLiteral("dd/MM")) : tick.toString(QStringLiteral("HH"));
-      p.drawText(QRect(x - 30, 0, 60, kAxisHeight - 6), Qt::AlignHCenter | Qt::AlignBottom, text);
+      const QStaticText& label = laidOut(text);
+      const QSizeF size = label.size();
+      p.drawStaticText(QPointF(x - size.width() / 2, kAxisHeight - 6 - size.height()), label);
     }
   }
-  p.drawText(QRect(2, 0, kLabelWidth - 6, kAxisHeight - 4), Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("UTC"));
+  if (shown.top() < kAxisHeight) {
+    const QStaticText& utc = laidOut(QStringLiteral("UTC"));
+    p.drawStaticText(QPointF(2, kAxisHeight - 4 - utc.size().height()), utc);
+  }
   p.drawLine(kLabelWidth, kAxisHeight, width() - 8, kAxisHeight);
-  for (int r = 0; r < rows_.size(); ++r) {
+  // Only the rows in sight.
+  const int firstRow = std::max(0, (shown.top() - kAxisHeight) / kRowHeight);
+  const int lastRow = std::min(int(rows_.size()) - 1, (shown.bottom() - kAxisHeight) / kRowHeight);
+  for (int r = firstRow; r <= lastRow; ++r) {
     const int y = kAxisHeight + r * kRowHeight;
     if (r % 2) p.fillRect(QRect(0, y, width(), kRowHeight), QColor(246, 246, 250));
     p.setPen(Qt::black);
-    p.drawText(QRect(4, y, kLabelWidth - 8, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter, rows_[r].call);
+    if (shown.left() < kLabelWidth) {
+      const QStaticText& call = laidOut(rows_[r].call);
+      p.drawStaticText(QPointF(4, y + (kRowHeight - call.size().height()) / 2), call);
+    }
     for (const Bar& bar : rows_[r].bars) {
       const QRect box = barRect(r, bar);
       p.fillRect(box, gradeColour(bar.grade));
@@ -114,7 +167,7 @@ void StationTimeline::paintEvent(QPaintEvent*) {
       p.drawRect(box.adjusted(0, 0, -1, -1));
     }
   }
-  if (now_.isValid() && now_ >= from_ && now_ <= to_) {
+  if (!nowLineRect().isEmpty()) {
     const int x = int(xOf(now_));
     p.setPen(QPen(QColor(200, 0, 0), 2));
     p.drawLine(x, kAxisHeight - 4, x, std::max(bottom, kAxisHeight + 4));

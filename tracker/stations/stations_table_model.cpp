@@ -160,7 +160,7 @@ StationsTableModel::Row StationsTableModel::rowFor(const Station& st) const {
   return row;
 }
 
-void StationsTableModel::show(const QList<Station>& stations, const std::optional<WindowsReply>& reply,
+bool StationsTableModel::show(const QList<Station>& stations, const std::optional<WindowsReply>& reply,
                               const QDateTime& now) {
   bool inPlace = stations.size() == stations_.size();
   for (int r = 0; inPlace && r < stations.size(); ++r) inPlace = stations[r].call == stations_[r].call;
@@ -170,6 +170,7 @@ void StationsTableModel::show(const QList<Station>& stations, const std::optiona
   replyIndex_.clear();
   if (reply_)
     for (int i = 0; i < reply_->stations.size(); ++i) replyIndex_.insert(reply_->stations[i].call.toUpper(), i);
+  nextChangeAt_ = nextChangeAfter(now_);
   QList<Row> rows;
   rows.reserve(stations_.size());
   for (const Station& st : stations_) rows << rowFor(st);
@@ -177,21 +178,79 @@ void StationsTableModel::show(const QList<Station>& stations, const std::optiona
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
-    return;
+    return true;
   }
-  int first = -1, last = -1;
+  // Runs of neighbouring changed rows, each with the columns that changed in it.
+  struct Run {
+    int first, last, firstColumn, lastColumn;
+  };
+  QList<Run> runs;
   for (int r = 0; r < rows.size(); ++r) {
     if (rows[r] == rows_[r]) continue;
-    if (first < 0) first = r;
-    last = r;
+    int firstColumn = ColumnCount, lastColumn = -1;
+    for (int c = 0; c < ColumnCount; ++c) {
+      // The Call column carries the filters' figures too.
+      const bool changed = rows[r].cells[c] != rows_[r].cells[c] ||
+                           (c == Call && (rows[r].upNow != rows_[r].upNow || rows[r].nextStartSecs != rows_[r].nextStartSecs ||
+                                          rows[r].heardSecs != rows_[r].heardSecs || rows[r].bands != rows_[r].bands ||
+                                          rows[r].grid != rows_[r].grid)) ||
+                           (c <= CommonNow && rows[r].upNow != rows_[r].upNow) ||
+                           (c == Grade && (rows[r].hasNext != rows_[r].hasNext || rows[r].grade != rows_[r].grade));
+      if (!changed) continue;
+      firstColumn = std::min(firstColumn, c);
+      lastColumn = c;
+    }
+    if (!runs.isEmpty() && runs.last().last == r - 1) {
+      Run& run = runs.last();
+      run.last = r;
+      run.firstColumn = std::min(run.firstColumn, firstColumn);
+      run.lastColumn = std::max(run.lastColumn, lastColumn);
+    } else {
+      runs.append({r, r, firstColumn, lastColumn});
+    }
   }
   rows_ = std::move(rows);
-  if (first >= 0) emit dataChanged(index(first, 0), index(last, ColumnCount - 1));
+  for (const Run& run : runs) emit dataChanged(index(run.first, run.firstColumn), index(run.last, run.lastColumn));
+  return !runs.isEmpty();
 }
 
-void StationsTableModel::setHeard(const QHash<QString, HeardStation>& heard) {
+bool StationsTableModel::advanceTo(const QDateTime& now) {
+  if (now == now_) return false;
+  const bool moves = now < now_ || (nextChangeAt_.isValid() && now >= nextChangeAt_);
+  if (!moves) {
+    // No cell moves before nextChangeAt_: the rows stand for this instant too.
+    now_ = now;
+    return false;
+  }
+  return show(QList<Station>(stations_), std::optional<WindowsReply>(reply_), QDateTime(now));
+}
+
+// The earliest instant after `now` at which a row's cells may read
+// otherwise for the clock alone: a window's start or end (what is open now,
+// next or best, "common now"), or the edges of the span in which the Moon's
+// figures are shown.
+QDateTime StationsTableModel::nextChangeAfter(const QDateTime& now) const {
+  if (!reply_) return {};
+  QDateTime next;
+  const auto consider = [&](const QDateTime& t) {
+    if (t > now && (!next.isValid() || t < next)) next = t;
+  };
+  consider(reply_->from.addSecs(-(kMoonShownSecs + 1)));
+  consider(reply_->from.addSecs(kMoonShownSecs + 1));
+  for (const Station& st : stations_) {
+    const StationWindows* windows = windowsOf(st.call);
+    if (!windows) continue;
+    for (const CommonWindow& w : windows->windows) {
+      consider(w.start);
+      consider(w.end);
+    }
+  }
+  return next;
+}
+
+bool StationsTableModel::setHeard(const QHash<QString, HeardStation>& heard) {
   heard_ = heard;
-  show(QList<Station>(stations_), std::optional<WindowsReply>(reply_), QDateTime(now_));
+  return show(QList<Station>(stations_), std::optional<WindowsReply>(reply_), QDateTime(now_));
 }
 
 void StationsTableModel::setShownWindow(Shown shown) {
@@ -205,22 +264,26 @@ QList<StationTimeline::Row> StationsTableModel::timelineRows(const QList<int>& r
   out.reserve(rows.size());
   for (int r : rows) {
     const QString& call = stations_[r].call;
-    StationTimeline::Row row{call, {}};
+    StationTimeline::Row row{call, {}, r};
     if (const StationWindows* s = windowsOf(call)) {
-      for (const CommonWindow& w : s->windows) {
-        const QString tip =
-            tr("%1 – %2 UTC (%3 min)\nEl. máx %4°  %5\nDoppler DX %6 Hz  Dpol %7°\nDgrd %8 dB  Sol–Luna %9°")
-                .arg(w.start.toString(QStringLiteral("dd/MM HH:mm")), w.end.toString(QStringLiteral("HH:mm")))
-                .arg(w.minutes)
-                .arg(fixed(w.peakElDeg, 1), w.grade.isEmpty() ? QStringLiteral("—") : gradeWord(w.grade),
-                     dopplerText(w), fixed(w.dpolDeg, 0, true),
-                     w.dgrdDb ? fixed(*w.dgrdDb, 1) : QStringLiteral("—"), fixed(w.sunMoonDeg, 0));
-        row.bars.append({w.start, w.end, w.grade, tip});
-      }
+      row.bars.reserve(s->windows.size());
+      for (const CommonWindow& w : s->windows) row.bars.append({w.start, w.end, w.grade});
     }
     out << row;
   }
   return out;
+}
+
+QString StationsTableModel::windowToolTip(int row, int window) const {
+  if (row < 0 || row >= stations_.size()) return QString();
+  const StationWindows* s = windowsOf(stations_[row].call);
+  if (!s || window < 0 || window >= s->windows.size()) return QString();
+  const CommonWindow& w = s->windows[window];
+  return tr("%1 – %2 UTC (%3 min)\nEl. máx %4°  %5\nDoppler DX %6 Hz  Dpol %7°\nDgrd %8 dB  Sol–Luna %9°")
+      .arg(w.start.toString(QStringLiteral("dd/MM HH:mm")), w.end.toString(QStringLiteral("HH:mm")))
+      .arg(w.minutes)
+      .arg(fixed(w.peakElDeg, 1), w.grade.isEmpty() ? QStringLiteral("—") : gradeWord(w.grade), dopplerText(w),
+           fixed(w.dpolDeg, 0, true), w.dgrdDb ? fixed(*w.dgrdDb, 1) : QStringLiteral("—"), fixed(w.sunMoonDeg, 0));
 }
 
 QByteArray StationsTableModel::windowsCsv(const QList<int>& rows) const {

@@ -58,13 +58,23 @@ class StationsTableModel : public QAbstractTableModel {
 
   // The rows worked out again for the list, the reply (none: no windows
   // known) and the clock. The same stations in the same order keep their
-  // rows (the cells change where they stand, so a view keeps its place and
-  // selection); otherwise the model is reset.
-  void show(const QList<Station>& stations, const std::optional<WindowsReply>& reply, const QDateTime& now);
+  // rows: only the cells that changed are said changed (one dataChanged a
+  // run of neighbouring changed rows, over the columns that changed in it),
+  // so a view keeps its place and selection; otherwise the model is reset.
+  // True when any row changed or the model was reset.
+  bool show(const QList<Station>& stations, const std::optional<WindowsReply>& reply, const QDateTime& now);
+  // The rows worked out again for the clock alone, only when it has reached
+  // the next instant at which a cell moves with it (a window opening or
+  // closing, the Moon's figures growing old) or went back; true when a row
+  // changed.
+  bool advanceTo(const QDateTime& now);
+  // The earliest instant after shownAt() at which a cell moves with the
+  // clock; invalid when none does.
+  const QDateTime& nextChangeAt() const { return nextChangeAt_; }
   const std::optional<WindowsReply>& reply() const { return reply_; }
   const QDateTime& shownAt() const { return now_; }
   // The stations heard (by upper-case base call); the rows worked out again.
-  void setHeard(const QHash<QString, HeardStation>& heard);
+  bool setHeard(const QHash<QString, HeardStation>& heard);
   // The headers and the cells' words in the program's language of now.
   void retranslate();
   // The cells worked out again for the choice.
@@ -72,8 +82,10 @@ class StationsTableModel : public QAbstractTableModel {
   Shown shownWindow() const { return shownWindow_; }
 
   // The timeline's rows and the windows' CSV (call, grid, each window's
-  // figures) of these model rows, in their order.
+  // figures) of these model rows, in their order. A timeline row's key is
+  // its model row; windowToolTip gives the figures of one of its bars.
   QList<StationTimeline::Row> timelineRows(const QList<int>& rows) const;
+  QString windowToolTip(int row, int window) const;
   QByteArray windowsCsv(const QList<int>& rows) const;
 
  private:
@@ -93,6 +105,7 @@ class StationsTableModel : public QAbstractTableModel {
     bool operator==(const Row&) const = default;
   };
   Row rowFor(const Station& station) const;
+  QDateTime nextChangeAfter(const QDateTime& now) const;
   const StationWindows* windowsOf(const QString& call) const;
 
   QStringList headers_;
@@ -103,4 +116,5 @@ class StationsTableModel : public QAbstractTableModel {
   QHash<QString, HeardStation> heard_;
   Shown shownWindow_ = Shown::Next;
   QList<Row> rows_;
+  QDateTime nextChangeAt_;
 };

@@ -72,6 +72,7 @@ StationsWindow::StationsWindow(TrackingSource* source, QWidget* parent)
     model_->setShownWindow(index == 1 ? StationsTableModel::Shown::Best : StationsTableModel::Shown::Next);
     filter_->setDynamicSortFilter(true);
     filter_->apply();
+    fillTimeline();
   });
   retranslate();
   connect(ui->stationsTable->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &StationsWindow::fitHeaders);
@@ -94,7 +95,20 @@ StationsWindow::StationsWindow(TrackingSource* source, QWidget* parent)
   connect(ui->withinHoursSpin, &QSpinBox::valueChanged, this, refilter);
   connect(ui->bandFilterCombo, &QComboBox::currentIndexChanged, this, refilter);
   connect(ui->heardWithinSpin, &QSpinBox::valueChanged, this, refilter);
-  connect(filter_, &QSortFilterProxyModel::layoutChanged, this, &StationsWindow::fillTimeline);
+  // Rows the filter let in or out, or sorted otherwise, as cells changed:
+  // the timeline follows once the change is over.
+  const auto timelineLater = [this] {
+    if (timelineDue_) return;
+    timelineDue_ = true;
+    QTimer::singleShot(0, this, [this] {
+      if (timelineDue_) fillTimeline();
+    });
+  };
+  connect(filter_, &QSortFilterProxyModel::layoutChanged, this, timelineLater);
+  connect(filter_, &QSortFilterProxyModel::rowsInserted, this, timelineLater);
+  connect(filter_, &QSortFilterProxyModel::rowsRemoved, this, timelineLater);
+  connect(filter_, &QSortFilterProxyModel::modelReset, this, timelineLater);
+  ui->timeline->toolTipText = [this](int row, int window) { return model_->windowToolTip(row, window); };
   connect(ui->stationsTable, &QTableView::doubleClicked, this,
           [this](const QModelIndex& index) { useShownRow(index.row()); });
   connect(ui->useDxButton, &QPushButton::clicked, this, [this] {
@@ -219,14 +233,32 @@ QString StationsWindow::inputsKey() const {
       .join(u'|');
 }
 
+// Once a second: a request when one is due; the cells that move with the
+// clock only when they do (a window opens or closes, the Moon's figures
+// age); the filters that count from now every kTableStepSecs while set.
 void StationsWindow::tick() {
   const QDateTime now = source_->seams().utcNow();
-  filter_->now = now;
   ui->timeline->setNow(now);
-  if (schedule_->due()) refresh();
-  else if (lastReply() && (!model_->shownAt().isValid() || model_->shownAt().secsTo(now) >= kTableStepSecs))
-    fillTable();  // "common now" and the next window move on, the Moon's figures age
+  if (schedule_->due()) {
+    refresh();
+    return;
+  }
+  if (!lastReply()) return;
+  if (model_->advanceTo(now)) {
+    filter_->now = now;
+    filterAppliedAt_ = now;
+    if (timeFilters()) filter_->apply();
+    fillTimeline();
+    updateHighlights();
+  } else if (timeFilters() && (!filterAppliedAt_.isValid() || std::abs(filterAppliedAt_.secsTo(now)) >= kTableStepSecs)) {
+    filter_->now = now;
+    filterAppliedAt_ = now;
+    filter_->apply();
+    fillTimeline();
+  }
 }
+
+bool StationsWindow::timeFilters() const { return filter_->withinHours > 0 || filter_->heardWithinMin > 0; }
 
 void StationsWindow::refresh() { schedule_->refresh(); }
 
@@ -296,11 +328,15 @@ void StationsWindow::fillTable() { fillTable(model_->reply()); }
 void StationsWindow::fillTable(const std::optional<WindowsReply>& reply) {
   QString selected;
   if (const int row = selectedSourceRow(); row >= 0) selected = model_->index(row, Call).data().toString();
-  // Sorted and filtered once at the end, not cell by cell.
-  filter_->setDynamicSortFilter(false);
-  model_->show(list_.stations(), reply, source_->seams().utcNow());
-  filter_->setDynamicSortFilter(true);
-  filter_->apply();
+  const QDateTime now = source_->seams().utcNow();
+  // The rows that changed are sorted and filtered again where they stand
+  // (the filter follows the model's changes); an unchanged table is left be.
+  filter_->now = now;
+  if (!model_->show(list_.stations(), reply, now)) return;
+  if (timeFilters()) {
+    filterAppliedAt_ = now;
+    filter_->apply();
+  }
   // A changed list resets the rows: the station selected stays selected.
   if (selectedSourceRow() < 0 && !selected.isEmpty()) {
     const QModelIndexList found = filter_->match(filter_->index(0, Call), Qt::DisplayRole, selected, 1, Qt::MatchExactly);
@@ -315,11 +351,9 @@ void StationsWindow::showHeard() {
   if (!wsjtx_) return;
   QHash<QString, HeardStation> heard;
   for (const HeardStation& h : wsjtx_->heardStations()) heard.insert(h.baseCall, h);
-  filter_->setDynamicSortFilter(false);
-  model_->setHeard(heard);
-  filter_->setDynamicSortFilter(true);
   filter_->now = source_->seams().utcNow();
-  filter_->apply();
+  if (!model_->setHeard(heard)) return;
+  if (timeFilters()) filter_->apply();
   fillTimeline();
 }
 
@@ -379,9 +413,11 @@ QList<int> StationsWindow::shownSourceRows() const {
 }
 
 void StationsWindow::fillTimeline() {
+  timelineDue_ = false;
   if (const auto& reply = model_->reply()) ui->timeline->setPeriod(reply->from, reply->to);
   ui->timeline->setRows(model_->timelineRows(shownSourceRows()));
-  ui->timeline->setMinimumHeight(ui->timeline->sizeHint().height());
+  if (ui->timeline->minimumHeight() != ui->timeline->sizeHint().height())
+    ui->timeline->setMinimumHeight(ui->timeline->sizeHint().height());
 }
 
 int StationsWindow::selectedSourceRow() const {

@@ -36,8 +36,9 @@ class StationsWindow : public QDialog {
   using Column = StationsTableModel::Column;
   using enum StationsTableModel::Column;
   static constexpr int kRefreshIntervalSecs = WindowsSchedule::kIntervalSecs;
-  // How often the cells that move with the clock (the Moon at the DX now,
-  // "common now", the next window) are worked out again between replies.
+  // How often the filters that count from now ("within hours", "heard
+  // within") are applied again between replies while set (the cells that
+  // move with the clock change as they do).
   static constexpr int kTableStepSecs = 10;
 
   // `source` (the tracking window) must outlive the window. The list is read
@@ -101,6 +102,7 @@ class StationsWindow : public QDialog {
   void fillTable(const std::optional<WindowsReply>& reply);
   QList<int> shownSourceRows() const;
   void fillTimeline();
+  bool timeFilters() const;
   void showHeard();
   void updateHighlights();
   void setStatus(const QString& text, bool problem);
@@ -123,4 +125,6 @@ class StationsWindow : public QDialog {
   bool listUnreadable_ = false;  // stations.csv is there and could not be read
   quint64 listVersion_ = 0;
   QString status_;
+  QDateTime filterAppliedAt_;  // when the filters counting from now were applied
+  bool timelineDue_ = false;   // the timeline to be filled once the filter's change is over
 };

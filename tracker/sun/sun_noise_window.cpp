@@ -3,8 +3,11 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -81,7 +84,26 @@ void SunNoiseWindow::retranslate() {
 void SunNoiseWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange) retranslate();
   QWidget::changeEvent(event);
+  // Back from minimised: the figures of now at once.
+  if (event->type() == QEvent::WindowStateChange &&
+      (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) && figuresWanted())
+    refreshFigures();
 }
+
+void SunNoiseWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (figuresWanted()) refreshFigures();
+}
+
+// Out of sight: nothing more is asked, and the answer on its way is dropped.
+void SunNoiseWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (!check_->running()) http_->abort();
+}
+
+bool SunNoiseWindow::figuresWanted() const { return isVisible() && (!isMinimized() || check_->running()); }
+
+bool SunNoiseWindow::requestUnderWay() const { return http_->busy(); }
 
 void SunNoiseWindow::load(const QMap<QString, QString>& values, QStringList* problems) {
   setStation(sunStationFromConfig(values, problems));
@@ -93,7 +115,7 @@ void SunNoiseWindow::setStation(const SunStation& s) {
   station_ = s;
   applyCheckSettings();
   showFigures();
-  if (isVisible()) refreshFigures();
+  if (figuresWanted()) refreshFigures();
 }
 
 void SunNoiseWindow::open() {
@@ -105,7 +127,7 @@ void SunNoiseWindow::open() {
 
 void SunNoiseWindow::tick(const QDateTime& utc) {
   tickUtc_ = utc;
-  if (isVisible()) refreshFigures();
+  if (figuresWanted()) refreshFigures();
 }
 
 void SunNoiseWindow::applyCheckSettings() {

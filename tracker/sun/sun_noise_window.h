@@ -47,8 +47,12 @@ class SunNoiseWindow : public QWidget {
   // Shows the window (and asks for the figures at once).
   void open();
   // The tracking session's tick (TrackingSession::ticked): while the window
-  // is shown, asks /sun for the figures at that instant.
+  // is in sight (shown, not minimised; minimised too while a measurement or
+  // a scan runs, which follows the Sun), asks /sun for the figures at that
+  // instant. Hidden or minimised it asks nothing; shown again it asks at once
+  // for the latest tick's instant.
   void tick(const QDateTime& utc);
+  bool requestUnderWay() const;
   // Asks /sun for the figures at the latest tick's instant (before the
   // first tick: the clock's now).
   void refreshFigures();
@@ -77,8 +81,11 @@ class SunNoiseWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
+  bool figuresWanted() const;
   void retranslate();
   void showFigures();
   void showRefusal(SunCheck::Refusal why);

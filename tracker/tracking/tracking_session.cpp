@@ -128,6 +128,7 @@ qint64 TrackingSession::positionAgeSecs() const {
 void TrackingSession::startTicking() {
   ticking_ = true;
   awaitingFirstPosition_ = true;
+  awaitingFirstEme_ = true;
   instant_ = QDateTime();  // a clock held still since is no reason to wait
   tick();
   arm(true);
@@ -146,7 +147,12 @@ void TrackingSession::onTimer() {
     // The tick's own second only, and only its position: nothing else of
     // that second is done again. Then the timer goes back to its aim.
     retryDue_ = false;
-    if (awaitingFirstPosition_ && instant_.isValid() && seams_.utcNow() == instant_) requestPosition(instant_);
+    if (instant_.isValid() && seams_.utcNow() == instant_) {
+      if (awaitingFirstPosition_) requestPosition(instant_);
+      const QString dx = dxLocator().trimmed();
+      if (awaitingFirstEme_ && isStationLocator(inputs_.locator) && (dx.isEmpty() || isStationLocator(dx)))
+        requestEme(instant_);
+    }
     const qint64 nowMs = seams_.clock().toMSecsSinceEpoch();
     timer_->start(int(qMax<qint64>(0, timerDue_.toMSecsSinceEpoch() - nowMs)));
     return;
@@ -180,16 +186,19 @@ void TrackingSession::arm(bool afterTick) {
   timer_->start(int(dueMs - nowMs));
 }
 
-// The tick's position request again, kPositionRetryMs from now, when that
-// is still before the timer's aim (the ask-ahead or the next tick).
-void TrackingSession::armPositionRetry() {
-  if (!ticking_ || retryDue_ || !timerDue_.isValid()) return;
+// The tick's position and EME requests again (those still awaiting their
+// first reply), kPositionRetryMs from now, when that is still before the
+// timer's aim (the ask-ahead or the next tick). True when a retry is armed.
+bool TrackingSession::armPositionRetry() {
+  if (!ticking_ || !timerDue_.isValid()) return false;
+  if (retryDue_) return true;
   const qint64 nowMs = seams_.clock().toMSecsSinceEpoch();
   const qint64 retryMs = nowMs + kPositionRetryMs;
-  if (retryMs >= timerDue_.toMSecsSinceEpoch()) return;
+  if (retryMs >= timerDue_.toMSecsSinceEpoch()) return false;
   retryDue_ = true;
   retryAt_ = QDateTime::fromMSecsSinceEpoch(retryMs, QTimeZone::utc());
   timer_->start(kPositionRetryMs);
+  return true;
 }
 
 // The coming second's position and figures, asked before its tick.
@@ -400,7 +409,14 @@ bool TrackingSession::requestEme(const QDateTime& at) {
   emeInstant_ = at;
   const StationInputs asked = inputs_;
   emeHttp_->get(seams_.trackdBase + emeRequestPath(request), kMaxReplyBytes, positionTimeoutMs_,
-                [this, serial, asked](const LoopbackHttpClient::Reply& reply) {
+                [this, serial, asked, at](const LoopbackHttpClient::Reply& reply) {
+                  // No reply at all to the tick's own request before the
+                  // first figures: trackd may be starting; asked again
+                  // within the second (the failure is said only when no
+                  // retry fits before the timer's aim).
+                  if (reply.status == 0 && !reply.timedOut && serial == emeSerial_ && awaitingFirstEme_ &&
+                      at.isValid() && at == instant_ && armPositionRetry())
+                    return;
                   // Asked ahead: applied (the panel, the radio, azel.dat) by its second's tick.
                   if (emeInstant_.isValid() && instant_.isValid() && emeInstant_ > instant_) {
                     // (The rotator's target is not the figures'.)
@@ -418,6 +434,7 @@ void TrackingSession::applyEme(const LoopbackHttpClient::Reply& reply, quint64 s
   if (serial != emeSerial_) return;
   const std::optional<EmeFigures> figures =
       reply.status == 200 && reply.complete ? parseEmeReply(reply.body) : std::nullopt;
+  if (reply.status != 0) awaitingFirstEme_ = false;
   if (figures) {
     emit emeChanged(*figures);
   } else if (reply.status == 200 && reply.complete) {

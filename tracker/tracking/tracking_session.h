@@ -100,7 +100,8 @@ class TrackingSession : public QObject {
   // test may call it alone). Until the first position after starting has
   // come, a tick's position request that got no reply at all (trackd is
   // still starting) is sent again for that same second every
-  // kPositionRetryMs, so that the window need not wait for the next second;
+  // kPositionRetryMs, and likewise its EME request until trackd first
+  // answers one, so that the window need not wait for the next second;
   // the tick and the requests asked ahead keep their instants.
   void startTicking();
   void stopTicking();
@@ -189,7 +190,7 @@ class TrackingSession : public QObject {
  private:
   void onTimer();
   void arm(bool afterTick);
-  void armPositionRetry();
+  bool armPositionRetry();
   void askAhead();
   bool requestPosition(const QDateTime& at);  // false: one still waits
   void deliverPosition(const Moon& moon, const QString& locator);
@@ -247,6 +248,7 @@ class TrackingSession : public QObject {
   bool retryDue_ = false;
   QDateTime retryAt_;
   bool awaitingFirstPosition_ = false;  // since startTicking(), no position has come
+  bool awaitingFirstEme_ = false;       // since startTicking(), trackd has answered no EME request
   int askAheadMs_ = 300;
   bool sameSecondAgain_ = false;  // the latest tick showed the second of the one before
   QDateTime positionAskedAhead_, emeAskedAhead_;  // the second asked ahead for, until its tick
