@@ -1,0 +1,46 @@
+// The hub's rotctld-compatible TCP server (rotctld_protocol.h): several
+// clients at once, each read as its bytes come (never waited for), each line
+// bounded (a longer one closes that client), each client's output bounded (a
+// client that reads nothing is closed once kMaxPendingBytes wait for it), at
+// most kMaxClients at once, and each client's commands rate-limited.
+#pragma once
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <memory>
+
+#include "hub/command_rate.h"
+
+class PointingHub;
+class QTcpServer;
+class QTcpSocket;
+
+class RotctldHubServer : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxClients = 16;
+  static constexpr qint64 kMaxPendingBytes = 64 * 1024;
+
+  RotctldHubServer(PointingHub* hub, int commandsPerSecond, QObject* parent = nullptr);
+  ~RotctldHubServer() override;
+  // False with *error when the port cannot be opened.
+  bool listen(const QHostAddress& address, quint16 port, QString* error);
+  int clientCount() const { return int(clients_.size()); }
+
+ private:
+  struct Client {
+    QString name;  // "rotctld 127.0.0.1:50312"
+    QByteArray buffer;
+    CommandRate rate;
+    bool closing = false;
+  };
+  void accept();
+  void readFrom(QTcpSocket* socket);
+  void answer(QTcpSocket* socket, Client& c, const QByteArray& line);
+  void drop(QTcpSocket* socket, const QString& why);
+
+  PointingHub* hub_;
+  int commandsPerSecond_;
+  QTcpServer* server_;
+  QHash<QTcpSocket*, std::shared_ptr<Client>> clients_;
+};
