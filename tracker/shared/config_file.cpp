@@ -96,6 +96,8 @@ ConfigValues parseConfigText(const QByteArray& text) {
       }
     for (const char* key : kWsjtxKeys)
       if (line.contains(QLatin1String(key))) v.wsjtx.insert(QString::fromLatin1(key).chopped(1), without(line, key));
+    for (const char* key : kHubKeys)
+      if (line.contains(QLatin1String(key))) v.hub.insert(QString::fromLatin1(key).chopped(1), without(line, key));
     if (line.contains(QLatin1String(kKeyStationLat))) v.stationLat = without(line, kKeyStationLat).trimmed();
     if (line.contains(QLatin1String(kKeyStationLon))) v.stationLon = without(line, kKeyStationLon).trimmed();
     if (line.contains(QLatin1String(kKeyRotApparent))) v.rotApparent = without(line, kKeyRotApparent).trimmed();
@@ -144,6 +146,7 @@ QByteArray formatConfigText(const SavedConfig& values) {
   if (!values.stationHeight.isEmpty())
     text += QLatin1String(kKeyStationHeight) + values.stationHeight + QStringLiteral("\r\n");
   writeKeys(kSunKeys, values.sun);
+  writeKeys(kHubKeys, values.hub);
   if (!values.language.isEmpty() && values.language != QLatin1String("auto"))
     text += QLatin1String(kKeyLanguage) + values.language + QStringLiteral("\r\n");
   return toFileBytes(text);

@@ -97,6 +97,13 @@ inline constexpr const char* kSunKeys[] = {
     "SUNDISH=", "SUNEFF=", "SUNGAIN=", "SUNBEAM=", "SUNTSYS=", "SUNNF=", "SUNLOSS=", "SUNFLUX=", "SUNAVG=", "SUNCOLDAZ=",
 };
 
+// The pointing hub's settings (see hub/hub_settings.h), written after the
+// Sun-noise keys in this order, each only when it is not its default.
+inline constexpr const char* kHubKeys[] = {
+    "HUBROTCTLD=", "HUBROTADDR=", "HUBROTPORT=", "HUBALLOWCMD=", "HUBTIMEOUT=", "HUBN1MM=",  "HUBN1MMUDP=",
+    "HUBPST=",     "HUBPSTUDP=",  "HUBUDPADDR=", "HUBJSON=",     "HUBJSONADDR=", "HUBJSONUDP=", "HUBRATE=",
+};
+
 // The language of the program's texts: "auto", "es" or "en" (see
 // program_language.h); written after every other key, and only when not "auto".
 inline constexpr const char* kKeyLanguage = "LANGUAGE=";
@@ -122,6 +129,7 @@ struct ConfigValues {
   std::optional<QString> stationLat, stationLon, rotApparent, riseSetRefraction;  // as written
   std::optional<QString> stationHeight;  // as written
   QMap<QString, QString> wsjtx;     // kWsjtxKeys found, by key without "="
+  QMap<QString, QString> hub;       // kHubKeys found, by key without "="
   std::optional<QString> language;  // as written, unchecked
 };
 
@@ -147,6 +155,7 @@ struct SavedConfig {
   bool riseSetRefraction = false;  // written "1" when true
   QString stationHeight;           // written when not empty
   QMap<QString, QString> wsjtx;    // the same for kWsjtxKeys (none at their defaults)
+  QMap<QString, QString> hub;      // the same for kHubKeys, written after kSunKeys (none at their defaults)
   QString language;                // written when neither empty nor "auto"
 };
 
