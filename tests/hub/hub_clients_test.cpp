@@ -12,6 +12,7 @@
 #include <QUdpSocket>
 
 #include "hub/pointing_hub.h"
+#include "rotator/rotctld_client.h"
 #include "rotctld_peer.h"
 
 namespace {
@@ -158,6 +159,40 @@ class HubClientsTest : public QObject {
     QVERIFY2(masked.out.contains("Invalid parameter"), qPrintable(masked.out));
     QCOMPARE(asked.count(), 1);
     QVERIFY(!log_.filter("por debajo de la máscara").isEmpty());
+  }
+
+  // The hub in front of the real rotctld -m 1, as the tracking window will
+  // wire it: a position asked through the hub by rotctl -m 2 is sent to the
+  // daemon, and rotctl -m 2 reads back, through the hub, where the daemon's
+  // dummy rotator went.
+  void throughToTheRealDaemon() {
+    RotctldPeer peer;
+    if (!peer.start()) QSKIP("rotctld could not be started");
+    makeHub(true);
+    RotctldClient link;
+    QSignalSpy linked(&link, &RotctldClient::connected);
+    link.connectTo(QStringLiteral("127.0.0.1"), peer.port());
+    QVERIFY(linked.wait(20000));
+    connect(hub_, &PointingHub::manualTargetRequested, &link, [&](double az, double el) { link.setPosition(az, el); });
+    connect(&link, &RotctldClient::positionRead, hub_, [this](double az, double el) {
+      HubSnapshot s = hub_->snapshot();
+      s.readBack = HubAzEl{az, el};
+      hub_->setSnapshot(s);
+    });
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &link, [&] { link.readPosition(); });
+    poll.start(200);
+    QCOMPARE(rotctl(settings_.rotctldPort, {"P", "3", "6"}).exitCode, 0);
+    QElapsedTimer t;
+    t.start();
+    QString read;
+    while (t.elapsed() < 120000 && (read = rotctl(settings_.rotctldPort, {"p"}).out) != QStringLiteral("3.00\n6.00\n"))
+      QTest::qWait(300);
+    QCOMPARE(read, QStringLiteral("3.00\n6.00\n"));
+    poll.stop();
+    const auto [az, el] = peer.position();
+    QCOMPARE(az, 3.0);
+    QCOMPARE(el, 6.0);
   }
 
   // The time back to the previous target runs from the last position asked.

@@ -15,7 +15,7 @@ namespace {
 
 // A reply as the hub's server writes it for a line, with the rotator read
 // back at (az, el) and the given range, every command accepted.
-QByteArray hubReply(const QByteArray& line, double az, double el, const RotctldRange& range) {
+QByteArray hubReply(const QByteArray& line, double az, double el, const RotctldHubRange& range) {
   const RotctldRequest r = readRotctldLine(line);
   if (r.badArguments) return rotctldStatusReply(r, hamlib_code::kInvalid);
   switch (r.command) {
@@ -72,7 +72,7 @@ class HubProtocolTest : public QObject {
     QByteArray real = askRaw(peer.port(), line);
     QVERIFY(real.endsWith('\n'));
     // Park and set move the dummy; each row has its own daemon, at rest at 0,0.
-    QByteArray ours = hubReply(line, 0, 0, RotctldRange{-180, 450, 0, 90});
+    QByteArray ours = hubReply(line, 0, 0, RotctldHubRange{-180, 450, 0, 90});
     // The dummy refuses out of range itself; the hub's owner does (tested
     // with the server): here the writer is given the same code.
     if (real.startsWith("RPRT -1") || real.endsWith("RPRT -1\n")) {

@@ -134,7 +134,7 @@ QByteArray rotctldInfoReply(const RotctldRequest& r, const QByteArray& info) {
   return extended(r, {}, {"Info: " + info}, 0);
 }
 
-QByteArray rotctldDumpStateReply(const RotctldRequest& r, const RotctldRange& range) {
+QByteArray rotctldDumpStateReply(const RotctldRequest& r, const RotctldHubRange& range) {
   if (!r.separator)
     return "1\n" + QByteArray::number(kHubRotatorModel) + "\nmin_az=" + fixed(range.azMinDeg, 6) +
            "\nmax_az=" + fixed(range.azMaxDeg, 6) + "\nmin_el=" + fixed(range.elMinDeg, 6) +

@@ -54,7 +54,7 @@ struct RotctldRequest {
 RotctldRequest readRotctldLine(QByteArrayView line);
 
 // The rotator's range and name, as "\dump_state" and "_" tell them.
-struct RotctldRange {
+struct RotctldHubRange {
   double azMinDeg = -180, azMaxDeg = 450, elMinDeg = 0, elMaxDeg = 90;
 };
 inline constexpr int kHubRotatorModel = 2;  // Hamlib's model of a network rotator (netrotctl)
@@ -63,4 +63,4 @@ inline constexpr int kHubRotatorModel = 2;  // Hamlib's model of a network rotat
 QByteArray rotctldPositionReply(const RotctldRequest& r, double azDeg, double elDeg);
 QByteArray rotctldStatusReply(const RotctldRequest& r, int code);
 QByteArray rotctldInfoReply(const RotctldRequest& r, const QByteArray& info);
-QByteArray rotctldDumpStateReply(const RotctldRequest& r, const RotctldRange& range);
+QByteArray rotctldDumpStateReply(const RotctldRequest& r, const RotctldHubRange& range);
