@@ -236,22 +236,29 @@ class HubClientsTest : public QObject {
     QCOMPARE(partial.state(), QAbstractSocket::ConnectedState);
   }
 
-  // A flood from one client: the first of the second taken, the rest refused
-  // with "rejected", counted, one log line for the burst.
+  // A flood from one client: moves at the operator's rate (10 a second),
+  // reads at 50; the rest refused with "rejected", counted, one log line a
+  // burst; what was taken reached the owner, nothing more.
   void floodRateLimited() {
     makeHub(true);
+    QSignalSpy asked(hub_, &PointingHub::manualTargetRequested);
     QTcpSocket s;
     s.connectToHost(QHostAddress::LocalHost, settings_.rotctldPort);
     QVERIFY(s.waitForConnected(5000));
     QByteArray lines;
+    for (int i = 0; i < 200; ++i) lines += "P 100 20\n";
     for (int i = 0; i < 200; ++i) lines += "p\n";
     s.write(lines);
     QByteArray got;
-    // Every line answered: a position (two lines) or the refusal (one).
-    QTRY_VERIFY_WITH_TIMEOUT((got += s.readAll()).count('\n') >= 200, 20000);
-    QVERIFY(hub_->counters().rateLimited >= 150);
+    // Every line answered: RPRT for a move, a position (two lines) or RPRT for a read.
+    QTRY_VERIFY_WITH_TIMEOUT((got += s.readAll()).count('\n') >= 400, 20000);
+    const qint64 taken = asked.count();
+    QVERIFY2(taken >= 10 && taken < 40, qPrintable(QString::number(taken)));
+    QCOMPARE(got.count("RPRT 0\n"), taken);
+    QVERIFY(hub_->counters().rateLimited >= 400 - taken - 100);
     QVERIFY(got.contains("RPRT -9\n"));
-    QCOMPARE(log_.filter("órdenes por segundo").size(), 1);
+    QCOMPARE(log_.filter("órdenes por segundo").size(), 2);  // one for the moves, one for the reads
+    QCOMPARE(log_.filter(QRegularExpression("pide ir a")).size(), taken);
   }
 
   // N1MM turns the azimuth (the elevation kept where the rotator reads) and

@@ -43,7 +43,7 @@ void RotctldHubServer::accept() {
       continue;
     }
     s->setParent(this);
-    clients_.insert(s, std::make_shared<Client>(Client{name, {}, CommandRate(commandsPerSecond_)}));
+    clients_.insert(s, std::make_shared<Client>(Client{name, {}, CommandRate(commandsPerSecond_), CommandRate(kReadsPerSecond)}));
     hub_->log(RotctldHubTexts::tr("Concentrador: %1 conectado").arg(name));
     connect(s, &QTcpSocket::readyRead, this, [this, s] { readFrom(s); });
     connect(s, &QTcpSocket::disconnected, this, [this, s] {
@@ -101,17 +101,20 @@ void RotctldHubServer::answer(QTcpSocket* socket, Client& c, const QByteArray& l
     socket->disconnectFromHost();
     return;
   }
-  if (!c.rate.admit()) {
+  const bool moves = r.command == RotctldCommand::SetPos || r.command == RotctldCommand::Stop ||
+                     r.command == RotctldCommand::Park;
+  CommandRate& rate = moves ? c.moves : c.reads;
+  if (!rate.admit()) {
     ++hub_->counters().rateLimited;
-    if (c.rate.burstStarted())
+    if (rate.burstStarted())
       hub_->log(RotctldHubTexts::tr("Concentrador: %1 envía más de %2 órdenes por segundo; se rechazan las de más")
                     .arg(c.name)
-                    .arg(commandsPerSecond_));
+                    .arg(moves ? commandsPerSecond_ : kReadsPerSecond));
     socket->write(rotctldStatusReply(r, hamlib_code::kRejected));
     return;
   }
-  if (c.rate.burstEnded() > 0)
-    hub_->log(RotctldHubTexts::tr("Concentrador: %1: %n órdenes rechazadas por exceso", nullptr, c.rate.burstEnded())
+  if (rate.burstEnded() > 0)
+    hub_->log(RotctldHubTexts::tr("Concentrador: %1: %n órdenes rechazadas por exceso", nullptr, rate.burstEnded())
                   .arg(c.name));
   if (r.command == RotctldCommand::Unknown) {
     ++hub_->counters().malformed;

@@ -2,7 +2,10 @@
 // clients at once, each read as its bytes come (never waited for), each line
 // bounded (a longer one closes that client), each client's output bounded (a
 // client that reads nothing is closed once kMaxPendingBytes wait for it), at
-// most kMaxClients at once, and each client's commands rate-limited.
+// most kMaxClients at once, and each client's commands rate-limited: those
+// that move the rotator (set, stop, park) at the operator's rate, the rest
+// (position reads, information) at kReadsPerSecond, so that a client polling
+// fast is not refused its moves, nor a flood of reads let through.
 #pragma once
 #include <QHash>
 #include <QHostAddress>
@@ -20,6 +23,7 @@ class RotctldHubServer : public QObject {
  public:
   static constexpr int kMaxClients = 16;
   static constexpr qint64 kMaxPendingBytes = 64 * 1024;
+  static constexpr int kReadsPerSecond = 50;
 
   RotctldHubServer(PointingHub* hub, int commandsPerSecond, QObject* parent = nullptr);
   ~RotctldHubServer() override;
@@ -31,7 +35,8 @@ class RotctldHubServer : public QObject {
   struct Client {
     QString name;  // "rotctld 127.0.0.1:50312"
     QByteArray buffer;
-    CommandRate rate;
+    CommandRate moves;
+    CommandRate reads;
     bool closing = false;
   };
   void accept();
