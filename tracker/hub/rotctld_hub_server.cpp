@@ -1,6 +1,7 @@
 #include "hub/rotctld_hub_server.h"
 
 #include <QCoreApplication>
+#include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -13,6 +14,16 @@ struct RotctldHubTexts {
 };
 // What "_" answers.
 const QByteArray kInfo = "Orvane pointing hub";
+
+// Listening on one of this machine's network addresses lets its own
+// networks in, never a peer from beyond them (a route or a forwarded port).
+bool fromOwnNetworks(const QHostAddress& from) {
+  if (from.isLoopback()) return true;
+  for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces())
+    for (const QNetworkAddressEntry& e : iface.addressEntries())
+      if (from.isInSubnet(e.ip(), e.prefixLength())) return true;
+  return false;
+}
 }  // namespace
 
 RotctldHubServer::RotctldHubServer(PointingHub* hub, int commandsPerSecond, QObject* parent)
@@ -36,6 +47,13 @@ bool RotctldHubServer::listen(const QHostAddress& address, quint16 port, QString
 void RotctldHubServer::accept() {
   while (QTcpSocket* s = server_->nextPendingConnection()) {
     const QString name = QStringLiteral("rotctld %1:%2").arg(s->peerAddress().toString()).arg(s->peerPort());
+    if (!fromOwnNetworks(s->peerAddress())) {
+      ++hub_->counters().foreign;
+      hub_->log(RotctldHubTexts::tr("Concentrador: %1 rechazado: no es de las redes de este equipo").arg(name));
+      s->abort();
+      s->deleteLater();
+      continue;
+    }
     if (clients_.size() >= kMaxClients) {
       hub_->log(RotctldHubTexts::tr("Concentrador: %1 rechazado: ya hay %2 clientes").arg(name).arg(kMaxClients));
       s->abort();

@@ -2,10 +2,11 @@
 // clients at once, each read as its bytes come (never waited for), each line
 // bounded (a longer one closes that client), each client's output bounded (a
 // client that reads nothing is closed once kMaxPendingBytes wait for it), at
-// most kMaxClients at once, and each client's commands rate-limited: those
-// that move the rotator (set, stop, park) at the operator's rate, the rest
-// (position reads, information) at kReadsPerSecond, so that a client polling
-// fast is not refused its moves, nor a flood of reads let through.
+// most kMaxClients at once, only from this machine's own networks, and each
+// client's commands rate-limited: those that move the rotator (set, stop,
+// park) at the operator's rate, the rest (position reads, information) at
+// kReadsPerSecond, so that a client polling fast is not refused its moves,
+// nor a flood of reads let through.
 #pragma once
 #include <QHash>
 #include <QHostAddress>

@@ -706,11 +706,11 @@ The guide is installed with Orvane&apos;s package; a program folder of your own 
     </message>
     <message>
         <source>«%1» no es de las redes de este equipo ni un grupo multicast</source>
-        <translation>“%1” is neither on this computer's networks nor a multicast group</translation>
+        <translation>“%1” is neither on this computer&apos;s networks nor a multicast group</translation>
     </message>
     <message>
         <source>los puertos deben ir de 1 a 65535 (el de PstRotator hasta 65534)</source>
-        <translation>ports must be from 1 to 65535 (PstRotator's up to 65534)</translation>
+        <translation>ports must be from 1 to 65535 (PstRotator&apos;s up to 65534)</translation>
     </message>
     <message>
         <source>N1MM y PstRotator no pueden usar el mismo puerto UDP (PstRotator usa también el siguiente)</source>
@@ -2142,6 +2142,10 @@ Call DX: RX by hand, TX = dial − D_echo (the dial is read every second)</trans
             <numerusform>Hub: %1: %n commands refused as excess</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Concentrador: %1 rechazado: no es de las redes de este equipo</source>
+        <translation>Hub: %1 refused: not on this computer's networks</translation>
+    </message>
 </context>
 <context>
     <name>RotorUdpTexts</name>
@@ -2158,7 +2162,7 @@ Call DX: RX by hand, TX = dial − D_echo (the dial is read every second)</trans
     </message>
     <message>
         <source>Concentrador: %1: posición rechazada: no se conoce la posición del rotor para el eje que no da</source>
-        <translation>Hub: %1: position refused: the rotator's position is not known for the axis it does not give</translation>
+        <translation>Hub: %1: position refused: the rotator&apos;s position is not known for the axis it does not give</translation>
     </message>
 </context>
 <context>
