@@ -103,6 +103,12 @@ inline constexpr const char* kSunKeys[] = {
 // degrees).
 inline constexpr const char* kKeyRotTarget = "ROTTARGET=";
 inline constexpr const char* kKeyRotSource = "ROTSOURCE=";
+// The pointing hub's settings (see hub/hub_settings.h), written after the
+// rotator target's keys in this order, each only when it is not its default.
+inline constexpr const char* kHubKeys[] = {
+    "HUBROTCTLD=", "HUBROTADDR=", "HUBROTPORT=", "HUBALLOWCMD=", "HUBTIMEOUT=", "HUBN1MM=",  "HUBN1MMUDP=",
+    "HUBPST=",     "HUBPSTUDP=",  "HUBUDPADDR=", "HUBJSON=",     "HUBJSONADDR=", "HUBJSONUDP=", "HUBRATE=",
+};
 
 // The language of the program's texts: "auto", "es" or "en" (see
 // program_language.h); written after every other key, and only when not "auto".
@@ -130,6 +136,7 @@ struct ConfigValues {
   std::optional<QString> stationHeight;  // as written
   QMap<QString, QString> wsjtx;     // kWsjtxKeys found, by key without "="
   std::optional<QString> rotTarget, rotSource;  // as written
+  QMap<QString, QString> hub;       // kHubKeys found, by key without "="
   std::optional<QString> language;  // as written, unchecked
 };
 
@@ -156,6 +163,7 @@ struct SavedConfig {
   QString stationHeight;           // written when not empty
   QMap<QString, QString> wsjtx;    // the same for kWsjtxKeys (none at their defaults)
   QString rotTarget, rotSource;    // each written when not empty
+  QMap<QString, QString> hub;      // the same for kHubKeys, written after the target's keys (none at their defaults)
   QString language;                // written when neither empty nor "auto"
 };
 

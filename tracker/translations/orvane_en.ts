@@ -620,6 +620,116 @@ The guide is installed with Orvane&apos;s package; a program folder of your own 
     </message>
 </context>
 <context>
+    <name>HubSettingsDialog</name>
+    <message>
+        <source>Concentrador de apuntamiento</source>
+        <translation>Pointing hub</translation>
+    </message>
+    <message>
+        <source>Servidor compatible con rotctld (Hamlib, Gpredict)</source>
+        <translation>rotctld-compatible server (Hamlib, Gpredict)</translation>
+    </message>
+    <message>
+        <source>Activo</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Dirección:</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>Puerto TCP:</source>
+        <translation>TCP port:</translation>
+    </message>
+    <message>
+        <source>Rotor por UDP (N1MM, PstRotator)</source>
+        <translation>Rotator over UDP (N1MM, PstRotator)</translation>
+    </message>
+    <message>
+        <source>N1MM</source>
+        <translation>N1MM</translation>
+    </message>
+    <message>
+        <source>PstRotator (responde en el puerto siguiente)</source>
+        <translation>PstRotator (answers on the next port)</translation>
+    </message>
+    <message>
+        <source>Órdenes de otros programas</source>
+        <translation>Commands from other programs</translation>
+    </message>
+    <message>
+        <source>Permitir que otros programas muevan el rotor</source>
+        <translation>Allow other programs to move the rotator</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>nunca</source>
+        <translation>never</translation>
+    </message>
+    <message>
+        <source>Volver al objetivo anterior tras:</source>
+        <translation>Back to the previous target after:</translation>
+    </message>
+    <message>
+        <source>Órdenes por segundo de cada cliente:</source>
+        <translation>Commands a second from each client:</translation>
+    </message>
+    <message>
+        <source>Estado de la estación en JSON por UDP</source>
+        <translation>Station state as JSON over UDP</translation>
+    </message>
+    <message>
+        <source>Enviar cada segundo</source>
+        <translation>Send every second</translation>
+    </message>
+    <message>
+        <source>Una dirección de este equipo o de su red, o un grupo multicast</source>
+        <translation>An address of this computer or of its network, or a multicast group</translation>
+    </message>
+    <message>
+        <source>Puerto UDP:</source>
+        <translation>UDP port:</translation>
+    </message>
+</context>
+<context>
+    <name>HubSettingsTexts</name>
+    <message>
+        <source>«%1» no es una dirección IP</source>
+        <translation>“%1” is not an IP address</translation>
+    </message>
+    <message>
+        <source>«%1» no es una dirección de este equipo</source>
+        <translation>“%1” is not an address of this computer</translation>
+    </message>
+    <message>
+        <source>«%1» no es de las redes de este equipo ni un grupo multicast</source>
+        <translation>“%1” is neither on this computer&apos;s networks nor a multicast group</translation>
+    </message>
+    <message>
+        <source>los puertos deben ir de 1 a 65535 (el de PstRotator hasta 65534)</source>
+        <translation>ports must be from 1 to 65535 (PstRotator&apos;s up to 65534)</translation>
+    </message>
+    <message>
+        <source>N1MM y PstRotator no pueden usar el mismo puerto UDP (PstRotator usa también el siguiente)</source>
+        <translation>N1MM and PstRotator cannot use the same UDP port (PstRotator also uses the next one)</translation>
+    </message>
+    <message>
+        <source>el tiempo de vuelta debe ir de 0 a %1 s</source>
+        <translation>the time back must be from 0 to %1 s</translation>
+    </message>
+    <message>
+        <source>las órdenes por segundo deben ir de 1 a %1</source>
+        <translation>commands a second must be from 1 to %1</translation>
+    </message>
+    <message>
+        <source>Config.txt: concentrador: %1; queda apagado</source>
+        <translation>Config.txt: pointing hub: %1; it stays off</translation>
+    </message>
+</context>
+<context>
     <name>InputChecks</name>
     <message>
         <source>Mi Grid</source>
@@ -823,11 +933,11 @@ The guide is installed with Orvane&apos;s package; a program folder of your own 
     </message>
     <message>
         <source>Salida y puesta de la Luna: falta el locator de la estación</source>
-        <translation>Moonrise and moonset: the station's locator is missing</translation>
+        <translation>Moonrise and moonset: the station&apos;s locator is missing</translation>
     </message>
     <message>
         <source>Salida y puesta de la Luna: la respuesta de %1 no se entiende</source>
-        <translation>Moonrise and moonset: %1's reply cannot be read</translation>
+        <translation>Moonrise and moonset: %1&apos;s reply cannot be read</translation>
     </message>
     <message>
         <source>Salida y puesta de la Luna: %1 rechaza la consulta (%2)</source>
@@ -887,7 +997,7 @@ The guide is installed with Orvane&apos;s package; a program folder of your own 
     </message>
     <message>
         <source>La próxima salida o puesta de la Luna por el suelo de la antena: donde la elevación que sigue el rotor cruza el límite inferior y la máscara de horizonte (trayectoria de trackd, al segundo)</source>
-        <translation>The next moonrise or moonset by the antenna's floor: where the elevation the rotator follows crosses the lower limit and the horizon mask (trackd's track, to the second)</translation>
+        <translation>The next moonrise or moonset by the antenna&apos;s floor: where the elevation the rotator follows crosses the lower limit and the horizon mask (trackd&apos;s track, to the second)</translation>
     </message>
     <message>
         <source>La próxima salida o puesta de la Luna sobre el horizonte, según passd (con refracción si así se eligió en la posición de la estación)</source>
@@ -1170,6 +1280,81 @@ The guide is installed with Orvane&apos;s package; a program folder of your own 
     <message>
         <source>%1, en curso</source>
         <translation>%1, under way</translation>
+    </message>
+</context>
+<context>
+    <name>PointingHub</name>
+    <message>
+        <source>Concentrador: pasó el tiempo de la posición pedida por %1; vuelve el objetivo anterior</source>
+        <translation>Hub: the position asked by %1 timed out; back to the previous target</translation>
+    </message>
+    <message>
+        <source>Concentrador: %1; queda apagado</source>
+        <translation>Hub: %1; it stays off</translation>
+    </message>
+    <message>
+        <source>Concentrador: servidor rotctld en %1:%2</source>
+        <translation>Hub: rotctld server on %1:%2</translation>
+    </message>
+    <message>
+        <source>Concentrador: no se pudo abrir el servidor rotctld en %1:%2 (%3)</source>
+        <translation>Hub: could not open the rotctld server on %1:%2 (%3)</translation>
+    </message>
+    <message>
+        <source>Concentrador: escucha %1 en UDP %2:%3</source>
+        <translation>Hub: listening for %1 on UDP %2:%3</translation>
+    </message>
+    <message>
+        <source>Concentrador: no se pudo abrir UDP %1:%2 para %3 (%4)</source>
+        <translation>Hub: could not open UDP %1:%2 for %3 (%4)</translation>
+    </message>
+    <message>
+        <source>Concentrador: estado en JSON a %1:%2 cada segundo</source>
+        <translation>Hub: JSON state to %1:%2 every second</translation>
+    </message>
+    <message>
+        <source>Concentrador: no se pudo enviar el estado a %1:%2 (%3)</source>
+        <translation>Hub: could not send the state to %1:%2 (%3)</translation>
+    </message>
+    <message>
+        <source>no se permite mandar el rotor desde otros programas</source>
+        <translation>other programs are not allowed to command the rotator</translation>
+    </message>
+    <message>
+        <source>Concentrador: %1 de %2 rechazado: %3</source>
+        <translation>Hub: %1 from %2 refused: %3</translation>
+    </message>
+    <message>
+        <source>«ir a %1° %2°»</source>
+        <translation>“go to %1° %2°”</translation>
+    </message>
+    <message>
+        <source>posición fuera de todo rango</source>
+        <translation>position out of any range</translation>
+    </message>
+    <message>
+        <source>el rotor no está listo</source>
+        <translation>the rotator is not ready</translation>
+    </message>
+    <message>
+        <source>Concentrador: %1 pide ir a %2° %3°</source>
+        <translation>Hub: %1 asks to go to %2° %3°</translation>
+    </message>
+    <message>
+        <source>«parar»</source>
+        <translation>“stop”</translation>
+    </message>
+    <message>
+        <source>Concentrador: %1 pide parar el rotor</source>
+        <translation>Hub: %1 asks to stop the rotator</translation>
+    </message>
+    <message>
+        <source>«aparcar»</source>
+        <translation>“park”</translation>
+    </message>
+    <message>
+        <source>Concentrador: %1 pide aparcar el rotor</source>
+        <translation>Hub: %1 asks to park the rotator</translation>
     </message>
 </context>
 <context>
@@ -2072,6 +2257,66 @@ Call DX: RX by hand, TX = dial − D_echo (the dial is read every second)</trans
     <message>
         <source>Posición de %1 de hace %2 s: no se envía nada</source>
         <translation>Position of %1 %2 s old: nothing is sent</translation>
+    </message>
+</context>
+<context>
+    <name>RotctldHubTexts</name>
+    <message>
+        <source>Concentrador: %1 rechazado: ya hay %2 clientes</source>
+        <translation>Hub: %1 refused: there are already %2 clients</translation>
+    </message>
+    <message>
+        <source>Concentrador: %1 conectado</source>
+        <translation>Hub: %1 connected</translation>
+    </message>
+    <message>
+        <source>Concentrador: %1 desconectado</source>
+        <translation>Hub: %1 disconnected</translation>
+    </message>
+    <message>
+        <source>Concentrador: %1 cerrado: %2</source>
+        <translation>Hub: %1 closed: %2</translation>
+    </message>
+    <message>
+        <source>línea de más de %1 bytes</source>
+        <translation>line over %1 bytes</translation>
+    </message>
+    <message>
+        <source>no lee sus respuestas</source>
+        <translation>it does not read its replies</translation>
+    </message>
+    <message>
+        <source>Concentrador: %1 envía más de %2 órdenes por segundo; se rechazan las de más</source>
+        <translation>Hub: %1 sends more than %2 commands a second; the extra ones are refused</translation>
+    </message>
+    <message numerus="yes">
+        <source>Concentrador: %1: %n órdenes rechazadas por exceso</source>
+        <translation>
+            <numerusform>Hub: %1: %n command refused as excess</numerusform>
+            <numerusform>Hub: %1: %n commands refused as excess</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Concentrador: %1 rechazado: no es de las redes de este equipo</source>
+        <translation>Hub: %1 refused: not on this computer&apos;s networks</translation>
+    </message>
+</context>
+<context>
+    <name>RotorUdpTexts</name>
+    <message>
+        <source>Concentrador: %1 envía más de %2 órdenes por segundo; se rechazan las de más</source>
+        <translation>Hub: %1 sends more than %2 commands a second; the extra ones are refused</translation>
+    </message>
+    <message numerus="yes">
+        <source>Concentrador: %1: %n órdenes rechazadas por exceso</source>
+        <translation>
+            <numerusform>Hub: %1: %n command refused as excess</numerusform>
+            <numerusform>Hub: %1: %n commands refused as excess</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Concentrador: %1: posición rechazada: no se conoce la posición del rotor para el eje que no da</source>
+        <translation>Hub: %1: position refused: the rotator&apos;s position is not known for the axis it does not give</translation>
     </message>
 </context>
 <context>
