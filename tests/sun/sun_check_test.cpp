@@ -392,7 +392,7 @@ class SunCheckTest : public QObject {
     big.efficiency = 0.55;
     big.beamDeg = 0;  // 70 lambda / D
     big.tsysK = 40;
-    big.averageSecs = 4;
+    big.averageSecs = 8;
     w->setStation(big);
     QTRY_VERIFY_WITH_TIMEOUT(w->figures().has_value(), 10000);
     QVERIFY(!w->figures()->source);  // the Sun until told otherwise
@@ -424,7 +424,8 @@ class SunCheckTest : public QObject {
 
     const auto& src = w->sources()[casA - 1];
     SimSky sky;
-    QVERIFY(sky.start(st.rotctld.port(), kEvening, 0, 0, 0.5,
+    // The simulation's clock set to the window's, so that both see Cas A at one place.
+    QVERIFY(sky.start(st.rotctld.port(), st.source.seams().utcNow(), 0, 0, 0.5,
                       {"--source-ra", std::to_string(src.raDeg), "--source-dec", std::to_string(src.decDeg),
                        "--source-y-db", std::to_string(10 * std::log10(plantedY))},
                       f.beamDeg));
@@ -448,7 +449,7 @@ class SunCheckTest : public QObject {
           cas.yDb, 10 * std::log10(plantedY), y, plantedGOverT, gt);
     QVERIFY2(result.startsWith(QStringLiteral("Medido: Cas A")), qPrintable(result));
     QVERIFY2(std::abs(y - 10 * std::log10(plantedY)) < 0.4, qPrintable(result));
-    // Whole-dB readings dithered by 0.5 dB of noise, 4 s at each point.
+    // Whole-dB readings dithered by 0.5 dB of noise, 8 s at each point.
     QVERIFY2(std::abs(gt - plantedGOverT) < 0.5, qPrintable(result));
     QVERIFY2(result.contains(QStringLiteral("esperada %1 dB/K").arg(f.gainDbi - 10 * std::log10(40), 0, 'f', 2)),
              qPrintable(result));
