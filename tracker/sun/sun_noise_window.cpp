@@ -57,8 +57,11 @@ SunNoiseWindow::SunNoiseWindow(const TrackingSource& source, RotatorLink* rotato
   sourcesHttp_ = new LoopbackHttpClient(this);
   ui->setupUi(this);
   connect(ui->targetCombo, &QComboBox::activated, this, &SunNoiseWindow::takeTargetControls);
-  for (QLineEdit* edit : {ui->raEdit, ui->decEdit, ui->fluxEdit})
+  for (QLineEdit* edit : {ui->raEdit, ui->decEdit, ui->fluxEdit}) {
     connect(edit, &QLineEdit::editingFinished, this, &SunNoiseWindow::takeTargetControls);
+    // Room for a position to a ten-thousandth of a degree, or a flux in Jy.
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-359.99999")) + 16);
+  }
   ui->buttonsLayout->addWidget(addHelpToolButton(this, QLatin1String(HelpPages::kSun)));
 
   connect(ui->stationButton, &QPushButton::clicked, this, &SunNoiseWindow::editStation);
@@ -162,7 +165,7 @@ QString SunNoiseWindow::targetName() const {
     case SunTarget::Kind::Source:
       return target_.name;
     case SunTarget::Kind::RaDec:
-      return tr("AR %1° Dec %2°").arg(fixed(target_.raDeg, 3), signedFixed(target_.decDeg, 3));
+      return tr("AR %1° Dec %2°").arg(fixed(target_.raDeg, 4), signedFixed(target_.decDeg, 4));
   }
   return QString();
 }
