@@ -486,6 +486,38 @@ SunNoiseWindow* sunWindow(Filling& f) {
   return w;
 }
 
+// The same window on a typed J2000 position (its fields shown), the
+// source's figures and a G/T measured on it.
+const QByteArray kSourceSunReply =
+    R"({"mhz":10368,"gain_dbi":48.7,"beam_deg":0.67,"tsys_k":125,)"
+    R"("sun":{"az_deg":236.4,"el_deg":-12.3,"size_deg":0.53,"flux_sfu":345.6,"bwcf":0.723,"y":123.4,"y_db":20.91},)"
+    R"("moon":{"az_deg":101.2,"el_deg":33.3,"brightness_k":213,"fill":0.382,"y":1.95,"y_db":2.91},)"
+    R"("source":{"name":null,"az_deg":318.5,"el_deg":-80.4,"size_deg":null,"flux_jy":123456,"bwcf":1.0,"y":1.52,"y_db":-1.83}})";
+
+SunNoiseWindow* sourceWindow(Filling& f) {
+  SunNoiseWindow* w = sunWindow(f);
+  if (!w) return nullptr;
+  f.stub.setBehaviour([](const FakeHttpServer::Request& r) {
+    if (r.path == QLatin1String("/sun")) return Action::reply(200, r.query.contains("ra") ? kSourceSunReply : kSunReply);
+    return Action::reply(404, "no answer");
+  });
+  QSignalSpy figures(w, &SunNoiseWindow::figuresChanged);
+  SunTarget t;
+  t.kind = SunTarget::Kind::RaDec;
+  t.raDeg = 359.9999;
+  t.decDeg = -89.9999;
+  t.fluxJy = 123456;
+  w->setTarget(t);
+  if (!(figures.count() > 0 || figures.wait(10000)) || !w->figures() || !w->figures()->source) return nullptr;
+  SunCheck::Measurement m;
+  m.sunDb = -108.4;
+  m.coldDb = -109.3;
+  m.yDb = -10.88;
+  emit w->check()->measured(m);
+  emit w->check()->progressed(1, 3, SunCheck::Step::OnSun);
+  return w;
+}
+
 void fillSkyPlot(SkyPlot* plot, const QDateTime& now);
 
 const QList<FilledState>& filledStates() {
@@ -617,6 +649,23 @@ const QList<FilledState>& filledStates() {
          failure.seconds = 120;
          emit w->check()->failed(failure);
          emit w->check()->scanned(std::nullopt, -49.3);
+         return w;
+       }},
+      {"sun_source",
+       [](Filling& f) -> QWidget* {
+         SunNoiseWindow* w = sourceWindow(f);
+         if (!w) return nullptr;
+         return w;
+       }},
+      {"sun_source_measured",
+       [](Filling& f) -> QWidget* {
+         SunNoiseWindow* w = sourceWindow(f);
+         if (!w) return nullptr;
+         SunCheck::Measurement m;
+         m.sunDb = -28.4;
+         m.coldDb = -49.3;
+         m.yDb = 20.88;
+         emit w->check()->measured(m);  // a G/T to show
          return w;
        }},
       {"sun_station",

@@ -4,7 +4,10 @@
 // a planted pointing offset. The measurement gives the Y-factor the
 // simulation was told, the scan finds the planted offset; the window refuses
 // to start without its links or with the Sun below the horizon. Also the fit
-// on its own and the level read from the real rigctld -m 1.
+// on its own and the level read from the real rigctld -m 1. On a radio
+// source (Cas A in place of the Sun) the measurement gives the G/T of a
+// system temperature planted in the simulation; a source the service does
+// not know, or one without a flux, is refused with the reason.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +15,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTest>
@@ -37,6 +43,8 @@ namespace {
 // Sun stands in the east-north-east about 25 deg high.
 const QDateTime kMorning(QDate(2027, 6, 21), QTime(6, 0), QTimeZone::utc());
 const QDateTime kNight(QDate(2027, 6, 21), QTime(0, 0), QTimeZone::utc());
+// 22:00 UTC: the Sun below the horizon, Cas A about 36 deg high in the north-east.
+const QDateTime kEvening(QDate(2027, 6, 21), QTime(22, 0), QTimeZone::utc());
 constexpr double kBeamDeg = 3.0;
 
 class Source : public TrackingSource {
@@ -60,7 +68,8 @@ class Source : public TrackingSource {
 // orvane-simsky on a free port, ended by its process id.
 class SimSky {
  public:
-  bool start(quint16 rotctldPort, const QDateTime& clockStart, double offsetAz, double offsetEl, double noiseDb) {
+  bool start(quint16 rotctldPort, const QDateTime& clockStart, double offsetAz, double offsetEl, double noiseDb,
+             std::vector<std::string> more = {}, double beamDeg = kBeamDeg) {
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost)) return false;
     port_ = probe.serverPort();
@@ -71,11 +80,12 @@ class SimSky {
                                   "--rotctld-port", std::to_string(rotctldPort),
                                   "--kernel-dir", ORVANE_PROGRAM_DIR,
                                   "--grid", "JO22DI", "--alt", "10",
-                                  "--beam", std::to_string(kBeamDeg),
+                                  "--beam", std::to_string(beamDeg),
                                   "--offset-az", std::to_string(offsetAz),
                                   "--offset-el", std::to_string(offsetEl),
                                   "--sun-y-db", "15", "--floor-db", "-40", "--noise-db", std::to_string(noiseDb), "--seed", "7",
                                   "--clock-start", clockStart.toString("yyyy-MM-dd HH:mm:ss").toStdString()};
+    args.insert(args.end(), more.begin(), more.end());
     return spawnListening(std::move(args), port_, &pid_);
   }
   ~SimSky() {
@@ -394,6 +404,183 @@ class SunCheckTest : public QObject {
     w->measure();
     QTRY_VERIFY_WITH_TIMEOUT(!w->resultText().isEmpty(), 120000);
     saveScreenshot(w, QStringLiteral("sun-noise-scan"));
+  }
+
+  // A 25 m dish at 1296 MHz (efficiency 0.55) on Cas A. The window's figures
+  // say Tsys 40 K; the simulated sky is given the Y-factor of a 60 K system,
+  // worked out from the aperture (Y - 1 = S Ae / (2 k T K)), so the G/T
+  // measured must come out as the planted one, 1.76 dB under the expected.
+  void theGOverTOfCasAIsMeasured() {
+    Station st(kEvening);
+    QVERIFY(st.startTrackd());
+    QVERIFY(st.rotctld.start());
+    SunNoiseWindow* w = st.makeWindow();
+    SunStation big = station();
+    big.dishM = 25;
+    big.efficiency = 0.55;
+    big.beamDeg = 0;  // 70 lambda / D
+    big.tsysK = 40;
+    big.averageSecs = 8;
+    w->setStation(big);
+    QTRY_VERIFY_WITH_TIMEOUT(w->figures().has_value(), 10000);
+    QVERIFY(!w->figures()->source);  // the Sun until told otherwise
+    QTRY_VERIFY_WITH_TIMEOUT(!w->sources().isEmpty(), 10000);
+    auto* combo = w->findChild<QComboBox*>(QStringLiteral("targetCombo"));
+    QVERIFY(combo);
+    QCOMPARE(combo->currentText(), QStringLiteral("Sol"));
+    const int casA = combo->findText(QStringLiteral("Cas A"));
+    QVERIFY(casA > 0);
+    combo->setCurrentIndex(casA);
+    emit combo->activated(casA);
+    QCOMPARE(w->target().kind, SunTarget::Kind::Source);
+    QTRY_VERIFY_WITH_TIMEOUT(w->figures() && w->figures()->source, 10000);
+    const SunFigures f = *w->figures();
+    const SourceFigures cas = *f.source;
+    QVERIFY2(cas.elDeg > 30 && cas.elDeg < 42 && cas.azDeg > 30 && cas.azDeg < 45, qPrintable(w->statusText()));
+    QVERIFY(f.sunElDeg < -5);
+    QVERIFY(cas.fluxJy > 1500 && cas.fluxJy < 2000);
+
+    constexpr double kBoltzmann = 1.380649e-23;
+    const double lambda = 299792458.0 / 1296e6;
+    const double apertureM2 = 0.55 * std::numbers::pi * 25 * 25 / 4;
+    const double plantedTsys = 60;
+    const double plantedY = 1 + cas.fluxJy * 1e-26 * apertureM2 / (2 * kBoltzmann * plantedTsys * cas.bwcf);
+    const double plantedGOverT = 10 * std::log10(4 * std::numbers::pi * apertureM2 / (lambda * lambda) / plantedTsys);
+    // The expected Y is the station's 40 K one, worked out the same way.
+    const double expectedY = 1 + cas.fluxJy * 1e-26 * apertureM2 / (2 * kBoltzmann * 40 * cas.bwcf);
+    QVERIFY2(std::abs(cas.yDb - 10 * std::log10(expectedY)) < 0.01, qPrintable(QString::number(cas.yDb)));
+
+    const auto& src = w->sources()[casA - 1];
+    SimSky sky;
+    // The simulation's clock set to the window's, so that both see Cas A at one place.
+    QVERIFY(sky.start(st.rotctld.port(), st.source.seams().utcNow(), 0, 0, 0.5,
+                      {"--source-ra", std::to_string(src.raDeg), "--source-dec", std::to_string(src.decDeg),
+                       "--source-y-db", std::to_string(10 * std::log10(plantedY))},
+                      f.beamDeg));
+    st.connectRotator();
+    st.connectRadio(sky.port());
+    QTRY_VERIFY_WITH_TIMEOUT(st.rotator.linkUp() && st.rig.linked(), 10000);
+    QString logged;
+    connect(w, &SunNoiseWindow::measurementLogged, this, [&](const QString& path) { logged = path; });
+
+    w->measure();
+    QVERIFY2(w->check()->running(), qPrintable(w->statusText()));
+    QVERIFY(!combo->isEnabled());  // the target stays while the check runs
+    QTRY_VERIFY_WITH_TIMEOUT(w->statusText().contains(QStringLiteral("Llevando el rotor a Cas A")) ||
+                                 w->check()->step() != SunCheck::Step::ToSun,
+                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->resultText().isEmpty(), 150000);
+    const QString result = w->resultText();
+    const double y = result.section(QStringLiteral("Y = "), 1).section(u' ', 0, 0).toDouble();
+    const double gt = result.section(QStringLiteral("G/T medida: "), 1).section(u' ', 0, 0).toDouble();
+    qInfo("Cas A: expected Y %.2f dB, planted %.2f dB, measured %.2f dB; planted G/T %.2f dB/K, measured %.2f dB/K",
+          cas.yDb, 10 * std::log10(plantedY), y, plantedGOverT, gt);
+    QVERIFY2(result.startsWith(QStringLiteral("Medido: Cas A")), qPrintable(result));
+    QVERIFY2(std::abs(y - 10 * std::log10(plantedY)) < 0.4, qPrintable(result));
+    // Whole-dB readings dithered by 0.5 dB of noise, 8 s at each point.
+    QVERIFY2(std::abs(gt - plantedGOverT) < 0.5, qPrintable(result));
+    QVERIFY2(result.contains(QStringLiteral("esperada %1 dB/K").arg(f.gainDbi - 10 * std::log10(40), 0, 'f', 2)),
+             qPrintable(result));
+    QVERIFY(!st.rotator.heldByTarget());
+
+    // The radio sources' log names the target; the Sun's log is not touched.
+    QCOMPARE(logged, QDir(st.folder.path()).filePath(kSourceLogFileName));
+    QVERIFY(!QFile::exists(QDir(st.folder.path()).filePath(kSunLogFileName)));
+    QFile log(logged);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    QCOMPARE(lines[0].trimmed(), sourceLogHeader().toLatin1());
+    QVERIFY2(lines[1].startsWith("2027-06-21 22:") && lines[1].contains(",Cas A,350.85000,58.81500,1296,"),
+             lines[1].constData());
+    QCOMPARE(lines[1].trimmed().split(',').size(), 12);
+    QVERIFY(std::abs(lines[1].trimmed().split(',')[10].toDouble() - gt) < 0.006);
+    saveScreenshot(w, QStringLiteral("sun-noise-cas-a"));
+  }
+
+  // A name the service does not know, a source without a catalogue flux at
+  // the band, a typed position without its flux or with a position that is
+  // not one: each is refused with its reason and nothing moves; given what
+  // was missing, the figures come; back on the Sun, they are the Sun's.
+  void theTargetIsRefusedUntilItIsWhole() {
+    Station st(kEvening);
+    QVERIFY(st.startTrackd());
+    QVERIFY(st.rotctld.start());
+    RotctldPeer rigctld(QStringLiteral("rigctld"), {"-P", "RIG"});
+    QVERIFY(rigctld.start());
+    st.connectRotator();
+    st.connectRadio(rigctld.port());
+    SunNoiseWindow* w = st.makeWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(st.rotator.linkUp() && st.rig.linked() && w->figures().has_value(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->sources().isEmpty(), 10000);
+    auto* combo = w->findChild<QComboBox*>(QStringLiteral("targetCombo"));
+    auto* ra = w->findChild<QLineEdit*>(QStringLiteral("raEdit"));
+    auto* dec = w->findChild<QLineEdit*>(QStringLiteral("decEdit"));
+    auto* flux = w->findChild<QLineEdit*>(QStringLiteral("fluxEdit"));
+    QVERIFY(combo && ra && dec && flux);
+    auto choose = [&](const QString& text) {
+      const int i = combo->findText(text);
+      QVERIFY2(i >= 0, qPrintable(text));
+      combo->setCurrentIndex(i);
+      emit combo->activated(i);
+    };
+    auto type = [&](QLineEdit* edit, const QString& text) {
+      edit->setText(text);
+      emit edit->editingFinished();
+    };
+    auto refused = [&](const QString& why) {
+      w->measure();
+      QVERIFY2(w->statusText().startsWith(QStringLiteral("No se puede empezar")) && w->statusText().contains(why),
+               qPrintable(w->statusText()));
+      QVERIFY(!w->check()->running());
+      QVERIFY(!st.rotator.heldByTarget());
+    };
+
+    // trackd's own reason for a name it does not have.
+    SunTarget unknown;
+    unknown.kind = SunTarget::Kind::Source;
+    unknown.name = QStringLiteral("Nowhere A");
+    QSignalSpy answered(w, &SunNoiseWindow::figuresChanged);
+    w->setTarget(unknown);
+    QTRY_VERIFY_WITH_TIMEOUT(answered.count() > 0, 10000);
+    QVERIFY(!w->figures());
+    refused(QStringLiteral("Nowhere A"));
+    QVERIFY2(w->statusText().contains(QStringLiteral("source")), qPrintable(w->statusText()));
+
+    // Orion A has no standard spectrum: the flux is asked for.
+    choose(QStringLiteral("Orion A"));
+    QVERIFY(flux->isVisibleTo(w) && !ra->isVisibleTo(w));
+    refused(QStringLiteral("El catálogo no da el flujo de Orion A a 1296 MHz"));
+    type(flux, QStringLiteral("abc"));
+    refused(QStringLiteral("El flujo no es un número"));
+    type(flux, QStringLiteral("2e7"));
+    refused(QStringLiteral("queda fuera de 0.001 a 1000000 Jy"));
+    type(flux, QStringLiteral("420,5"));
+    QTRY_VERIFY_WITH_TIMEOUT(w->figures() && w->figures()->source, 10000);
+    QCOMPARE(w->figures()->source->fluxJy, 420.5);
+    QCOMPARE(w->figures()->source->name, QStringLiteral("Orion A"));
+
+    // A typed position: its flux is needed, its numbers must be a position.
+    choose(QStringLiteral("Posición J2000 (AR/Dec)"));
+    QVERIFY(ra->isVisibleTo(w) && dec->isVisibleTo(w) && flux->text().isEmpty());
+    refused(QStringLiteral("Falta el flujo de la posición a 1296 MHz"));
+    type(ra, QStringLiteral("399"));
+    type(flux, QStringLiteral("50"));
+    refused(QStringLiteral("La ascensión recta 399° queda fuera de 0 a 360°"));
+    type(ra, QStringLiteral("300"));
+    type(dec, QStringLiteral("norte"));
+    refused(QStringLiteral("La declinación no es un número: «norte»"));
+    type(dec, QStringLiteral("40.7"));
+    QTRY_VERIFY_WITH_TIMEOUT(w->figures() && w->figures()->source, 10000);
+    QCOMPARE(w->figures()->source->fluxJy, 50.0);
+    QVERIFY(w->figures()->source->name.isEmpty());
+    QVERIFY(w->figures()->source->elDeg > 0);
+
+    // Back on the Sun: its figures alone, and its refusal as before.
+    choose(QStringLiteral("Sol"));
+    QCOMPARE(w->target(), SunTarget());
+    QTRY_VERIFY_WITH_TIMEOUT(w->figures().has_value(), 10000);
+    QVERIFY(!w->figures()->source);
+    refused(QStringLiteral("el Sol está bajo el horizonte"));
   }
 };
 

@@ -9,9 +9,11 @@
 #include "json_number.h"
 #include "query_value.h"
 
-QString sourcesRequestPath(std::optional<double> mhz) {
-  if (!mhz) return QStringLiteral("/sources");
-  return QStringLiteral("/sources?mhz=") + queryValue(QString::number(*mhz, 'g', 17));
+QString sourcesRequestPath(std::optional<double> mhz, const QString& utcText) {
+  QString path = QStringLiteral("/sources");
+  if (mhz) path += QStringLiteral("?mhz=") + queryValue(QString::number(*mhz, 'g', 17));
+  if (!utcText.isEmpty()) path += (mhz ? QStringLiteral("&utc=") : QStringLiteral("?utc=")) + queryValue(utcText);
+  return path;
 }
 
 namespace {

@@ -16,8 +16,9 @@ struct RadioSource {
   QString ref;           // where the figures come from
 };
 
-// "/sources", or "/sources?mhz=1296".
-QString sourcesRequestPath(std::optional<double> mhz = std::nullopt);
+// "/sources", or "/sources?mhz=1296"; "&utc=.." (or "?utc=..") for the
+// fluxes of that date.
+QString sourcesRequestPath(std::optional<double> mhz = std::nullopt, const QString& utcText = QString());
 // The sources of a 200 reply; nothing when the body is not the reply's JSON
 // (an entry without a name or with its position out of range).
 std::optional<QList<RadioSource>> parseSourcesReply(const QByteArray& body);

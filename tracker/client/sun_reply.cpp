@@ -28,6 +28,11 @@ QString sunRequestPath(const SunRequest& r) {
     path += QStringLiteral("&tsys=") + number(s.tsysK);
   else
     path += QStringLiteral("&nf=") + number(s.nfDb) + QStringLiteral("&loss=") + number(s.lossDb);
+  if (!s.sourceName.isEmpty())
+    path += QStringLiteral("&source=") + queryValue(s.sourceName);
+  else if (s.raDeg && s.decDeg)
+    path += QStringLiteral("&ra=") + number(*s.raDeg) + QStringLiteral("&dec=") + number(*s.decDeg);
+  if (s.fluxJy) path += QStringLiteral("&jy=") + number(*s.fluxJy);
   return path;
 }
 
@@ -48,5 +53,23 @@ std::optional<SunFigures> parseSunReply(const QByteArray& body) {
                   readJsonNumber(moon, "fill", &f.moonFill) && readJsonNumber(moon, "y", &f.moonY) &&
                   readJsonNumber(moon, "y_db", &f.moonYDb);
   if (!ok || !(f.beamDeg > 0) || !(f.tsysK > 0)) return std::nullopt;
+  if (top.contains(QLatin1String("source"))) {
+    const QJsonValue value = top.value(QLatin1String("source"));
+    if (!value.isObject()) return std::nullopt;
+    const QJsonObject source = value.toObject();
+    SourceFigures s;
+    s.name = source.value(QLatin1String("name")).toString();
+    const QJsonValue size = source.value(QLatin1String("size_deg"));
+    if (!size.isNull() && !size.isUndefined()) {
+      double d = 0;
+      if (!readJsonNumber(source, "size_deg", &d) || !(d >= 0)) return std::nullopt;
+      s.sizeDeg = d;
+    }
+    const bool sourceOk = readJsonNumber(source, "az_deg", &s.azDeg) && readJsonNumber(source, "el_deg", &s.elDeg) &&
+                          readJsonNumber(source, "flux_jy", &s.fluxJy) && readJsonNumber(source, "bwcf", &s.bwcf) &&
+                          readJsonNumber(source, "y", &s.y) && readJsonNumber(source, "y_db", &s.yDb);
+    if (!sourceOk || !(s.fluxJy > 0) || !(s.bwcf > 0)) return std::nullopt;
+    f.source = s;
+  }
   return f;
 }

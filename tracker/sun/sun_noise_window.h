@@ -6,17 +6,22 @@
 // It keeps the station's figures (Config.txt's Sun keys) for the tracking
 // window, which only wires it. Escape (and "Parar") stops the rotator and the
 // check; the rotator stays halted until the window closes, which gives it
-// back to the Moon.
+// back to the Moon. The check may run on a radio source of trackd's catalogue
+// (/sources) or a typed J2000 position with its flux in place of the Sun: the
+// same measurement and scan on the source's place, the expected Y-factor for
+// its flux, and the G/T the measured one gives.
 #pragma once
 #include <QDateTime>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
+#include "client/sources_reply.h"
 #include "client/sun_reply.h"
 #include "rotator/rotator_settings.h"
 #include "sun/sun_check.h"
 #include "sun/sun_station.h"
+#include "sun/sun_target.h"
 
 class LoopbackHttpClient;
 class QPushButton;
@@ -59,6 +64,13 @@ class SunNoiseWindow : public QWidget {
   std::optional<SunFigures> figures() const { return figures_; }
   SunCheck* check() const { return check_; }
 
+  // What the check points at (the Sun unless chosen otherwise). A new target
+  // drops the figures of the old one and asks for its own.
+  void setTarget(const SunTarget& target);
+  const SunTarget& target() const { return target_; }
+  // trackd's catalogue as the window last had it (empty until it answers).
+  const QList<RadioSource>& sources() const { return sources_; }
+
   // The buttons' actions.
   void measure();
   void scan();
@@ -75,6 +87,7 @@ class SunNoiseWindow : public QWidget {
 
  signals:
   void figuresChanged();
+  void sourcesChanged();
   void measurementLogged(const QString& path);
 
  protected:
@@ -96,6 +109,13 @@ class SunNoiseWindow : public QWidget {
   void setStatus(const QString& text, bool problem = false);
   void setRunning(bool running);
   void applyCheckSettings();
+  void askSources();
+  void fillTargetControls();
+  void takeTargetControls();
+  QString targetProblem() const;
+  QString targetName() const;
+  const RadioSource* catalogueEntry() const;
+  void logSourceMeasurement(const SunCheck::Measurement& m, const SourceFigures& s, std::optional<double> gOverT);
 
   Ui::SunNoiseWindow* ui;
   const TrackingSource& source_;
@@ -109,4 +129,9 @@ class SunNoiseWindow : public QWidget {
   std::optional<SunFigures> figures_;
   QString figuresProblem_;
   std::optional<SunScanFit> fit_;
+  SunTarget target_;
+  QString typingProblem_;  // a typed position or flux that is not a number
+  LoopbackHttpClient* sourcesHttp_ = nullptr;
+  QList<RadioSource> sources_;
+  std::optional<double> sourcesMhz_;  // the band the catalogue was asked for
 };

@@ -3132,6 +3132,156 @@ Offsets: azimuth %4°, elevation %5° (added to what is commanded).</translation
         <source>Desplazamientos del rotor ahora: acimut %1°, elevación %2°.</source>
         <translation>Rotator offsets now: azimuth %1°, elevation %2°.</translation>
     </message>
+    <message>
+        <source>Objetivo:</source>
+        <translation>Target:</translation>
+    </message>
+    <message>
+        <source>AR (°):</source>
+        <translation>RA (°):</translation>
+    </message>
+    <message>
+        <source>Dec (°):</source>
+        <translation>Dec (°):</translation>
+    </message>
+    <message>
+        <source>Flujo (Jy):</source>
+        <translation>Flux (Jy):</translation>
+    </message>
+    <message>
+        <source>el Sol</source>
+        <translation>the Sun</translation>
+    </message>
+    <message>
+        <source>AR %1° Dec %2°</source>
+        <translation>RA %1° Dec %2°</translation>
+    </message>
+    <message>
+        <source>El flujo %1 Jy queda fuera de %2 a %3 Jy.</source>
+        <translation>The flux %1 Jy lies outside %2 to %3 Jy.</translation>
+    </message>
+    <message>
+        <source>La ascensión recta %1° queda fuera de 0 a 360°.</source>
+        <translation>The right ascension %1° lies outside 0 to 360°.</translation>
+    </message>
+    <message>
+        <source>La declinación %1° queda fuera de -90 a +90°.</source>
+        <translation>The declination %1° lies outside -90 to +90°.</translation>
+    </message>
+    <message>
+        <source>Falta el flujo de la posición a %1 MHz: escríbalo en Jy.</source>
+        <translation>The position&apos;s flux at %1 MHz is missing: type it in Jy.</translation>
+    </message>
+    <message>
+        <source>Elija una fuente.</source>
+        <translation>Choose a source.</translation>
+    </message>
+    <message>
+        <source>El catálogo no da el flujo de %1 a %2 MHz: escríbalo en Jy.</source>
+        <translation>The catalogue gives no flux for %1 at %2 MHz: type it in Jy.</translation>
+    </message>
+    <message>
+        <source>Sol</source>
+        <translation>Sun</translation>
+    </message>
+    <message>
+        <source>Posición J2000 (AR/Dec)</source>
+        <translation>J2000 position (RA/Dec)</translation>
+    </message>
+    <message>
+        <source>catálogo: %1</source>
+        <translation>catalogue: %1</translation>
+    </message>
+    <message>
+        <source>%1 no es un número: «%2».</source>
+        <translation>%1 is not a number: “%2”.</translation>
+    </message>
+    <message>
+        <source>La ascensión recta</source>
+        <translation>The right ascension</translation>
+    </message>
+    <message>
+        <source>La declinación</source>
+        <translation>The declination</translation>
+    </message>
+    <message>
+        <source>Falta la ascensión recta (grados J2000).</source>
+        <translation>The right ascension is missing (J2000 degrees).</translation>
+    </message>
+    <message>
+        <source>Falta la declinación (grados J2000).</source>
+        <translation>The declination is missing (J2000 degrees).</translation>
+    </message>
+    <message>
+        <source>El flujo</source>
+        <translation>The flux</translation>
+    </message>
+    <message>
+        <source>El servicio de posición no da las cifras de %1.</source>
+        <translation>The position service gives no figures for %1.</translation>
+    </message>
+    <message>
+        <source>El servicio de posición no da las cifras de %1: %2</source>
+        <translation>The position service gives no figures for %1: %2</translation>
+    </message>
+    <message>
+        <source>Esperando las cifras de %1...</source>
+        <translation>Waiting for the figures of %1...</translation>
+    </message>
+    <message>
+        <source>%1: Az %2° El %3°, %4 a %5 MHz
+Flujo a la banda: %6 Jy
+Antena: %7 dBi, haz %8°, Tsys %9 K
+Ruido esperado de la fuente: %10 dB (corrección de haz %11)
+G/T esperada: %12 dB/K
+Sol: Az %13° El %14°</source>
+        <translation>%1: Az %2° El %3°, %4 at %5 MHz
+Flux at the band: %6 Jy
+Antenna: %7 dBi, beam %8°, Tsys %9 K
+Expected source noise: %10 dB (beam correction %11)
+Expected G/T: %12 dB/K
+Sun: Az %13° El %14°</translation>
+    </message>
+    <message>
+        <source>tamaño %1°</source>
+        <translation>size %1°</translation>
+    </message>
+    <message>
+        <source>puntual</source>
+        <translation>point source</translation>
+    </message>
+    <message>
+        <source>aún no se conocen la posición y el flujo de %1 (%2)</source>
+        <translation>the position and flux of %1 are not known yet (%2)</translation>
+    </message>
+    <message>
+        <source>%1 está bajo el horizonte (elevación %2°).</source>
+        <translation>%1 is below the horizon (elevation %2°).</translation>
+    </message>
+    <message>
+        <source>el cielo frío quedaría a menos de cinco anchos de haz de %1; aumente su desplazamiento.</source>
+        <translation>cold sky would lie less than five beamwidths from %1; increase its offset.</translation>
+    </message>
+    <message>
+        <source>Llevando el rotor a %1...</source>
+        <translation>Moving the rotator to %1...</translation>
+    </message>
+    <message>
+        <source>Promediando el nivel en %1 (%2 s)...</source>
+        <translation>Averaging the level on %1 (%2 s)...</translation>
+    </message>
+    <message>
+        <source>Medido: %1 %2 dB, cielo frío %3 dB: Y = %4 dB</source>
+        <translation>Measured: %1 %2 dB, cold sky %3 dB: Y = %4 dB</translation>
+    </message>
+    <message>
+        <source>G/T medida: %1 dB/K (esperada %2 dB/K; diferencia %3 dB)</source>
+        <translation>Measured G/T: %1 dB/K (expected %2 dB/K; difference %3 dB)</translation>
+    </message>
+    <message>
+        <source>G/T: la fuente no supera al cielo frío (esperada %1 dB/K).</source>
+        <translation>G/T: the source does not rise above cold sky (expected %1 dB/K).</translation>
+    </message>
 </context>
 <context>
     <name>SunScanMap</name>
