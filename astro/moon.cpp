@@ -238,7 +238,7 @@ MoonEpoch::~MoonEpoch() = default;
 MoonEpoch::MoonEpoch(MoonEpoch&&) noexcept = default;
 MoonEpoch& MoonEpoch::operator=(MoonEpoch&&) noexcept = default;
 
-MoonSight MoonEpoch::sight(const Observer& obs) const {
+MoonSight MoonEpoch::sight(const Observer& obs, bool with_sun) const {
   const SpkFile& k = eph_->kernel();
   const EpochFrame& f = *frame_;
   const ObserverState observer = observer_state(f, obs);
@@ -252,6 +252,7 @@ MoonSight MoonEpoch::sight(const Observer& obs) const {
   out.el_deg = h.el_deg;
   out.dist_km = eraPm(out.pos_km.data());
   check_finite({out.az_deg, out.el_deg, out.dist_km, out.vel_km_s[0], out.vel_km_s[1], out.vel_km_s[2]}, obs);
+  if (!with_sun) return out;
 
   const Retarded sun = sun_from(k, observer.bary_pos_km, f.ts.tdb_seconds);
   out.sun_apparent_unit = apparent_sun_direction(sun.pos_km, observer);

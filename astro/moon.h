@@ -152,8 +152,9 @@ class MoonEpoch {
   MoonEpoch& operator=(MoonEpoch&&) noexcept;
 
   Instant instant() const { return t_; }
-  // moon_sight of the observer at this second.
-  MoonSight sight(const Observer& obs) const;
+  // moon_sight of the observer at this second; without the Sun (its
+  // fields left 0) when with_sun is false, the Moon's the same.
+  MoonSight sight(const Observer& obs, bool with_sun = true) const;
   // The range rate r.v/|r| of the observer's sight alone, km/s (the
   // astrometric Moon and its relative velocity, no apparent direction).
   double range_rate_km_s(const Observer& obs) const;

@@ -12,6 +12,7 @@
 #include "astro/instant.h"
 #include "astro/moon.h"
 #include "astro/sky_map.h"
+#include "service/admission.h"
 #include "service/json_reply.h"
 #include "service/request_head.h"
 
@@ -55,8 +56,12 @@ inline constexpr BodyRoute kWindowsBodyRoute{"POST", "/windows", kMaxWindowsBody
 // "sun_moon_deg" (home's) and "grade" (plan_grade; null without a sky map
 // unless it is "Sun").
 // When `stop` answers true between two stations, the work ends there.
+// A long list of stations is shared out, in blocks, between the calling
+// thread and the helper threads `helpers` lends it (asked for one per 64
+// stations; none without it): the reply is the same text however many.
+using HelperThreads = std::function<CoreLoan(std::size_t wanted)>;
 JsonReply windows_reply(const astro::MoonEphemeris& eph, const astro::SkyMap* map, std::string_view body,
-                        const std::function<bool()>& stop = {});
+                        const std::function<bool()>& stop = {}, const HelperThreads& helpers = {});
 
 // POST /windows on the server (the service must take its body:
 // kWindowsBodyRoute); the other methods 405. eph must outlive the server,

@@ -5,6 +5,62 @@
 
 namespace orvane {
 
+namespace {
+
+// The service whose long request this thread answers, if any.
+thread_local Admission* answering_long_of = nullptr;
+
+}  // namespace
+
+CoreLoan& CoreLoan::operator=(CoreLoan&& o) noexcept {
+  if (this != &o) {
+    if (from_ && n_) from_->give_back_long_cores(n_);
+    from_ = o.from_;
+    n_ = o.n_;
+    o.n_ = 0;
+  }
+  return *this;
+}
+
+CoreLoan::~CoreLoan() {
+  if (from_ && n_) from_->give_back_long_cores(n_);
+}
+
+CoreLoan borrow_idle_cores(std::size_t wanted) {
+  Admission* a = answering_long_of;
+  if (!a || wanted == 0) return {};
+  return CoreLoan(a, a->lend_idle_long_cores(wanted));
+}
+
+AnsweringLong::AnsweringLong(Admission* from) : previous_(answering_long_of) { answering_long_of = from; }
+AnsweringLong::~AnsweringLong() { answering_long_of = previous_; }
+
+void Admission::set_long_cores(std::size_t n) {
+  std::lock_guard lk(mu_);
+  long_cores_ = n;
+}
+
+std::size_t Admission::lend_idle_long_cores(std::size_t wanted) {
+  std::lock_guard lk(mu_);
+  const std::size_t busy = long_answering_ + lent_;
+  const std::size_t idle = long_cores_ > busy ? long_cores_ - busy : 0;
+  const std::size_t n = std::min(wanted, idle);
+  lent_ += n;
+  return n;
+}
+
+void Admission::give_back_long_cores(std::size_t n) {
+  std::lock_guard lk(mu_);
+  lent_ -= std::min(n, lent_);
+  // Long work that waited for these cores may start now.
+  for (std::size_t i = 0; i < n && i < long_.size(); ++i) wake_one(Lane::kLong);
+}
+
+std::size_t Admission::lent_long_cores() {
+  std::lock_guard lk(mu_);
+  return lent_;
+}
+
 bool Admission::admit(ConnectionPtr& c) {
   const Lane lane = c->long_work ? Lane::kLong : Lane::kCheap;
   {
@@ -47,7 +103,9 @@ ConnectionPtr Admission::take(Lane lane, std::size_t worker) {
   std::unique_lock lk(mu_);
   for (;;) {
     std::deque<ConnectionPtr>* q = nullptr;
-    if (lane == Lane::kLong && !long_.empty())
+    // While cores are lent, long work starts only on a core that is not.
+    const bool long_core_free = lent_ == 0 || long_answering_ + lent_ < long_cores_;
+    if (lane == Lane::kLong && !long_.empty() && long_core_free)
       q = &long_;
     else if (!cheap_.empty())
       q = &cheap_;

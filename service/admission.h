@@ -13,6 +13,12 @@
 // at a time keeps going to the same few workers, so few threads' malloc
 // arenas and caches hold the memory it leaves (the trim cannot reach what
 // glibc keeps per thread).
+//
+// The machine's cores are counted for long work: a long request being
+// answered has its worker's; those no long request uses may be lent to one
+// for helper threads (CoreLoan), and while any are lent the lane starts no
+// new long work on them, so that long work and its helpers never have more
+// threads computing than the machine has cores.
 #pragma once
 #include <chrono>
 #include <condition_variable>
@@ -24,6 +30,44 @@
 #include "connection.h"
 
 namespace orvane {
+
+class Admission;
+
+// Cores of the long lane lent to one request (none: count() 0), given back
+// when the loan ends.
+class CoreLoan {
+ public:
+  CoreLoan() = default;
+  // n cores lent by `from` (null: n threads the caller may use, lent by nobody).
+  CoreLoan(Admission* from, std::size_t n) : from_(from), n_(n) {}
+  CoreLoan(CoreLoan&& o) noexcept : from_(o.from_), n_(o.n_) { o.n_ = 0; }
+  CoreLoan& operator=(CoreLoan&& o) noexcept;
+  CoreLoan(const CoreLoan&) = delete;
+  CoreLoan& operator=(const CoreLoan&) = delete;
+  ~CoreLoan();
+  std::size_t count() const { return n_; }
+
+ private:
+  Admission* from_ = nullptr;
+  std::size_t n_ = 0;
+};
+
+// Up to `wanted` cores the long lane leaves idle, for the long request this
+// thread answers; none outside one (a cheap request, or no service at all).
+CoreLoan borrow_idle_cores(std::size_t wanted);
+
+// Marks the thread as answering a long request of `from` while it lives
+// (nothing when from is null).
+class AnsweringLong {
+ public:
+  explicit AnsweringLong(Admission* from);
+  ~AnsweringLong();
+  AnsweringLong(const AnsweringLong&) = delete;
+  AnsweringLong& operator=(const AnsweringLong&) = delete;
+
+ private:
+  Admission* previous_;
+};
 
 class Admission {
  public:
@@ -53,6 +97,16 @@ class Admission {
   std::optional<SteadyClock::time_point> next_expiry();
   void stop();
 
+  // The cores long work may keep computing at once (the machine's; 0, the
+  // default: no core is ever lent). Set before any take().
+  void set_long_cores(std::size_t n);
+  // Up to `wanted` of the long cores that neither answer a long request nor
+  // are lent already; the lane takes no long work on them until given back.
+  std::size_t lend_idle_long_cores(std::size_t wanted);
+  void give_back_long_cores(std::size_t n);
+  // How many are lent now (for tests).
+  std::size_t lent_long_cores();
+
  private:
   std::deque<ConnectionPtr>& queue(Lane l) { return l == Lane::kLong ? long_ : cheap_; }
   const Limits& limits(Lane l) const { return limits_[l == Lane::kLong ? 1 : 0]; }
@@ -73,6 +127,7 @@ class Admission {
   std::vector<std::size_t> taken_;
   std::deque<ConnectionPtr> cheap_, long_;
   std::size_t long_answering_ = 0;
+  std::size_t long_cores_ = 0, lent_ = 0;
   bool stopping_ = false;
 };
 

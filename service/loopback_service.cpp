@@ -61,6 +61,7 @@ std::size_t LoopbackService::long_workers_for(unsigned processors) {
 }
 
 LoopbackService::LoopbackService() : long_workers_(long_workers_for(std::thread::hardware_concurrency())) {
+  admission_.set_long_cores(std::thread::hardware_concurrency());
   if (pipe2(wake_fds_, O_NONBLOCK | O_CLOEXEC) != 0) throw ServiceError(std::string("pipe: ") + std::strerror(errno));
   svr_.set_payload_max_length(kMaxPayloadBytes);
   // The connections are ours; these two only word the replies' Keep-Alive header.
@@ -401,6 +402,7 @@ LoopbackService::After LoopbackService::serve(Connection& c) {
   last_reply_bytes = 0;
   {
     ClientWatch watch(c.fd, !c.http10);
+    const AnsweringLong long_answer(c.long_work ? &admission_ : nullptr);
     answered = svr_.process_request(strm, last, closed, {});
     abandoned = watch.saw_client_gone();
   }

@@ -113,8 +113,14 @@ int run_service_program(const ServiceProgram& program, int argc, char** argv) {
   // of the freed replies for good, where malloc_trim cannot reach it: twenty
   // parallel ten-year windows left 316 MiB resident. Fixed thresholds give
   // every block of 256 KiB or more its own mapping, returned when it is freed.
+  // A thread's arena gives back the free top of its heap only on a free, and
+  // malloc_trim does not reach it: with the default 128 KiB pad kept above
+  // every top and up to 1 MiB of top kept untrimmed, the threads a large
+  // station list is shared among left about 3 MiB resident for good. No pad
+  // and a 128 KiB threshold leave a fraction of that.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-  mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+  mallopt(M_TOP_PAD, 0);
   try {
     const std::string data_dir =
         cmd.options.data_dir.empty() ? std::filesystem::current_path().string() : cmd.options.data_dir;

@@ -16,11 +16,14 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "passd/passd_routes.h"
+#include "passd/windows_route.h"
+#include "service/admission.h"
 #include "service_fixture.h"
 #include "service_process.h"
 
@@ -545,6 +548,138 @@ TEST(WindowsHead, OnlyTheBodyRouteKeepsItsBody) {
   EXPECT_TRUE(judge("POST /windows", 10, "Expect: 100-continue\r\n").expects_continue);
   EXPECT_FALSE(judge("POST /windows", 0, "Expect: 100-continue\r\n").expects_continue);
   EXPECT_FALSE(judge("GET /moon", 10, "Expect: 100-continue\r\n").expects_continue);
+}
+
+// A list of stations of every kind (4- and 6-character locators, exact
+// positions, heights, minima), n of them, spread over the world.
+Json varied_stations(int n) {
+  Json list = Json::array();
+  for (int i = 0; i < n; ++i) {
+    const double lat = -80.0 + 160.0 * ((i * 37) % n) / n;
+    const double lon = -179.5 + std::fmod(i * 137.508, 359.0);
+    Json st = {{"call", "S" + std::to_string(i)}};
+    if (i % 5 == 0) {
+      st["lat"] = lat;
+      st["lon"] = lon;
+    } else {
+      const double x = lon + 180.0, y = lat + 90.0;
+      std::string g{char('A' + int(x / 20)), char('A' + int(y / 10)), char('0' + int(std::fmod(x, 20) / 2)),
+                    char('0' + int(std::fmod(y, 10)))};
+      if (i % 2) g += {char('A' + int(std::fmod(x, 2) * 12)), char('A' + int(std::fmod(y, 1) * 24))};
+      st["grid"] = g;
+    }
+    if (i % 3 == 0) st["min_el"] = i % 12;
+    if (i % 4 == 0) st["alt"] = 50 + i % 2000;
+    list.push_back(std::move(st));
+  }
+  return list;
+}
+
+// A long list is shared out between threads in blocks: the reply is the same
+// text whatever the number of helpers (none, fewer than the blocks, more
+// than are worth having), and the real service, which lends its idle long
+// cores to it, answers the same text too.
+TEST(WindowsParallel, TheReplyIsTheSameTextWithAnyNumberOfHelpers) {
+  const auto map = sky_map();
+  const astro::MoonEphemeris& eph_ref = svctest::test_ephemeris();
+  const auto* eph = &eph_ref;
+  const Json body = request(varied_stations(700), {{"hours", 30}, {"mhz", 1296}, {"min_el", 4}});
+  const std::string text = body.dump();
+  const orvane::JsonReply alone = orvane::windows_reply(*eph, map.get(), text);
+  ASSERT_EQ(alone.status, 200) << alone.body.substr(0, 300);
+  const Json parsed = Json::parse(alone.body);
+  ASSERT_EQ(parsed["stations"].size(), 700u);
+  std::size_t windows = 0;
+  for (const Json& st : parsed["stations"]) windows += st["windows"].size();
+  EXPECT_GT(windows, 700u);
+  for (std::size_t helpers : {1u, 3u, 10u, 64u}) {
+    SCOPED_TRACE(std::to_string(helpers) + " helpers");
+    std::size_t asked = 0;
+    const orvane::JsonReply shared = orvane::windows_reply(*eph, map.get(), text, {}, [&](std::size_t wanted) {
+      asked = wanted;
+      return orvane::CoreLoan(nullptr, helpers);
+    });
+    EXPECT_EQ(asked, 700u / 64u);
+    EXPECT_EQ(shared.status, 200);
+    EXPECT_TRUE(shared.body == alone.body) << "the texts differ";
+  }
+  ServiceProcess passd("passd");
+  ASSERT_GT(passd.start(), 0) << passd.log();
+  httplib::Client cli("127.0.0.1", passd.port());
+  cli.set_read_timeout(120, 0);
+  auto res = cli.Post("/windows", text, "application/json");
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200);
+  EXPECT_TRUE(res->body == alone.body) << "the service's text differs";
+  // A refusal found on a helper's share is the one the list would give alone.
+  Json bad = body;
+  bad["mhz"] = 1e305;  // figures beyond floating point, found while the windows are worked out
+  const orvane::JsonReply refused_alone = orvane::windows_reply(*eph, map.get(), bad.dump());
+  const orvane::JsonReply refused_shared = orvane::windows_reply(
+      *eph, map.get(), bad.dump(), {}, [](std::size_t) { return orvane::CoreLoan(nullptr, 5); });
+  EXPECT_EQ(refused_alone.status, 400);
+  EXPECT_EQ(refused_shared.status, refused_alone.status);
+  EXPECT_EQ(refused_shared.body, refused_alone.body);
+}
+
+// Cores are lent only where no long request computes, and while they are
+// lent the long lane starts no long work on them: the second long request
+// waits for the loan to end (a cheap one is taken meanwhile).
+TEST(WindowsAdmission, LentCoresAreNotGivenToLongWork) {
+  using orvane::Admission;
+  Admission a({8, std::chrono::milliseconds(60000)}, {8, std::chrono::milliseconds(60000)});
+  a.set_long_cores(3);
+  const auto queue = [&](bool long_work) {
+    auto c = std::make_unique<orvane::Connection>(-1, 10);
+    c->long_work = long_work;
+    ASSERT_TRUE(a.admit(c));
+  };
+  queue(true);
+  orvane::ConnectionPtr first = a.take(Admission::Lane::kLong, 0);
+  ASSERT_TRUE(first);
+  orvane::CoreLoan loan;
+  {
+    // Borrowed as the long request's own thread would.
+    const orvane::AnsweringLong answering(&a);
+    loan = orvane::borrow_idle_cores(10);
+  }
+  EXPECT_EQ(loan.count(), 2u);  // three cores, one computing the first request
+  EXPECT_EQ(a.lent_long_cores(), 2u);
+  EXPECT_EQ(orvane::borrow_idle_cores(1).count(), 0u) << "no loan outside a long request";
+  queue(true);
+  queue(false);
+  std::mutex mu;
+  std::condition_variable cv;
+  std::vector<bool> taken_long;
+  std::thread worker([&] {
+    for (int i = 0; i < 2; ++i) {
+      orvane::ConnectionPtr c = a.take(Admission::Lane::kLong, 1);
+      std::lock_guard lk(mu);
+      taken_long.push_back(c && c->long_work);
+      cv.notify_all();
+    }
+  });
+  {
+    std::unique_lock lk(mu);
+    ASSERT_TRUE(cv.wait_for(lk, std::chrono::seconds(30), [&] { return taken_long.size() == 1; }));
+    EXPECT_FALSE(taken_long[0]) << "the cheap request first: the long one waits for a core";
+  }
+  // The worker waits, the long request queued, until the loan ends.
+  for (int i = 0; i < 3000 && a.idle_workers() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(a.idle_workers(), 1u);
+  {
+    std::lock_guard lk(mu);
+    EXPECT_EQ(taken_long.size(), 1u);
+  }
+  loan = orvane::CoreLoan();
+  EXPECT_EQ(a.lent_long_cores(), 0u);
+  {
+    std::unique_lock lk(mu);
+    ASSERT_TRUE(cv.wait_for(lk, std::chrono::seconds(30), [&] { return taken_long.size() == 2; }));
+    EXPECT_TRUE(taken_long[1]);
+  }
+  worker.join();
+  a.stop();
 }
 
 // Long work gets one worker a processor, never fewer than today's four.
