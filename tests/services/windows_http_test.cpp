@@ -557,7 +557,9 @@ Json varied_stations(int n) {
   for (int i = 0; i < n; ++i) {
     const double lat = -80.0 + 160.0 * ((i * 37) % n) / n;
     const double lon = -179.5 + std::fmod(i * 137.508, 359.0);
-    Json st = {{"call", "S" + std::to_string(i)}};
+    std::string call = "S";
+    call += std::to_string(i);  // (gcc 12 warns falsely on "S" + std::to_string(i))
+    Json st = {{"call", call}};
     if (i % 5 == 0) {
       st["lat"] = lat;
       st["lon"] = lon;
