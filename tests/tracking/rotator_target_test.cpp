@@ -225,8 +225,11 @@ class RotatorTargetTest : public QObject {
     RotatorSettings s;
     s.pointing.azMaxDeg = 450;
     linkRotctld(w, peer, s);
-    QVERIFY(w.targetFrame()->chooseSource(QStringLiteral(" 3c461 ")));
-    QCOMPARE(w.targetFrame()->combo()->currentText(), QStringLiteral("Cas A"));
+    // Names as trackd matches them: blanks, underscores, hyphens and case aside.
+    for (const char* name : {"Cas-A", "3C_461", " 3c461 "}) {
+      QVERIFY2(w.targetFrame()->chooseSource(QString::fromLatin1(name)), name);
+      QCOMPARE(w.targetFrame()->combo()->currentText(), QStringLiteral("Cas A"));
+    }
     QStringList frames;
     for (const auto& step : steps) {
       tickTo(w, step.secs);

@@ -28,11 +28,12 @@ constexpr int kSourcesTimeoutMs = 5000;
 constexpr qint64 kSourcesRetrySecs = 10;
 constexpr double kNudgeSteps[] = {-10, -1, -0.1, 0.1, 1, 10};
 
-// A name as the catalogue matches it: no blanks, no case.
+// A name as trackd's catalogue matches it: no blanks, underscores or hyphens,
+// no case ("Cas-A", "3C_461" and "cas a" are Cas A).
 QString plainName(const QString& name) {
   QString out;
   for (const QChar c : name)
-    if (!c.isSpace()) out += c.toLower();
+    if (!c.isSpace() && c != QLatin1Char('_') && c != QLatin1Char('-')) out += c.toLower();
   return out;
 }
 
