@@ -265,6 +265,54 @@ class TrackingSessionTest : public QObject {
     QCOMPARE(trackd.requestCount(QStringLiteral("/eme")), 6);
   }
 
+  // A sky track that did not come at start-up (trackd not listening yet) is
+  // asked again within seconds, the wait doubling while it fails, not a
+  // minute later; once one has come it is refreshed every ten minutes.
+  void skyTrackAskedAgainSoonAtStart() {
+    FakeHttpServer trackd;
+    std::atomic<int> trackRefused{2};
+    const QByteArray track = R"({"utc": "2025-01-31 11:00:00", "points": [
+      {"utc": "2025-01-31 11:00:00", "az_deg": 100.0, "el_deg": 10.0},
+      {"utc": "2025-01-31 11:10:00", "az_deg": 102.0, "el_deg": 11.0}], "step_min": 10})";
+    trackd.setBehaviour([&](const FakeHttpServer::Request& r) {
+      if (r.path == QLatin1String("/moontrack"))
+        return trackRefused.fetch_sub(1) > 0 ? FakeHttpServer::Action::reply(500, R"({"error": "starting"})")
+                                              : FakeHttpServer::Action::reply(200, track);
+      if (r.path == QLatin1String("/moon")) return FakeHttpServer::Action::reply(200, "180.0,20.0,384400.5,1,2");
+      return FakeHttpServer::Action::reply(404, "");
+    });
+    seams_.trackdBase = trackd.base();
+    seams_.passdBase = trackd.base();
+    QDateTime now = kInstant;
+    seams_.clock = [&now] { return now; };
+    TrackingSession session(seams_);
+    session.setInputs(station(QStringLiteral("1296")));
+    QSignalSpy tracks(&session, &TrackingSession::skyTrackChanged);
+    QSignalSpy failed(&session, &TrackingSession::skyTrackFailed);
+    const auto tickAt = [&](int secs) {
+      now = kInstant.addSecs(secs);
+      session.tick();
+      QTest::qWait(50);
+    };
+    const auto asked = [&] { return trackd.requestCount(QStringLiteral("/moontrack")); };
+    tickAt(0);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+    tickAt(1);
+    QCOMPARE(asked(), 1);  // two seconds after the failure, not one
+    tickAt(2);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 2, 10000);
+    tickAt(5);
+    QCOMPARE(asked(), 2);  // then four
+    tickAt(6);
+    QTRY_COMPARE_WITH_TIMEOUT(tracks.count(), 1, 10000);
+    QCOMPARE(asked(), 3);
+    tickAt(7 + 60);
+    tickAt(7 + 9 * 60);
+    QCOMPARE(asked(), 3);  // a track shown is refreshed after ten minutes
+    tickAt(6 + 10 * 60);
+    QTRY_COMPARE_WITH_TIMEOUT(asked(), 4, 10000);
+  }
+
   // One tick: one position and one EME request, both for the tick's
   // instant and the inputs given; the position comes back as numbers
   // rounded to the tenth the window shows.

@@ -35,6 +35,10 @@ constexpr int kTrackStepMinutes = 10;
 constexpr int kTrackHoursBack = 12;
 constexpr int kTrackPoints = 36 * 6 + 1;
 constexpr qint64 kTrackRefreshSecs = 10 * 60;
+// A track that did not come is asked again after 2 s, then 4, 8 ... up to a
+// minute: at start-up trackd may not be listening yet, and the sky plot
+// should not wait a minute for it.
+constexpr qint64 kTrackFirstRetrySecs = 1;  // doubled by the first failure
 constexpr qint64 kTrackRetrySecs = 60;
 
 }  // namespace
@@ -84,6 +88,7 @@ void TrackingSession::setInputs(const StationInputs& inputs) {
   if (inputs.locator != inputs_.locator || moved) {
     skyTrackAskedUtc_ = QDateTime();
     hasSkyTrack_ = false;
+    skyTrackRetrySecs_ = kTrackFirstRetrySecs;
     if (!isStationLocator(inputs.locator) || moved) rotatorMoon_.reset();
   }
   // Another target: what was asked for the one before is dropped.
@@ -739,7 +744,7 @@ RiseSetOutlook TrackingSession::riseSetOutlook(const QDateTime& at) const {
 void TrackingSession::refreshSkyTrack() {
   if (skyHttp_->busy()) return;
   const QDateTime now = seams_.utcNow();
-  const qint64 wait = hasSkyTrack_ ? kTrackRefreshSecs : kTrackRetrySecs;
+  const qint64 wait = hasSkyTrack_ ? kTrackRefreshSecs : skyTrackRetrySecs_;
   if (skyTrackAskedUtc_.isValid() && skyTrackAskedUtc_ <= now && skyTrackAskedUtc_.secsTo(now) < wait) return;
   skyTrackAskedUtc_ = now;
   // Whole 10 minutes, so that the whole hours are points of the track.
@@ -755,10 +760,12 @@ void TrackingSession::refreshSkyTrack() {
                   const auto points =
                       reply.complete && reply.status == 200 ? parseMoonTrackReply(reply.body) : std::nullopt;
                   if (!points || points->isEmpty()) {
+                    skyTrackRetrySecs_ = std::min(kTrackRetrySecs, skyTrackRetrySecs_ * 2);
                     emit skyTrackFailed();  // a track already shown stays until the next refresh
                     return;
                   }
                   hasSkyTrack_ = true;
+                  skyTrackRetrySecs_ = kTrackFirstRetrySecs;
                   if (rotator_) rotator_->setMoonTrack(*points);
                   emit skyTrackChanged(*points);
                 });

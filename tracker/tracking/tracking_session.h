@@ -276,6 +276,7 @@ class TrackingSession : public QObject {
   RiseSetSource passes_, floorTrack_;
   QDateTime skyTrackAskedUtc_;  // when trackd was last asked for the track
   bool hasSkyTrack_ = false;    // a track of this station has arrived
+  qint64 skyTrackRetrySecs_ = 1;  // the wait before a track that did not come is asked again
   bool digitalTxEnabled_ = false, digitalTransmitting_ = false;
   int digitalTrPeriodS_ = 0;
   AzelFile azel_;
