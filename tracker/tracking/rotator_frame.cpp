@@ -1,5 +1,7 @@
 #include "tracking/rotator_frame.h"
 
+#include <QFontMetrics>
+
 #include <QComboBox>
 #include <cmath>
 #include <QLabel>
@@ -186,7 +188,12 @@ void RotatorFrame::showReadBack() {
         const double r = std::round(v * 10) / 10;
         return QString::number(r == 0 ? 0.0 : r, 'f', 1);
       };
-      text += tr("  Δobj %1 %2").arg(tenths(dAz), tenths(sky->elDeg - targetSky_->elDeg));
+      const QString delta = tr("  Δobj %1 %2").arg(tenths(dAz), tenths(sky->elDeg - targetSky_->elDeg));
+      // On the read-back's line when it fits, else whole on a line of its own
+      // (a large error such as "-130.0 0.0" would otherwise break inside it).
+      const int width = ui_.readBackLabel->contentsRect().width();
+      const bool fits = width <= 0 || QFontMetrics(ui_.readBackLabel->font()).horizontalAdvance(text + delta) <= width;
+      text += fits ? delta : u'\n' + delta.trimmed();
     }
     ui_.readBackLabel->setText(fittedLines(ui_.readBackLabel, text));
     ui_.readBackLabel->setToolTip(text);
