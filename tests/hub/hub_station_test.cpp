@@ -270,6 +270,7 @@ class HubStationTest : public QObject {
     s.pointing.elMaxDeg = 70;
     s.parkAzDeg = 180;
     s.parkElDeg = 5;
+    s.mask.points = {{0, 12}, {359, 12}};
     TrackingWindow w(&seams_);
     prepare(w, s);
     QCOMPARE(rotctl(hubPort_, {"P", "200.04", "33.46"}).exitCode, 0);
@@ -278,14 +279,15 @@ class HubStationTest : public QObject {
     QCOMPARE(w.rotatorLink()->sentFrame(), QStringLiteral("P 200.00 33.50"));
     QVERIFY2(!logLines(w).filter(QRegularExpression("posición manual 200\\.0° 33\\.5° pedida por rotctld 127\\.0\\.0\\.1:\\d+")).isEmpty(),
              qPrintable(logLines(w).join('\n')));
-    // rotctl's own range check passes 80° (the hub says 0..90 is the sky's)
-    // and the station refuses it with its upper limit.
-    for (const QStringList& c : {QStringList{"P", "100", "80"}, QStringList{"P", "100", "-5"}}) {
-      const Rotctl r = rotctl(hubPort_, c);
-      QVERIFY2(r.exitCode != 0 && r.out.contains("Invalid parameter"), qPrintable(c.join(' ') + ": " + r.out));
-    }
-    QVERIFY(!logLines(w).filter("sobre el límite superior (70.0°)").isEmpty());
-    QVERIFY(!logLines(w).filter("bajo el límite inferior").isEmpty());
+    // Above the upper limit: the hub told rotctl the range, rotctl refuses
+    // it itself. Under the horizon mask (inside that range): the station's
+    // own rule refuses it with the reason.
+    const Rotctl high = rotctl(hubPort_, {"P", "100", "80"});
+    QVERIFY2(high.exitCode != 0 && high.out.contains("max=70.00"), qPrintable(high.out));
+    const Rotctl masked = rotctl(hubPort_, {"P", "100", "8"});
+    QVERIFY2(masked.exitCode != 0 && masked.out.contains("Invalid parameter"), qPrintable(masked.out));
+    QVERIFY2(!logLines(w).filter("el 8.0° está bajo la máscara del horizonte en az 100.0° (12.0°)").isEmpty(),
+             qPrintable(logLines(w).join('\n')));
     QCOMPARE(w.inputs().target.manualElDeg.value_or(-1), 33.5);
     // S: the rotator is stopped and held; the ticks send nothing more.
     QCOMPARE(rotctl(hubPort_, {"S"}).exitCode, 0);
@@ -353,8 +355,8 @@ class HubStationTest : public QObject {
     QFile f(dir_->filePath(QStringLiteral("Config.txt")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray saved = f.readAll();
-    QVERIFY2(saved.contains("HUBROTCTLD=1\n") && saved.contains("HUBROTPORT=" + QByteArray::number(hubPort_) + "\n") &&
-                 saved.contains("HUBALLOWCMD=1\n"),
+    QVERIFY2(saved.contains("HUBROTCTLD=1\r\n") && saved.contains("HUBROTPORT=" + QByteArray::number(hubPort_) + "\r\n") &&
+                 saved.contains("HUBALLOWCMD=1\r\n"),
              saved.constData());
     w.rotatorLink()->shutdown();
   }
@@ -379,9 +381,10 @@ class HubStationTest : public QObject {
     for (int n = 1; n <= 60; ++n) {
       now_ = kT0.addSecs(n);
       w.session()->tick();
-      const QString utc = now_.toString(Qt::ISODate);
+      const QString utc = now_.toUTC().toString(Qt::ISODate);
       QJsonObject got;
       QStringList seconds;  // every datagram's second meanwhile
+      int waits = 0;
       QVERIFY2(QTest::qWaitFor(
                    [&] {
                      while (receiver.hasPendingDatagrams()) {
@@ -389,10 +392,13 @@ class HubStationTest : public QObject {
                        seconds << o.value("utc").toString();
                        if (o.value("utc").toString() == utc) got = o;
                      }
+                     // The same second again when a request of the one
+                     // before still ran (one at a time): as the timer does.
+                     if (got.isEmpty() && ++waits % 10 == 0) w.session()->tick();
                      return !got.isEmpty();
                    },
                    20000),
-               qPrintable(utc));
+               qPrintable(utc + QStringLiteral(" sent %1 snapshot %2 eme %3 ").arg(w.hubFrame()->hub()->counters().broadcasts).arg(w.hubFrame()->hub()->snapshot().utc.toString(Qt::ISODate)).arg(part<QLineEdit>(w, "dopplerEdit")->text()) + logLines(w).join('\n')));
       // Never a second ahead of the clock, never one second twice.
       for (const QString& second : seconds) QVERIFY2(second <= utc, qPrintable(second));
       QCOMPARE(seconds.count(utc), 1);

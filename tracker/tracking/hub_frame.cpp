@@ -85,6 +85,8 @@ HubFrame::HubFrame(const Parts& parts, std::function<void(const QString&)> log)
   connect(p_.rotator->link(), &RotatorLink::framesChanged, this, [this] {
     if (!p_.rotator->link()->parked()) heldByHub_ = false;
   });
+  connect(p_.session, &TrackingSession::moonChanged, this, [this] { QTimer::singleShot(0, this, &HubFrame::publish); });
+  connect(p_.session, &TrackingSession::targetChanged, this, [this] { QTimer::singleShot(0, this, &HubFrame::publish); });
   // The servers answer with the newest reading between ticks too.
   connect(p_.rotator->link(), &RotatorLink::readBackChanged, this, [this] {
     HubSnapshot s = hub_->snapshot();
@@ -168,8 +170,8 @@ HubSnapshot HubFrame::snapshotNow() const {
 }
 
 void HubFrame::onTicked(const QDateTime& utc) {
-  // A second whose figures never came goes out without them.
-  if (tickUtc_.isValid() && tickUtc_ != publishedUtc_) {
+  // A second whose figures or positions never came goes out as it stands.
+  if (tickUtc_.isValid() && utc != tickUtc_ && tickUtc_ != publishedUtc_) {
     publishedUtc_ = tickUtc_;
     hub_->publish(snapshotNow());
   }
@@ -177,11 +179,20 @@ void HubFrame::onTicked(const QDateTime& utc) {
   QTimer::singleShot(0, this, &HubFrame::publish);
 }
 
-// The tick's snapshot once its figures (or their failure) have come.
+// The tick's snapshot once its figures (or their failure), the Moon's
+// position and the target's of its second have come.
 void HubFrame::publish() {
   if (!tickUtc_.isValid()) return;
-  if (figuresUtc_ != tickUtc_) {
-    hub_->setSnapshot(snapshotNow());  // the servers' reading; the datagram waits for the figures
+  const auto moon = p_.session->moon();
+  const RotatorTarget& target = p_.inputs->value().target;
+  const auto place = p_.session->target();
+  const bool complete = figuresUtc_ == tickUtc_ && moon && moon->utc == tickUtc_ &&
+                        (!target.asksTrackd() || (place && place->utc == tickUtc_));
+  if (!complete) {
+    // The servers' reading; the datagram waits (its second stays the last one sent).
+    HubSnapshot s = snapshotNow();
+    s.utc = publishedUtc_;
+    hub_->setSnapshot(s);
     return;
   }
   if (publishedUtc_ == tickUtc_) return;
