@@ -54,6 +54,7 @@
 #include "tracking/target_frame.h"
 #include "support/fake_http_server.h"
 #include "support/qt_test_helpers.h"
+#include "hub/hub_settings_dialog.h"
 #include "tracking/tracking_window.h"
 #include "visibility/visibility_chart_window.h"
 #include "visibility/visibility_window.h"
@@ -270,6 +271,15 @@ const QList<Checked>& windows() {
        }},
       {"rig_settings", [](TrackingWindow& w, Seams&) -> std::unique_ptr<QWidget> {
          return std::make_unique<RigSettingsDialog>(RigSettings{}, QStringLiteral("/nonexistent/rigctl"), &w);
+       }},
+      // The pointing hub's settings, every part on and its problem line shown.
+      {"hub_settings", [](TrackingWindow& w, Seams&) -> std::unique_ptr<QWidget> {
+         HubSettings s;
+         s.rotctldEnabled = s.allowCommands = s.n1mmEnabled = s.pstEnabled = s.jsonEnabled = true;
+         s.pstPort = s.n1mmPort;  // a port used twice: the reason under the fields
+         auto d = std::make_unique<HubSettingsDialog>(s, &w);
+         d->accept();
+         return d;
        }},
       // The tracking window's dialogs (its states: trackingStatesFit below).
       {"station_position", [](TrackingWindow& w, Seams&) -> std::unique_ptr<QWidget> {

@@ -26,6 +26,13 @@ PointingHub::PointingHub(QObject* parent) : QObject(parent), manualTimer_(new QT
 
 PointingHub::~PointingHub() = default;
 
+void PointingHub::publish(const HubSnapshot& s) {
+  snapshot_ = s;
+  if (!s.utc.isValid() || s.utc == publishedUtc_) return;
+  publishedUtc_ = s.utc;
+  if (broadcast_) broadcast_->sendNow();
+}
+
 int PointingHub::rotctldClients() const { return rotctld_ ? rotctld_->clientCount() : 0; }
 
 QStringList PointingHub::apply(const HubSettings& s) {

@@ -9,6 +9,7 @@
 // the signals below, only after the permission, the rate limit and that
 // check let it through. Log lines name the client.
 #pragma once
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,11 @@ class PointingHub : public QObject {
   void setCheck(HubCheck check) { check_ = std::move(check); }
   void setSnapshot(const HubSnapshot& s) { snapshot_ = s; }
   const HubSnapshot& snapshot() const { return snapshot_; }
+  // A snapshot of a new second of the owner's clock: broadcast at once (when
+  // the broadcast is on) rather than at the broadcast's own second, so that
+  // each datagram carries one tick's figures; a second already published is
+  // only kept (the servers read it), not sent twice.
+  void publish(const HubSnapshot& s);
 
   // Closes what is open and opens what the settings say. Returns the
   // problems (a port that cannot be opened), each also logged; what could be
@@ -80,4 +86,5 @@ class PointingHub : public QObject {
   StateBroadcast* broadcast_ = nullptr;
   QTimer* manualTimer_ = nullptr;
   QString manualClient_;
+  QDateTime publishedUtc_;
 };

@@ -95,6 +95,12 @@ bool StateBroadcast::start(const QHostAddress& address, quint16 port, QString* e
   return true;
 }
 
+void StateBroadcast::sendNow() {
+  if (!timer_->isActive()) return;  // not started
+  send();
+  timer_->start(1500);
+}
+
 void StateBroadcast::send() {
   if (!snapshot_->utc.isValid()) return;  // nothing handed over yet
   if (socket_->writeDatagram(hubStateJson(*snapshot_), address_, port_) > 0) ++*sent_;

@@ -23,6 +23,10 @@ class StateBroadcast : public QObject {
   // `snapshot` must outlive the broadcast; it is read at each send.
   StateBroadcast(const HubSnapshot* snapshot, qint64* sentCounter, QObject* parent = nullptr);
   bool start(const QHostAddress& address, quint16 port, QString* error);
+  // Sends the snapshot now (a new second of the owner's clock); the
+  // snapshot is sent again by itself only when no new second follows within
+  // a second and a half (the owner's clock standing still).
+  void sendNow();
 
  private:
   void send();

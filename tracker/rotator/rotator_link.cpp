@@ -365,6 +365,12 @@ void RotatorLink::parkOrResume() {
   hold_ = Hold::Manual;
 }
 
+void RotatorLink::park() {
+  if (!linkUp() || hold_ == Hold::Manual) return;
+  sendPark();
+  hold_ = Hold::Manual;
+}
+
 // --- A target of the operator's own ---------------------------------------------
 
 void RotatorLink::halt() {

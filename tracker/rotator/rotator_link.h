@@ -83,6 +83,9 @@ class RotatorLink : public QObject {
   // holds the rotator there until pressed again; pressed while parked, tracking
   // resumes. Does nothing while no link is up.
   void parkOrResume();
+  // Parks as the Park button does from tracking (also from a stop or a
+  // pointing hold); nothing while parked already or while no link is up.
+  void park();
   bool parked() const { return hold_ != Hold::None; }
   // How old the Moon position is when it is too old to follow (nothing is
   // sent while it is); nothing when it is fresh.

@@ -247,17 +247,33 @@ bool TargetFrame::goManual(const QString& azText, const QString& elText) {
     refuse(why);
     return false;
   }
-  // A tenth of a degree, as the Moon's position.
-  const double azDeg = std::round(*az * 10) / 10, elDeg = std::round(*el * 10) / 10;
-  if (const QString refusal = manualRefusal(azDeg, elDeg); !refusal.isEmpty()) {
+  return goManualAt(*az, *el);
+}
+
+bool TargetFrame::goManualAt(double azDeg, double elDeg) {
+  // A tenth of a degree, as the Moon's position; the azimuth on the sky.
+  double az = std::fmod(std::round(azDeg * 10) / 10, 360.0);
+  if (az < 0) az += 360;
+  if (az >= 360) az = 0;
+  const double el = std::round(elDeg * 10) / 10;
+  QString why;
+  if (!manualAzFromText(number(az, 1), &why) || !manualElFromText(number(el, 1), &why)) {
+    refuse(why);
+    return false;
+  }
+  if (const QString refusal = manualRefusal(az, el); !refusal.isEmpty()) {
     refuse(refusal);
     return false;
   }
   if (reason_) reason_->clear();
+  if (azEdit_) {
+    azEdit_->setText(number(az, 1));
+    elEdit_->setText(number(el, 1));
+  }
   RotatorTarget t;
   t.kind = RotatorTarget::Kind::Manual;
-  t.manualAzDeg = azDeg == 360 ? 0 : azDeg;
-  t.manualElDeg = elDeg;
+  t.manualAzDeg = az;
+  t.manualElDeg = el;
   // Sent at the next tick even inside the tolerance of the last position.
   p_.rotator->link()->setTarget(false, tr("posición manual"));
   p_.rotator->link()->sendAfresh();

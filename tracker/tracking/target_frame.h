@@ -79,6 +79,15 @@ class TargetFrame : public QObject {
   bool goManual(const QString& azText, const QString& elText);
   // A nudge of the manual position typed (the boxes move, then "Ir").
   bool nudge(double azStepDeg, double elStepDeg);
+  // A manual position as numbers (sky azimuth, any turn, and elevation), as
+  // if typed in the boxes and "Ir" pressed: rounded to a tenth of a degree,
+  // refused with the reason (false) or made the target.
+  bool goManualAt(double azDeg, double elDeg);
+  // Why a manual position may not be sent (the floor, the mask, the
+  // rotator's limits and range); empty when it may.
+  QString manualRefusal(double azDeg, double elDeg) const;
+  // Makes `target` the rotator's target (a target kept from before).
+  void setTarget(const RotatorTarget& target);
 
   // The radio sources of trackd's catalogue (from /sources).
   const QList<RadioSource>& sources() const { return sources_; }
@@ -93,12 +102,9 @@ class TargetFrame : public QObject {
   void fillChoices();
   void showChoice();
   void onComboChosen(int index);
-  void setTarget(const RotatorTarget& target);
   void showTargetPosition(const std::optional<TrackingSession::Target>& target);
   void refuse(const QString& why);
   void askSources();
-  // Why a manual position may not be sent; empty when it may.
-  QString manualRefusal(double azDeg, double elDeg) const;
   const RadioSource* findSource(const QString& name) const;
 
   Parts p_;

@@ -25,6 +25,7 @@
 #include "stations/stations_window.h"
 #include "sun/sun_noise_window.h"
 #include "tracking/eme_panel.h"
+#include "tracking/hub_frame.h"
 #include "tracking/input_boxes.h"
 #include "tracking/language_menu.h"
 #include "tracking/moon_frame.h"
@@ -60,6 +61,7 @@ TrackingWindow::TrackingWindow(Seams* seams, QWidget* parent)
   eme_ = ui->emePanel;  // below the position and rotator frames (its place is the form's)
   createRigPanel();
   createWsjtxFrame();
+  createHub();
   sunWindow_ = new SunNoiseWindow(
       *this, rotatorLink(), rigLink(), [this](const RotatorSettings& r) { setRotatorSettings(r); }, this);
   connect(ui->sunNoiseAction, &QAction::triggered, sunWindow_, &SunNoiseWindow::open);
@@ -266,6 +268,7 @@ std::optional<TrackingSource::MoonSighting> TrackingWindow::moonNow() const {
 void TrackingWindow::useDxStation(const QString& call, const QString& grid) {
   inputs_->update([&grid](StationInputs& s) { s.dxLocator = grid; });  // the figures and the radio's DX modes follow
   chosenDx_ = grid;
+  hub_->setDxCall(call);
   log(tr("DX: %1 %2").arg(call, grid));
   wsjtx_->dxChosen(call, grid);  // and to WSJT-X, when the operator lets it
 }
@@ -304,7 +307,7 @@ bool TrackingWindow::saveSettings(QString* error) {
 }
 WindowSettingsParts TrackingWindow::settingsParts() const {
   return {seams_,       inputs_,      inputBoxes_,    rotatorFrame_, moonFrame_, stationFrame_,
-          radioFrame_, wsjtx_, sunWindow_, languageMenu_, ui->trackWhileOpenAction};
+          radioFrame_, wsjtx_, sunWindow_, languageMenu_, ui->trackWhileOpenAction, hub_};
 }
 
 void TrackingWindow::stopServices() {
@@ -483,6 +486,13 @@ void TrackingWindow::createRotatorFrame() {
                                   ui->helpMenu->menuAction(), this},
                                  [this](const QString& line) { log(line); });
 }
+// The pointing hub beside the rotator: its settings in the file menu, after
+// the rotator's.
+void TrackingWindow::createHub() {
+  hub_ = new HubFrame({session_, inputs_, rotatorFrame_, targetFrame_, radioFrame_, ui->hubSettingsAction, this},
+                      [this](const QString& line) { log(line); });
+}
+
 bool TrackingWindow::displayHeld() const { return moonFrame_->held(); }
 SkyPlot* TrackingWindow::skyPlot() const { return ui->skyPlot; }
 

@@ -36,6 +36,7 @@ class SkyView;
 class TargetFrame;
 class WsjtxFrame;
 class HelpWindow;
+class HubFrame;
 class SunNoiseWindow;
 class EmeLog;
 class EmeLogWindow;
@@ -100,6 +101,9 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // What the rotator points at (the Moon, the Sun, a source, RA/Dec, a
   // manual position): the list in the rotator frame, the menu, the small window.
   TargetFrame* targetFrame() const { return targetFrame_; }
+  // The pointing hub: other programs read and (when allowed) command the
+  // rotator through the station, and receive its state ("Concentrador…").
+  HubFrame* hubFrame() const { return hub_; }
   // The serial ports the rotator may use (a test adds its pseudo-terminal).
   void setSerialPorts(const SerialPortList& ports);
   // The rotator settings (Config.txt's rotator keys; the dialog changes them).
@@ -176,6 +180,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   void createShortcuts();
   void createRigPanel();
   void createRotatorFrame();
+  void createHub();
   void createWsjtxFrame();
   void createEmeLog();
   void applyFontSizes();
@@ -206,6 +211,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   ServiceKeeper* services_ = nullptr;
   RotatorFrame* rotatorFrame_ = nullptr;
   TargetFrame* targetFrame_ = nullptr;
+  HubFrame* hub_ = nullptr;
   StopRequests stopRequests_;
   EmePanel* eme_ = nullptr;
   RadioFrame* radioFrame_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class HubFrame;
 class InputBoxes;
 class LanguageMenu;
 class MoonFrame;
@@ -30,6 +31,7 @@ struct WindowSettingsParts {
   SunNoiseWindow* sun;
   LanguageMenu* language;
   QAction* trackWhileOpen;
+  HubFrame* hub;
 };
 
 // Reads Config.txt (made with the defaults when there is none) into the

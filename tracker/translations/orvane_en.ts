@@ -620,6 +620,25 @@ The guide is installed with Orvane&apos;s package; a program folder of your own 
     </message>
 </context>
 <context>
+    <name>HubFrame</name>
+    <message>
+        <source>el rotor no está conectado</source>
+        <translation>the rotator is not connected</translation>
+    </message>
+    <message>
+        <source>el operador tiene el rotor aparcado o parado</source>
+        <translation>the operator has the rotator parked or stopped</translation>
+    </message>
+    <message>
+        <source>Objetivo: posición manual %1° %2° pedida por %3</source>
+        <translation>Target: manual position %1° %2° asked by %3</translation>
+    </message>
+    <message>
+        <source>Objetivo: vuelve %1 (terminó la posición de %2)</source>
+        <translation>Target: back to %1 (the position from %2 ended)</translation>
+    </message>
+</context>
+<context>
     <name>HubSettingsDialog</name>
     <message>
         <source>Concentrador de apuntamiento</source>
@@ -3721,6 +3740,10 @@ Sun: Az %13° El %14°</translation>
     <message>
         <source>Registro EME</source>
         <translation>EME log</translation>
+    </message>
+    <message>
+        <source>Concentrador de apuntado...</source>
+        <translation>Pointing hub...</translation>
     </message>
 </context>
 <context>
