@@ -167,7 +167,7 @@ CalibrationWindow::CalibrationWindow(SunNoiseWindow* sunWindow, RotatorLink* rot
   connect(sunWindow_->check(), &SunCheck::failed, this, [this] {
     if (!scanOurs_) return;
     scanOurs_ = false;
-    setStatus(tr("El barrido no terminó (%1); se intentará de nuevo a la próxima hora.").arg(sunWindow_->statusText()),
+    setStatus(tr("El barrido no terminó (%1); se intentará de nuevo en el próximo turno.").arg(sunWindow_->statusText()),
               true);
   });
   connect(sunWindow_->check(), &SunCheck::stopped, this, [this] {
