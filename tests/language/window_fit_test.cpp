@@ -28,6 +28,7 @@
 #include <QTextEdit>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <memory>
 
 
@@ -46,6 +47,7 @@
 #include "shared/station_folders.h"
 #include "stations/station_edit_dialog.h"
 #include "stations/stations_window.h"
+#include "sun/calibration_window.h"
 #include "sun/sun_noise_window.h"
 #include "sun/sun_station_dialog.h"
 #include <QDialog>
@@ -620,6 +622,47 @@ const QList<FilledState>& filledStates() {
          if (spans.isEmpty()) return nullptr;
          hoverChart(chart, QPointF(double(spans.first().startMs + 5 * 60 * 1000), 0));
          return chart;
+       }},
+      {"sun_calibration",
+       [](Filling& f) -> QWidget* {
+         SunNoiseWindow* w = sunWindow(f);
+         if (!w) return nullptr;
+         CalibrationWindow* c = w->calibrationWindow();
+         // A morning's scans of a mount with offsets, a tilt and sag.
+         for (int i = 0; i < 9; ++i) {
+           CalibrationFit fit;
+           fit.utc = f.seams.utcNow().addSecs(i * 1800);
+           fit.azDeg = 80 + 17.5 * i;
+           fit.elDeg = 8 + 6 * i;
+           const double a = fit.azDeg * std::numbers::pi / 180, e = fit.elDeg * std::numbers::pi / 180;
+           fit.dAzDeg = 0.3 + 0.15 / std::cos(e) + std::tan(e) * (0.12 * std::sin(a) + 0.08 * std::cos(a));
+           fit.dElDeg = -0.2 + 0.25 * std::cos(e) + 0.12 * std::cos(a) - 0.08 * std::sin(a);
+           fit.beamXDeg = 2.04 - 0.01 * i;
+           fit.beamElDeg = 1.97 + 0.01 * i;
+           fit.peakYDb = 14.2 + 0.1 * i;
+           c->addFit(fit);
+         }
+         c->open();
+         return QTest::qWaitForWindowExposed(c) ? c : nullptr;
+       }},
+      {"sun_calibration_few",
+       [](Filling& f) -> QWidget* {
+         SunNoiseWindow* w = sunWindow(f);
+         if (!w) return nullptr;
+         CalibrationWindow* c = w->calibrationWindow();
+         for (int i = 0; i < 2; ++i) {
+           CalibrationFit fit;
+           fit.utc = f.seams.utcNow().addSecs(i * 1800);
+           fit.azDeg = 100 + 20 * i;
+           fit.elDeg = 20 + 10 * i;
+           fit.dAzDeg = 0.41;
+           fit.dElDeg = -0.12;
+           fit.beamXDeg = fit.beamElDeg = 2;
+           fit.peakYDb = 14;
+           c->addFit(fit);
+         }
+         c->open();
+         return QTest::qWaitForWindowExposed(c) ? c : nullptr;
        }},
       {"sun_measuring",
        [](Filling& f) -> QWidget* {

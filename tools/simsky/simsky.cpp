@@ -13,6 +13,17 @@
 // commands puts its beam on the Sun). Small seeded Gaussian noise in dB is
 // added to each reading.
 //
+// Beyond the fixed offsets the mount may have errors that change with
+// direction (--collimation, --tilt-north, --tilt-east, --sag, degrees), made
+// here by the mount's own geometry rather than by the small-angle formulas
+// a station fits: the encoders read the offsets more than the axes stand at;
+// the beam droops by sag cos(el); it lies `collimation` off the normal to
+// the elevation axis toward lower azimuth; and the azimuth axis's top leans
+// north and east by the tilts, the whole mount turned by those rotations.
+// A station pointing at (az, el) must then command about
+//   az + offset-az + collimation sec el + tan el (tilt-north sin az - tilt-east cos az)
+//   el + offset-el + sag cos el + tilt-north cos az + tilt-east sin az.
+//
 // A radio source may stand in the sky beside the Sun (--source-ra and
 // --source-dec, J2000 degrees, placed by the same reduction as trackd's
 // /target): its own Y-factor (--source-y-db) adds (Ys - 1) g(ds) to the
@@ -55,6 +66,7 @@ struct Options {
   double alt_m = 0;
   double beam_deg = 2.0;
   double offsetAz_deg = 0, offsetEl_deg = 0;
+  double collimation_deg = 0, tiltNorth_deg = 0, tiltEast_deg = 0, sag_deg = 0;
   double sunY_db = 15;
   std::optional<double> sourceRa_deg, sourceDec_deg;  // J2000
   double sourceY_db = 0;
@@ -69,6 +81,7 @@ struct Options {
   (why.empty() ? std::cout : std::cerr)
             << "usage: orvane-simsky --port N [--rotctld-port N] [--kernel-dir DIR] [--grid LOC] [--alt M]\n"
                "       [--beam DEG] [--offset-az DEG] [--offset-el DEG] [--sun-y-db DB] [--floor-db DB]\n"
+               "       [--collimation DEG] [--tilt-north DEG] [--tilt-east DEG] [--sag DEG]\n"
                "       [--noise-db DB] [--seed N] [--clock-start \"YYYY-MM-DD HH:MM:SS\"]\n"
                "       [--source-ra DEG --source-dec DEG --source-y-db DB]\n";
   std::exit(why.empty() ? 0 : 2);
@@ -100,6 +113,10 @@ Options readOptions(int argc, char** argv) {
     else if (key == "--beam") o.beam_deg = number(key, v, 0.05, 90);
     else if (key == "--offset-az") o.offsetAz_deg = number(key, v, -20, 20);
     else if (key == "--offset-el") o.offsetEl_deg = number(key, v, -20, 20);
+    else if (key == "--collimation") o.collimation_deg = number(key, v, -5, 5);
+    else if (key == "--tilt-north") o.tiltNorth_deg = number(key, v, -5, 5);
+    else if (key == "--tilt-east") o.tiltEast_deg = number(key, v, -5, 5);
+    else if (key == "--sag") o.sag_deg = number(key, v, -5, 5);
     else if (key == "--sun-y-db") o.sunY_db = number(key, v, 0, 40);
     else if (key == "--source-ra") o.sourceRa_deg = number(key, v, 0, 359.999999999);
     else if (key == "--source-dec") o.sourceDec_deg = number(key, v, -90, 90);
@@ -124,6 +141,32 @@ Options readOptions(int argc, char** argv) {
 double rad(double deg) { return deg * std::numbers::pi / 180.0; }
 
 // The angle between two directions given as azimuth and elevation, degrees.
+// Where the beam points on the sky when the rotator reads (azDeg, elDeg):
+// the mount's geometry of the options (see the top of this file), worked as
+// vectors (east, north, up) and rotations, no small-angle formulas.
+std::pair<double, double> beamDirection(const Options& o, double azDeg, double elDeg) {
+  const double k = std::numbers::pi / 180.0;
+  const double a = (azDeg - o.offsetAz_deg) * k;
+  const double e = (elDeg - o.offsetEl_deg - o.sag_deg * std::cos(elDeg * k)) * k;
+  // The boresight in the mount's frame, and the collimation: turned about
+  // the elevation axis's normal toward lower azimuth.
+  const double b[3] = {std::cos(e) * std::sin(a), std::cos(e) * std::cos(a), std::sin(e)};
+  const double h[3] = {std::cos(a), -std::sin(a), 0.0};
+  const double c = o.collimation_deg * k;
+  double v[3];
+  for (int i = 0; i < 3; ++i) v[i] = std::cos(c) * b[i] - std::sin(c) * h[i];
+  // The mount's frame to the horizon's: its up axis leaning north (a turn
+  // about the east axis), then east (about the north axis).
+  const double tn = o.tiltNorth_deg * k, te = o.tiltEast_deg * k;
+  const double n1 = v[1] * std::cos(tn) + v[2] * std::sin(tn);
+  const double u1 = -v[1] * std::sin(tn) + v[2] * std::cos(tn);
+  const double e2 = v[0] * std::cos(te) + u1 * std::sin(te);
+  const double u2 = -v[0] * std::sin(te) + u1 * std::cos(te);
+  double az = std::atan2(e2, n1) / k;
+  if (az < 0) az += 360.0;
+  return {az, std::asin(std::clamp(u2, -1.0, 1.0)) / k};
+}
+
 double separationDeg(double az1, double el1, double az2, double el2) {
   const double c = std::sin(rad(el1)) * std::sin(rad(el2)) + std::cos(rad(el1)) * std::cos(rad(el2)) * std::cos(rad(az1 - az2));
   return std::acos(std::clamp(c, -1.0, 1.0)) * 180.0 / std::numbers::pi;
@@ -212,7 +255,7 @@ class Sky {
       std::cerr << "orvane-simsky: " << e.what() << std::endl;
       return std::nullopt;
     }
-    const double beamAz = pos->first - o_.offsetAz_deg, beamEl = pos->second - o_.offsetEl_deg;
+    const auto [beamAz, beamEl] = beamDirection(o_, pos->first, pos->second);
     const double d = separationDeg(beamAz, beamEl, s.sun_az_deg, s.sun_el_deg);
     const double gain = std::exp(-4.0 * std::log(2.0) * d * d / (o_.beam_deg * o_.beam_deg));
     const double y = std::pow(10.0, o_.sunY_db / 10.0);

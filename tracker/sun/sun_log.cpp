@@ -21,9 +21,6 @@ QString sunLogLine(const SunLogRow& r) {
          fixed(r.measuredDb - r.expectedDb, 2);
 }
 
-namespace {
-
-// Appends `line` to the file at `path`, `header` first when it is new.
 bool appendLogLine(const QString& path, const QString& header, const QString& line, QString* reason) {
   QByteArray bytes;
   QFile file(path);
@@ -44,6 +41,8 @@ bool appendLogLine(const QString& path, const QString& header, const QString& li
   bytes += line.toUtf8() + "\r\n";
   return replaceFileWhole(path, bytes, reason);
 }
+
+namespace {
 
 QString csvField(const QString& text) {
   if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r')) return text;

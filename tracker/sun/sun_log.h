@@ -47,3 +47,7 @@ QString sourceLogHeader();
 QString sourceLogLine(const SourceLogRow& row);
 // As appendSunLog, for the radio sources' file.
 bool appendSourceLog(const QString& path, const SourceLogRow& row, QString* reason);
+
+// Appends `line` to the log at `path` (`header` first when the file is
+// missing or empty), the whole file written anew as appendSunLog does.
+bool appendLogLine(const QString& path, const QString& header, const QString& line, QString* reason);

@@ -22,6 +22,7 @@
 #include "shared/station_folders.h"
 #include "shared/tracking_source.h"
 #include "shared/clock_log.h"
+#include "sun/calibration_window.h"
 #include "sun/sun_log.h"
 #include "sun/sun_scan_map.h"
 #include "sun/sun_station_dialog.h"
@@ -65,6 +66,8 @@ SunNoiseWindow::SunNoiseWindow(const TrackingSource& source, RotatorLink* rotato
     // Room for a position to a ten-thousandth of a degree, or a flux in Jy.
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-359.99999")) + 16);
   }
+  calibrationButton_ = new QPushButton(this);
+  ui->buttonsLayout->insertWidget(ui->buttonsLayout->indexOf(ui->measureButton), calibrationButton_);
   ui->buttonsLayout->addWidget(addHelpToolButton(this, QLatin1String(HelpPages::kSun)));
 
   connect(ui->stationButton, &QPushButton::clicked, this, &SunNoiseWindow::editStation);
@@ -80,6 +83,8 @@ SunNoiseWindow::SunNoiseWindow(const TrackingSource& source, RotatorLink* rotato
   connect(check_, &SunCheck::stopped, this, [this] {
     setStatus(tr("Detenido: el rotor queda parado hasta cerrar esta ventana o empezar otra medida."), true);
   });
+  calibration_ = new CalibrationWindow(this, rotator_, source_.seams(), applyRotatorSettings_, this);
+  connect(calibrationButton_, &QPushButton::clicked, calibration_, &CalibrationWindow::open);
   retranslate();
   showFigures();
 }
@@ -94,6 +99,8 @@ QPushButton* SunNoiseWindow::applyButton() const { return ui->applyButton; }
 
 void SunNoiseWindow::retranslate() {
   ui->retranslateUi(this);
+  calibrationButton_->setText(tr("Calibración..."));
+  calibrationButton_->setToolTip(tr("Barridos del Sol durante horas y la tabla de corrección que dan"));
   fillTargetControls();
   showFigures();
 }

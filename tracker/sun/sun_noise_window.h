@@ -23,6 +23,7 @@
 #include "sun/sun_station.h"
 #include "sun/sun_target.h"
 
+class CalibrationWindow;
 class LoopbackHttpClient;
 class QPushButton;
 class RigLink;
@@ -63,6 +64,8 @@ class SunNoiseWindow : public QWidget {
   void refreshFigures();
   std::optional<SunFigures> figures() const { return figures_; }
   SunCheck* check() const { return check_; }
+  // The calibration session's window ("Calibración...").
+  CalibrationWindow* calibrationWindow() const { return calibration_; }
 
   // What the check points at (the Sun unless chosen otherwise). A new target
   // drops the figures of the old one and asks for its own.
@@ -124,6 +127,8 @@ class SunNoiseWindow : public QWidget {
   std::function<void(const RotatorSettings&)> applyRotatorSettings_;
   SunStation station_;
   SunCheck* check_ = nullptr;
+  CalibrationWindow* calibration_ = nullptr;
+  QPushButton* calibrationButton_ = nullptr;
   LoopbackHttpClient* http_ = nullptr;
   QDateTime tickUtc_;  // the latest tick's instant; invalid before the first
   std::optional<SunFigures> figures_;

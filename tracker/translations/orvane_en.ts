@@ -57,6 +57,191 @@
     </message>
 </context>
 <context>
+    <name>CalibrationWindow</name>
+    <message>
+        <source>Calibración del apuntado</source>
+        <translation>Pointing calibration</translation>
+    </message>
+    <message>
+        <source>Barrer cada (min):</source>
+        <translation>Scan every (min):</translation>
+    </message>
+    <message>
+        <source>Cada %1° de elevación o %2° de acimut del Sol</source>
+        <translation>At each %1° of the Sun&apos;s elevation or %2° of azimuth</translation>
+    </message>
+    <message>
+        <source>Empezar</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Parar</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Aplicar...</source>
+        <translation>Apply...</translation>
+    </message>
+    <message>
+        <source>Barridos (en %1):</source>
+        <translation>Scans (in %1):</translation>
+    </message>
+    <message>
+        <source>UTC</source>
+        <translation>UTC</translation>
+    </message>
+    <message>
+        <source>Az (°)</source>
+        <translation>Az (°)</translation>
+    </message>
+    <message>
+        <source>El (°)</source>
+        <translation>El (°)</translation>
+    </message>
+    <message>
+        <source>Δaz (°)</source>
+        <translation>Δaz (°)</translation>
+    </message>
+    <message>
+        <source>Δel (°)</source>
+        <translation>Δel (°)</translation>
+    </message>
+    <message>
+        <source>Haz × (°)</source>
+        <translation>Beam × (°)</translation>
+    </message>
+    <message>
+        <source>Haz el (°)</source>
+        <translation>Beam el (°)</translation>
+    </message>
+    <message>
+        <source>Y pico (dB)</source>
+        <translation>Peak Y (dB)</translation>
+    </message>
+    <message>
+        <source>Antes (°)</source>
+        <translation>Before (°)</translation>
+    </message>
+    <message>
+        <source>Después (°)</source>
+        <translation>After (°)</translation>
+    </message>
+    <message>
+        <source>Tipo</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Ángulo (°)</source>
+        <translation>Angle (°)</translation>
+    </message>
+    <message>
+        <source>Tabla actual (%1):</source>
+        <translation>Current table (%1):</translation>
+    </message>
+    <message>
+        <source>Tabla propuesta:</source>
+        <translation>Proposed table:</translation>
+    </message>
+    <message>
+        <source>Sin sesión. El Sol se barre con los ajustes de la ventana Ruido solar.</source>
+        <translation>No session. The Sun is scanned with the Sun noise window&apos;s settings.</translation>
+    </message>
+    <message>
+        <source>La calibración barre el Sol: elija el Sol como objetivo en la ventana Ruido solar.</source>
+        <translation>The calibration scans the Sun: choose the Sun as the target in the Sun noise window.</translation>
+    </message>
+    <message>
+        <source>Sesión en marcha: el primer barrido empieza con la próxima posición del Sol.</source>
+        <translation>Session running: the first scan starts with the Sun&apos;s next position.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Sesión parada (%n barrido(s)).</source>
+        <translation>
+            <numerusform>Session stopped (%n scan).</numerusform>
+            <numerusform>Session stopped (%n scans).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No se pudo barrer: %1</source>
+        <translation>Could not scan: %1</translation>
+    </message>
+    <message>
+        <source>Barriendo el Sol en acimut %1°, elevación %2°...</source>
+        <translation>Scanning the Sun at azimuth %1°, elevation %2°...</translation>
+    </message>
+    <message>
+        <source>El último barrido no mostró un máximo claro; no se anota.</source>
+        <translation>The last scan showed no clear peak; it is not logged.</translation>
+    </message>
+    <message>
+        <source>El barrido no se pudo anotar en %1: %2</source>
+        <translation>The scan could not be logged in %1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n barrido(s); el último en acimut %1°, elevación %2°.</source>
+        <translation>
+            <numerusform>%n scan; the last at azimuth %1°, elevation %2°.</numerusform>
+            <numerusform>%n scans; the last at azimuth %1°, elevation %2°.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Hacen falta al menos %1 barridos para los seis términos del modelo (hay %2).</source>
+        <translation>The model&apos;s six terms need at least %1 scans (there are %2).</translation>
+    </message>
+    <message>
+        <source>Los barridos no separan el término %1 de los demás: hacen falta posiciones del Sol más repartidas en acimut y en elevación.</source>
+        <translation>The scans do not separate the term %1 from the others: the Sun&apos;s positions must spread more in azimuth and elevation.</translation>
+    </message>
+    <message>
+        <source>Un barrido está a más de %1° de elevación, donde el acimut no se puede corregir; quítelo de la sesión.</source>
+        <translation>A scan lies above %1° of elevation, where azimuth cannot be corrected; remove it from the session.</translation>
+    </message>
+    <message>
+        <source>La tabla del modelo pasaría de ±%1° en alguna fila; no se propone.</source>
+        <translation>The model&apos;s table would pass ±%1° in some row; none is proposed.</translation>
+    </message>
+    <message>
+        <source>Sin barridos todavía.</source>
+        <translation>No scans yet.</translation>
+    </message>
+    <message>
+        <source>Modelo: IA %1°, IE %2°, colimación CA %3°, inclinación del eje de acimut %4° al norte y %5° al este, caída S %6° (Δaz = IA + CA sec E + tan E (TN sen A − TE cos A); Δel = IE + S cos E + TN cos A + TE sen A). Fuera de la tabla quedan AZOFFSET %7° y ELOFFSET %8°.</source>
+        <translation>Model: IA %1°, IE %2°, collimation CA %3°, azimuth axis tilt %4° north and %5° east, sag S %6° (Δaz = IA + CA sec E + tan E (TN sin A − TE cos A); Δel = IE + S cos E + TN cos A + TE sin A). AZOFFSET %7° and ELOFFSET %8° stay outside the table.</translation>
+    </message>
+    <message>
+        <source>Error de apuntado en los barridos (RMS): %1° con la corrección actual, %2° con el modelo, %3° con la tabla propuesta.</source>
+        <translation>Pointing error at the scans (RMS): %1° with the current correction, %2° with the model, %3° with the proposed table.</translation>
+    </message>
+    <message>
+        <source>¿Sustituir %1 por la tabla propuesta? La tabla actual se guarda como %2.</source>
+        <translation>Replace %1 with the proposed table? The current table is kept as %2.</translation>
+    </message>
+    <message>
+        <source>¿Escribir la tabla propuesta en %1?</source>
+        <translation>Write the proposed table to %1?</translation>
+    </message>
+    <message>
+        <source>No se aplica: la tabla actual no se pudo guardar como %1 (%2).</source>
+        <translation>Not applied: the current table could not be kept as %1 (%2).</translation>
+    </message>
+    <message>
+        <source>No se pudo escribir %1: %2</source>
+        <translation>Could not write %1: %2</translation>
+    </message>
+    <message>
+        <source>Tabla aplicada; la anterior quedó en %1.</source>
+        <translation>Table applied; the previous one is in %1.</translation>
+    </message>
+    <message>
+        <source>Tabla aplicada.</source>
+        <translation>Table applied.</translation>
+    </message>
+    <message>
+        <source>El barrido no terminó (%1); se intentará de nuevo en el próximo turno.</source>
+        <translation>The scan did not finish (%1); it will be tried again at the next turn.</translation>
+    </message>
+</context>
+<context>
     <name>ConfigChecks</name>
     <message>
         <source>Config.txt: %1=%2 no es válido; se deja vacío</source>
@@ -3300,6 +3485,14 @@ Sun: Az %13° El %14°</translation>
     <message>
         <source>G/T: la fuente no supera al cielo frío (esperada %1 dB/K).</source>
         <translation>G/T: the source does not rise above cold sky (expected %1 dB/K).</translation>
+    </message>
+    <message>
+        <source>Calibración...</source>
+        <translation>Calibration...</translation>
+    </message>
+    <message>
+        <source>Barridos del Sol durante horas y la tabla de corrección que dan</source>
+        <translation>Sun scans over hours and the correction table they give</translation>
     </message>
 </context>
 <context>
