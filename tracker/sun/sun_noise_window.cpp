@@ -366,7 +366,7 @@ void SunNoiseWindow::refreshFigures() {
                if (reply.complete && reply.status == 200) f = parseSunReply(reply.body);
                if (f && wantSource != f->source.has_value()) f.reset();
                if (f) {
-                 figures_ = f;
+                 figures_.emplace(std::move(*f));
                  figuresProblem_.clear();
                } else {
                  figures_.reset();
