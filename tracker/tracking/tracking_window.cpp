@@ -29,6 +29,7 @@
 #include "tracking/language_menu.h"
 #include "tracking/moon_frame.h"
 #include "tracking/moon_rise_line.h"
+#include "tracking/polarisation_frame.h"
 #include "tracking/station_position_frame.h"
 #include "tracking/program_exit.h"
 #include "tracking/sky_view.h"
@@ -304,11 +305,12 @@ bool TrackingWindow::saveSettings(QString* error) {
 }
 WindowSettingsParts TrackingWindow::settingsParts() const {
   return {seams_,       inputs_,      inputBoxes_,    rotatorFrame_, moonFrame_, stationFrame_,
-          radioFrame_, wsjtx_, sunWindow_, languageMenu_, ui->trackWhileOpenAction};
+          radioFrame_, wsjtx_, sunWindow_, languageMenu_, ui->trackWhileOpenAction, polarisation_};
 }
 
 void TrackingWindow::stopServices() {
   rotatorLink()->shutdown();
+  polarisation_->link()->shutdown();
   services_->stopOwn();
 }
 
@@ -482,6 +484,9 @@ void TrackingWindow::createRotatorFrame() {
   targetFrame_ = new TargetFrame({seams_, inputs_, session_, rotatorFrame_, skyView_, ui->rotatorFrame, ui->menubar,
                                   ui->helpMenu->menuAction(), this},
                                  [this](const QString& line) { log(line); });
+  polarisation_ = new PolarisationFrame(session_, rotatorFrame_->link(), ui->emePanel, this);
+  polarisation_->log = [this](const QString& line) { log(line); };
+  polarisation_->addMenuAction(this, ui->rotatorSettingsAction);
 }
 bool TrackingWindow::displayHeld() const { return moonFrame_->held(); }
 SkyPlot* TrackingWindow::skyPlot() const { return ui->skyPlot; }

@@ -30,6 +30,7 @@ struct WindowSettingsParts {
   SunNoiseWindow* sun;
   LanguageMenu* language;
   QAction* trackWhileOpen;
+  class PolarisationFrame* polarisation = nullptr;
 };
 
 // Reads Config.txt (made with the defaults when there is none) into the
