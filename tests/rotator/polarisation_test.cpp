@@ -289,7 +289,7 @@ class PolarisationTest : public QObject {
     seams.programFolderOverride = dir.path();
     MessageLog messages(seams);
     seams.trackdBase = QString::fromStdString(trackd.base());
-    now_ = at(8, 0, 0);
+    now_ = at(7, 0, 0);
     seams.clock = [this] { return now_; };
     TrackingWindow w(&seams);
     w.endProgram = [] {};
@@ -312,17 +312,20 @@ class PolarisationTest : public QObject {
     PolarisationLink* link = w.polarisationFrame()->link();
     QTRY_COMPARE_WITH_TIMEOUT(link->state(), PolarisationLink::State::Up, 10000);
     int checked = 0;
-    for (int hour = 8; hour <= 20; hour += 3) {
-      now_ = at(hour, 0, 0);
+    for (int minutes = 7 * 60 + 20; minutes <= 11 * 60; minutes += 70) {
+      now_ = at(minutes / 60, minutes % 60, 0);
       LoopbackHttpClient http;
       QByteArray body;
       http.get(seams.trackdBase + QStringLiteral("/eme?grid=JO62QM&utc=2027-01-05%20") +
-                   QStringLiteral("%1:00:00&alt=10&mhz=144&dx=").arg(hour, 2, 10, QChar(u'0')) + dx,
+                   now_.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("&alt=10&mhz=144&dx=") + dx,
                1 << 20, 10000, [&body](const LoopbackHttpClient::Reply& r) { body = r.body; });
       QTRY_VERIFY_WITH_TIMEOUT(!body.isEmpty(), 10000);
       const QJsonObject reply = QJsonDocument::fromJson(body).object();
       QVERIFY2(reply.contains("dx"), body.constData());
-      const double expected = fold(reply["dx"].toObject()["pol_angle_deg"].toDouble() - reply["pol_angle_deg"].toDouble());
+      const QJsonObject here = reply["home"].toObject();
+      QVERIFY2(here["el_deg"].toDouble() > 0, body.constData());  // inside the pass here
+      const double expected =
+          fold(reply["dx"].toObject()["pol_angle_deg"].toDouble() - here["pol_angle_deg"].toDouble());
       QTRY_VERIFY_WITH_TIMEOUT(
           [&] {
             w.session()->tick();
@@ -338,10 +341,13 @@ class PolarisationTest : public QObject {
                    std::fabs(*readBack - expected) < 1.0;
           }(),
           30000);
-      QVERIFY(w.polarisationFrame()->feedText().contains(QStringLiteral("RX")));
+      // Faraday 0: the same angle either way; the line names the period's
+      // use (this station transmits in the even minutes by default).
+      const QString text = w.polarisationFrame()->feedText();
+      QVERIFY2(text.contains(minutes % 2 == 0 ? QStringLiteral("TX") : QStringLiteral("RX")), qPrintable(text));
       ++checked;
     }
-    QCOMPARE(checked, 5);
+    QCOMPARE(checked, 4);
     link->shutdown();
   }
 };
