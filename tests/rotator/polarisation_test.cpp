@@ -22,6 +22,7 @@
 #include "rotator/rotator_link.h"
 #include "rotctld_peer.h"
 #include "shared/config_file.h"
+#include "shared/program_language.h"
 #include "shared/seams.h"
 #include "support/qt_test_helpers.h"
 #include "support/service_process.h"
@@ -348,6 +349,23 @@ class PolarisationTest : public QObject {
       ++checked;
     }
     QCOMPARE(checked, 4);
+    // The line fits the panel's foot whole, in Spanish and in English (the
+    // window keeps its size), and is worded again when the language changes.
+    auto* panel = part<EmePanel>(w, "emePanel");
+    const auto fits = [&] {
+      auto* feed = panel->findChild<QLabel*>(QStringLiteral("feedLabel"));
+      return feed && feed->isVisible() && panel->rect().contains(feed->geometry()) &&
+             feed->fontMetrics().horizontalAdvance(feed->text()) <= feed->width();
+    };
+    QVERIFY(fits());
+    const QString shots = qEnvironmentVariable("ORVANE_SHOT_DIR");
+    if (!shots.isEmpty()) panel->grab().save(shots + QStringLiteral("/eme_panel_feed_es_") + dx + QStringLiteral(".png"));
+    QVERIFY(applyLanguage(QStringLiteral("en")));
+    QTRY_VERIFY_WITH_TIMEOUT(w.polarisationFrame()->feedText().startsWith(QStringLiteral("Feed")), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->feedText().startsWith(QStringLiteral("Feed")), 5000);
+    QVERIFY(fits());
+    if (!shots.isEmpty()) panel->grab().save(shots + QStringLiteral("/eme_panel_feed_en_") + dx + QStringLiteral(".png"));
+    QVERIFY(applyLanguage(QStringLiteral("es")));
     link->shutdown();
   }
 };
