@@ -528,7 +528,7 @@ class TrackingWindowTest : public QObject {
     for (QAction* a : items)
       seen << (a->isSeparator() ? QStringLiteral("-")
                                 : a->text() + "|" + a->shortcut().toString() + "|" + (a->isEnabled() ? "on" : "off"));
-    QCOMPARE(seen, (QStringList{"Buscar|Ctrl+B|on", "Ventanas|Ctrl+V|on", "Planificador|Ctrl+P|on", "Estaciones|Ctrl+E|on", "Registro EME|Ctrl+R|on", "-", "Rotor...||on", "Concentrador de apuntado...||on", "WSJT-X...||on",
+    QCOMPARE(seen, (QStringList{"Buscar|Ctrl+B|on", "Ventanas|Ctrl+V|on", "Planificador|Ctrl+P|on", "Estaciones|Ctrl+E|on", "Registro EME|Ctrl+R|on", "-", "Rotor...||on", "Rotor de polarización...||on", "Concentrador de apuntado...||on", "WSJT-X...||on",
                                 "Ruido solar...||on",
                                 "Seguir la Luna con Buscar o Ventanas abiertas||on", "Ayuda|F1|on", "-",
                                 "Salir|Ctrl+S|on"}));

@@ -98,6 +98,9 @@ ConfigValues parseConfigText(const QByteArray& text) {
       if (line.contains(QLatin1String(key))) v.wsjtx.insert(QString::fromLatin1(key).chopped(1), without(line, key));
     for (const char* key : kHubKeys)
       if (line.contains(QLatin1String(key))) v.hub.insert(QString::fromLatin1(key).chopped(1), without(line, key));
+    for (const char* key : kPolarisationKeys)
+      if (line.contains(QLatin1String(key)))
+        v.polarisation.insert(QString::fromLatin1(key).chopped(1), without(line, key));
     if (line.contains(QLatin1String(kKeyStationLat))) v.stationLat = without(line, kKeyStationLat).trimmed();
     if (line.contains(QLatin1String(kKeyStationLon))) v.stationLon = without(line, kKeyStationLon).trimmed();
     if (line.contains(QLatin1String(kKeyRotApparent))) v.rotApparent = without(line, kKeyRotApparent).trimmed();
@@ -151,6 +154,7 @@ QByteArray formatConfigText(const SavedConfig& values) {
   if (!values.rotTarget.isEmpty()) text += QLatin1String(kKeyRotTarget) + values.rotTarget + QStringLiteral("\r\n");
   if (!values.rotSource.isEmpty()) text += QLatin1String(kKeyRotSource) + values.rotSource + QStringLiteral("\r\n");
   writeKeys(kHubKeys, values.hub);
+  writeKeys(kPolarisationKeys, values.polarisation);
   if (!values.language.isEmpty() && values.language != QLatin1String("auto"))
     text += QLatin1String(kKeyLanguage) + values.language + QStringLiteral("\r\n");
   return toFileBytes(text);

@@ -110,6 +110,14 @@ inline constexpr const char* kHubKeys[] = {
     "HUBPST=",     "HUBPSTUDP=",  "HUBUDPADDR=", "HUBJSON=",     "HUBJSONADDR=", "HUBJSONUDP=", "HUBRATE=",
 };
 
+// The polarisation rotator's settings (see rotator/polarisation_rules.h),
+// written after the hub's in this order, each only when it is not its
+// default (a file of the defaults keeps its bytes).
+inline constexpr const char* kPolarisationKeys[] = {
+    "POLMODE=", "POLFIXED=", "POLLINK=", "POLHOST=", "POLPORT=", "POLCOM=", "POLMIN=",
+    "POLMAX=",  "POLTOL=",   "POLZERO=", "POLREVERSE=", "POLFARADAY=", "POLTXFIRST=",
+};
+
 // The language of the program's texts: "auto", "es" or "en" (see
 // program_language.h); written after every other key, and only when not "auto".
 inline constexpr const char* kKeyLanguage = "LANGUAGE=";
@@ -137,6 +145,7 @@ struct ConfigValues {
   QMap<QString, QString> wsjtx;     // kWsjtxKeys found, by key without "="
   std::optional<QString> rotTarget, rotSource;  // as written
   QMap<QString, QString> hub;       // kHubKeys found, by key without "="
+  QMap<QString, QString> polarisation;  // kPolarisationKeys found, by key without "="
   std::optional<QString> language;  // as written, unchecked
 };
 
@@ -164,6 +173,7 @@ struct SavedConfig {
   QMap<QString, QString> wsjtx;    // the same for kWsjtxKeys (none at their defaults)
   QString rotTarget, rotSource;    // each written when not empty
   QMap<QString, QString> hub;      // the same for kHubKeys, written after the target's keys (none at their defaults)
+  QMap<QString, QString> polarisation;  // the same for kPolarisationKeys, written after the hub's
   QString language;                // written when neither empty nor "auto"
 };
 

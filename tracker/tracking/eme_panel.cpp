@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -46,8 +47,26 @@ EmePanel::EmePanel(QWidget* parent) : QGroupBox(parent), ui(new Ui::EmePanel) {
   // Settings are plain positive numbers, with a point or a comma.
   const QRegularExpression settingNumber(QStringLiteral("^[0-9]{0,4}([.,][0-9]{0,2})?$"));
   for (QLineEdit* edit : {ui->beamEdit, ui->trxEdit}) edit->setValidator(new QRegularExpressionValidator(settingNumber, edit));
+  // The feed's line shares the foot with the problems, right-aligned.
+  feedLabel_ = new QLabel(this);
+  feedLabel_->setObjectName(QStringLiteral("feedLabel"));
+  feedLabel_->setFont(ui->emeProblemLabel->font());
+  feedLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  feedLabel_->setGeometry(ui->emeProblemLabel->geometry());
+  feedLabel_->hide();
   showTips();
 }
+
+void EmePanel::showFeed(const QString& text) {
+  const QRect foot(ui->emeProblemLabel->x(), ui->emeProblemLabel->y(), 834, ui->emeProblemLabel->height());
+  feedLabel_->setText(text);
+  feedLabel_->setVisible(!text.isEmpty());
+  const int feedWidth = text.isEmpty() ? 0 : std::min(foot.width(), feedLabel_->fontMetrics().horizontalAdvance(text) + 4);
+  feedLabel_->setGeometry(foot.right() + 1 - feedWidth, foot.y(), feedWidth, foot.height());
+  ui->emeProblemLabel->setGeometry(foot.x(), foot.y(), foot.width() - feedWidth - (feedWidth ? 8 : 0), foot.height());
+}
+
+QString EmePanel::feedText() const { return feedLabel_->text(); }
 
 // What each figure is (again when the language changes).
 void EmePanel::showTips() {

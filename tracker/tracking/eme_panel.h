@@ -41,6 +41,11 @@ class EmePanel : public QGroupBox {
   // Says why the last reply brought no figures (empty: it did); the figures
   // shown stay as they were.
   void showProblem(const QString& text);
+  // The polarisation rotator's line at the panel's foot (empty: none); the
+  // line of problems keeps the room to its left.
+  void showFeed(const QString& text);
+  QString feedText() const;
+
   // Why this tick's figures did not come, worded for the operator.
   void showFailure(const TrackingSession::EmeFailure& failure);
 
@@ -52,4 +57,5 @@ class EmePanel : public QGroupBox {
  private:
   void showTips();
   Ui::EmePanel* ui;
+  class QLabel* feedLabel_ = nullptr;
 };

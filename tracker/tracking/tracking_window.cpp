@@ -30,6 +30,7 @@
 #include "tracking/language_menu.h"
 #include "tracking/moon_frame.h"
 #include "tracking/moon_rise_line.h"
+#include "tracking/polarisation_frame.h"
 #include "tracking/station_position_frame.h"
 #include "tracking/program_exit.h"
 #include "tracking/sky_view.h"
@@ -307,11 +308,13 @@ bool TrackingWindow::saveSettings(QString* error) {
 }
 WindowSettingsParts TrackingWindow::settingsParts() const {
   return {seams_,       inputs_,      inputBoxes_,    rotatorFrame_, moonFrame_, stationFrame_,
-          radioFrame_, wsjtx_, sunWindow_, languageMenu_, ui->trackWhileOpenAction, hub_};
+          radioFrame_, wsjtx_, sunWindow_, languageMenu_, ui->trackWhileOpenAction, hub_,
+          polarisation_};
 }
 
 void TrackingWindow::stopServices() {
   rotatorLink()->shutdown();
+  polarisation_->link()->shutdown();
   services_->stopOwn();
 }
 
@@ -485,6 +488,9 @@ void TrackingWindow::createRotatorFrame() {
   targetFrame_ = new TargetFrame({seams_, inputs_, session_, rotatorFrame_, skyView_, ui->rotatorFrame, ui->menubar,
                                   ui->helpMenu->menuAction(), this},
                                  [this](const QString& line) { log(line); });
+  polarisation_ = new PolarisationFrame(session_, rotatorFrame_->link(), ui->emePanel, this);
+  polarisation_->log = [this](const QString& line) { log(line); };
+  polarisation_->addMenuAction(this, ui->rotatorSettingsAction);
 }
 // The pointing hub beside the rotator: its settings in the file menu, after
 // the rotator's.

@@ -98,6 +98,8 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   // in the mode the option buttons choose.
   void toggleRotatorLink();
   RotatorLink* rotatorLink() const;
+  // The polarisation rotator (its link, settings and panel line).
+  class PolarisationFrame* polarisationFrame() const { return polarisation_; }
   // What the rotator points at (the Moon, the Sun, a source, RA/Dec, a
   // manual position): the list in the rotator frame, the menu, the small window.
   TargetFrame* targetFrame() const { return targetFrame_; }
@@ -210,6 +212,7 @@ class TrackingWindow : public QMainWindow, public TrackingSource {
   SplashWindow* splash_ = nullptr;
   ServiceKeeper* services_ = nullptr;
   RotatorFrame* rotatorFrame_ = nullptr;
+  class PolarisationFrame* polarisation_ = nullptr;
   TargetFrame* targetFrame_ = nullptr;
   HubFrame* hub_ = nullptr;
   StopRequests stopRequests_;

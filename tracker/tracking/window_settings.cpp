@@ -13,6 +13,7 @@
 #include "tracking/input_boxes.h"
 #include "tracking/language_menu.h"
 #include "tracking/moon_frame.h"
+#include "tracking/polarisation_frame.h"
 #include "tracking/radio_frame.h"
 #include "tracking/rotator_frame.h"
 #include "tracking/station_position_frame.h"
@@ -63,6 +64,7 @@ QStringList loadWindowSettings(const WindowSettingsParts& p, bool* firstStart) {
   p.wsjtx->load(values.wsjtx, &problems);
   p.sun->load(values.sun, &problems);
   p.hub->load(values.hub, &problems);
+  if (p.polarisation) p.polarisation->load(values, &problems);
   if (p.seams->installed) p.seams->chosenSaveFolder = values.saveDir.value_or(QString());
   p.language->setStoredChoice(values.language.value_or(QString()));  // unknown: Automatic
   return problems;
@@ -80,6 +82,7 @@ bool saveWindowSettings(const WindowSettingsParts& p, QString* error) {
   values.wsjtx = p.wsjtx->save();
   values.sun = p.sun->save();
   values.hub = p.hub->save();
+  if (p.polarisation) p.polarisation->save(&values);
   values.band = QString::number(s.bandMhz);
   values.trackWhileOpen = p.trackWhileOpen->isChecked();
   p.position->save(&values);

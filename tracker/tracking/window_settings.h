@@ -32,6 +32,7 @@ struct WindowSettingsParts {
   LanguageMenu* language;
   QAction* trackWhileOpen;
   HubFrame* hub;
+  class PolarisationFrame* polarisation = nullptr;
 };
 
 // Reads Config.txt (made with the defaults when there is none) into the

@@ -1673,6 +1673,171 @@ The guide is installed with Orvane&apos;s package; a program folder of your own 
     </message>
 </context>
 <context>
+    <name>PolarisationFrame</name>
+    <message>
+        <source>Rotor de polarización...</source>
+        <translation>Polarisation rotator...</translation>
+    </message>
+    <message>
+        <source>Polarización: conectando con el rotor</source>
+        <translation>Polarisation: connecting to the rotator</translation>
+    </message>
+    <message>
+        <source>Polarización: sin rotor (se reintenta)</source>
+        <translation>Polarisation: no rotator (trying again)</translation>
+    </message>
+    <message>
+        <source>Polarización: sin DX, el alimentador no se mueve</source>
+        <translation>Polarisation: no DX, the feed stays</translation>
+    </message>
+    <message>
+        <source>Polarización: %1° fuera de los límites %2°…%3°; no se envía</source>
+        <translation>Polarisation: %1° outside the limits %2°…%3°; not sent</translation>
+    </message>
+    <message>
+        <source>Polarización: %1° fuera del margen del controlador; no se envía</source>
+        <translation>Polarisation: %1° outside the controller&apos;s range; not sent</translation>
+    </message>
+    <message>
+        <source> TX</source>
+        <translation> TX</translation>
+    </message>
+    <message>
+        <source> RX</source>
+        <translation> RX</translation>
+    </message>
+    <message>
+        <source>Alimentador%1: orden %2° leído %3° pérdida %4 dB</source>
+        <translation>Feed%1: commanded %2° read %3° loss %4 dB</translation>
+    </message>
+    <message>
+        <source>Rotor de polarización conectado</source>
+        <translation>Polarisation rotator connected</translation>
+    </message>
+    <message>
+        <source>Rotor de polarización: falló la conexión</source>
+        <translation>Polarisation rotator: the connection failed</translation>
+    </message>
+</context>
+<context>
+    <name>PolarisationSettingsDialog</name>
+    <message>
+        <source>Rotor de polarización</source>
+        <translation>Polarisation rotator</translation>
+    </message>
+    <message>
+        <source>Apagado</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Ángulo fijo</source>
+        <translation>Fixed angle</translation>
+    </message>
+    <message>
+        <source>Hacia el DX (Dpol)</source>
+        <translation>To the DX (Dpol)</translation>
+    </message>
+    <message>
+        <source>Modo</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Ángulo fijo del alimentador</source>
+        <translation>Fixed feed angle</translation>
+    </message>
+    <message>
+        <source>rotctld (Hamlib)</source>
+        <translation>rotctld (Hamlib)</translation>
+    </message>
+    <message>
+        <source>GS-232 por puerto serie</source>
+        <translation>GS-232 on a serial port</translation>
+    </message>
+    <message>
+        <source>Controlador</source>
+        <translation>Controller</translation>
+    </message>
+    <message>
+        <source>Dirección de rotctld</source>
+        <translation>rotctld address</translation>
+    </message>
+    <message>
+        <source>Puerto de rotctld</source>
+        <translation>rotctld port</translation>
+    </message>
+    <message>
+        <source>Puerto serie GS-232</source>
+        <translation>GS-232 serial port</translation>
+    </message>
+    <message>
+        <source>Límite inferior del rotor</source>
+        <translation>Rotator&apos;s lower limit</translation>
+    </message>
+    <message>
+        <source>Límite superior del rotor</source>
+        <translation>Rotator&apos;s upper limit</translation>
+    </message>
+    <message>
+        <source>Tolerancia</source>
+        <translation>Tolerance</translation>
+    </message>
+    <message>
+        <source>Ángulo del rotor con el alimentador en su referencia</source>
+        <translation>Rotator angle with the feed at its reference</translation>
+    </message>
+    <message>
+        <source>El ángulo del rotor crece en sentido antihorario visto desde detrás de la antena</source>
+        <translation>The rotator&apos;s angle grows counterclockwise seen from behind the antenna</translation>
+    </message>
+    <message>
+        <source>Rotación de Faraday en un sentido del trayecto, horaria positiva; con 0 los ángulos de recepción y transmisión coinciden</source>
+        <translation>One-way Faraday rotation, clockwise positive; at 0 the receive and transmit angles are the same</translation>
+    </message>
+    <message>
+        <source>Rotación de Faraday</source>
+        <translation>Faraday rotation</translation>
+    </message>
+    <message>
+        <source>Primeros (pares)</source>
+        <translation>First (even)</translation>
+    </message>
+    <message>
+        <source>Segundos (impares)</source>
+        <translation>Second (odd)</translation>
+    </message>
+    <message>
+        <source>Transmito en los periodos T/R</source>
+        <translation>I transmit in the T/R periods</translation>
+    </message>
+    <message>
+        <source>Los límites %1° y %2° no forman un margen</source>
+        <translation>The limits %1° and %2° make no range</translation>
+    </message>
+    <message>
+        <source>El ángulo fijo %1° lleva el rotor a %2°, fuera de sus límites %3°…%4°</source>
+        <translation>The fixed angle %1° takes the rotator to %2°, outside its limits %3°…%4°</translation>
+    </message>
+    <message>
+        <source>La dirección de rotctld no es válida</source>
+        <translation>The rotctld address is not valid</translation>
+    </message>
+    <message>
+        <source>El puerto de rotctld «%1» no es un número de puerto</source>
+        <translation>The rotctld port “%1” is not a port number</translation>
+    </message>
+    <message>
+        <source>Falta el puerto serie del controlador GS-232</source>
+        <translation>The GS-232 controller&apos;s serial port is missing</translation>
+    </message>
+</context>
+<context>
+    <name>PolarisationSettingsTexts</name>
+    <message>
+        <source>Config.txt: POLMIN=%1 y POLMAX=%2 no forman un margen; se usan %3 y %4</source>
+        <translation>Config.txt: POLMIN=%1 and POLMAX=%2 make no range; %3 and %4 are used</translation>
+    </message>
+</context>
+<context>
     <name>PositionTexts</name>
     <message>
         <source>la posición exacta necesita latitud y longitud (o ninguna de las dos)</source>
