@@ -27,24 +27,24 @@ SkyView::SkyView(SkyPlot* plot, QDockWidget* dock, const StationInputsOwner* inp
     plot_->model().clearTrack();
     plot_->model().setMoon(std::nullopt);
     plot_->model().setSun(std::nullopt);
-    plot_->update();
+    plot_->refresh();
   });
   connect(session, &TrackingSession::ticked, this, [this](const QDateTime& utc) {
     plot_->model().setNow(utc);
-    plot_->update();
+    plot_->refresh();
   });
   connect(session, &TrackingSession::moonChanged, this, [this](const TrackingSession::Moon& moon) {
     plot_->model().setMoon(SkyPlotModel::AzEl{moon.azDeg, moon.elDeg});
-    plot_->update();
+    plot_->refresh();
   });
   connect(session, &TrackingSession::emeChanged, this, [this](const EmeFigures& figures) {
     plot_->model().setSun(SkyPlotModel::AzEl{figures.sunAzDeg, figures.sunElDeg});
-    plot_->update();
+    plot_->refresh();
   });
   connect(session, &TrackingSession::skyTrackChanged, this, [this](const QList<MoonTrackPoint>& points) {
     plot_->model().setTrack(points);
     plot_->setNote(QString());
-    plot_->update();
+    plot_->refresh();
   });
   connect(session, &TrackingSession::skyTrackFailed, this, [this] {
     plot_->setNote(QCoreApplication::translate("TrackingWindow", "sin trayectoria de trackd"));
@@ -60,12 +60,12 @@ void SkyView::showTarget(std::optional<std::pair<double, double>> azElDeg, const
     plot_->model().setTarget(SkyPlotModel::AzEl{azElDeg->first, azElDeg->second}, name);
   else
     plot_->model().setTarget(std::nullopt);
-  plot_->update();
+  plot_->refresh();
 }
 
 void SkyView::showRotator(const RotatorLink& link) {
   plot_->model().setCommanded(azEl(link.commandedOnSky()));
   plot_->model().setActual(azEl(link.readBackOnSky()));
   plot_->model().setHorizonMask(link.settings().mask);
-  plot_->update();
+  plot_->refresh();
 }
