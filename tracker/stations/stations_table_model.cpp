@@ -2,11 +2,25 @@
 
 #include <QBrush>
 #include <QColor>
+#include <array>
 
 #include "shared/grade_words.h"
 #include "wsjtx/message_calls.h"
 
 namespace {
+
+// "dd/MM HH:mm" of the instant's own day and time, written digit by digit
+// (the table writes two for each of thousands of rows at every reply; Qt's
+// format writer takes microseconds each).
+QString dayMinuteText(const QDateTime& t) {
+  const QDate d = t.date();
+  const QTime h = t.time();
+  if (!d.isValid() || !h.isValid()) return t.toString(QStringLiteral("dd/MM HH:mm"));
+  const auto two = [](int v) { return std::array<char16_t, 2>{char16_t(u'0' + v / 10 % 10), char16_t(u'0' + v % 10)}; };
+  const auto day = two(d.day()), month = two(d.month()), hour = two(h.hour()), minute = two(h.minute());
+  const char16_t text[] = {day[0], day[1], u'/', month[0], month[1], u' ', hour[0], hour[1], u':', minute[0], minute[1]};
+  return QString(reinterpret_cast<const QChar*>(text), 11);
+}
 
 QString isoUtc(const QDateTime& t) { return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")); }
 
@@ -135,8 +149,8 @@ StationsTableModel::Row StationsTableModel::rowFor(const Station& st) const {
   if (shown) {
     row.hasNext = true;
     row.grade = shown->grade;
-    cells << Cell{shown->start.toString(QStringLiteral("dd/MM HH:mm")), shown->start.toSecsSinceEpoch()}
-          << Cell{shown->end.toString(QStringLiteral("dd/MM HH:mm")), shown->end.toSecsSinceEpoch()}
+    cells << Cell{dayMinuteText(shown->start), shown->start.toSecsSinceEpoch()}
+          << Cell{dayMinuteText(shown->end), shown->end.toSecsSinceEpoch()}
           << Cell{QStringLiteral("%1:%2").arg(shown->minutes / 60).arg(shown->minutes % 60, 2, 10, QChar(u'0')),
                   shown->minutes}
           << Cell{fixed(shown->peakElDeg, 1), shown->peakElDeg}
