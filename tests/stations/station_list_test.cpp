@@ -410,6 +410,32 @@ class StationListTest : public QObject {
                                   QByteArray(good).replace("5524.6", "\"far\""),
                                   QByteArray(good).replace("-3.5", "null")})
       QVERIFY2(!parseWindowsReply(bad), bad.left(60).constData());
+
+    // The instants in every form the reply may hold; a day or a time that
+    // does not exist is refused in each.
+    const struct {
+      const char* text;
+      QDateTime utc;
+    } instants[] = {
+        {"2026-12-19 08:00:00", QDateTime(QDate(2026, 12, 19), QTime(8, 0), Qt::UTC)},
+        {"2026-12-19T23:59:59Z", QDateTime(QDate(2026, 12, 19), QTime(23, 59, 59), Qt::UTC)},
+        {"2026-12-19T08:00:01", QDateTime(QDate(2026, 12, 19), QTime(8, 0, 1), Qt::UTC)},
+        {"2026-12-19 08:00:02Z", QDateTime(QDate(2026, 12, 19), QTime(8, 0, 2), Qt::UTC)},
+        {" 2026-12-19 08:00:03 ", QDateTime(QDate(2026, 12, 19), QTime(8, 0, 3), Qt::UTC)},
+        {"2026-12-19 08:04", QDateTime(QDate(2026, 12, 19), QTime(8, 4), Qt::UTC)},
+        {"2028-02-29 12:00:00", QDateTime(QDate(2028, 2, 29), QTime(12, 0), Qt::UTC)},
+        {"2027-02-29 12:00:00", {}},
+        {"2026-13-01 12:00:00", {}},
+        {"2026-00-10 12:00:00", {}},
+        {"2026-12-19 24:00:00", {}},
+        {"2026-12-19 23:60:00", {}},
+        {"2026-12-19 23:59:60", {}},
+        {"2026-12-19X08:00:00", {}},
+        {"2026-12-19 08:0a:00", {}},
+        {"2026/12/19 08:00:00", {}},
+        {"2026-12-19", {}},
+    };
+    for (const auto& instant : instants) QCOMPARE(readReplyUtc(QString::fromLatin1(instant.text)), instant.utc);
   }
 
   void emeDopplerSpread() {

@@ -611,6 +611,91 @@ class StationsWindowTest : public QObject {
     QCOMPARE(rows, shownCalls(*w));
   }
 
+  // The clock reaching one station's window works out that station's row
+  // alone, and says only it changed; whatever the clock does, the table is
+  // the one a model shown at that instant from scratch holds (the Moon's
+  // figures growing old, the clock going back, several windows at once).
+  void clockWorksOutOnlyTheRowsItReaches() {
+    const QDateTime from(QDate(2026, 12, 18), QTime(21, 0), Qt::UTC);
+    QList<Station> stations;
+    WindowsReply reply;
+    reply.from = from;
+    reply.to = from.addSecs(24 * 3600);
+    for (int i = 0; i < 40; ++i) {
+      const QString call = QStringLiteral("K%1EME").arg(i);
+      stations << Station{call, QStringLiteral("FN20"), std::nullopt, QStringLiteral("144"), QString()};
+      StationWindows sw{call, QStringLiteral("FN20")};
+      sw.moonElDeg = 10.0 + i;
+      sw.distanceKm = 1000.0 + i;
+      // Station i's windows: from 10 + 7 i minutes on for an hour, and one the
+      // next day; stations 1 and 2 open at the same instant.
+      const int startMin = i == 2 ? 17 : 10 + 7 * i;
+      for (const int dayMin : {0, 20 * 60}) {
+        CommonWindow cw;
+        cw.start = from.addSecs((startMin + dayMin) * 60);
+        cw.end = cw.start.addSecs(3600);
+        cw.mid = cw.start.addSecs(1800);
+        cw.minutes = 60;
+        cw.peakElDeg = 20 + i;
+        cw.grade = QStringLiteral("good");
+        sw.windows << cw;
+      }
+      reply.stations << sw;
+    }
+    const auto table = [](const StationsTableModel& m) {
+      QStringList out;
+      for (int r = 0; r < m.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m.columnCount(); ++c) cells << m.index(r, c).data().toString();
+        cells << m.index(r, 0).data(StationsTableModel::UpNowRole).toString()
+              << m.index(r, 0).data(StationsTableModel::NextStartRole).toString();
+        out << cells.join(u'|');
+      }
+      return out;
+    };
+    const auto fresh = [&](const QDateTime& at) {
+      StationsTableModel m;
+      m.show(stations, reply, at);
+      return table(m);
+    };
+    StationsTableModel model;
+    model.show(stations, reply, from);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    const struct {
+      int secs;            // after `from`
+      qint64 worked;       // rows worked out for it
+      QList<int> changed;  // the rows said changed, each run's first and last
+    } steps[] = {
+        {30, 0, {}},
+        {92, 40, {}},             // past the Moon's figures: every row
+        {10 * 60, 1, {0, 0}},     // station 0's window opens
+        {17 * 60 - 1, 0, {}},
+        {17 * 60, 2, {1, 2}},     // stations 1 and 2's, in one run
+        {31 * 60 - 1, 0, {}},
+        {31 * 60, 1, {3, 3}},
+        {31 * 60 + 20, 0, {}},
+        {70 * 60 + 1, 6, {0, 0, 4, 8}},  // station 0's closed, 4 to 8 opened
+        {50 * 60, 40, {}},        // back in time: every row
+    };
+    for (const auto& step : steps) {
+      const qint64 before = model.rowsWorkedOut();
+      changed.clear();
+      model.advanceTo(from.addSecs(step.secs));
+      QCOMPARE(table(model), fresh(from.addSecs(step.secs)));
+      if (step.worked < 40) {
+        QCOMPARE(model.rowsWorkedOut() - before, step.worked);
+        QList<int> said;
+        for (const QList<QVariant>& args : changed)
+          said << args.at(0).value<QModelIndex>().row() << args.at(1).value<QModelIndex>().row();
+        QCOMPARE(said, step.changed);
+      } else {
+        QVERIFY(model.rowsWorkedOut() - before >= 40);
+      }
+    }
+    QCOMPARE(reset.count(), 0);
+  }
+
   // The timeline repaints only for a change: the present minute moving its
   // line (then only the line's strip, old and new), other rows or another
   // period; the same rows, the same minute or the same period paint nothing.

@@ -108,6 +108,37 @@ class EmePanelTest : public QObject {
     QTRY_COMPARE(box(w, "echoDelayEdit"), QStringLiteral("2,564"));
   }
 
+  // A figure the same as the second before is left as it is: what the
+  // operator selected in its box (to copy it) stays selected over the ticks;
+  // a figure that changed is shown.
+  void unchangedFiguresKeepTheSelection() {
+    TrackingWindow w(&seams_);
+    prepare(w);
+    part<QLineEdit>(&w, "dxLocatorEdit")->setText(QStringLiteral("PK23CF"));
+    tickAndWait(w);
+    QTRY_COMPARE(box(w, "dopplerEdit"), QStringLiteral("+106"));
+    QTRY_COMPARE(box(w, "latitudeEdit").isEmpty(), false);
+    const QStringList boxes = {"dopplerEdit", "dxDopplerEdit", "echoDelayEdit", "sunAzEdit", "latitudeEdit",
+                               "azimuthEdit", "distanceEdit"};
+    for (const QString& name : boxes) part<QLineEdit>(&w, qPrintable(name))->setSelection(0, 2);
+    tickAndWait(w);
+    tickAndWait(w);
+    for (const QString& name : boxes) {
+      auto* edit = part<QLineEdit>(&w, qPrintable(name));
+      QVERIFY2(edit->selectedText() == edit->text().left(2), qPrintable(name));
+    }
+    service_->setBehaviour([](const FakeHttpServer::Request& r) {
+      if (r.path == QLatin1String("/eme"))
+        return Action::reply(200, QByteArray(kEmeReply).replace("106.27", "99.6").replace("-250.4", "-251.9"));
+      return Action::reply(200, "181.5,20,384400.5,12.3,-45.6");
+    });
+    tickAndWait(w);
+    QTRY_COMPARE(box(w, "dopplerEdit"), QStringLiteral("+100"));
+    QCOMPARE(box(w, "dxDopplerEdit"), QStringLiteral("-252"));
+    QVERIFY(!part<QLineEdit>(&w, "dopplerEdit")->hasSelectedText());
+    QVERIFY(part<QLineEdit>(&w, "echoDelayEdit")->hasSelectedText());  // the same figure: still selected
+  }
+
   // Asked with uncertainty, trackd gives each Doppler's spread over its
   // locator's square: shown after the Doppler, the DX one for a square or a
   // subsquare.

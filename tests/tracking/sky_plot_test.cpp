@@ -229,6 +229,65 @@ class SkyPlotTest : public QObject {
     QCOMPARE(kinds(m.markers()), (QList<Kind>{Kind::Moon, Kind::Commanded, Kind::Actual}));
   }
 
+  // The plot is repainted for a change a pixel wide or a changed text, not
+  // for every tick: a Moon moved by less than a pixel with the same legend
+  // asks for nothing, the legend's tenth of a degree or a mark's pixel does;
+  // what it paints after its parts changed is what a new plot paints.
+  void repaintOnlyForAChange() {
+    SkyPlot plot;
+    plot.resize(SkyPlot::kWidth, 520);
+    plot.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plot));
+    plot.model().setTrack(syntheticTrack(200));
+    QDateTime now = kStart.addSecs(35 * 600 + 217);
+    plot.model().setNow(now);
+    plot.model().setMoon(SkyPlotModel::AzEl{123.41, 45.61});
+    QVERIFY(plot.refresh());
+    QVERIFY(!plot.refresh());
+    const struct {
+      int seconds;
+      double az, el;
+      bool repaint;
+    } steps[] = {
+        {1, 123.42, 45.62, false},    // the same pixel, the same legend
+        {1, 123.43, 45.58, false},
+        {1, 123.46, 45.58, true},     // "123.5" in the legend
+        {1, 123.47, 45.58, false},
+        {1, 126.0, 43.0, true},       // a few pixels away
+        {1, 126.0, 43.0, false},
+        {1800, 126.0, 43.0, true},    // the track's split at the clock has moved
+    };
+    for (const auto& step : steps) {
+      now = now.addSecs(step.seconds);
+      plot.model().setNow(now);
+      plot.model().setMoon(SkyPlotModel::AzEl{step.az, step.el});
+      QVERIFY2(plot.refresh() == step.repaint, qPrintable(QStringLiteral("at az %1 el %2").arg(step.az).arg(step.el)));
+    }
+    plot.model().setCommanded(SkyPlotModel::AzEl{126, 43});
+    QVERIFY(plot.refresh());
+    plot.setNote(QStringLiteral("sin trayectoria de trackd"));
+    QVERIFY(plot.refresh());
+
+    // The still parts are drawn once and kept: a mask set later, or a plot
+    // resized, is painted as a plot made with it paints.
+    const auto sameAsNew = [&plot] {
+      SkyPlot fresh;
+      fresh.resize(plot.size());
+      fresh.model() = plot.model();
+      fresh.setNote(QStringLiteral("sin trayectoria de trackd"));
+      return plot.grab().toImage() == fresh.grab().toImage();
+    };
+    QVERIFY(sameAsNew());
+    HorizonMask mask;
+    mask.points = {{0, 5}, {90, 20}, {200, 12}};
+    plot.model().setHorizonMask(mask);
+    QVERIFY(plot.refresh());
+    QVERIFY(sameAsNew());
+    plot.resize(SkyPlot::kWidth, 600);
+    QVERIFY(plot.refresh());
+    QVERIFY(sameAsNew());
+  }
+
   // The window asks the track once, at its whole 10 minutes twelve hours
   // back, and not again each tick; the Moon and the Sun come from the tick's
   // own replies.

@@ -87,6 +87,51 @@ void SkyPlot::setNote(const QString& text) {
   update();
 }
 
+SkyPlot::Scene SkyPlot::scene() const {
+  const Frame f = frame();
+  Scene s;
+  s.size = size();
+  const auto pixel = [&](QPointF unit) { return f.at(unit).toPoint(); };
+  // A tag before each group of places, so that a place moved from one
+  // group to the next is a change too.
+  const auto tag = [&](int kind, int count) { s.places.append(QPoint(kind, count)); };
+  for (const SkyPlotModel::Segment& seg : model_.trackSegments()) {
+    tag(1 + (seg.aboveHorizon ? 2 : 0) + (seg.past ? 4 : 0), int(seg.points.size()));
+    for (const QPointF& u : seg.points) s.places.append(pixel(u));
+  }
+  for (const SkyPlotModel::HourMark& h : model_.hourMarks()) {
+    tag(8, 1);
+    s.places.append(pixel(h.at));
+    s.texts.append(h.label);
+  }
+  for (const SkyPlotModel::Marker& m : model_.markers()) {
+    tag(16 + int(m.kind), 1);
+    s.places.append(pixel(m.at));
+  }
+  const QList<QPointF> mask = model_.maskOutline();
+  tag(32, int(mask.size()));
+  for (const QPointF& u : mask) s.places.append(pixel(u));
+  s.texts << tr("Cielo (horas UTC)") << note_;
+  for (const SkyPlotModel::LegendLine& line : model_.legend())
+    s.legend.append(QString::number(int(line.kind)) + u' ' + line.text);
+  return s;
+}
+
+bool SkyPlot::refresh() {
+  Scene now = scene();
+  if (asked_ && *asked_ == now) return false;
+  const bool legendOnly = asked_ && asked_->size == now.size && asked_->places == now.places &&
+                          asked_->texts == now.texts && asked_->legend.size() == now.legend.size();
+  asked_ = std::move(now);
+  if (legendOnly) {
+    const int top = frame().legendTop;
+    update(QRect(0, top, width(), height() - top));
+  } else {
+    update();
+  }
+  return true;
+}
+
 SkyPlot::Frame SkyPlot::frame() const {
   Frame f;
   // One line more for a target other than the Moon.
@@ -156,12 +201,23 @@ QList<SkyPlot::PaintedText> SkyPlot::paintedTexts() const {
   return out;
 }
 
-void SkyPlot::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+const QPixmap& SkyPlot::background(const Frame& f) {
+  const QList<QPointF> mask = model_.maskOutline();
+  const qreal ratio = devicePixelRatioF();
+  const QColor window = palette().color(QPalette::Window);
+  if (!background_.isNull() && backgroundSize_ == size() && background_.devicePixelRatio() == ratio &&
+      backgroundOuter_ == f.outer && backgroundMask_ == mask && backgroundWindow_ == window)
+    return background_;
+  backgroundSize_ = size();
+  backgroundOuter_ = f.outer;
+  backgroundMask_ = mask;
+  backgroundWindow_ = window;
+  background_ = QPixmap(size() * ratio);
+  background_.setDevicePixelRatio(ratio);
+  QPainter p(&background_);
   p.setRenderHint(QPainter::Antialiasing);
   p.fillRect(rect(), palette().window());
 
-  const Frame f = frame();
   const double outer = f.outer, radius = f.radius;
   const QPointF centre = f.centre;
   const auto at = [&](QPointF unit) { return f.at(unit); };
@@ -186,7 +242,7 @@ void SkyPlot::paintEvent(QPaintEvent*) {
 
   // The horizon mask: what trees and roofs hide, shaded between the horizon
   // and the mask's line.
-  if (const QList<QPointF> mask = model_.maskOutline(); !mask.isEmpty()) {
+  if (!mask.isEmpty()) {
     QPainterPath hidden;
     hidden.setFillRule(Qt::OddEvenFill);
     hidden.addEllipse(centre, radius, radius);
@@ -200,6 +256,17 @@ void SkyPlot::paintEvent(QPaintEvent*) {
     p.setPen(QPen(kMaskLine, 1.2));
     p.drawPolyline(line);
   }
+  p.end();
+  return background_;
+}
+
+void SkyPlot::paintEvent(QPaintEvent*) {
+  const Frame f = frame();
+  const QPixmap& still = background(f);
+  QPainter p(this);
+  p.drawPixmap(0, 0, still);
+  p.setRenderHint(QPainter::Antialiasing);
+  const auto at = [&](QPointF unit) { return f.at(unit); };
 
   // The Moon's track: solid above the horizon, dashed below, lighter before now.
   for (const SkyPlotModel::Segment& s : model_.trackSegments()) {

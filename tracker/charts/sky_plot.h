@@ -7,8 +7,12 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPixmap>
+#include <QPoint>
 #include <QRectF>
+#include <QStringList>
 #include <QWidget>
+#include <optional>
 
 #include "charts/sky_plot_model.h"
 
@@ -23,6 +27,12 @@ class SkyPlot : public QWidget {
   const SkyPlotModel& model() const { return model_; }
   // Says why there is no track (empty: nothing to say).
   void setNote(const QString& text);
+  // Asks for a repaint after the model changed, only when what is drawn
+  // changed since the last repaint asked: a mark, the track or its split at
+  // the clock moved by a pixel, a text changed, the plot was resized. Only
+  // the legend is repainted when nothing else changed. True when a repaint
+  // was asked.
+  bool refresh();
 
   // A text the plot draws: in that font and colour, placed in `box` by
   // `flags` (Qt::Alignment).
@@ -55,7 +65,26 @@ class SkyPlot : public QWidget {
     }
   };
   Frame frame() const;
+  // What a repaint would draw, to the pixel: the plot's own part (the track,
+  // the marks, the mask, the frame) and the legend's lines.
+  struct Scene {
+    QSize size;
+    QList<QPoint> places;  // each preceded by a tag of what is there
+    QStringList texts;
+    QStringList legend;
+    bool operator==(const Scene&) const = default;
+  };
+  Scene scene() const;
+  // The parts that do not move with the Moon (the rings, the grid, the
+  // horizon and its mask), drawn again only when they change.
+  const QPixmap& background(const Frame& f);
 
   SkyPlotModel model_;
   QString note_;
+  std::optional<Scene> asked_;  // the scene of the newest repaint asked
+  QPixmap background_;
+  QList<QPointF> backgroundMask_;
+  QSize backgroundSize_;
+  double backgroundOuter_ = 0;
+  QColor backgroundWindow_;
 };

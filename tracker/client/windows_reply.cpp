@@ -71,7 +71,40 @@ QByteArray windowsRequestBody(const WindowsRequest& r) {
   return QJsonDocument(body).toJson(QJsonDocument::Compact);
 }
 
+namespace {
+
+// The service's own form, "yyyy-mm-dd hh:nn:ss" or "yyyy-mm-ddThh:nn:ssZ",
+// read digit by digit (a long reply holds thousands of instants; Qt's format
+// parser takes some microseconds each). Anything else, or a date or time
+// that does not exist, is left to the general reading below.
+std::optional<QDateTime> readCanonicalUtc(const QString& text) {
+  const qsizetype n = text.size();
+  if (n != 19 && !(n == 20 && text.at(19) == u'Z')) return std::nullopt;
+  const char16_t* c = reinterpret_cast<const char16_t*>(text.constData());
+  const auto digits = [c](int from, int count, int* out) {
+    int v = 0;
+    for (int i = from; i < from + count; ++i) {
+      if (c[i] < u'0' || c[i] > u'9') return false;
+      v = v * 10 + (c[i] - u'0');
+    }
+    *out = v;
+    return true;
+  };
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  if (c[4] != u'-' || c[7] != u'-' || (c[10] != u' ' && c[10] != u'T') || c[13] != u':' || c[16] != u':' ||
+      (n == 20 && c[10] != u'T') || !digits(0, 4, &y) || !digits(5, 2, &mo) || !digits(8, 2, &d) ||
+      !digits(11, 2, &h) || !digits(14, 2, &mi) || !digits(17, 2, &s))
+    return std::nullopt;
+  const QDate date(y, mo, d);
+  const QTime time(h, mi, s);
+  if (!date.isValid() || !time.isValid()) return std::nullopt;
+  return QDateTime(date, time, Qt::UTC);
+}
+
+}  // namespace
+
 QDateTime readReplyUtc(const QString& text) {
+  if (const std::optional<QDateTime> canonical = readCanonicalUtc(text)) return *canonical;
   QString t = text.trimmed();
   if (t.endsWith(u'Z')) t.chop(1);
   t.replace(u'T', u' ');

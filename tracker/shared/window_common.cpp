@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QFont>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTextCursor>
@@ -160,4 +161,10 @@ QString saveChartPicture(const Seams& seams, QWidget* parent, const QImage& pict
     return QString();
   }
   return saveInSaveFolder(seams, parent, png, fileName, WindowTexts::tr("El gráfico sigue en la ventana."));
+}
+
+bool showText(QLineEdit* box, const QString& text) {
+  if (box->text() == text) return false;
+  box->setText(text);
+  return true;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QImage;
+class QLineEdit;
 struct Seams;
 class QTextEdit;
 class QWidget;
@@ -30,6 +31,12 @@ void centreOnOwner(QWidget* window, QWidget* owner);
 // its controls sees the key; the key goes no further (so a dialog does not
 // close on it by itself). Installed on the window and every child it has now.
 void watchEscape(QWidget* window, std::function<void()> onEscape);
+
+// Puts a figure into a box that shows it, only when it differs from what is
+// there: a box set again with the same text is laid out and painted again,
+// and what the operator selected in it (to copy it) is lost each second.
+// True when the text changed.
+bool showText(QLineEdit* box, const QString& text);
 
 // Appends text at the end of a coloured listing in one colour and leaves the
 // caret there. The line form also ends the line, in the same colour.

@@ -2,11 +2,25 @@
 
 #include <QBrush>
 #include <QColor>
+#include <array>
 
 #include "shared/grade_words.h"
 #include "wsjtx/message_calls.h"
 
 namespace {
+
+// "dd/MM HH:mm" of the instant's own day and time, written digit by digit
+// (the table writes two for each of thousands of rows at every reply; Qt's
+// format writer takes microseconds each).
+QString dayMinuteText(const QDateTime& t) {
+  const QDate d = t.date();
+  const QTime h = t.time();
+  if (!d.isValid() || !h.isValid()) return t.toString(QStringLiteral("dd/MM HH:mm"));
+  const auto two = [](int v) { return std::array<char16_t, 2>{char16_t(u'0' + v / 10 % 10), char16_t(u'0' + v % 10)}; };
+  const auto day = two(d.day()), month = two(d.month()), hour = two(h.hour()), minute = two(h.minute());
+  const char16_t text[] = {day[0], day[1], u'/', month[0], month[1], u' ', hour[0], hour[1], u':', minute[0], minute[1]};
+  return QString(reinterpret_cast<const QChar*>(text), 11);
+}
 
 QString isoUtc(const QDateTime& t) { return t.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")); }
 
@@ -109,6 +123,7 @@ const StationWindows* StationsTableModel::windowsOf(const QString& call) const {
 }
 
 StationsTableModel::Row StationsTableModel::rowFor(const Station& st) const {
+  ++rowsWorkedOut_;
   const QString none = QStringLiteral("—");
   const StationWindows* windows = windowsOf(st.call);
   const CommonWindow* next = windows ? nextWindow(*windows, now_) : nullptr;
@@ -134,8 +149,8 @@ StationsTableModel::Row StationsTableModel::rowFor(const Station& st) const {
   if (shown) {
     row.hasNext = true;
     row.grade = shown->grade;
-    cells << Cell{shown->start.toString(QStringLiteral("dd/MM HH:mm")), shown->start.toSecsSinceEpoch()}
-          << Cell{shown->end.toString(QStringLiteral("dd/MM HH:mm")), shown->end.toSecsSinceEpoch()}
+    cells << Cell{dayMinuteText(shown->start), shown->start.toSecsSinceEpoch()}
+          << Cell{dayMinuteText(shown->end), shown->end.toSecsSinceEpoch()}
           << Cell{QStringLiteral("%1:%2").arg(shown->minutes / 60).arg(shown->minutes % 60, 2, 10, QChar(u'0')),
                   shown->minutes}
           << Cell{fixed(shown->peakElDeg, 1), shown->peakElDeg}
@@ -170,32 +185,48 @@ bool StationsTableModel::show(const QList<Station>& stations, const std::optiona
   replyIndex_.clear();
   if (reply_)
     for (int i = 0; i < reply_->stations.size(); ++i) replyIndex_.insert(reply_->stations[i].call.toUpper(), i);
-  nextChangeAt_ = nextChangeAfter(now_);
   QList<Row> rows;
   rows.reserve(stations_.size());
-  for (const Station& st : stations_) rows << rowFor(st);
+  rowChangeAt_.clear();
+  rowChangeAt_.reserve(stations_.size());
+  for (const Station& st : stations_) {
+    rows << rowFor(st);
+    rowChangeAt_ << rowChangeAfter(st, now_);
+  }
+  moonChangeAt_ = moonChangeAfter(now_);
+  nextChangeAt_ = moonChangeAt_;
+  for (const QDateTime& t : rowChangeAt_)
+    if (t.isValid() && (!nextChangeAt_.isValid() || t < nextChangeAt_)) nextChangeAt_ = t;
   if (!inPlace) {
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
     return true;
   }
+  QList<int> at;
+  at.reserve(rows.size());
+  for (int r = 0; r < rows.size(); ++r) at << r;
+  return replaceRows(at, rows);
+}
+
+bool StationsTableModel::replaceRows(const QList<int>& at, QList<Row>& rows) {
   // Runs of neighbouring changed rows, each with the columns that changed in it.
   struct Run {
     int first, last, firstColumn, lastColumn;
   };
   QList<Run> runs;
-  for (int r = 0; r < rows.size(); ++r) {
-    if (rows[r] == rows_[r]) continue;
+  for (int i = 0; i < at.size(); ++i) {
+    const int r = at[i];
+    if (rows[i] == rows_[r]) continue;
     int firstColumn = ColumnCount, lastColumn = -1;
     for (int c = 0; c < ColumnCount; ++c) {
       // The Call column carries the filters' figures too.
-      const bool changed = rows[r].cells[c] != rows_[r].cells[c] ||
-                           (c == Call && (rows[r].upNow != rows_[r].upNow || rows[r].nextStartSecs != rows_[r].nextStartSecs ||
-                                          rows[r].heardSecs != rows_[r].heardSecs || rows[r].bands != rows_[r].bands ||
-                                          rows[r].grid != rows_[r].grid)) ||
-                           (c <= CommonNow && rows[r].upNow != rows_[r].upNow) ||
-                           (c == Grade && (rows[r].hasNext != rows_[r].hasNext || rows[r].grade != rows_[r].grade));
+      const bool changed = rows[i].cells[c] != rows_[r].cells[c] ||
+                           (c == Call && (rows[i].upNow != rows_[r].upNow || rows[i].nextStartSecs != rows_[r].nextStartSecs ||
+                                          rows[i].heardSecs != rows_[r].heardSecs || rows[i].bands != rows_[r].bands ||
+                                          rows[i].grid != rows_[r].grid)) ||
+                           (c <= CommonNow && rows[i].upNow != rows_[r].upNow) ||
+                           (c == Grade && (rows[i].hasNext != rows_[r].hasNext || rows[i].grade != rows_[r].grade));
       if (!changed) continue;
       firstColumn = std::min(firstColumn, c);
       lastColumn = c;
@@ -208,8 +239,8 @@ bool StationsTableModel::show(const QList<Station>& stations, const std::optiona
     } else {
       runs.append({r, r, firstColumn, lastColumn});
     }
+    rows_[r] = std::move(rows[i]);
   }
-  rows_ = std::move(rows);
   for (const Run& run : runs) emit dataChanged(index(run.first, run.firstColumn), index(run.last, run.lastColumn));
   return !runs.isEmpty();
 }
@@ -222,30 +253,49 @@ bool StationsTableModel::advanceTo(const QDateTime& now) {
     now_ = now;
     return false;
   }
-  return show(QList<Station>(stations_), std::optional<WindowsReply>(reply_), QDateTime(now));
+  // Back in time, or past an edge of the Moon's figures: every row again.
+  if (now < now_ || (moonChangeAt_.isValid() && now >= moonChangeAt_))
+    return show(QList<Station>(stations_), std::optional<WindowsReply>(reply_), QDateTime(now));
+  // Else only the rows one of whose windows has started or ended since.
+  now_ = now;
+  QList<int> at;
+  QList<Row> rows;
+  nextChangeAt_ = moonChangeAt_;
+  for (int r = 0; r < rowChangeAt_.size(); ++r) {
+    QDateTime& due = rowChangeAt_[r];
+    if (due.isValid() && now >= due) {
+      at << r;
+      rows << rowFor(stations_[r]);
+      due = rowChangeAfter(stations_[r], now_);
+    }
+    if (due.isValid() && (!nextChangeAt_.isValid() || due < nextChangeAt_)) nextChangeAt_ = due;
+  }
+  return replaceRows(at, rows);
 }
 
 // The earliest instant after `now` at which a row's cells may read
 // otherwise for the clock alone: a window's start or end (what is open now,
 // next or best, "common now"), or the edges of the span in which the Moon's
 // figures are shown.
-QDateTime StationsTableModel::nextChangeAfter(const QDateTime& now) const {
-  if (!reply_) return {};
+QDateTime StationsTableModel::rowChangeAfter(const Station& st, const QDateTime& now) const {
+  const StationWindows* windows = reply_ ? windowsOf(st.call) : nullptr;
+  if (!windows) return {};
   QDateTime next;
   const auto consider = [&](const QDateTime& t) {
     if (t > now && (!next.isValid() || t < next)) next = t;
   };
-  consider(reply_->from.addSecs(-(kMoonShownSecs + 1)));
-  consider(reply_->from.addSecs(kMoonShownSecs + 1));
-  for (const Station& st : stations_) {
-    const StationWindows* windows = windowsOf(st.call);
-    if (!windows) continue;
-    for (const CommonWindow& w : windows->windows) {
-      consider(w.start);
-      consider(w.end);
-    }
+  for (const CommonWindow& w : windows->windows) {
+    consider(w.start);
+    consider(w.end);
   }
   return next;
+}
+
+QDateTime StationsTableModel::moonChangeAfter(const QDateTime& now) const {
+  if (!reply_) return {};
+  for (const QDateTime& t : {reply_->from.addSecs(-(kMoonShownSecs + 1)), reply_->from.addSecs(kMoonShownSecs + 1)})
+    if (t > now) return t;
+  return {};
 }
 
 bool StationsTableModel::setHeard(const QHash<QString, HeardStation>& heard) {

@@ -71,6 +71,9 @@ class StationsTableModel : public QAbstractTableModel {
   // The earliest instant after shownAt() at which a cell moves with the
   // clock; invalid when none does.
   const QDateTime& nextChangeAt() const { return nextChangeAt_; }
+  // How many rows have been worked out since the model was made: the clock
+  // reaching one station's window works out that station's row alone.
+  qint64 rowsWorkedOut() const { return rowsWorkedOut_; }
   const std::optional<WindowsReply>& reply() const { return reply_; }
   const QDateTime& shownAt() const { return now_; }
   // The stations heard (by upper-case base call); the rows worked out again.
@@ -105,7 +108,16 @@ class StationsTableModel : public QAbstractTableModel {
     bool operator==(const Row&) const = default;
   };
   Row rowFor(const Station& station) const;
-  QDateTime nextChangeAfter(const QDateTime& now) const;
+  // The earliest instant after `now` at which the row of this station may
+  // read otherwise for the clock alone (one of its windows starts or ends);
+  // invalid when none.
+  QDateTime rowChangeAfter(const Station& station, const QDateTime& now) const;
+  // The same for every row: the edges of the span in which the Moon's
+  // figures are shown.
+  QDateTime moonChangeAfter(const QDateTime& now) const;
+  // The rows at these indices (in order) replaced by these; the cells that
+  // changed are said changed, one dataChanged a run of neighbouring rows.
+  bool replaceRows(const QList<int>& at, QList<Row>& rows);
   const StationWindows* windowsOf(const QString& call) const;
 
   QStringList headers_;
@@ -116,5 +128,8 @@ class StationsTableModel : public QAbstractTableModel {
   QHash<QString, HeardStation> heard_;
   Shown shownWindow_ = Shown::Next;
   QList<Row> rows_;
+  QList<QDateTime> rowChangeAt_;  // each row's rowChangeAfter(now_)
+  QDateTime moonChangeAt_;
   QDateTime nextChangeAt_;
+  mutable qint64 rowsWorkedOut_ = 0;
 };

@@ -108,27 +108,27 @@ QLineEdit* EmePanel::beamEdit() const { return ui->beamEdit; }
 QLineEdit* EmePanel::trxEdit() const { return ui->trxEdit; }
 
 void EmePanel::showFigures(const EmeFigures& f) {
-  ui->dopplerEdit->setText(withSpread(number(f.dopplerHz, 0, true), f.dopplerUncertaintyHz));
-  ui->dopplerRateEdit->setText(number(f.dopplerRateHzMin, 1, true));
-  ui->echoDelayEdit->setText(number(f.echoDelayS, 3));
-  ui->moonDecEdit->setText(number(f.decDeg, 1, true));
-  ui->spreadEdit->setText(number(f.spreadHz, 1));
-  ui->tskyEdit->setText(f.tskyK ? number(*f.tskyK, 0) : QStringLiteral("—"));
-  ui->dgrdEdit->setText(f.dgrdDb ? number(*f.dgrdDb, 1) : QStringLiteral("—"));
-  ui->sunAzEdit->setText(number(f.sunAzDeg, 1));
-  ui->sunElEdit->setText(number(f.sunElDeg, 1, true));
-  ui->sunMoonEdit->setText(number(f.sunMoonDeg, 1));
+  showText(ui->dopplerEdit, withSpread(number(f.dopplerHz, 0, true), f.dopplerUncertaintyHz));
+  showText(ui->dopplerRateEdit, number(f.dopplerRateHzMin, 1, true));
+  showText(ui->echoDelayEdit, number(f.echoDelayS, 3));
+  showText(ui->moonDecEdit, number(f.decDeg, 1, true));
+  showText(ui->spreadEdit, number(f.spreadHz, 1));
+  showText(ui->tskyEdit, f.tskyK ? number(*f.tskyK, 0) : QStringLiteral("—"));
+  showText(ui->dgrdEdit, f.dgrdDb ? number(*f.dgrdDb, 1) : QStringLiteral("—"));
+  showText(ui->sunAzEdit, number(f.sunAzDeg, 1));
+  showText(ui->sunElEdit, number(f.sunElDeg, 1, true));
+  showText(ui->sunMoonEdit, number(f.sunMoonDeg, 1));
   const QString none = QStringLiteral("—");
   // A DX locator of a square or a subsquare leaves the DX Doppler that open.
   const qsizetype dxSize = ui->dxLocatorEdit->text().trimmed().size();
-  ui->dxDopplerEdit->setText(f.dx ? withSpread(number(f.dx->dopplerHz, 0, true),
+  showText(ui->dxDopplerEdit, f.dx ? withSpread(number(f.dx->dopplerHz, 0, true),
                                                dxSize == 4 || dxSize == 6 ? f.dx->dopplerUncertaintyHz : std::nullopt)
                                   : none);
-  ui->dxDopplerRateEdit->setText(f.dx ? number(f.dx->dopplerRateHzMin, 1, true) : none);
-  ui->dxSpreadEdit->setText(f.dx ? number(f.dx->spreadHz, 1) : none);
-  ui->dpolEdit->setText(f.dx ? number(f.dx->dpolDeg, 1, true) : none);
-  ui->dpolLossEdit->setText(f.dx ? number(f.dx->dpolLossDb, 1) : none);
-  ui->mnrEdit->setText(f.dx && f.dx->mnrDb ? number(*f.dx->mnrDb, 1) : none);
+  showText(ui->dxDopplerRateEdit, f.dx ? number(f.dx->dopplerRateHzMin, 1, true) : none);
+  showText(ui->dxSpreadEdit, f.dx ? number(f.dx->spreadHz, 1) : none);
+  showText(ui->dpolEdit, f.dx ? number(f.dx->dpolDeg, 1, true) : none);
+  showText(ui->dpolLossEdit, f.dx ? number(f.dx->dpolLossDb, 1) : none);
+  showText(ui->mnrEdit, f.dx && f.dx->mnrDb ? number(*f.dx->mnrDb, 1) : none);
   // The DX station's Moon, and its figures greyed while it is below the DX's horizon.
   const bool dxMoonDown = f.dx && f.dx->elDeg < 0;
   ui->dxMoonLabel->setText(f.dx ? tr("Luna en el DX: Az %1°  El %2°%3")

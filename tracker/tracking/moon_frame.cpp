@@ -10,6 +10,7 @@
 #include "shared/locator_numbers.h"
 #include "shared/number_text.h"
 #include "shared/path_loss.h"
+#include "shared/window_common.h"
 
 namespace {
 const QColor kElevationUp(0, 128, 0);
@@ -61,22 +62,22 @@ bool MoonFrame::showClock(const QDateTime& utc) {
 
 bool MoonFrame::showMoon(const TrackingSession::Moon& moon) {
   if (held_) return false;
-  ui_.latitudeEdit->setText(generalNumberText(moon.latDeg));
-  ui_.longitudeEdit->setText(generalNumberText(moon.lonDeg));
-  ui_.azimuthEdit->setText(generalNumberText(moon.azDeg));
-  ui_.elevationEdit->setText(generalNumberText(moon.elDeg));
-  ui_.distanceEdit->setText(generalNumberText(moon.distKm));
+  showText(ui_.latitudeEdit, generalNumberText(moon.latDeg));
+  showText(ui_.longitudeEdit, generalNumberText(moon.lonDeg));
+  showText(ui_.azimuthEdit, generalNumberText(moon.azDeg));
+  showText(ui_.elevationEdit, generalNumberText(moon.elDeg));
+  showText(ui_.distanceEdit, generalNumberText(moon.distKm));
   // A point off the globe has no locator.
   const bool onGlobe = std::isfinite(moon.latDeg) && std::isfinite(moon.lonDeg) && std::fabs(moon.latDeg) <= 90.0 &&
                        std::fabs(moon.lonDeg) <= 180.0;
-  ui_.moonLocatorEdit->setText(!inputs_->value().locator.isEmpty() && onGlobe
+  showText(ui_.moonLocatorEdit, !inputs_->value().locator.isEmpty() && onGlobe
                                    ? locatorFromLatLon(moon.latDeg, moon.lonDeg)
                                    : QStringLiteral("??????"));
   const double bandMhz = inputs_->value().bandMhz;
   if (moon.elDeg >= -5.0)
-    ui_.pathLossEdit->setText(oneDecimalText(echoPathLossDb(moon.distKm, bandMhz)));
+    showText(ui_.pathLossEdit, oneDecimalText(echoPathLossDb(moon.distKm, bandMhz)));
   else
-    ui_.pathLossEdit->setText(QCoreApplication::translate("TrackingWindow", "no Visible!"));
+    showText(ui_.pathLossEdit, QCoreApplication::translate("TrackingWindow", "no Visible!"));
   return true;
 }
 

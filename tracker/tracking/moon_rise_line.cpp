@@ -64,7 +64,13 @@ void MoonRiseLine::refresh() {
   const RiseSetOutlook o = now.isValid() ? session_->riseSetOutlook(now) : RiseSetOutlook{};
   // A service's long words are cut to the line; the tip holds them whole.
   const QString whole = words(o, now);
-  const QString line = fontMetrics().elidedText(whole, Qt::ElideRight, width());
+  if (whole != cutFrom_ || width() != cutWidth_ || font() != cutFont_) {
+    cutFrom_ = whole;
+    cutWidth_ = width();
+    cutFont_ = font();
+    cut_ = fontMetrics().elidedText(whole, Qt::ElideRight, width());
+  }
+  const QString& line = cut_;
   const bool failed = o.status == RiseSetOutlook::Status::Failed;
   QPalette p = palette();
   const QColor colour = failed ? kFailureColour : parentWidget()->palette().color(QPalette::WindowText);

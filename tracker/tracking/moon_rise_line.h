@@ -5,6 +5,7 @@
 // never shows a count from an answer that is not the current one.
 #pragma once
 #include <QDateTime>
+#include <QFont>
 #include <QLabel>
 
 #include "tracking/rise_set_timeline.h"
@@ -32,4 +33,9 @@ class MoonRiseLine : public QLabel {
 
  private:
   const TrackingSession* session_;
+  // The line as last cut to the label's width (cutting shapes the text: done
+  // again only when the words, the width or the face change).
+  QString cutFrom_, cut_;
+  int cutWidth_ = -1;
+  QFont cutFont_;
 };

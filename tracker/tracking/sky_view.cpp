@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QStyle>
+#include <QTimer>
 
 #include "charts/sky_plot.h"
 #include "rotator/rotator_link.h"
@@ -27,27 +28,38 @@ SkyView::SkyView(SkyPlot* plot, QDockWidget* dock, const StationInputsOwner* inp
     plot_->model().clearTrack();
     plot_->model().setMoon(std::nullopt);
     plot_->model().setSun(std::nullopt);
-    plot_->update();
+    refreshSoon();
   });
   connect(session, &TrackingSession::ticked, this, [this](const QDateTime& utc) {
     plot_->model().setNow(utc);
-    plot_->update();
+    refreshSoon();
   });
   connect(session, &TrackingSession::moonChanged, this, [this](const TrackingSession::Moon& moon) {
     plot_->model().setMoon(SkyPlotModel::AzEl{moon.azDeg, moon.elDeg});
-    plot_->update();
+    refreshSoon();
   });
   connect(session, &TrackingSession::emeChanged, this, [this](const EmeFigures& figures) {
     plot_->model().setSun(SkyPlotModel::AzEl{figures.sunAzDeg, figures.sunElDeg});
-    plot_->update();
+    refreshSoon();
   });
   connect(session, &TrackingSession::skyTrackChanged, this, [this](const QList<MoonTrackPoint>& points) {
     plot_->model().setTrack(points);
     plot_->setNote(QString());
-    plot_->update();
+    refreshSoon();
   });
   connect(session, &TrackingSession::skyTrackFailed, this, [this] {
     plot_->setNote(QCoreApplication::translate("TrackingWindow", "sin trayectoria de trackd"));
+  });
+}
+
+// The tick's replies come one after another: the plot looks once at what
+// they changed, when they are all in.
+void SkyView::refreshSoon() {
+  if (refreshDue_) return;
+  refreshDue_ = true;
+  QTimer::singleShot(0, this, [this] {
+    refreshDue_ = false;
+    plot_->refresh();
   });
 }
 
@@ -60,12 +72,12 @@ void SkyView::showTarget(std::optional<std::pair<double, double>> azElDeg, const
     plot_->model().setTarget(SkyPlotModel::AzEl{azElDeg->first, azElDeg->second}, name);
   else
     plot_->model().setTarget(std::nullopt);
-  plot_->update();
+  refreshSoon();
 }
 
 void SkyView::showRotator(const RotatorLink& link) {
   plot_->model().setCommanded(azEl(link.commandedOnSky()));
   plot_->model().setActual(azEl(link.readBackOnSky()));
   plot_->model().setHorizonMask(link.settings().mask);
-  plot_->update();
+  refreshSoon();
 }

@@ -34,5 +34,8 @@ class SkyView : public QObject {
   void showRotator(const RotatorLink& link);
 
  private:
+  void refreshSoon();
+
   SkyPlot* plot_;
+  bool refreshDue_ = false;
 };

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPushButton>
 
+#include "shared/window_common.h"
 #include "shared/number_text.h"
 #include "tracking/station_position_dialog.h"
 #include "ui_station_position_frame.h"
@@ -29,7 +30,7 @@ void StationPositionFrame::load(const ConfigValues& values, QStringList* problem
 void StationPositionFrame::save(SavedConfig* values) const { saveStationPosition(position_, values); }
 
 void StationPositionFrame::showEme(const EmeFigures& figures) {
-  ui->apparentEdit->setText(figures.apparentElDeg ? generalNumberText(roundTenthHalfEven(*figures.apparentElDeg))
+  showText(ui->apparentEdit, figures.apparentElDeg ? generalNumberText(roundTenthHalfEven(*figures.apparentElDeg))
                                                   : QString());
 }
 
