@@ -50,9 +50,9 @@ struct CommonWindow {
 };
 
 struct StationWindows {
-  QString call, grid;
+  QString call{}, grid{};
   bool upNow = false;         // the Moon is up at both ends at the period's start
-  QList<CommonWindow> windows;
+  QList<CommonWindow> windows{};
   // From the operator (km, great circle), and the Moon at the station at the
   // period's start; absent when the reply has none.
   std::optional<double> distanceKm{}, moonAzDeg{}, moonElDeg{};
