@@ -1,3 +1,5 @@
+#include "shared/help_pages.h"
+#include "shared/help_window.h"
 #include "hub/hub_settings_dialog.h"
 
 #include <QCheckBox>
@@ -19,7 +21,7 @@ QSpinBox* portSpin(quint16 value, int highest = 65535) {
 }  // namespace
 
 HubSettingsDialog::HubSettingsDialog(const HubSettings& s, QWidget* parent) : QDialog(parent) {
-  setWindowTitle(tr("Concentrador de apuntamiento"));
+  setWindowTitle(tr("Concentrador de apuntado"));
   auto* layout = new QVBoxLayout(this);
 
   auto* tcp = new QGroupBox(tr("Servidor compatible con rotctld (Hamlib, Gpredict)"));
@@ -84,6 +86,7 @@ HubSettingsDialog::HubSettingsDialog(const HubSettings& s, QWidget* parent) : QD
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   connect(buttons, &QDialogButtonBox::accepted, this, &HubSettingsDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &HubSettingsDialog::reject);
+  addHelpButton(buttons, this, QLatin1String(HelpPages::kRotators));
   layout->addWidget(buttons);
 }
 

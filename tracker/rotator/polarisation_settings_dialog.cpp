@@ -1,3 +1,5 @@
+#include "shared/help_pages.h"
+#include "shared/help_window.h"
 #include "polarisation_settings_dialog.h"
 
 #include <QCheckBox>
@@ -79,6 +81,7 @@ PolarisationSettingsDialog::PolarisationSettingsDialog(const PolarisationSetting
   problem_->setStyleSheet(QStringLiteral("color: #a00000"));
   problem_->setWordWrap(true);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  addHelpButton(buttons, this, QLatin1String(HelpPages::kRotators));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);

@@ -1,3 +1,5 @@
+#include "shared/help_pages.h"
+#include "shared/help_window.h"
 #include "calibration_window.h"
 
 #include <QCloseEvent>
@@ -152,6 +154,7 @@ CalibrationWindow::CalibrationWindow(SunNoiseWindow* sunWindow, RotatorLink* rot
   applyButton_ = new QPushButton(this);
   applyButton_->setEnabled(false);
   bottom->addWidget(applyButton_);
+  bottom->addWidget(addHelpToolButton(this, QLatin1String(HelpPages::kSun)));
   main->addLayout(bottom);
 
   connect(startButton_, &QPushButton::clicked, this, &CalibrationWindow::start);

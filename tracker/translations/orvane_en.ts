@@ -826,10 +826,6 @@ The guide is installed with Orvane&apos;s package; a program folder of your own 
 <context>
     <name>HubSettingsDialog</name>
     <message>
-        <source>Concentrador de apuntamiento</source>
-        <translation>Pointing hub</translation>
-    </message>
-    <message>
         <source>Servidor compatible con rotctld (Hamlib, Gpredict)</source>
         <translation>rotctld-compatible server (Hamlib, Gpredict)</translation>
     </message>
@@ -896,6 +892,10 @@ The guide is installed with Orvane&apos;s package; a program folder of your own 
     <message>
         <source>Puerto UDP:</source>
         <translation>UDP port:</translation>
+    </message>
+    <message>
+        <source>Concentrador de apuntado</source>
+        <translation>Pointing hub</translation>
     </message>
 </context>
 <context>
