@@ -295,15 +295,19 @@ class OperatorInputTest : public QObject {
     prepare(w);
     linkRotator(w, rotator);
     part<QLineEdit>(&w, "dxLocatorEdit")->setText(QStringLiteral("ZZ99ZZ"));
+    // Each tick says it in the red line (an EME reply asked before the box
+    // changed may land between two ticks: the next tick says it again).
+    const auto refused = [&] {
+      return part<QLabel>(&w, "emeProblemLabel")->text().startsWith(QStringLiteral("DX Grid «ZZ99ZZ» no es un locator válido"));
+    };
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
           w.session()->tick();
-          return w.rotatorLink()->sentFrame().contains(QStringLiteral("200.00"));
+          return w.rotatorLink()->sentFrame().contains(QStringLiteral("200.00")) && refused();
         }(),
         10000);
     for (const QString& target : trackd_->targets(QStringLiteral("/eme")))
       QVERIFY2(!target.contains(QLatin1String("dx=")), qPrintable(target));
-    QVERIFY(part<QLabel>(&w, "emeProblemLabel")->text().startsWith(QStringLiteral("DX Grid «ZZ99ZZ» no es un locator válido")));
     w.rotatorLink()->shutdown();
   }
 
