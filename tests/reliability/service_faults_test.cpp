@@ -512,7 +512,8 @@ TEST_F(RunningServices, AbandonedPlansStopComputing) {
     send_all(fd, "GET " + plan + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     fds.push_back(fd);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The clients leave at once: a plan now takes a tenth of a second, so
+  // waiting before leaving would let most of them finish for good reason.
   for (int fd : fds) close(fd);
   // Once the clients have gone, passd is idle again: the plans being
   // computed stop, those waiting never start.
@@ -522,10 +523,10 @@ TEST_F(RunningServices, AbandonedPlansStopComputing) {
   EXPECT_LT(cpu_seconds(passd) - idle_from, 0.2) << "passd went on computing plans nobody waits for";
   // And far from the cost of computing them all. The long lane has a worker
   // a processor, so on a large machine most of the 16 start at once and
-  // compute until their clients leave: a bound in whole plans, not in the
-  // handful of workers a small machine has.
+  // compute until they see their clients gone: a bound in whole plans, not in
+  // the handful of workers a small machine has.
   const double abandoned = cpu_seconds(passd) - t0;
-  EXPECT_LT(abandoned, 16 * one_plan * 3 / 4) << "one plan " << one_plan << " s; 16 abandoned " << abandoned << " s";
+  EXPECT_LT(abandoned, 16 * one_plan / 2) << "one plan " << one_plan << " s; 16 abandoned " << abandoned << " s";
   EXPECT_EQ(get(ports_[0], kPassd.probe).status, 200) << children_[0]->log();
   EXPECT_FALSE(children_[0]->exited()) << children_[0]->log();
 }
